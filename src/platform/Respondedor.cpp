@@ -1,0 +1,24 @@
+#include "Respondedor.h"
+
+namespace {
+class RespondedorNulo : public Respondedor {
+public:
+    int Responde(const QString&, int estilo, const QString&) override {
+        switch (estilo & 7) {
+        case Estilo::AbortarReintentarIgnorar: return Respuesta::Abortar;
+        case Estilo::SiNoCancelar:
+        case Estilo::SiNo: return Respuesta::Si;
+        case Estilo::ReintentarCancelar: return Respuesta::Cancelar;
+        default: return Respuesta::Aceptar;
+        }
+    }
+};
+RespondedorNulo gNulo;
+Respondedor* gActual = nullptr;
+}
+
+void EstableceRespondedor(Respondedor* r) { gActual = r; }
+Respondedor* RespondedorActual() { return gActual ? gActual : &gNulo; }
+int MsgBox(const QString& texto, int estilo, const QString& titulo) {
+    return RespondedorActual()->Responde(texto, estilo, titulo);
+}

@@ -1,0 +1,131 @@
+#include "Valor.h"
+#include "Regional.h"
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+Valor Valor::Moneda(double d) {
+    Valor v;
+    v.tipo_ = Tipo::Moneda;
+    double escala = d * 10000.0;
+    // nearbyint rounds half to even under the default rounding mode
+    std::fesetround(FE_TONEAREST);
+    v.doble_ = std::nearbyint(escala) / 10000.0;
+    return v;
+}
+
+QString NumeroCorto(double d, QChar separador) {
+    if (std::isnan(d) || std::isinf(d)) return QStringLiteral("0");
+    if (d == 0) return QStringLiteral("0");
+    char buf[64];
+    for (int prec = 1; prec <= 17; ++prec) {
+        std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    QString s = QString::fromLatin1(buf);
+    if (s.contains('e') || s.contains('E')) {
+        // expand the exponent: the program never shows scientific notation
+        std::snprintf(buf, sizeof buf, "%.17f", d);
+        s = QString::fromLatin1(buf);
+        // trim to the shortest text that still reads back
+        while (s.contains('.') && (s.endsWith('0'))) {
+            QString t = s.left(s.size() - 1);
+            if (std::strtod(t.toLatin1().constData(), nullptr) != d) break;
+            s = t;
+        }
+        if (s.endsWith('.')) s.chop(1);
+    }
+    if (separador != QChar('.')) s.replace('.', separador);
+    return s;
+}
+
+QString Valor::Texto() const {
+    switch (tipo_) {
+    case Tipo::Vacio:
+    case Tipo::Nulo: return {};
+    case Tipo::Texto: return texto_;
+    case Tipo::Entero: return QString::number(entero_);
+    case Tipo::Doble:
+    case Tipo::Moneda: return NumeroCorto(doble_, Regional::SeparadorDecimal());
+    case Tipo::Booleano: return entero_ ? QStringLiteral("True") : QStringLiteral("False");
+    case Tipo::Fecha: {
+        QString s = fecha_.date().toString(Regional::FormatoFechaCorta());
+        if (fecha_.time() != QTime(0, 0)) s += fecha_.time().toString(QStringLiteral(" HH:mm:ss"));
+        return s;
+    }
+    }
+    return {};
+}
+
+static bool LeeNumero(QString t, double& d) {
+    t = t.trimmed();
+    if (t.isEmpty()) return false;
+    QChar sep = Regional::SeparadorDecimal();
+    if (sep != QChar('.') && !t.contains('.')) t.replace(sep, '.');
+    bool ok = false;
+    d = t.toDouble(&ok);
+    return ok;
+}
+
+double Valor::ComoDoble() const {
+    switch (tipo_) {
+    case Tipo::Entero:
+    case Tipo::Booleano: return double(entero_);
+    case Tipo::Doble:
+    case Tipo::Moneda: return doble_;
+    case Tipo::Texto: { double d = 0; return LeeNumero(texto_, d) ? d : 0; }
+    case Tipo::Fecha: return 0;
+    default: return 0;
+    }
+}
+
+long long Valor::ComoEntero() const {
+    if (tipo_ == Tipo::Entero || tipo_ == Tipo::Booleano) return entero_;
+    return (long long)std::llround(ComoDoble());
+}
+
+bool Valor::ComoBooleano() const {
+    switch (tipo_) {
+    case Tipo::Booleano:
+    case Tipo::Entero: return entero_ != 0;
+    case Tipo::Doble:
+    case Tipo::Moneda: return doble_ != 0;
+    case Tipo::Texto: {
+        QString t = texto_.trimmed().toUpper();
+        return t == "TRUE" || t == "VERDADERO" || t == "SI" || t == "-1" || t == "1";
+    }
+    default: return false;
+    }
+}
+
+QDateTime Valor::ComoFecha() const {
+    if (tipo_ == Tipo::Fecha) return fecha_;
+    if (tipo_ == Tipo::Texto) {
+        QString t = texto_.trimmed();
+        for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "d/M/yyyy H:mm:ss",
+                              "d/M/yyyy H:mm", "d/M/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+            QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
+            if (d.isValid()) return d;
+        }
+    }
+    return {};
+}
+
+bool Valor::operator==(const Valor& o) const {
+    if (tipo_ != o.tipo_) {
+        if (EsNumero() && o.EsNumero()) return ComoDoble() == o.ComoDoble();
+        return false;
+    }
+    switch (tipo_) {
+    case Tipo::Vacio:
+    case Tipo::Nulo: return true;
+    case Tipo::Texto: return texto_ == o.texto_;
+    case Tipo::Entero:
+    case Tipo::Booleano: return entero_ == o.entero_;
+    case Tipo::Doble:
+    case Tipo::Moneda: return doble_ == o.doble_;
+    case Tipo::Fecha: return fecha_ == o.fecha_;
+    }
+    return false;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The schema and demo data compiled into the binaries, and the builder of a
+// fresh database file from them.
+#include <QString>
+
+namespace BaseEmbebida {
+const char* EsquemaSQL();   // db/schema.sql
+const char* DatosDemoSQL(); // db/demo.sql
+// Creates `archivo` afresh (an existing file is replaced) from the schema,
+// plus the demo data when demo. False with a message on failure.
+bool Crea(const QString& archivo, bool demo, QString* error);
+}

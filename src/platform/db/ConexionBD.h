@@ -1,0 +1,65 @@
+#pragma once
+// One database connection, the same contract on every back end: T-SQL text in,
+// SQL Server's behaviour out (batches, transaction count, native error numbers
+// in the error collection, typed values in buffered recordsets).
+#include "Errores.h"
+#include "../Valor.h"
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+// The rows of one opened SELECT, buffered whole.
+struct ResultadoBD {
+    QStringList columnas;
+    QVector<QVector<Valor>> filas;
+    // Updatable form: the one table the SELECT reads, and per row what the back
+    // end needs to find it again (rowid, or the key values).
+    bool actualizable = false;
+    QString tabla;
+    QVector<QVariant> idFilas;
+};
+
+using Asignaciones = QVector<QPair<QString, Valor>>;
+
+class ConexionBD {
+public:
+    virtual ~ConexionBD() = default;
+
+    virtual bool Abierta() const = 0;
+    virtual void Close() = 0;
+    Errores& Errors() { return errores_; }
+
+    // Runs a text (one statement or a batch). Never raises: failures are in
+    // Errors() afterwards, which holds this call's errors only.
+    virtual void EjecutaLote(const QString& sql) = 0;
+    // ADO's Execute: runs the text and raises a Falla carrying the first
+    // error when the collection is not empty.
+    void Execute(const QString& sql);
+    // Opens a SELECT; raises a Falla on failure. With actualizable the result
+    // can be changed through GuardaFila when it reads one table.
+    virtual std::shared_ptr<ResultadoBD> Abre(const QString& sql, bool actualizable) = 0;
+    // Saves assignments to row `fila` of the result, or adds a row when fila
+    // is -1; the row is read back into the result. Raises on failure.
+    virtual void GuardaFila(ResultadoBD& r, int fila, const Asignaciones& asignaciones) = 0;
+
+    // Identity of the last row inserted on this connection.
+    virtual long long UltimaIdentidad() = 0;
+    // SQL Server's @@TRANCOUNT.
+    virtual int NivelTransaccion() const = 0;
+
+    int CommandTimeout() const { return timeout_; }
+    virtual void SetCommandTimeout(int segundos) { timeout_ = segundos; }
+    virtual void SetIsolationLevel(long nivel) { aislamiento_ = nivel; }
+    long IsolationLevel() const { return aislamiento_; }
+    virtual void SetDefaultDatabase(const QString& base) { baseDefecto_ = base; }
+    QString DefaultDatabase() const { return baseDefecto_; }
+
+protected:
+    Errores errores_;
+    int timeout_ = 30;
+    long aislamiento_ = 4096;
+    QString baseDefecto_;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The embedded back end: a SQLite file that behaves as SQL Server does for the
+// program's T-SQL texts (see AdaptadorTSQL for the rewrites).
+#include "ConexionBD.h"
+#include "EsquemaBD.h"
+#include <QHash>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Registers on a raw connection what every connection of ours has: the
+// collation TSQLCI, like() with SQL Server's rules, getdate(), len() and the
+// conversion helpers of the adapter.
+void RegistraFuncionesTSQL(sqlite3* db);
+
+class ConexionSQLite : public ConexionBD {
+public:
+    ~ConexionSQLite() override;
+
+    // Opens an existing file (or creates it when crear). On failure returns
+    // nullptr and says why in *error.
+    static std::unique_ptr<ConexionSQLite> Abre(const QString& archivo, QString* error, bool crear = false);
+
+    // Attaches the administration database as "admin"; @ADMIN_ names then go there.
+    bool AdjuntaAdministracion(const QString& archivo, QString* error);
+    // Name of the database in messages ('<database>.dbo.<table>').
+    void EstableceNombreBase(const QString& nombre) { nombreBase_ = nombre; }
+
+    bool Abierta() const override { return db_ != nullptr; }
+    void Close() override;
+    void EjecutaLote(const QString& sql) override;
+    std::shared_ptr<ResultadoBD> Abre(const QString& sql, bool actualizable) override;
+    void GuardaFila(ResultadoBD& r, int fila, const Asignaciones& asignaciones) override;
+    long long UltimaIdentidad() override;
+    int NivelTransaccion() const override { return nivelTran_; }
+    void SetCommandTimeout(int segundos) override;
+
+    // Busy timeout in milliseconds, as set on the SQLite handle.
+    int TiempoEsperaMs() const { return esperaMs_; }
+    sqlite3* Manejador() const { return db_; }
+    const EsquemaBD& Esquema();
+    // Reads the schema again (after DDL run by tools or tests).
+    void RecargaEsquema();
+
+private:
+    ConexionSQLite() = default;
+    struct Ejecucion;
+    // Runs a batch; collects the rows of the first statement that returns
+    // rows into *resultado when given.
+    void CorreLote(const QString& sql, ResultadoBD* resultado, bool actualizable);
+    sqlite3_stmt* Prepara(const QString& sql, QString* error, int* codigo);
+    void LimpiaCache();
+
+    sqlite3* db_ = nullptr;
+    EsquemaBD esquema_;
+    bool esquemaLeido_ = false;
+    QString prefijoAdmin_;
+    QString nombreBase_;
+    int nivelTran_ = 0;
+    int esperaMs_ = 0;
+    QHash<QString, sqlite3_stmt*> cache_;
+};

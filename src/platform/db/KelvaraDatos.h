@@ -1,0 +1,95 @@
+#pragma once
+// The data object: the program's database connection and the helpers every
+// routine uses to run SQL text, open recordsets and format values.
+//
+// The back end is chosen by the server name: "sqlite" (any case) opens the
+// SQLite file named by the database (a relative name from the program
+// folder); any other server goes through ODBC (SQL Server through FreeTDS).
+#include "ConexionBD.h"
+#include "Recordset.h"
+#include "../Falla.h"
+#include <QStringList>
+#include <memory>
+
+class KelvaraDatos {
+public:
+    KelvaraDatos();
+    ~KelvaraDatos();
+    KelvaraDatos(const KelvaraDatos&) = delete;
+    KelvaraDatos& operator=(const KelvaraDatos&) = delete;
+
+    // Connection values: set before Conectar, read afterwards.
+    QString ServidorSesion;
+    QString BaseDatosSesion;
+    QString UsuarioSesion;
+    QString PasswordSesion;
+    QString TextoConexion;
+
+    // Settings of the object (the start-up fills them from the ini file).
+    struct Ajustes {
+        QString controladorOdbc = QStringLiteral("FreeTDS");  // ODBC driver name
+        QString puertoOdbc;                                   // empty: the driver's default
+        QString baseAdministracion;  // where @ADMIN_ tables live; empty: this database
+        QStringList administradores; // logins that see every user's rows
+        QString carpetaPrograma;     // base of relative SQLite file names
+    } ajustes;
+
+    // One more text carried between instances.
+    QString ValorConexion() const { return valorConexion_; }
+    void AsignaValorConexion(const QString& v) { valorConexion_ = v; }
+
+    // The logged user of the program (not the database login): whether lists
+    // show every user's rows.
+    QString UsuarioAplicacion;
+    bool EsAdministrador() const;
+
+    // Opens the connection. Never raises: on failure Conectado() is false,
+    // nothing stays half-open, and UltimoErrorConexion() says why.
+    bool Conectar(bool preguntarUsuario = false, int modo = 3, const QString& textoConexion = {},
+                  bool = false, bool = false);
+    bool Conectado() const;
+    QString UltimoErrorConexion() const { return errorConexion_; }
+    void Desconectar();
+
+    // The connection (raises 3704 when there is none).
+    ConexionBD& Conexion();
+    ConexionBD* ConexionActual() { return cn_.get(); }
+
+    // Opens sql on cn (or on this object's connection). Cursor 0 / lock 1 is
+    // a forward-only read; 2 / 3 the updatable form. Raises on failure.
+    void AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* cn = nullptr, int cursor = 0,
+                       int bloqueo = 1, bool = true, bool = true);
+    // Runs statements that return no rows; failure shows only in the error
+    // collection of the connection. Never raises.
+    void EjecutaSQL(const QString& sql, int = 0, Recordset* rs = nullptr);
+    void CierraRecordset(Recordset& rs);
+
+    // kind "'": a quoted text (apostrophes doubled); "@": a number, or NULL
+    // for an empty value; "": the value's text unchanged.
+    QString FormatoValorSQL(const Valor& v, const QString& tipo);
+
+    // Whether `tabla` has a row whose `campoClave` equals `valor`; the row is
+    // left open in rs when given.
+    bool ExisteCodigo(const QString& tabla, const QString& valor, const QString& campoClave,
+                      Recordset* rs = nullptr, int = 8, const QString& condicion = {}, bool = true);
+    // The column `campo` of the row whose `campoClave` equals `valor` (an
+    // extra condition is ANDed); Empty when there is none.
+    Valor DescripcionCodigo(const QString& tabla, const QString& valor, const QString& campo,
+                            const QString& campoClave, int = 8, const QString& condicion = {},
+                            bool = true, bool = false);
+
+    // The text to run on Conexion(): adaptation happens inside the back end.
+    QString PreparaSQL(const QString& sql) const { return sql; }
+
+    // Shows the error dialog: 4 repeat the failing step, 5 go on, else leave.
+    int MuestraError(const Falla& error, const QString& rutina);
+    int MuestraError(const std::exception& error, const QString& rutina);
+
+    // Identity of the last row inserted on the connection.
+    long long UltimaIdentidad();
+
+private:
+    std::unique_ptr<ConexionBD> cn_;
+    QString valorConexion_;
+    QString errorConexion_;
+};

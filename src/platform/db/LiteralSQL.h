@@ -1,0 +1,20 @@
+#pragma once
+// The one way values reach SQL text. Text is quoted with apostrophes doubled,
+// so that nothing a user types can end a literal; numbers are written with
+// "." and no grouping; dates as 'yyyymmdd hh:mm:ss', which SQL Server reads
+// the same in every language.
+#include "../Valor.h"
+#include <QString>
+
+namespace LiteralSQL {
+// 'text' with every apostrophe doubled.
+QString Texto(const QString& t);
+// The inside of a literal: apostrophes doubled, no quotes added. For the
+// places where the SQL text already carries the quotes around a value.
+QString Dobla(const QString& t);
+// A number literal; NULL for an empty or null value. Text that is not a
+// number becomes 0.
+QString Numero(const Valor& v);
+QString Numero(double d);
+QString Fecha(const QDateTime& f);
+}

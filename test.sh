@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian 12), builds into build/ and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PAQUETES=(cmake g++ make pkg-config
+          qt6-base-dev qt6-webengine-dev libgl-dev
+          libsqlite3-dev unixodbc-dev tdsodbc libsqliteodbc
+          libxlsxwriter-dev libgtest-dev libgmock-dev)
+
+faltan=()
+for p in "${PAQUETES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+if [ ${#faltan[@]} -gt 0 ]; then
+  echo "Instalando: ${faltan[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${faltan[@]}"
+fi
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$JOBS"
+export QT_QPA_PLATFORM=offscreen
+cd build
+ctest --output-on-failure -j "$JOBS" "$@"

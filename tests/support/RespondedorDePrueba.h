@@ -1,0 +1,26 @@
+#pragma once
+// Test answerer: answers message boxes from a queue, records every box, and
+// fails the test on a box nobody expected.
+#include "platform/Respondedor.h"
+#include <QString>
+#include <QVector>
+
+struct CajaMostrada {
+    QString texto;
+    int estilo;
+    QString titulo;
+};
+
+class RespondedorDePrueba : public Respondedor {
+public:
+    RespondedorDePrueba();   // installs itself as the process answerer
+    ~RespondedorDePrueba() override;  // restores the default and checks the queue is used up
+    void Espera(int respuesta) { cola_.push_back(respuesta); }
+    int Responde(const QString& texto, int estilo, const QString& titulo) override;
+    const QVector<CajaMostrada>& Cajas() const { return cajas_; }
+    void Olvida() { cajas_.clear(); }
+
+private:
+    QVector<int> cola_;
+    QVector<CajaMostrada> cajas_;
+};

@@ -1,0 +1,1112 @@
+-- Company database of the store-room requisition program: the SQLite DDL of
+-- the demo and test database (the demo rows are in demo.sql, the statistics
+-- database in statistics.sql).
+--
+-- Conventions:
+--  * Every text column is COLLATE TSQLCI, the collation our connection
+--    registers (case-insensitive, accent-sensitive, trailing blanks ignored,
+--    Spanish order). Without it this file cannot be loaded: build the database
+--    through the program or tools/sqlrun, never with a bare sqlite3 shell.
+--  * Objects the suite exposes as updatable views (V_..., C_...) are base
+--    tables here: SQLite views are read-only and the program writes them.
+--    Only a few derived, never-written lists are views, and they select plain
+--    columns so that declared types and the collation carry through.
+--  * Keys are named constraints (PK_/UQ_<table>) so that a duplicate reports
+--    the name SQL Server would. There are no foreign keys: the suite's
+--    programs write related rows in any order.
+--  * w_<table>_<column> checks bound the fixed-width codes the program
+--    writes; the data object reports them as "String or binary data would be
+--    truncated."
+--  * Dates are DATETIME holding 'YYYY-MM-DD HH:MM:SS'; numbers that texts
+--    compare quoted and unquoted are INTEGER/BIT/DECIMAL/MONEY so that
+--    affinity converts '0003' and 3 alike.
+
+-- ---------------------------------------------------------------------------
+-- Start-up, users and logs
+-- ---------------------------------------------------------------------------
+
+CREATE TABLE TA_CONFIGURACION (
+    CLAVE    VARCHAR(50) COLLATE TSQLCI NOT NULL,
+    VALOR    VARCHAR(255) COLLATE TSQLCI,
+    VALORAUX VARCHAR(255) COLLATE TSQLCI,
+    CONSTRAINT PK_TA_CONFIGURACION PRIMARY KEY (CLAVE)
+);
+
+CREATE TABLE TA_USUARIOS (
+    NOMBRE           VARCHAR(50) COLLATE TSQLCI NOT NULL,
+    SISTEMA          VARCHAR(10) COLLATE TSQLCI NOT NULL,
+    ESGRUPO          BIT NOT NULL DEFAULT 0,
+    PASSWORD         VARCHAR(50) COLLATE TSQLCI,
+    IDCAJA           VARCHAR(4) COLLATE TSQLCI,
+    UNEGOCIO         VARCHAR(4) COLLATE TSQLCI,
+    SUCOT            VARCHAR(4) COLLATE TSQLCI,
+    LETOT            VARCHAR(1) COLLATE TSQLCI,
+    -- NULL is meaningful: read as "not exempt"
+    CHKBRISOMARSINOT BIT,
+    CONSTRAINT PK_TA_USUARIOS PRIMARY KEY (NOMBRE, SISTEMA)
+);
+
+CREATE TABLE TA_TAREAS (
+    USUARIO VARCHAR(50) COLLATE TSQLCI NOT NULL,
+    TAREA   VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    CONSTRAINT PK_TA_TAREAS PRIMARY KEY (USUARIO, TAREA)
+);
+
+CREATE TABLE TA_MENU (
+    CLAVE   VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    PROCESO VARCHAR(100) COLLATE TSQLCI,
+    NOMBRE  VARCHAR(100) COLLATE TSQLCI,
+    CONSTRAINT PK_TA_MENU PRIMARY KEY (CLAVE)
+);
+
+-- Access log: one row per session, identity read back after the insert.
+CREATE TABLE Control_Acceso (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    MAQUINA       VARCHAR(50) COLLATE TSQLCI,
+    USUARIO       VARCHAR(50) COLLATE TSQLCI,
+    FORMULARIO    VARCHAR(50) COLLATE TSQLCI,
+    TAREA         VARCHAR(100) COLLATE TSQLCI,
+    INGRESO       DATETIME,
+    EGRESO        DATETIME,
+    NOMBREUSUARIO VARCHAR(50) COLLATE TSQLCI
+);
+
+-- One row per failed script. SQL is unbounded so that no script is lost.
+CREATE TABLE AUX_ERR (
+    PROCESO     VARCHAR(50) COLLATE TSQLCI,
+    FECHA       DATETIME,
+    ERROR       INTEGER,
+    DESCRIPCION VARCHAR(250) COLLATE TSQLCI,
+    SQL         TEXT COLLATE TSQLCI,
+    PC          VARCHAR(50) COLLATE TSQLCI,
+    USUARIO     VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT w_AUX_ERR_DESCRIPCION CHECK (length(DESCRIPCION) <= 250)
+);
+
+-- ---------------------------------------------------------------------------
+-- Requisitions
+-- ---------------------------------------------------------------------------
+
+-- Headers. No IDARTICULO, CANTIDAD or ESTADO here: the lists join the lines
+-- and name those columns unqualified.
+CREATE TABLE BRISOMAR (
+    NROSOLICITUD      VARCHAR(13) COLLATE TSQLCI NOT NULL,
+    FECHACARGA        DATETIME,
+    FECHACOMPROMETIDO DATETIME,
+    FECHAORDENCPRA    DATETIME,
+    USUARIO           VARCHAR(50) COLLATE TSQLCI,
+    COMENTARIO        VARCHAR(250) COLLATE TSQLCI,
+    PROVEEDORSUG      VARCHAR(20) COLLATE TSQLCI,
+    UNEGOCIO          VARCHAR(4) COLLATE TSQLCI,
+    MODO              VARCHAR(10) COLLATE TSQLCI,
+    TRANSMISION       VARCHAR(20) COLLATE TSQLCI,
+    -- The save leaves it to the default; NOT NULL so that a requisition is
+    -- never half finalized (listed as open but refused for deletion).
+    FINALIZADA        BIT NOT NULL DEFAULT 0,
+    CONSTRAINT PK_BRISOMAR PRIMARY KEY (NROSOLICITUD),
+    CONSTRAINT w_BRISOMAR_NROSOLICITUD CHECK (length(NROSOLICITUD) <= 13),
+    CONSTRAINT w_BRISOMAR_COMENTARIO CHECK (length(COMENTARIO) <= 250),
+    CONSTRAINT w_BRISOMAR_UNEGOCIO CHECK (length(UNEGOCIO) <= 4)
+);
+
+-- Lines. No FINALIZADA, MODO or UNEGOCIO here (see BRISOMAR).
+CREATE TABLE BRISOMARDET (
+    NROSOLICITUD     VARCHAR(13) COLLATE TSQLCI NOT NULL,
+    IDARTICULO       VARCHAR(25) COLLATE TSQLCI,
+    DESCRIPCION      VARCHAR(100) COLLATE TSQLCI,
+    UNIMED           VARCHAR(4) COLLATE TSQLCI,
+    CANTIDAD         DECIMAL(18,4),
+    -- 1 pending, 0 accepted, 2 rejected
+    ESTADO           INTEGER NOT NULL DEFAULT 1,
+    USUARIO          VARCHAR(50) COLLATE TSQLCI,
+    SECUENCIA        INTEGER,
+    CLIENTE          VARCHAR(200) COLLATE TSQLCI,
+    OT               VARCHAR(200) COLLATE TSQLCI,
+    PRECIO           MONEY,
+    TCORIGEN         VARCHAR(4) COLLATE TSQLCI,
+    CPTEORIGEN       VARCHAR(13) COLLATE TSQLCI,
+    FHHSAUTORIZACION DATETIME,
+    -- NULL while unconfirmed ('' would convert to 1900-01-01)
+    FHHSCONFIRMACION DATETIME,
+    OBSERVACIONES    TEXT COLLATE TSQLCI,
+    SCOT             VARCHAR(13) COLLATE TSQLCI,
+    CONSTRAINT w_BRISOMARDET_NROSOLICITUD CHECK (length(NROSOLICITUD) <= 13),
+    CONSTRAINT w_BRISOMARDET_IDARTICULO CHECK (length(IDARTICULO) <= 25),
+    CONSTRAINT w_BRISOMARDET_UNIMED CHECK (length(UNIMED) <= 4),
+    CONSTRAINT w_BRISOMARDET_TCORIGEN CHECK (length(TCORIGEN) <= 4),
+    CONSTRAINT w_BRISOMARDET_CPTEORIGEN CHECK (length(CPTEORIGEN) <= 13)
+);
+CREATE INDEX IX_BRISOMARDET ON BRISOMARDET (NROSOLICITUD, SECUENCIA);
+
+-- ---------------------------------------------------------------------------
+-- Articles, units, stock
+-- ---------------------------------------------------------------------------
+
+-- No CANTIDAD here: the component join reads the component row's Cantidad.
+CREATE TABLE V_MA_ARTICULOS (
+    IDARTICULO         VARCHAR(25) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION        VARCHAR(100) COLLATE TSQLCI,
+    DESCRIPABREV       VARCHAR(30) COLLATE TSQLCI,
+    IDUNIDAD           VARCHAR(4) COLLATE TSQLCI,
+    UD_CPRA            VARCHAR(4) COLLATE TSQLCI,
+    UD_TTE             VARCHAR(4) COLLATE TSQLCI,
+    CODIGOBARRA        VARCHAR(25) COLLATE TSQLCI,
+    CODIGOBARRADUN     VARCHAR(25) COLLATE TSQLCI,
+    CODIGOBARRA1       VARCHAR(25) COLLATE TSQLCI,
+    CODIGOBARRA2       VARCHAR(25) COLLATE TSQLCI,
+    CODIGOBARRA3       VARCHAR(25) COLLATE TSQLCI,
+    CODIGOBARRA4       VARCHAR(25) COLLATE TSQLCI,
+    UMCB1              VARCHAR(4) COLLATE TSQLCI,
+    UMCB2              VARCHAR(4) COLLATE TSQLCI,
+    UMCB3              VARCHAR(4) COLLATE TSQLCI,
+    UMCB4              VARCHAR(4) COLLATE TSQLCI,
+    CODIGOARTPROVEEDOR VARCHAR(25) COLLATE TSQLCI,
+    CUENTAPROVEEDOR    VARCHAR(20) COLLATE TSQLCI,
+    -- a NULL would read as suspended
+    SUSPENDIDO         BIT NOT NULL DEFAULT 0,
+    SUSPENDIDOC        BIT,
+    IDTIPO             VARCHAR(4) COLLATE TSQLCI,
+    IDFAMILIA          VARCHAR(4) COLLATE TSQLCI,
+    IDRUBRO            VARCHAR(4) COLLATE TSQLCI,
+    PRESENTACION       VARCHAR(50) COLLATE TSQLCI,
+    COSTO              MONEY,
+    PRECIO             MONEY,
+    IMPUESTOS          MONEY,
+    RUTAIMAGEN         VARCHAR(255) COLLATE TSQLCI,
+    -- NULL and false differ for these flags
+    USASERIE           BIT,
+    USALOTE            BIT,
+    PERECEDERO         BIT,
+    USATALLE           BIT,
+    PIDEEQUIVALENCIA   BIT,
+    PESABLE            BIT,
+    EXENTO             BIT,
+    TASAIVA            DECIMAL(18,4),
+    PROCEDENCIA        VARCHAR(20) COLLATE TSQLCI,
+    CUENTACONTABLE     VARCHAR(20) COLLATE TSQLCI,
+    CUENTACONTABLEC    VARCHAR(20) COLLATE TSQLCI,
+    PIDEMEDIDAS        VARCHAR(5) COLLATE TSQLCI,
+    -- compared as the text "1" as well as with 0: a number, not a bit
+    ENCOMODATO         INTEGER,
+    -- reorder point, shown by the stock search
+    PUNTOPEDIDO        DECIMAL(18,4),
+    CONSTRAINT PK_V_MA_ARTICULOS PRIMARY KEY (IDARTICULO)
+);
+
+-- Components of composite articles (CANTIDAD per unit of the composite).
+CREATE TABLE V_MA_INSUMOS (
+    IDARTICULO       VARCHAR(25) COLLATE TSQLCI NOT NULL,
+    IDARTICULOINSUMO VARCHAR(25) COLLATE TSQLCI NOT NULL,
+    IDUNIDADINSUMO   VARCHAR(4) COLLATE TSQLCI,
+    CANTIDAD         DECIMAL(18,4),
+    CONSTRAINT PK_V_MA_INSUMOS PRIMARY KEY (IDARTICULO, IDARTICULOINSUMO)
+);
+
+CREATE TABLE V_TA_UNIDAD (
+    IDUNIDAD    VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_UNIDAD PRIMARY KEY (IDUNIDAD)
+);
+
+-- One IDUNIDAD_EQUIV equals COEFICIENTE IDUNIDAD.
+CREATE TABLE S_TA_EQUIV (
+    IDARTICULO     VARCHAR(25) COLLATE TSQLCI NOT NULL,
+    IDUNIDAD       VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    IDUNIDAD_EQUIV VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    COEFICIENTE    FLOAT NOT NULL,
+    CONSTRAINT PK_S_TA_EQUIV PRIMARY KEY (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV)
+);
+
+-- Article types. Some callers name the key IdTipo, others Tipo: TIPO is the
+-- same value under the second name.
+CREATE TABLE V_TA_TIPOARTICULO (
+    IDTIPO      VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    TIPO        VARCHAR(4) COLLATE TSQLCI GENERATED ALWAYS AS (IDTIPO) VIRTUAL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_TIPOARTICULO PRIMARY KEY (IDTIPO)
+);
+
+CREATE TABLE V_TA_FAMILIAS (
+    IDFAMILIA   VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_FAMILIAS PRIMARY KEY (IDFAMILIA)
+);
+
+CREATE TABLE V_TA_RUBROS (
+    IDRUBRO     VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_RUBROS PRIMARY KEY (IDRUBRO)
+);
+
+-- Deposits: nothing but code and name (joined with unqualified names).
+CREATE TABLE V_TA_DEPOSITO (
+    IDDEPOSITO  VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_DEPOSITO PRIMARY KEY (IDDEPOSITO)
+);
+
+-- Business units: code and name only (joined with unqualified names).
+CREATE TABLE V_TA_UnidadNegocio (
+    CODIGO      VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_UnidadNegocio PRIMARY KEY (CODIGO)
+);
+
+-- Balances per article, unit and deposit.
+CREATE TABLE STK_SALDOS_UNIDADES (
+    IDARTICULO   VARCHAR(25) COLLATE TSQLCI NOT NULL,
+    EQUIVALENCIA VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    IDDEPOSITO   VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    STOCK        DECIMAL(18,4),
+    CONSTRAINT PK_STK_SALDOS_UNIDADES PRIMARY KEY (IDARTICULO, EQUIVALENCIA, IDDEPOSITO)
+);
+
+CREATE TABLE STK_STOCK_UDKG (
+    IDARTICULO VARCHAR(25) COLLATE TSQLCI NOT NULL,
+    IDDEPOSITO VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    CANTIDADUD DECIMAL(18,4),
+    CONSTRAINT PK_STK_STOCK_UDKG PRIMARY KEY (IDARTICULO, IDDEPOSITO)
+);
+
+-- Stock movement lines. Inserts name only some columns: everything else is
+-- nullable or has a default.
+CREATE TABLE V_MV_STOCK (
+    ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC                   VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE        VARCHAR(13) COLLATE TSQLCI,
+    IDCOMPLEMENTO        INTEGER DEFAULT 0,
+    SECUENCIA            INTEGER,
+    FECHA                DATETIME,
+    IDCAJA               VARCHAR(4) COLLATE TSQLCI,
+    IDDEPOSITO           VARCHAR(4) COLLATE TSQLCI,
+    IDDEPOSITO_DESTINO   VARCHAR(4) COLLATE TSQLCI,
+    IDORIGEN             VARCHAR(4) COLLATE TSQLCI,
+    IDUNIDAD             VARCHAR(4) COLLATE TSQLCI,
+    IDUNIDADBASE         VARCHAR(4) COLLATE TSQLCI,
+    IDMOTIVOSTOCK        VARCHAR(4) COLLATE TSQLCI,
+    IDTECNICO            VARCHAR(4) COLLATE TSQLCI,
+    UD_PR                VARCHAR(4) COLLATE TSQLCI,
+    UNEGOCIO             VARCHAR(4) COLLATE TSQLCI,
+    ARTMONEDA            VARCHAR(4) COLLATE TSQLCI,
+    IDPOSICION           VARCHAR(15) COLLATE TSQLCI,
+    IDARTICULO           VARCHAR(25) COLLATE TSQLCI,
+    DESCRIPCION          VARCHAR(100) COLLATE TSQLCI,
+    -- automatic lots are right-aligned with leading blanks
+    NROLOTE              VARCHAR(25) COLLATE TSQLCI,
+    NROSERIE             VARCHAR(25) COLLATE TSQLCI,
+    CONTROLADOPOR        VARCHAR(25) COLLATE TSQLCI,
+    CANTIDAD             FLOAT,
+    CANTIDADUD           FLOAT,
+    EQUIV_UDBASE         FLOAT,
+    CUENTAPROVEEDOR      VARCHAR(20) COLLATE TSQLCI,
+    PRECIOVENTA          MONEY,
+    IMPORTE_S_IVA        MONEY,
+    COSTO                MONEY,
+    IMPUESTOS            MONEY,
+    DTOITEM              MONEY,
+    IVARI                MONEY,
+    IVARNI               MONEY,
+    IMPORTE_UD           MONEY,
+    ARTCOTIZACION        MONEY,
+    TC_ORIGEN            VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE_ORIGEN VARCHAR(13) COLLATE TSQLCI,
+    ID_ORIGEN            INTEGER,
+    IDINSERT             INTEGER,
+    IDCOMPULSA           INTEGER,
+    OFERTA               INTEGER,
+    ENCOMODATO           INTEGER,
+    CANT_BL              INTEGER,
+    CANT_KG              INTEGER,
+    CANT_M3              INTEGER,
+    IDVENDEDOR           VARCHAR(4) COLLATE TSQLCI,
+    IDVIAJE              VARCHAR(4) COLLATE TSQLCI,
+    REVISADO             BIT NOT NULL DEFAULT 0,
+    ANULADO              BIT NOT NULL DEFAULT 0,
+    CONSTRAINT w_V_MV_STOCK_TC CHECK (length(TC) <= 4),
+    CONSTRAINT w_V_MV_STOCK_IDCOMPROBANTE CHECK (length(IDCOMPROBANTE) <= 13),
+    CONSTRAINT w_V_MV_STOCK_IDARTICULO CHECK (length(IDARTICULO) <= 25)
+);
+CREATE INDEX IX_V_MV_STOCK ON V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA);
+
+-- Stock by lot, series and position. The deposit is compared both as
+-- IDDEPOSITO = 0001 and as IDDEPOSITO = '0001': NUMERIC affinity stores digit
+-- codes as integers so that both forms match.
+CREATE TABLE STK_SERIES_Y_LOTES (
+    IDARTICULO VARCHAR(25) COLLATE TSQLCI,
+    IDDEPOSITO NUMERIC(4) COLLATE TSQLCI,
+    NROLOTE    VARCHAR(25) COLLATE TSQLCI,
+    NROSERIE   VARCHAR(25) COLLATE TSQLCI,
+    IDPOSICION VARCHAR(15) COLLATE TSQLCI,
+    CANTIDAD   DECIMAL(18,4)
+);
+CREATE INDEX IX_STK_SERIES_Y_LOTES ON STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO);
+
+-- Balances by deposit, position (NULL: the balance without a position) and lot.
+CREATE TABLE AC_SALDOSLAYOUT (
+    IDDEPOSITO   VARCHAR(4) COLLATE TSQLCI,
+    IDPOSICION   VARCHAR(15) COLLATE TSQLCI,
+    IDARTICULO   VARCHAR(25) COLLATE TSQLCI,
+    NROLOTE      VARCHAR(25) COLLATE TSQLCI,
+    IDUNIDADBASE VARCHAR(4) COLLATE TSQLCI,
+    SALDO        DECIMAL(18,4)
+);
+
+CREATE TABLE MA_POSICIONES (
+    IDDEPOSITO   VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    IDPOSICION   VARCHAR(15) COLLATE TSQLCI NOT NULL,
+    ORDENINGRESO INTEGER,
+    CONSTRAINT PK_MA_POSICIONES PRIMARY KEY (IDDEPOSITO, IDPOSICION)
+);
+
+CREATE TABLE V_MA_POSIC (
+    IDPOSICION VARCHAR(15) COLLATE TSQLCI NOT NULL,
+    CAPACIDAD  DECIMAL(18,4),
+    IDARTICULO VARCHAR(25) COLLATE TSQLCI,
+    IDRUBRO    VARCHAR(4) COLLATE TSQLCI,
+    IDTIPO     VARCHAR(4) COLLATE TSQLCI,
+    CONSTRAINT PK_V_MA_POSIC PRIMARY KEY (IDPOSICION)
+);
+
+CREATE TABLE V_TA_MOTIVOSTOCK (
+    IDMOTIVOSTOCK  VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION    VARCHAR(50) COLLATE TSQLCI,
+    CUENTACONTABLE VARCHAR(20) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_MOTIVOSTOCK PRIMARY KEY (IDMOTIVOSTOCK)
+);
+
+CREATE TABLE V_TA_MotivoVta (
+    IDMOTIVOVTA VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_MotivoVta PRIMARY KEY (IDMOTIVOVTA)
+);
+
+-- Cost-of-goods account per sales motive.
+CREATE TABLE V_TA_Input_Ventas (
+    IDMOTIVOVTA      VARCHAR(4) COLLATE TSQLCI,
+    COSTO_MERCADERIA VARCHAR(20) COLLATE TSQLCI
+);
+
+-- Price lists ("C" purchase, "V" sales).
+CREATE TABLE V_MA_PRECIOS (
+    IDLISTA             VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    IDARTICULO          VARCHAR(25) COLLATE TSQLCI NOT NULL,
+    IDARTICULOPROVEEDOR VARCHAR(25) COLLATE TSQLCI,
+    IDUNIDAD            VARCHAR(4) COLLATE TSQLCI,
+    TIPOLISTA           VARCHAR(1) COLLATE TSQLCI,
+    PRECIO              MONEY,
+    CONSTRAINT PK_V_MA_PRECIOS PRIMARY KEY (IDLISTA, IDARTICULO)
+);
+
+CREATE TABLE VT_MA_PRECIOS_ARTICULOS (
+    IDARTICULO VARCHAR(25) COLLATE TSQLCI,
+    IDLISTA    VARCHAR(4) COLLATE TSQLCI,
+    TIPOLISTA  VARCHAR(1) COLLATE TSQLCI,
+    CONIVA     BIT
+);
+
+-- Origins of imported goods.
+CREATE TABLE v_ta_origen (
+    IDORIGEN    VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_v_ta_origen PRIMARY KEY (IDORIGEN)
+);
+
+-- ---------------------------------------------------------------------------
+-- Vouchers: types, number ranges, headers, lines
+-- ---------------------------------------------------------------------------
+
+-- Voucher types and number ranges. The range columns are compared quoted and
+-- unquoted, hence INTEGER.
+CREATE TABLE V_TA_CPTE (
+    CODIGO                 VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    TALONARIO              INTEGER NOT NULL,
+    DESCRIPCION            VARCHAR(50) COLLATE TSQLCI,
+    LETRAS                 VARCHAR(10) COLLATE TSQLCI,
+    -- empty or NULL: every business unit
+    UNEGOCIO               VARCHAR(4) COLLATE TSQLCI,
+    SISTEMA                VARCHAR(20) COLLATE TSQLCI,
+    -- NULL is read as true
+    MODIFICANUMERACION     BIT,
+    EXTERNO                BIT,
+    ES                     VARCHAR(1) COLLATE TSQLCI,
+    SIGNO                  INTEGER,
+    DEBEHABER              VARCHAR(1) COLLATE TSQLCI,
+    A_SUC_DEFAULT          INTEGER,
+    A_NRO_DESDE            INTEGER,
+    A_NRO_HASTA            INTEGER,
+    A_ULTIMO_NRO           INTEGER,
+    B_SUC_DEFAULT          INTEGER,
+    B_NRO_DESDE            INTEGER,
+    B_NRO_HASTA            INTEGER,
+    B_ULTIMO_NRO           INTEGER,
+    C_SUC_DEFAULT          INTEGER,
+    C_NRO_DESDE            INTEGER,
+    C_NRO_HASTA            INTEGER,
+    C_ULTIMO_NRO           INTEGER,
+    E_SUC_DEFAULT          INTEGER,
+    E_NRO_DESDE            INTEGER,
+    E_NRO_HASTA            INTEGER,
+    E_ULTIMO_NRO           INTEGER,
+    R_SUC_DEFAULT          INTEGER,
+    R_NRO_DESDE            INTEGER,
+    R_NRO_HASTA            INTEGER,
+    R_ULTIMO_NRO           INTEGER,
+    X_SUC_DEFAULT          INTEGER,
+    X_NRO_DESDE            INTEGER,
+    X_NRO_HASTA            INTEGER,
+    X_ULTIMO_NRO           INTEGER,
+    M_SUC_DEFAULT          INTEGER,
+    M_NRO_DESDE            INTEGER,
+    M_NRO_HASTA            INTEGER,
+    M_ULTIMO_NRO           INTEGER,
+    VENCEA                 DATETIME,
+    VENCEB                 DATETIME,
+    VENCEC                 DATETIME,
+    VENCEE                 DATETIME,
+    VENCER                 DATETIME,
+    VENCEX                 DATETIME,
+    VENCEM                 DATETIME,
+    FECHAHORA_MODIFICACION DATETIME,
+    CONSTRAINT PK_V_TA_CPTE PRIMARY KEY (CODIGO, TALONARIO)
+);
+
+-- Voucher type rows (page titles read the first row of a code).
+CREATE TABLE TA_COMPROBANTES (
+    CODIGO                 VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    SISTEMA                VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    TALONARIO              INTEGER NOT NULL,
+    DESCRIPCION            VARCHAR(50) COLLATE TSQLCI,
+    A_SUC_DEFAULT          INTEGER,
+    A_ULTIMO_NRO           INTEGER,
+    B_SUC_DEFAULT          INTEGER,
+    B_ULTIMO_NRO           INTEGER,
+    C_SUC_DEFAULT          INTEGER,
+    C_ULTIMO_NRO           INTEGER,
+    E_SUC_DEFAULT          INTEGER,
+    E_ULTIMO_NRO           INTEGER,
+    R_SUC_DEFAULT          INTEGER,
+    R_ULTIMO_NRO           INTEGER,
+    X_SUC_DEFAULT          INTEGER,
+    X_ULTIMO_NRO           INTEGER,
+    M_SUC_DEFAULT          INTEGER,
+    M_ULTIMO_NRO           INTEGER,
+    FECHAHORA_MODIFICACION DATETIME,
+    CONSTRAINT PK_TA_COMPROBANTES PRIMARY KEY (CODIGO, SISTEMA, TALONARIO)
+);
+
+-- Used numbers. No key: a number deleted may be inserted again.
+CREATE TABLE V_MV_CTROL_CPTE (
+    TC       VARCHAR(4) COLLATE TSQLCI,
+    SUCURSAL VARCHAR(4) COLLATE TSQLCI,
+    NUMERO   VARCHAR(8) COLLATE TSQLCI,
+    LETRA    VARCHAR(1) COLLATE TSQLCI,
+    CONSTRAINT w_V_MV_CTROL_CPTE_TC CHECK (length(TC) <= 4),
+    CONSTRAINT w_V_MV_CTROL_CPTE_SUCURSAL CHECK (length(SUCURSAL) <= 4),
+    CONSTRAINT w_V_MV_CTROL_CPTE_NUMERO CHECK (length(NUMERO) <= 8),
+    CONSTRAINT w_V_MV_CTROL_CPTE_LETRA CHECK (length(LETRA) <= 1)
+);
+
+-- Sales-side voucher headers (work orders, production orders, budgets, ...).
+-- IDCOMPLEMENTO is NOT NULL: a NULL would escape the unique key.
+CREATE TABLE V_MV_CPTE (
+    ID                       INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC                       VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    IDCOMPROBANTE            VARCHAR(13) COLLATE TSQLCI NOT NULL,
+    IDCOMPLEMENTO            INTEGER NOT NULL DEFAULT 0,
+    CUENTA                   VARCHAR(20) COLLATE TSQLCI,
+    NOMBRE                   VARCHAR(100) COLLATE TSQLCI,
+    DOMICILIO                VARCHAR(100) COLLATE TSQLCI,
+    LOCALIDAD                VARCHAR(60) COLLATE TSQLCI,
+    CODIGOPOSTAL             VARCHAR(10) COLLATE TSQLCI,
+    TELEFONO                 VARCHAR(30) COLLATE TSQLCI,
+    FECHA                    DATETIME,
+    FECHAHORA_GRABACION      DATETIME,
+    FECHAHORA_MODIFICACION   DATETIME,
+    FECHAPREPARACION         DATETIME,
+    FECHAESTINICIO           DATETIME,
+    FECHAESTFIN              DATETIME,
+    IMPORTE                  MONEY,
+    IMPORTE_S_IVA            MONEY,
+    COTIZACION               MONEY,
+    MONEDA                   VARCHAR(4) COLLATE TSQLCI,
+    PORCDESCUENTO1           DECIMAL(18,4),
+    PORCDESCUENTO2           DECIMAL(18,4),
+    PORCDESCUENTO3           DECIMAL(18,4),
+    PORCDESCUENTO4           DECIMAL(18,4),
+    ALICIVA                  DECIMAL(18,4),
+    ALICIVA2                 DECIMAL(18,4),
+    ALICIVA3                 DECIMAL(18,4),
+    ALICIVA4                 DECIMAL(18,4),
+    ALICIVAREC               DECIMAL(18,4),
+    IMPDESCUENTO1            MONEY,
+    IMPDESCUENTO2            MONEY,
+    IMPDESCUENTO3            MONEY,
+    IMPDESCUENTO4            MONEY,
+    IMPORTEIMPUESTOSINTERNOS MONEY,
+    IMPORTEIVA               MONEY,
+    IMPORTEIVA2              MONEY,
+    IMPIVA3                  MONEY,
+    IMPIVA4                  MONEY,
+    IMPORTEIVAREC            MONEY,
+    RETIVA_IMPORTE           MONEY,
+    RETGAN_IMPORTE           MONEY,
+    RETIBR_IMPORTE           MONEY,
+    OBSERVACIONES            TEXT COLLATE TSQLCI,
+    COMENTARIOS              TEXT COLLATE TSQLCI,
+    ANULADA                  BIT NOT NULL DEFAULT 0,
+    ANTICIPO                 BIT NOT NULL DEFAULT 0,
+    FINALIZADA               BIT NOT NULL DEFAULT 0,
+    BLOQUEADA                BIT NOT NULL DEFAULT 0,
+    COMPLEMENTARIO           BIT NOT NULL DEFAULT 0,
+    -- NULL counts as approved
+    APROBADO                 BIT,
+    NROORDENDETRABAJO        VARCHAR(13) COLLATE TSQLCI,
+    PRVENTA                  VARCHAR(13) COLLATE TSQLCI,
+    USUARIO                  VARCHAR(50) COLLATE TSQLCI,
+    IDVENDEDOR               VARCHAR(4) COLLATE TSQLCI,
+    IDCOND_CPRA_VTA          VARCHAR(4) COLLATE TSQLCI,
+    UNEGOCIO                 VARCHAR(4) COLLATE TSQLCI,
+    MATRICULA                VARCHAR(20) COLLATE TSQLCI,
+    MODELO                   VARCHAR(20) COLLATE TSQLCI,
+    SERIE                    VARCHAR(20) COLLATE TSQLCI,
+    TCORIGEN                 VARCHAR(4) COLLATE TSQLCI,
+    COMPROBANTEORIGEN        VARCHAR(13) COLLATE TSQLCI,
+    COMPLEMENTOORIGEN        INTEGER,
+    IDREPARTO                INTEGER,
+    CONDICIONIVA             VARCHAR(4) COLLATE TSQLCI,
+    ENCOMODATO               INTEGER,
+    CONSTRAINT UQ_V_MV_CPTE UNIQUE (TC, IDCOMPROBANTE, IDCOMPLEMENTO),
+    CONSTRAINT w_V_MV_CPTE_TC CHECK (length(TC) <= 4),
+    CONSTRAINT w_V_MV_CPTE_IDCOMPROBANTE CHECK (length(IDCOMPROBANTE) <= 13)
+);
+
+-- Article lines of the sales-side vouchers. No FECHA, CUENTA, NOMBRE,
+-- IDVENDEDOR, MONEDA or USUARIO: the voucher list joins V_MV_CPTE and names
+-- those unqualified.
+CREATE TABLE V_MV_CPTEINSUMOS (
+    ID                 INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC                 VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    IDCOMPROBANTE      VARCHAR(13) COLLATE TSQLCI NOT NULL,
+    IDCOMPLEMENTO      INTEGER NOT NULL DEFAULT 0,
+    SECUENCIA          INTEGER,
+    IDARTICULO         VARCHAR(25) COLLATE TSQLCI,
+    DESCRIPCION        VARCHAR(100) COLLATE TSQLCI,
+    IDUNIDAD           VARCHAR(4) COLLATE TSQLCI,
+    IDUNIDADBASE       VARCHAR(4) COLLATE TSQLCI,
+    UD_PR              VARCHAR(4) COLLATE TSQLCI,
+    IDLISTA            VARCHAR(4) COLLATE TSQLCI,
+    IDDEPOSITO         VARCHAR(4) COLLATE TSQLCI,
+    IDORIGEN           VARCHAR(4) COLLATE TSQLCI,
+    CANTIDAD           DECIMAL(18,4),
+    -- NULL reads as 0
+    CANTIDADPREPARADA  DECIMAL(18,4),
+    CANTIDADAFACTURAR  DECIMAL(18,4),
+    CANTIDADUD         DECIMAL(18,4),
+    CANT_KG            DECIMAL(18,4),
+    CANT_BL            DECIMAL(18,4),
+    CANT_M3            DECIMAL(18,4),
+    ESPESOR            DECIMAL(18,4),
+    ANCHO              DECIMAL(18,4),
+    ALICIVA            DECIMAL(18,4),
+    PORCDTO            DECIMAL(18,4),
+    EQUIV_UDBASE       FLOAT,
+    -- -999 marks lines to skip
+    RECEPCION          INTEGER,
+    PALLETS            INTEGER,
+    IMPORTE            MONEY,
+    IMPORTE_S_IVA      MONEY,
+    IMPUESTOS          MONEY,
+    ITC                MONEY,
+    TOTAL              MONEY,
+    TOTALFINAL         MONEY,
+    IMPORTEDTO         MONEY,
+    COSTO              MONEY,
+    PRECIO_LISTA       MONEY,
+    IMPORTE_UD         MONEY,
+    EXENTO             BIT,
+    PRESENTACION       VARCHAR(50) COLLATE TSQLCI,
+    CONTROLADOPOR      VARCHAR(25) COLLATE TSQLCI,
+    CODIGOARTPROVEEDOR VARCHAR(25) COLLATE TSQLCI,
+    -- pipe lists; may hold character 255
+    NRO_LOTE           TEXT COLLATE TSQLCI,
+    NRO_SERIE          TEXT COLLATE TSQLCI
+);
+CREATE INDEX IX_V_MV_CPTEINSUMOS ON V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA);
+
+-- Purchase-side voucher headers (quotation requests, purchase orders,
+-- supplier invoices and delivery notes). Two suppliers may hold the same type
+-- and number, hence CUENTA in the unique key.
+CREATE TABLE C_MV_CPTE (
+    ID                       INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC                       VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    IDCOMPROBANTE            VARCHAR(13) COLLATE TSQLCI NOT NULL,
+    CUENTA                   VARCHAR(20) COLLATE TSQLCI,
+    SUCURSAL                 VARCHAR(4) COLLATE TSQLCI,
+    NUMERO                   VARCHAR(8) COLLATE TSQLCI,
+    LETRA                    VARCHAR(1) COLLATE TSQLCI,
+    NOMBRE                   VARCHAR(100) COLLATE TSQLCI,
+    DOMICILIO                VARCHAR(100) COLLATE TSQLCI,
+    LOCALIDAD                VARCHAR(60) COLLATE TSQLCI,
+    CODIGOPOSTAL             VARCHAR(10) COLLATE TSQLCI,
+    TELEFONO                 VARCHAR(30) COLLATE TSQLCI,
+    FECHA                    DATETIME,
+    FECHARECEPCION           DATETIME,
+    TCORIGEN                 VARCHAR(4) COLLATE TSQLCI,
+    COMPROBANTEORIGEN        VARCHAR(13) COLLATE TSQLCI,
+    IMPORTE                  MONEY,
+    IMPORTE_S_IVA            MONEY,
+    COTIZACION               MONEY,
+    PORCDESCUENTO1           DECIMAL(18,4),
+    PORCDESCUENTO2           DECIMAL(18,4),
+    PORCDESCUENTO3           DECIMAL(18,4),
+    PORCDESCUENTO4           DECIMAL(18,4),
+    IMPDESCUENTO1            MONEY,
+    IMPDESCUENTO2            MONEY,
+    IMPDESCUENTO3            MONEY,
+    IMPDESCUENTO4            MONEY,
+    IMPORTEIMPUESTOSINTERNOS MONEY,
+    ALICIVA                  DECIMAL(18,4),
+    ALICIVA2                 DECIMAL(18,4),
+    IMPORTEIVA               MONEY,
+    ALICIVAREC               DECIMAL(18,4),
+    IMPORTEIVAREC            MONEY,
+    IMPORTEIVA2              MONEY,
+    COMENTARIOS              TEXT COLLATE TSQLCI,
+    OBSERVACIONES            TEXT COLLATE TSQLCI,
+    UNEGOCIO                 VARCHAR(4) COLLATE TSQLCI,
+    ANULADA                  BIT NOT NULL DEFAULT 0,
+    APROBADO                 BIT,
+    FINALIZADO               BIT NOT NULL DEFAULT 0,
+    GARANTIA                 BIT,
+    IDREPARTO                INTEGER,
+    CONDICIONIVA             VARCHAR(4) COLLATE TSQLCI,
+    ENCOMODATO               INTEGER,
+    CONSTRAINT UQ_C_MV_CPTE UNIQUE (TC, IDCOMPROBANTE, CUENTA)
+);
+
+-- Article lines of the purchase vouchers: the sales lines with the supplier
+-- (CUENTA) in place of the complement.
+CREATE TABLE C_MV_CPTEINSUMOS (
+    ID                 INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC                 VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    IDCOMPROBANTE      VARCHAR(13) COLLATE TSQLCI NOT NULL,
+    CUENTA             VARCHAR(20) COLLATE TSQLCI,
+    SECUENCIA          INTEGER,
+    IDARTICULO         VARCHAR(25) COLLATE TSQLCI,
+    DESCRIPCION        VARCHAR(100) COLLATE TSQLCI,
+    IDUNIDAD           VARCHAR(4) COLLATE TSQLCI,
+    IDUNIDADBASE       VARCHAR(4) COLLATE TSQLCI,
+    UD_PR              VARCHAR(4) COLLATE TSQLCI,
+    IDLISTA            VARCHAR(4) COLLATE TSQLCI,
+    IDDEPOSITO         VARCHAR(4) COLLATE TSQLCI,
+    IDORIGEN           VARCHAR(4) COLLATE TSQLCI,
+    CANTIDAD           DECIMAL(18,4),
+    CANTIDADPREPARADA  DECIMAL(18,4),
+    CANTIDADAFACTURAR  DECIMAL(18,4),
+    CANTIDADUD         DECIMAL(18,4),
+    CANT_KG            DECIMAL(18,4),
+    CANT_BL            DECIMAL(18,4),
+    CANT_M3            DECIMAL(18,4),
+    ESPESOR            DECIMAL(18,4),
+    ANCHO              DECIMAL(18,4),
+    ALICIVA            DECIMAL(18,4),
+    PORCDTO            DECIMAL(18,4),
+    EQUIV_UDBASE       FLOAT,
+    RECEPCION          INTEGER,
+    PALLETS            INTEGER,
+    IMPORTE            MONEY,
+    IMPORTE_S_IVA      MONEY,
+    IMPUESTOS          MONEY,
+    ITC                MONEY,
+    TOTAL              MONEY,
+    TOTALFINAL         MONEY,
+    IMPORTEDTO         MONEY,
+    COSTO              MONEY,
+    PRECIO_LISTA       MONEY,
+    IMPORTE_UD         MONEY,
+    EXENTO             BIT,
+    PRESENTACION       VARCHAR(50) COLLATE TSQLCI,
+    CONTROLADOPOR      VARCHAR(25) COLLATE TSQLCI,
+    CODIGOARTPROVEEDOR VARCHAR(25) COLLATE TSQLCI,
+    NRO_LOTE           TEXT COLLATE TSQLCI,
+    NRO_SERIE          TEXT COLLATE TSQLCI
+);
+CREATE INDEX IX_C_MV_CPTEINSUMOS ON C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, SECUENCIA);
+
+-- Task lines (HORAS in minutes).
+CREATE TABLE V_MV_CPTETAREAS (
+    ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC                   VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE        VARCHAR(13) COLLATE TSQLCI,
+    IDCOMPLEMENTO        INTEGER NOT NULL DEFAULT 0,
+    IDTAREA              VARCHAR(4) COLLATE TSQLCI,
+    DESCRIPCION          VARCHAR(100) COLLATE TSQLCI,
+    DESCRIPCIONADICIONAL TEXT COLLATE TSQLCI,
+    HORAS                INTEGER,
+    VALORHORA            MONEY,
+    VALORHORA_S_IVA      MONEY,
+    TOTAL                MONEY,
+    FECHAESTINICIO       DATETIME,
+    FECHAESTFIN          DATETIME,
+    FECHAREALINICIO      DATETIME,
+    FECHAREALFIN         DATETIME,
+    FHPRESENTACION       DATETIME,
+    FHEMISION            DATETIME,
+    FHENTREGA            DATETIME,
+    IDTECNICO            VARCHAR(4) COLLATE TSQLCI,
+    PRIORIDAD            VARCHAR(10) COLLATE TSQLCI,
+    USUARIO              VARCHAR(50) COLLATE TSQLCI,
+    NROEXP               VARCHAR(20) COLLATE TSQLCI
+);
+
+CREATE TABLE C_MV_CPTETAREAS (
+    ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC                   VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE        VARCHAR(13) COLLATE TSQLCI,
+    CUENTA               VARCHAR(20) COLLATE TSQLCI,
+    IDTAREA              VARCHAR(4) COLLATE TSQLCI,
+    DESCRIPCION          VARCHAR(100) COLLATE TSQLCI,
+    DESCRIPCIONADICIONAL TEXT COLLATE TSQLCI,
+    HORAS                INTEGER,
+    VALORHORA            MONEY,
+    VALORHORA_S_IVA      MONEY,
+    TOTAL                MONEY,
+    FECHAESTINICIO       DATETIME,
+    FECHAESTFIN          DATETIME,
+    FECHAREALINICIO      DATETIME,
+    FECHAREALFIN         DATETIME,
+    FHPRESENTACION       DATETIME,
+    FHEMISION            DATETIME,
+    FHENTREGA            DATETIME,
+    IDTECNICO            VARCHAR(4) COLLATE TSQLCI,
+    PRIORIDAD            VARCHAR(10) COLLATE TSQLCI,
+    USUARIO              VARCHAR(50) COLLATE TSQLCI,
+    NROEXP               VARCHAR(20) COLLATE TSQLCI
+);
+
+-- Note and other-concept lines.
+CREATE TABLE V_MV_CPTE_OBSERV (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC            VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE VARCHAR(13) COLLATE TSQLCI,
+    IDCOMPLEMENTO INTEGER NOT NULL DEFAULT 0,
+    TIPO_OBS      VARCHAR(4) COLLATE TSQLCI,
+    OBSERVACION   TEXT COLLATE TSQLCI,
+    IMPORTE       MONEY,
+    IMPORTE_S_IVA MONEY
+);
+
+CREATE TABLE C_MV_CPTE_OBSERV (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC            VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE VARCHAR(13) COLLATE TSQLCI,
+    CUENTA        VARCHAR(20) COLLATE TSQLCI,
+    TIPO_OBS      VARCHAR(4) COLLATE TSQLCI,
+    OBSERVACION   TEXT COLLATE TSQLCI,
+    IMPORTE       MONEY,
+    IMPORTE_S_IVA MONEY
+);
+
+-- Voucher action log ("A", "M", "B"). TIPO_REG and MES_OPERATIVO are read by
+-- the entry page although no writer fills them.
+CREATE TABLE V_MV_CPTEACCIONES (
+    TC            VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE VARCHAR(13) COLLATE TSQLCI,
+    IDCOMPLEMENTO INTEGER,
+    TIPO_ACCION   VARCHAR(1) COLLATE TSQLCI,
+    FECHAHORA     DATETIME,
+    USUARIO       VARCHAR(50) COLLATE TSQLCI,
+    PC            VARCHAR(50) COLLATE TSQLCI,
+    SYSTEMUSER    VARCHAR(50) COLLATE TSQLCI,
+    NUMEROASIENTO DECIMAL(18,4),
+    TIPO_REG      VARCHAR(4) COLLATE TSQLCI,
+    MES_OPERATIVO INTEGER
+);
+
+-- Applications between vouchers.
+CREATE TABLE MV_APLICACION (
+    TC                   VARCHAR(4) COLLATE TSQLCI,
+    SUCURSAL             VARCHAR(4) COLLATE TSQLCI,
+    NUMERO               VARCHAR(8) COLLATE TSQLCI,
+    LETRA                VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE        VARCHAR(13) COLLATE TSQLCI,
+    CUENTA               VARCHAR(20) COLLATE TSQLCI,
+    TCO_ORIGEN           VARCHAR(4) COLLATE TSQLCI,
+    SUCURSAL_ORIGEN      VARCHAR(4) COLLATE TSQLCI,
+    NUMERO_ORIGEN        VARCHAR(8) COLLATE TSQLCI,
+    LETRA_ORIGEN         VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE_ORIGEN VARCHAR(13) COLLATE TSQLCI,
+    IMPORTE              MONEY,
+    TC_PRINT             VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE_PRINT  VARCHAR(13) COLLATE TSQLCI
+);
+
+CREATE TABLE V_MV_CPTETERCEROS (
+    ID            INTEGER,
+    IDCOMPROBANTE VARCHAR(13) COLLATE TSQLCI,
+    IDCOMPLEMENTO INTEGER,
+    FECHA         DATETIME,
+    FECHAENVIADO  DATETIME,
+    FECHARECIBIDO DATETIME
+);
+
+CREATE TABLE MV_VIAJES (
+    TC            VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE VARCHAR(13) COLLATE TSQLCI
+);
+
+-- Lines per printed sheet; the lowest ID wins.
+CREATE TABLE TA_CONFIG_IMP_CPTE (
+    ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    TC         VARCHAR(4) COLLATE TSQLCI,
+    LETRA      VARCHAR(1) COLLATE TSQLCI,
+    CANTLINEAS INTEGER
+);
+
+-- Ordered, delivered and applied quantities. The suite computes them; here
+-- they are tables that tests fill.
+CREATE TABLE VT_V_MV_CPTEINSUMOS_CONS2 (
+    TC            VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE VARCHAR(13) COLLATE TSQLCI,
+    IDARTICULO    VARCHAR(25) COLLATE TSQLCI,
+    CANTIDAD      DECIMAL(18,4)
+);
+
+CREATE TABLE VT_V_MV_Stock_Cons (
+    TC            VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTE VARCHAR(13) COLLATE TSQLCI,
+    IDARTICULO    VARCHAR(25) COLLATE TSQLCI,
+    CANTIDAD      DECIMAL(18,4)
+);
+
+CREATE TABLE VT_V_MV_INSUMOS_APLICACION (
+    TCO_ORIGEN          VARCHAR(4) COLLATE TSQLCI,
+    IDCOMPROBANTEORIGEN VARCHAR(13) COLLATE TSQLCI,
+    IDARTICULO          VARCHAR(25) COLLATE TSQLCI,
+    CANTIDADAPLICADA    DECIMAL(18,4)
+);
+
+-- Real charges per account. SALDO may be NULL, and that means something.
+CREATE TABLE V_MV_CARGOSAPLICADOS (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    CUENTA        VARCHAR(20) COLLATE TSQLCI,
+    SALDO         MONEY,
+    IMPORTE       MONEY,
+    FECHA         DATETIME,
+    MATRICULA     VARCHAR(20) COLLATE TSQLCI,
+    CONCEPTO      VARCHAR(100) COLLATE TSQLCI,
+    OBSERVACIONES TEXT COLLATE TSQLCI
+);
+
+-- Order forms of the template lookup.
+CREATE TABLE V_MV_FORMPEDIDOS (
+    IDFORMPEDIDO       INTEGER,
+    FECHACARGA         DATETIME,
+    DEPOSITOLOCAL      VARCHAR(4) COLLATE TSQLCI,
+    DEPOSITOCD         VARCHAR(4) COLLATE TSQLCI,
+    OBSERVACIONES      TEXT COLLATE TSQLCI,
+    TITULOPRIMERFILTRO VARCHAR(50) COLLATE TSQLCI,
+    PRIMERFILTRO       VARCHAR(50) COLLATE TSQLCI
+);
+
+-- Header lookups of the detail pages: a key and a name only, since they are
+-- joined with unqualified names.
+CREATE TABLE MA_CUENTASADIC (
+    CODIGO   VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    CONTACTO VARCHAR(100) COLLATE TSQLCI,
+    CONSTRAINT PK_MA_CUENTASADIC PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE ta_monedas (
+    CODIGO      VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_ta_monedas PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE v_ta_vendedores (
+    IDVENDEDOR VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    NOMBRE     VARCHAR(100) COLLATE TSQLCI,
+    CONSTRAINT PK_v_ta_vendedores PRIMARY KEY (IDVENDEDOR)
+);
+
+CREATE TABLE v_ta_cpra_vta (
+    IDCOND_CPRA_VTA VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION     VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_v_ta_cpra_vta PRIMARY KEY (IDCOND_CPRA_VTA)
+);
+
+-- ---------------------------------------------------------------------------
+-- Accounts and accounting
+-- ---------------------------------------------------------------------------
+
+-- Chart of accounts; suppliers are accounts. None of the entry-line column
+-- names (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, IMPORTE, TJ_CUOTAS,
+-- NROCOMPROBANTEBANCARIO, VENCIMIENTO): the entry pages join it unqualified.
+CREATE TABLE MA_CUENTAS (
+    CODIGO         VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    CODIGOOPCIONAL VARCHAR(20) COLLATE TSQLCI,
+    DESCRIPCION    VARCHAR(100) COLLATE TSQLCI,
+    TITULO         BIT,
+    CONSTRAINT PK_MA_CUENTAS PRIMARY KEY (CODIGO)
+);
+
+-- Suppliers; their codes are the suppliers' account codes.
+CREATE TABLE VT_PROVEEDORES (
+    CODIGO       VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    RAZON_SOCIAL VARCHAR(100) COLLATE TSQLCI,
+    CALLE        VARCHAR(100) COLLATE TSQLCI,
+    DADA_DE_BAJA BIT NOT NULL DEFAULT 0,
+    CONSTRAINT PK_VT_PROVEEDORES PRIMARY KEY (CODIGO)
+);
+
+-- Entry lines. No unique key: per-row postings can repeat a sequence. The
+-- entry numbers are written quoted, hence INTEGER. No DESCRIPCION (joined
+-- with MA_CUENTAS unqualified).
+CREATE TABLE MV_ASIENTOS (
+    TC                     VARCHAR(4) COLLATE TSQLCI,
+    SUCURSAL               VARCHAR(4) COLLATE TSQLCI,
+    NUMERO                 VARCHAR(8) COLLATE TSQLCI,
+    LETRA                  VARCHAR(4) COLLATE TSQLCI,
+    SECUENCIA              INTEGER,
+    CUENTA                 VARCHAR(20) COLLATE TSQLCI,
+    MES_OPERATIVO          INTEGER,
+    [NUMERO ASIENTO]       INTEGER,
+    PERIODO                INTEGER,
+    TIPO_REG               VARCHAR(4) COLLATE TSQLCI,
+    [DEBE-HABER]           VARCHAR(1) COLLATE TSQLCI,
+    FECHA                  DATETIME,
+    FECHASUBDIARIO         DATETIME,
+    FECHAHORA_GRABACION    DATETIME,
+    VENCIMIENTO            DATETIME,
+    DETALLE                VARCHAR(100) COLLATE TSQLCI,
+    USUARIO_LOGEADO        VARCHAR(50) COLLATE TSQLCI,
+    IMPORTE                MONEY,
+    COTIZACION             MONEY,
+    CABIMPORTE             MONEY,
+    MONEDA                 VARCHAR(4) COLLATE TSQLCI,
+    CABCUENTA              VARCHAR(20) COLLATE TSQLCI,
+    CABNOMBRE              VARCHAR(100) COLLATE TSQLCI,
+    UNEGOCIO               VARCHAR(4) COLLATE TSQLCI,
+    IDCAJAS                VARCHAR(4) COLLATE TSQLCI,
+    TC_ORIGEN              VARCHAR(4) COLLATE TSQLCI,
+    CPTE_ORIGEN            VARCHAR(13) COLLATE TSQLCI,
+    -- an integer, so that its text form reads "3"
+    TJ_CUOTAS              INTEGER,
+    NROCOMPROBANTEBANCARIO VARCHAR(30) COLLATE TSQLCI,
+    IDBANCO                VARCHAR(4) COLLATE TSQLCI,
+    ESTADO                 INTEGER,
+    CONCILIADO             BIT NOT NULL DEFAULT 0
+);
+CREATE INDEX IX_MV_ASIENTOS ON MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA);
+
+-- Cost-centre entries (reached through the administration prefix).
+CREATE TABLE MV_ASIENTOSCCOSTO (
+    MES_OPERATIVO    INTEGER,
+    TIPO_REG         VARCHAR(4) COLLATE TSQLCI,
+    PERIODO          INTEGER,
+    [NUMERO ASIENTO] INTEGER
+);
+
+-- Registration type of a voucher type.
+CREATE TABLE MA_SUBDIARIOSCOMPROBANTES (
+    TC        VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    SUBDIARIO VARCHAR(4) COLLATE TSQLCI,
+    CONSTRAINT PK_MA_SUBDIARIOSCOMPROBANTES PRIMARY KEY (TC)
+);
+
+CREATE TABLE MA_SUBDIARIOS (
+    CODIGO      VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_MA_SUBDIARIOS PRIMARY KEY (CODIGO)
+);
+
+-- Banks: code and name only (joined with unqualified names).
+CREATE TABLE V_TA_BANCOS (
+    IDBANCO     VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(50) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_BANCOS PRIMARY KEY (IDBANCO)
+);
+
+-- ---------------------------------------------------------------------------
+-- Parties and the lookup tables
+-- ---------------------------------------------------------------------------
+
+CREATE TABLE VT_CLIENTES (
+    CODIGO           VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    RAZON_SOCIAL     VARCHAR(100) COLLATE TSQLCI,
+    CONTACTO         VARCHAR(100) COLLATE TSQLCI,
+    NUMERO_DOCUMENTO VARCHAR(20) COLLATE TSQLCI,
+    DADA_DE_BAJA     BIT NOT NULL DEFAULT 0,
+    CONSTRAINT PK_VT_CLIENTES PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE MA_CONTACTOS (
+    IDCONTACTO        VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    NOMBRE_Y_APELLIDO VARCHAR(100) COLLATE TSQLCI,
+    DOMICILIO         VARCHAR(100) COLLATE TSQLCI,
+    LOCALIDAD         VARCHAR(60) COLLATE TSQLCI,
+    TELEFONO          VARCHAR(30) COLLATE TSQLCI,
+    CONSTRAINT PK_MA_CONTACTOS PRIMARY KEY (IDCONTACTO)
+);
+
+-- Delivery recipients (searched by Cliente + Codigo + Sucursal).
+CREATE TABLE MA_DESTINATARIOS (
+    CLIENTE   VARCHAR(4) COLLATE TSQLCI,
+    CODIGO    VARCHAR(16) COLLATE TSQLCI,
+    SUCURSAL  VARCHAR(6) COLLATE TSQLCI,
+    NOMBRE    VARCHAR(100) COLLATE TSQLCI,
+    DOMICILIO VARCHAR(100) COLLATE TSQLCI
+);
+
+CREATE TABLE V_TA_TECNICOS (
+    IDTECNICO VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    NOMBRE    VARCHAR(100) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_TECNICOS PRIMARY KEY (IDTECNICO)
+);
+
+CREATE TABLE V_MA_MANTENIMIENTOS (
+    CODIGO      VARCHAR(20) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(100) COLLATE TSQLCI,
+    CONSTRAINT PK_V_MA_MANTENIMIENTOS PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE V_TA_Tareas (
+    IDTAREA     VARCHAR(4) COLLATE TSQLCI NOT NULL,
+    DESCRIPCION VARCHAR(100) COLLATE TSQLCI,
+    CONSTRAINT PK_V_TA_Tareas PRIMARY KEY (IDTAREA)
+);
+
+-- ---------------------------------------------------------------------------
+-- Derived lists nothing writes: views of plain columns
+-- ---------------------------------------------------------------------------
+
+-- Work orders for the picker; its own filter drops finished and annulled ones.
+CREATE VIEW V_OT_Pendientes AS
+SELECT CUENTA, ANULADA, NOMBRE, APROBADO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, ID, FECHA,
+       IMPORTE, FECHAHORA_GRABACION, FECHAHORA_MODIFICACION, FINALIZADA
+FROM V_MV_CPTE
+WHERE TC = 'OT';
+
+CREATE VIEW V_PR_PENDIENTES AS
+SELECT CUENTA, ANULADA, NOMBRE, APROBADO, TC, IDCOMPROBANTE, ID, FECHA, IMPORTE, COMENTARIOS
+FROM V_MV_CPTE
+WHERE TC = 'PR';
+
+CREATE VIEW V_RemitosPendientes AS
+SELECT CUENTA, ANULADA, NOMBRE, APROBADO, TC, IDCOMPROBANTE, ID, FECHA, IMPORTE
+FROM V_MV_CPTE
+WHERE TC = 'RM';
+
+CREATE VIEW C_RemitosPendientes AS
+SELECT CUENTA, ANULADA, NOMBRE, APROBADO, TC, IDCOMPROBANTE, ID, FECHA, IMPORTE
+FROM C_MV_CPTE
+WHERE TC = 'RM';
+
+-- Article search with stock: the balances in the article's base unit, one
+-- row per deposit (articles without a balance appear once, with no deposit).
+CREATE VIEW STK_MA_ARTICULOS AS
+SELECT A.DESCRIPCION, A.IDARTICULO, S.IDDEPOSITO AS DEPOSITO, S.STOCK, A.PUNTOPEDIDO,
+       A.RUTAIMAGEN, A.PRECIO
+FROM V_MA_ARTICULOS A
+LEFT OUTER JOIN STK_SALDOS_UNIDADES S
+  ON S.IDARTICULO = A.IDARTICULO AND S.EQUIVALENCIA = A.IDUNIDAD;

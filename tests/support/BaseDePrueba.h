@@ -1,6 +1,7 @@
 #pragma once
 // A fresh SQLite database built from the project's schema in a temporary
 // folder, with or without the demo data, and a data object connected to it.
+#include "QtGtest.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
 #include <QTemporaryDir>

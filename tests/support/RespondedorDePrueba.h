@@ -1,6 +1,7 @@
 #pragma once
 // Test answerer: answers message boxes from a queue, records every box, and
 // fails the test on a box nobody expected.
+#include "QtGtest.h"
 #include "platform/Respondedor.h"
 #include <QString>
 #include <QVector>

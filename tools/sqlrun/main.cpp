@@ -1,1 +1,116 @@
-int main() { return 0; }
+// sqlrun [--init] [--demo] DBFILE
+// Runs T-SQL texts read from standard input through the data object, the way
+// the program runs them. A line holding only GO ends one text. SELECT texts
+// print their rows (TAB-separated, a header of column names first); every
+// error of the connection's error collection is printed after each text.
+#include "platform/db/BaseEmbebida.h"
+#include "platform/db/KelvaraDatos.h"
+#include "platform/Valor.h"
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace {
+QString Formatea(const Valor& v) {
+    switch (v.tipo()) {
+    case Valor::Tipo::Nulo: return QStringLiteral("NULL");
+    case Valor::Tipo::Vacio: return {};
+    case Valor::Tipo::Entero: return QString::number(v.ComoEntero());
+    case Valor::Tipo::Doble:
+    case Valor::Tipo::Moneda: return NumeroCorto(v.ComoDoble(), QLatin1Char('.'));
+    case Valor::Tipo::Fecha: return v.ComoFecha().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case Valor::Tipo::Booleano: return v.ComoBooleano() ? QStringLiteral("True") : QStringLiteral("False");
+    case Valor::Tipo::Texto: return v.Texto();
+    }
+    return {};
+}
+
+void Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
+    if (texto.trimmed().isEmpty()) return;
+    static const QRegularExpression primera(QStringLiteral("^\\s*(\\w+)"));
+    const bool esSelect = primera.match(texto).captured(1).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+    if (esSelect) {
+        Recordset rs;
+        try {
+            datos.AbreRecordset(texto, rs, nullptr, 0, 1, true, true);
+            QStringList cab;
+            for (int i = 0; i < rs.FieldCount(); ++i) cab << rs.FieldName(i);
+            out << cab.join(QLatin1Char('\t')) << '\n';
+            while (!rs.Eof()) {
+                QStringList f;
+                for (int i = 0; i < rs.FieldCount(); ++i) f << Formatea(rs.Fields(i));
+                out << f.join(QLatin1Char('\t')) << '\n';
+                rs.MoveNext();
+            }
+        } catch (const std::exception&) {
+            // the failure is in the error collection, printed below
+        }
+    } else {
+        datos.EjecutaSQL(texto);
+    }
+    Errores& e = datos.Conexion().Errors();
+    for (const ErrorBD& x : e) out << "error " << x.NativeError << ": " << x.Description << '\n';
+    e.Clear();
+    out.flush();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool init = false, demo = false;
+    QString archivo;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--init")) init = true;
+        else if (a == QLatin1String("--demo")) demo = true;
+        else if (archivo.isEmpty() && !a.startsWith(QLatin1String("--"))) archivo = a;
+        else {
+            std::fprintf(stderr, "uso: sqlrun [--init] [--demo] ARCHIVO\n");
+            return 2;
+        }
+    }
+    if (archivo.isEmpty()) {
+        std::fprintf(stderr, "uso: sqlrun [--init] [--demo] ARCHIVO\n");
+        return 2;
+    }
+    archivo = QFileInfo(archivo).absoluteFilePath();
+    if (init || demo) {
+        QString error;
+        if (!BaseEmbebida::Crea(archivo, demo, &error)) {
+            std::fprintf(stderr, "sqlrun: %s\n", error.toLocal8Bit().constData());
+            return 2;
+        }
+    }
+    KelvaraDatos datos;
+    datos.ServidorSesion = QStringLiteral("sqlite");
+    datos.BaseDatosSesion = archivo;
+    if (!datos.Conectar()) {
+        std::fprintf(stderr, "sqlrun: %s\n", datos.UltimoErrorConexion().toLocal8Bit().constData());
+        return 2;
+    }
+    QTextStream out(stdout);
+    const std::string entrada((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const QString todo = QString::fromUtf8(entrada.data(), qsizetype(entrada.size()));
+    static const QRegularExpression go(QStringLiteral("^[ \\t]*GO[ \\t]*\\r?$"), QRegularExpression::CaseInsensitiveOption);
+    QString texto;
+    qsizetype desde = 0;
+    while (desde < todo.size()) {
+        qsizetype fin = todo.indexOf(QLatin1Char('\n'), desde);
+        const qsizetype hasta = fin < 0 ? todo.size() : fin + 1;
+        const QString linea = todo.mid(desde, hasta - desde);
+        QString sinFin = linea;
+        if (sinFin.endsWith(QLatin1Char('\n'))) sinFin.chop(1);
+        if (go.match(sinFin).hasMatch()) {
+            Corre(datos, texto, out);
+            texto.clear();
+        } else {
+            texto += linea;
+        }
+        desde = hasta;
+    }
+    Corre(datos, texto, out);
+    return 0;
+}

@@ -1,1 +1,52 @@
 #include "BaseEmbebida.h"
+#include "ConexionSQLite.h"
+#include <QFile>
+#include <sqlite3.h>
+
+extern const char kvEsquemaSQL[];
+extern const char kvDatosDemoSQL[];
+extern const char kvEstadisticasSQL[];
+
+namespace {
+bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString* error) {
+    for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(archivo + QLatin1String(sufijo));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        if (error) *error = QStringLiteral("No se pudo crear '%1': %2").arg(archivo, QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return false;
+    }
+    RegistraFuncionesTSQL(db);
+    bool ok = true;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const char* t : textos) {
+        char* msg = nullptr;
+        if (sqlite3_exec(db, t, nullptr, nullptr, &msg) != SQLITE_OK) {
+            if (error) *error = QStringLiteral("Error al crear '%1': %2").arg(archivo, QString::fromUtf8(msg ? msg : "?"));
+            sqlite3_free(msg);
+            ok = false;
+            break;
+        }
+    }
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (!ok) QFile::remove(archivo);
+    return ok;
+}
+}  // namespace
+
+namespace BaseEmbebida {
+const char* EsquemaSQL() { return kvEsquemaSQL; }
+const char* DatosDemoSQL() { return kvDatosDemoSQL; }
+const char* EstadisticasSQL() { return kvEstadisticasSQL; }
+
+bool Crea(const QString& archivo, bool demo, QString* error) {
+    QList<const char*> textos{kvEsquemaSQL};
+    if (demo) textos << kvDatosDemoSQL;
+    return CreaDesde(archivo, textos, error);
+}
+bool CreaEstadisticas(const QString& archivo, QString* error) {
+    return CreaDesde(archivo, {kvEstadisticasSQL}, error);
+}
+}  // namespace BaseEmbebida

@@ -6,7 +6,10 @@
 namespace BaseEmbebida {
 const char* EsquemaSQL();   // db/schema.sql
 const char* DatosDemoSQL(); // db/demo.sql
+const char* EstadisticasSQL(); // db/statistics.sql
 // Creates `archivo` afresh (an existing file is replaced) from the schema,
 // plus the demo data when demo. False with a message on failure.
 bool Crea(const QString& archivo, bool demo, QString* error);
+// Creates the statistics database `archivo` afresh, with its demo row.
+bool CreaEstadisticas(const QString& archivo, QString* error);
 }

@@ -20,6 +20,8 @@ struct ResultadoBD {
     bool actualizable = false;
     QString tabla;
     QVector<QVariant> idFilas;
+    // Back-end text that reads one row again after a save.
+    QString lecturaFila;
 };
 
 using Asignaciones = QVector<QPair<QString, Valor>>;

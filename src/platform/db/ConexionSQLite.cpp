@@ -1,1 +1,775 @@
 #include "ConexionSQLite.h"
+#include "AdaptadorTSQL.h"
+#include "ColacionTSQL.h"
+#include "../Falla.h"
+#include "../Reloj.h"
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <climits>
+#include <cmath>
+#include <sqlite3.h>
+
+// Runtime conversion failures raised by our SQL functions carry the native
+// number in front of the message, so that the batch runner can report them
+// with SQL Server's number.
+static const char kPrefijo245[] = "KV245:";
+
+namespace {
+
+QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+// ---- functions registered on every connection ------------------------------
+
+int Colacion(void*, int na, const void* a, int nb, const void* b) {
+    return ColacionTSQL::ComparaUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+void FuncGetdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    const QByteArray t = Reloj::Ahora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    sqlite3_result_text(ctx, t.constData(), t.size(), SQLITE_TRANSIENT);
+}
+
+QString TextoDe(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void FuncLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    QString t = TextoDe(argv[0]);
+    int n = t.size();
+    while (n > 0 && t.at(n - 1) == QLatin1Char(' ')) --n;
+    sqlite3_result_int(ctx, n);
+}
+
+void FuncLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    QChar esc;
+    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        QString e = TextoDe(argv[2]);
+        if (e.size() != 1) return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+        esc = e.at(0);
+    }
+    // like(pattern, value): SQLite passes the pattern first
+    sqlite3_result_int(ctx, ColacionTSQL::Like(TextoDe(argv[1]), TextoDe(argv[0]), esc) ? 1 : 0);
+}
+
+void FuncInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_result_int64(ctx, (sqlite3_int64)std::trunc(sqlite3_value_double(v)));
+    default: {
+        const QString t = TextoDe(v);
+        static const QRegularExpression entero(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+        bool ok = false;
+        qlonglong n = 0;
+        if (entero.match(t).hasMatch()) n = t.trimmed().toLongLong(&ok);
+        if (!ok) {
+            const QByteArray m = QByteArray(kPrefijo245) + t.toUtf8();
+            return sqlite3_result_error(ctx, m.constData(), m.size());
+        }
+        return sqlite3_result_int64(ctx, n);
+    }
+    }
+}
+
+void FuncVarchar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    int n = argc > 1 ? sqlite3_value_int(argv[1]) : 30;
+    if (n <= 0) n = 30;
+    QString t;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: t = QString::number(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: t = NumeroCorto(sqlite3_value_double(v), QLatin1Char('.')); break;
+    default: t = TextoDe(v);
+    }
+    const QByteArray b = t.left(n).toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+// ---- error mapping ----------------------------------------------------------
+
+struct ErrorMapeado {
+    long nativo = 0;
+    QString descripcion;
+    bool terminaSentencia = false;  // SQL Server adds 3621 and the batch goes on
+};
+
+QString Verbo(const QString& sql) {
+    const QString p = sql.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+    if (p == QLatin1String("UPDATE") || p == QLatin1String("DELETE")) return p;
+    return QStringLiteral("INSERT");
+}
+
+// Values of `columnas` in an INSERT ... (cols) VALUES (vals) text, for the
+// duplicate-key message; empty when the text is of another shape.
+QString ValoresClave(const QString& sql, const QStringList& columnas) {
+    const QVector<TokenTSQL> toks = TokenizaTSQL(sql);
+    QVector<TokenTSQL> t;
+    for (const auto& k : toks)
+        if (k.clase != TokenTSQL::Clase::Blanco && k.clase != TokenTSQL::Clase::FinLinea &&
+            k.clase != TokenTSQL::Clase::Comentario)
+            t << k;
+    int i = 0;
+    auto es = [&](int k, const char* w) { return k < t.size() && t[k].texto.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+    if (!es(i, "INSERT")) return {};
+    ++i;
+    if (es(i, "INTO")) ++i;
+    ++i;  // table
+    if (!es(i, "(")) return {};
+    QStringList cols;
+    for (++i; i < t.size() && !es(i, ")"); ++i)
+        if (!es(i, ",")) cols << t[i].texto.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    ++i;
+    if (!es(i, "VALUES")) return {};
+    ++i;
+    if (!es(i, "(")) return {};
+    QStringList vals;
+    QString actual;
+    int prof = 0;
+    for (++i; i < t.size(); ++i) {
+        if (es(i, "(")) ++prof;
+        if (es(i, ")")) {
+            if (prof == 0) { vals << actual; break; }
+            --prof;
+        }
+        if (prof == 0 && es(i, ",")) { vals << actual; actual.clear(); continue; }
+        QString x = t[i].texto;
+        if (t[i].clase == TokenTSQL::Clase::Literal || t[i].clase == TokenTSQL::Clase::LiteralN) {
+            x = x.mid(x.indexOf(QLatin1Char('\'')) + 1);
+            x.chop(1);
+            x.replace(QLatin1String("''"), QLatin1String("'"));
+        }
+        actual += x;
+    }
+    QStringList r;
+    for (const QString& c : columnas) {
+        const int k = cols.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(c)),
+                                                      QRegularExpression::CaseInsensitiveOption));
+        r << (k >= 0 && k < vals.size() ? vals[k] : QString());
+    }
+    return r.join(QStringLiteral(", "));
+}
+
+ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QString& base) {
+    ErrorMapeado e;
+    const int primario = codigo & 0xFF;
+    if (msg.startsWith(QLatin1String(kPrefijo245))) {
+        e.nativo = 245;
+        e.descripcion = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
+                            .arg(msg.mid(int(sizeof kPrefijo245) - 1));
+        return e;
+    }
+    if (primario == SQLITE_CONSTRAINT) {
+        e.terminaSentencia = true;
+        const QString detalle = msg.section(QLatin1String(": "), 1);
+        const QString tabla = detalle.section(QLatin1Char('.'), 0, 0).trimmed();
+        if (codigo == SQLITE_CONSTRAINT_PRIMARYKEY || codigo == SQLITE_CONSTRAINT_UNIQUE) {
+            QStringList cols;
+            for (const QString& c : detalle.split(QLatin1Char(','))) cols << c.section(QLatin1Char('.'), 1).trimmed();
+            const bool pk = codigo == SQLITE_CONSTRAINT_PRIMARYKEY;
+            e.nativo = 2627;
+            e.descripcion = QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object "
+                                           "'dbo.%3'. The duplicate key value is (%4).")
+                                .arg(pk ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"),
+                                     pk ? QStringLiteral("PK") : QStringLiteral("UQ"), tabla, ValoresClave(sql, cols));
+        } else if (codigo == SQLITE_CONSTRAINT_NOTNULL) {
+            e.nativo = 515;
+            e.descripcion = QStringLiteral("Cannot insert the value NULL into column '%1', table '%2.dbo.%3'; column "
+                                           "does not allow nulls. %4 fails.")
+                                .arg(detalle.section(QLatin1Char('.'), 1), base, tabla, Verbo(sql));
+        } else if (codigo == SQLITE_CONSTRAINT_CHECK && detalle.trimmed().startsWith(QLatin1String("w_"))) {
+            e.nativo = 8152;
+            e.descripcion = QStringLiteral("String or binary data would be truncated.");
+        } else if (codigo == SQLITE_CONSTRAINT_CHECK || codigo == SQLITE_CONSTRAINT_FOREIGNKEY) {
+            e.nativo = 547;
+            e.descripcion = QStringLiteral("The %1 statement conflicted with the %2 constraint \"%3\". The conflict "
+                                           "occurred in database \"%4\".")
+                                .arg(Verbo(sql),
+                                     codigo == SQLITE_CONSTRAINT_CHECK ? QStringLiteral("CHECK") : QStringLiteral("FOREIGN KEY"),
+                                     detalle.trimmed(), base);
+        } else {
+            e.terminaSentencia = false;
+            e.nativo = 100000 + codigo;
+            e.descripcion = msg;
+        }
+        return e;
+    }
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
+        e.nativo = 1222;
+        e.descripcion = QStringLiteral("Lock request time out period exceeded.");
+        return e;
+    }
+    if (primario == SQLITE_ERROR) {
+        static const QRegularExpression cerca(QStringLiteral("^near \"(.*)\": syntax error$"));
+        if (auto m = cerca.match(msg); m.hasMatch()) {
+            e.nativo = 102;
+            e.descripcion = QStringLiteral("Incorrect syntax near '%1'.").arg(m.captured(1));
+            return e;
+        }
+        if (msg == QLatin1String("incomplete input")) {
+            e.nativo = 102;
+            e.descripcion = QStringLiteral("Incorrect syntax near '%1'.").arg(sql.trimmed().section(QLatin1Char(' '), -1));
+            return e;
+        }
+        struct { const char* prefijo; long nativo; const char* texto; } casos[] = {
+            {"no such table: ", 208, "Invalid object name '%1'."},
+            {"no such column: ", 207, "Invalid column name '%1'."},
+            {"ambiguous column name: ", 209, "Ambiguous column name '%1'."},
+            {"no such function: ", 195, "'%1' is not a recognized built-in function name."},
+        };
+        for (const auto& c : casos)
+            if (msg.startsWith(QLatin1String(c.prefijo))) {
+                QString nombre = msg.mid(int(strlen(c.prefijo)));
+                if (c.nativo == 208 && nombre.startsWith(QLatin1String("main."))) nombre = nombre.mid(5);
+                e.nativo = c.nativo;
+                e.descripcion = QString::fromLatin1(c.texto).arg(nombre);
+                return e;
+            }
+    }
+    e.nativo = 100000 + codigo;
+    e.descripcion = msg;
+    return e;
+}
+
+// ---- values ----------------------------------------------------------------
+
+Valor LeeValor(sqlite3_stmt* st, int i) {
+    const int tipo = sqlite3_column_type(st, i);
+    if (tipo == SQLITE_NULL) return Valor::Nulo();
+    const char* dt = sqlite3_column_decltype(st, i);
+    const QString decl = dt ? QString::fromLatin1(dt).toUpper() : QString();
+    auto texto = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    };
+    auto numero = [&]() -> double { return sqlite3_column_double(st, i); };
+    static const QRegularExpression formaFecha(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    if (!decl.isEmpty()) {
+        if (decl.contains(QLatin1String("DATE")) || decl.contains(QLatin1String("TIME"))) {
+            if (tipo == SQLITE_TEXT) {
+                const QString t = texto();
+                QDateTime f = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (!f.isValid()) f = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+                if (f.isValid()) return Valor(f);
+                return Valor(t);
+            }
+        } else if (decl.startsWith(QLatin1String("BIT"))) {
+            if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return Valor(numero() != 0);
+        } else if (decl.contains(QLatin1String("INT"))) {
+            if (tipo == SQLITE_INTEGER) return Valor((long long)sqlite3_column_int64(st, i));
+            if (tipo == SQLITE_FLOAT) return Valor(numero());
+        } else if (decl.startsWith(QLatin1String("NUMERIC")) && !decl.contains(QLatin1Char(','))) {
+            // a code column whose digit codes are stored as numbers: give the
+            // code back at its width, as the text column of the server would
+            static const QRegularExpression ancho(QStringLiteral("\\((\\d+)\\)"));
+            const auto m = ancho.match(decl);
+            if (tipo == SQLITE_INTEGER && m.hasMatch())
+                return Valor(QString::number(sqlite3_column_int64(st, i)).rightJustified(m.captured(1).toInt(), QLatin1Char('0')));
+            if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return Valor::Moneda(numero());
+        } else if (decl.contains(QLatin1String("MONEY")) || decl.contains(QLatin1String("DEC")) ||
+                   decl.contains(QLatin1String("NUMERIC"))) {
+            if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return Valor::Moneda(numero());
+        } else if (decl.contains(QLatin1String("FLOA")) || decl.contains(QLatin1String("REAL")) ||
+                   decl.contains(QLatin1String("DOUB"))) {
+            if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return Valor(numero());
+        } else if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("TEXT"))) {
+            return Valor(texto());
+        }
+    }
+    switch (tipo) {
+    case SQLITE_INTEGER: return Valor((long long)sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return Valor(numero());
+    default: {
+        const QString t = texto();
+        if (decl.isEmpty() && t.size() == 19 && formaFecha.match(t).hasMatch()) {
+            const QDateTime f = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (f.isValid()) return Valor(f);
+        }
+        return Valor(t);
+    }
+    }
+}
+
+}  // namespace
+
+void RegistraFuncionesTSQL(sqlite3* db) {
+    sqlite3_create_collation_v2(db, "TSQLCI", SQLITE_UTF8, nullptr, Colacion, nullptr);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "getdate", 0, SQLITE_UTF8, nullptr, FuncGetdate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "len", 1, det, nullptr, FuncLen, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 2, det, nullptr, FuncLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, det, nullptr, FuncLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_int", 1, det, nullptr, FuncInt, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_varchar", 1, det, nullptr, FuncVarchar, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_varchar", 2, det, nullptr, FuncVarchar, nullptr, nullptr, nullptr);
+}
+
+// ---- connection ------------------------------------------------------------
+
+ConexionSQLite::~ConexionSQLite() { Close(); }
+
+std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (crear ? SQLITE_OPEN_CREATE : 0);
+    if (archivo.isEmpty()) {
+        if (error) *error = QStringLiteral("No se indicó el archivo de la base de datos.");
+        return nullptr;
+    }
+    const int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, Utf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // a file that is not a database is found out at the first read
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, Utf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    RegistraFuncionesTSQL(db);
+    sqlite3_extended_result_codes(db, 1);
+    if (archivo != QLatin1String(":memory:")) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    std::unique_ptr<ConexionSQLite> c(new ConexionSQLite);
+    c->db_ = db;
+    c->nombreBase_ = QFileInfo(archivo).completeBaseName();
+    c->SetCommandTimeout(c->timeout_);
+    return c;
+}
+
+bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* error) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, "ATTACH DATABASE ? AS admin", -1, &st, nullptr);
+    const QByteArray a = archivo.toUtf8();
+    sqlite3_bind_text(st, 1, a.constData(), a.size(), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        if (error) *error = Utf8(sqlite3_errmsg(db_));
+        return false;
+    }
+    prefijoAdmin_ = QStringLiteral("admin.");
+    esquemaLeido_ = false;
+    return true;
+}
+
+void ConexionSQLite::LimpiaCache() {
+    for (sqlite3_stmt* st : cache_) sqlite3_finalize(st);
+    cache_.clear();
+}
+
+void ConexionSQLite::Close() {
+    if (!db_) return;
+    LimpiaCache();
+    if (nivelTran_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    nivelTran_ = 0;
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void ConexionSQLite::SetCommandTimeout(int segundos) {
+    timeout_ = segundos;
+    // 0 means no limit, as for the server's command time-out
+    esperaMs_ = segundos <= 0 ? INT_MAX : (segundos > INT_MAX / 1000 ? INT_MAX : segundos * 1000);
+    if (db_) sqlite3_busy_timeout(db_, esperaMs_);
+}
+
+const EsquemaBD& ConexionSQLite::Esquema() {
+    if (!esquemaLeido_) RecargaEsquema();
+    return esquema_;
+}
+
+void ConexionSQLite::RecargaEsquema() {
+    esquema_ = EsquemaBD();
+    esquemaLeido_ = true;
+    if (!db_) return;
+    LimpiaCache();
+    for (const char* esq : {"main", "admin"}) {
+        if (std::string(esq) == "admin" && prefijoAdmin_.isEmpty()) continue;
+        const QString listar = QStringLiteral("SELECT name FROM %1.sqlite_schema WHERE type IN ('table','view')").arg(QLatin1String(esq));
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, listar.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) continue;
+        QStringList tablas;
+        while (sqlite3_step(st) == SQLITE_ROW) tablas << Utf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const QString& t : tablas) {
+            const QString q = QStringLiteral("SELECT name, type FROM pragma_table_xinfo(?, '%1')").arg(QLatin1String(esq));
+            sqlite3_stmt* c = nullptr;
+            if (sqlite3_prepare_v2(db_, q.toUtf8().constData(), -1, &c, nullptr) != SQLITE_OK) continue;
+            const QByteArray n = t.toUtf8();
+            sqlite3_bind_text(c, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
+            const QString nombre = std::string(esq) == "admin" ? QStringLiteral("admin.") + t : t;
+            while (sqlite3_step(c) == SQLITE_ROW)
+                esquema_.AgregaColumna(nombre, Utf8(reinterpret_cast<const char*>(sqlite3_column_text(c, 0))),
+                                       Utf8(reinterpret_cast<const char*>(sqlite3_column_text(c, 1))));
+            sqlite3_finalize(c);
+        }
+    }
+}
+
+sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* codigo) {
+    if (auto it = cache_.find(sql); it != cache_.end()) return *it;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray b = sql.toUtf8();
+    const char* resto = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, b.constData(), b.size(), SQLITE_PREPARE_PERSISTENT, &st, &resto);
+    if (rc != SQLITE_OK) {
+        *error = Utf8(sqlite3_errmsg(db_));
+        *codigo = sqlite3_extended_errcode(db_);
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    if (resto && QByteArray(resto).trimmed().size() > 0 && QByteArray(resto).trimmed() != ";") {
+        // one statement per text: anything after it would be silently dropped
+        sqlite3_finalize(st);
+        *error = QStringLiteral("near \"%1\": syntax error").arg(QString::fromUtf8(resto).trimmed().section(QLatin1Char(' '), 0, 0));
+        *codigo = SQLITE_ERROR;
+        return nullptr;
+    }
+    if (!st) return nullptr;  // only blanks or a comment
+    if (cache_.size() > 500) LimpiaCache();
+    cache_.insert(sql, st);
+    return st;
+}
+
+namespace {
+struct Preparada {
+    const SentenciaTSQL* s;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* cond = nullptr;
+};
+
+// "SELECT <list> FROM <table> [alias] [WHERE ...|ORDER BY ...|LIMIT ...]"
+const QRegularExpression& FormaActualizable() {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b)(.*?)\\s+FROM\\s+([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\])"
+                       "(?:\\s+(?:AS\\s+)?(?!WHERE\\b|ORDER\\b|LIMIT\\b)([A-Za-z_][A-Za-z0-9_]*))?"
+                       "\\s*((?:WHERE|ORDER\\s+BY|LIMIT)\\b.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+}  // namespace
+
+void ConexionSQLite::EjecutaLote(const QString& sql) { CorreLote(sql, nullptr, false); }
+
+std::shared_ptr<ResultadoBD> ConexionSQLite::Abre(const QString& sql, bool actualizable) {
+    if (!db_) {
+        errores_.Clear();
+        errores_.Agrega(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw Falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    }
+    auto r = std::make_shared<ResultadoBD>();
+    CorreLote(sql, r.get(), actualizable);
+    if (errores_.Count() > 0) {
+        const ErrorBD& e = errores_.Item(0);
+        throw Falla(e.NativeError, e.Description, e.Source);
+    }
+    return r;
+}
+
+void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool actualizable) {
+    errores_.Clear();
+    if (!db_) {
+        errores_.Agrega(0, QStringLiteral("La conexión con la base de datos está cerrada."));
+        return;
+    }
+    const AdaptacionTSQL a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
+    if (a.errorNativo) {
+        errores_.Agrega(a.errorNativo, a.errorDescripcion);
+        return;
+    }
+
+    // The result of an updatable open: one statement reading one table gets
+    // the rowid as a hidden first column.
+    QString sqlLectura;
+    QString tablaActualizable;
+    if (resultado && actualizable && a.sentencias.size() == 1 && a.sentencias[0].devuelveFilas &&
+        a.sentencias[0].condicion.isEmpty()) {
+        const auto m = FormaActualizable().match(a.sentencias[0].sql);
+        if (m.hasMatch() && !m.captured(1).contains(QRegularExpression(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption))) {
+            QString tabla = m.captured(2);
+            if (tabla.startsWith(QLatin1Char('['))) tabla = tabla.mid(1, tabla.size() - 2);
+            const QString ref = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3);
+            if (Esquema().ExisteTabla(tabla)) {
+                tablaActualizable = tabla;
+                sqlLectura = QStringLiteral("SELECT %1.rowid, %2 FROM %3 %4")
+                                 .arg(ref, m.captured(1), m.captured(2), m.captured(3));
+                resultado->lecturaFila = sqlLectura + QStringLiteral(" WHERE %1.rowid = ?").arg(ref);
+                sqlLectura += QLatin1Char(' ') + m.captured(4);
+            }
+        }
+    }
+
+    // compile the whole batch first: a statement that cannot be prepared
+    // stops everything before anything runs
+    QVector<Preparada> lote;
+    lote.reserve(a.sentencias.size());
+    for (const SentenciaTSQL& s : a.sentencias) {
+        Preparada p{&s};
+        if (s.clase == SentenciaTSQL::Clase::Comun && s.errorNativo == 0) {
+            QString error;
+            int codigo = 0;
+            if (!sqlLectura.isEmpty()) {
+                p.st = Prepara(sqlLectura, &error, &codigo);
+                if (!p.st) {
+                    // a view has no rowid: the result is then read-only
+                    sqlLectura.clear();
+                    tablaActualizable.clear();
+                    resultado->lecturaFila.clear();
+                }
+            }
+            if (!p.st && !s.sql.trimmed().isEmpty()) {
+                p.st = Prepara(s.sql, &error, &codigo);
+                if (!p.st && !error.isEmpty()) {
+                    const ErrorMapeado e = Mapea(codigo, error, s.original, nombreBase_);
+                    errores_.Agrega(e.nativo, e.descripcion);
+                    return;
+                }
+            }
+            if (!s.condicion.isEmpty()) {
+                p.cond = Prepara(s.condicion, &error, &codigo);
+                if (!p.cond) {
+                    const ErrorMapeado e = Mapea(codigo, error, s.original, nombreBase_);
+                    errores_.Agrega(e.nativo, e.descripcion);
+                    return;
+                }
+            }
+        }
+        lote << p;
+    }
+
+    bool capturado = false;
+    bool huboDDL = false;
+    for (const Preparada& p : lote) {
+        const SentenciaTSQL& s = *p.s;
+        bool seguir = true;
+        auto simple = [&](const char* texto) -> bool {
+            const int rc = sqlite3_exec(db_, texto, nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) return true;
+            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+            errores_.Agrega(e.nativo, e.descripcion);
+            return false;
+        };
+        switch (s.clase) {
+        case SentenciaTSQL::Clase::BeginTran:
+            if (nivelTran_ == 0) {
+                if (!simple("BEGIN IMMEDIATE")) { seguir = false; break; }
+            }
+            ++nivelTran_;
+            break;
+        case SentenciaTSQL::Clase::CommitTran:
+            if (nivelTran_ == 0) {
+                errores_.Agrega(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            } else if (nivelTran_ == 1) {
+                if (simple("COMMIT")) nivelTran_ = 0;
+                else seguir = false;
+            } else {
+                --nivelTran_;
+            }
+            break;
+        case SentenciaTSQL::Clase::RollbackTran:
+            if (nivelTran_ == 0) {
+                errores_.Agrega(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            } else {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                nivelTran_ = 0;
+            }
+            break;
+        case SentenciaTSQL::Clase::SaveTran: {
+            const QByteArray t = QStringLiteral("SAVEPOINT \"%1\"").arg(s.nombre).toUtf8();
+            seguir = simple(t.constData());
+            break;
+        }
+        case SentenciaTSQL::Clase::Comun: {
+            if (s.errorNativo) {
+                errores_.Agrega(s.errorNativo, s.errorDescripcion);
+                seguir = false;
+                break;
+            }
+            if (p.cond) {
+                int rc = sqlite3_step(p.cond);
+                const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+                    sqlite3_reset(p.cond);
+                    errores_.Agrega(e.nativo, e.descripcion);
+                    if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
+                    seguir = e.terminaSentencia;
+                    break;
+                }
+                sqlite3_reset(p.cond);
+                if (existe == s.condicionNegada) break;
+            }
+            if (!p.st) break;
+            const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
+            if (recoge) {
+                capturado = true;
+                const int n = sqlite3_column_count(p.st);
+                const int desde = sqlLectura.isEmpty() ? 0 : 1;
+                for (int i = desde; i < n; ++i) resultado->columnas << Utf8(sqlite3_column_name(p.st, i));
+                if (!tablaActualizable.isEmpty()) {
+                    resultado->actualizable = true;
+                    resultado->tabla = tablaActualizable;
+                }
+            }
+            int rc;
+            while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
+                if (!recoge) continue;
+                const int n = sqlite3_column_count(p.st);
+                const int desde = sqlLectura.isEmpty() ? 0 : 1;
+                QVector<Valor> fila;
+                fila.reserve(n - desde);
+                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i);
+                resultado->filas << fila;
+                if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
+            }
+            if (rc != SQLITE_DONE) {
+                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+                sqlite3_reset(p.st);
+                if (recoge) {
+                    resultado->filas.clear();
+                    resultado->idFilas.clear();
+                }
+                errores_.Agrega(e.nativo, e.descripcion);
+                if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
+                seguir = e.terminaSentencia;
+            } else {
+                sqlite3_reset(p.st);
+            }
+            const QString cabeza = s.sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+            if (cabeza == QLatin1String("CREATE") || cabeza == QLatin1String("DROP") || cabeza == QLatin1String("ALTER"))
+                huboDDL = true;
+            break;
+        }
+        }
+        // SQLite may end a transaction by itself (I/O errors, full disk)
+        if (nivelTran_ > 0 && sqlite3_get_autocommit(db_)) nivelTran_ = 0;
+        if (!seguir) break;
+    }
+    if (huboDDL) {
+        esquemaLeido_ = false;
+        LimpiaCache();
+    }
+}
+
+void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& asignaciones) {
+    errores_.Clear();
+    auto falla = [&](long n, const QString& d) {
+        errores_.Agrega(n, d);
+        throw Falla(n, d);
+    };
+    if (!db_) falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    if (!r.actualizable)
+        falla(3251, QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
+                                   "provider, or of the selected locktype."));
+    // resolve each assigned field to a column of the table and convert it by
+    // the column's declared type
+    QStringList columnas;
+    QVector<Valor> valores;
+    for (const auto& [nombre, v] : asignaciones) {
+        QString col;
+        for (const QString& c : Esquema().Columnas(r.tabla))
+            if (c.compare(nombre, Qt::CaseInsensitive) == 0) col = c;
+        if (col.isEmpty())
+            falla(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        const QString tipo = Esquema().TipoColumna(r.tabla, col).value_or(QString());
+        Valor x = v;
+        if (!v.EsNulo() && !v.EsVacio()) {
+            if (EsquemaBD::EsTipoFecha(tipo)) {
+                if (v.tipo() == Valor::Tipo::Fecha) {
+                    x = Valor(v.ComoFecha().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                } else {
+                    const QString f = ConvierteFechaTSQL(v.Texto());
+                    if (f.isEmpty())
+                        falla(241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+                    x = Valor(f);
+                }
+            } else if (EsquemaBD::EsTipoBit(tipo)) {
+                x = Valor((long long)((v.tipo() == Valor::Tipo::Texto) ? v.ComoBooleano() || v.ComoDoble() != 0 : v.ComoDoble() != 0));
+            } else if (!EsquemaBD::EsTipoTexto(tipo) && v.tipo() == Valor::Tipo::Booleano) {
+                x = Valor((long long)(v.ComoBooleano() ? 1 : 0));
+            } else if (EsquemaBD::EsTipoTexto(tipo) && v.tipo() != Valor::Tipo::Texto) {
+                x = Valor(v.tipo() == Valor::Tipo::Fecha ? v.ComoFecha().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                          : (v.EsNumero() ? NumeroCorto(v.ComoDoble(), QLatin1Char('.')) : v.Texto()));
+            }
+        } else if (v.EsVacio()) {
+            x = Valor::Nulo();
+        }
+        columnas << col;
+        valores << x;
+    }
+    QString sql;
+    if (fila < 0) {
+        if (columnas.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(r.tabla);
+        } else {
+            QStringList marcas(columnas.size(), QStringLiteral("?"));
+            QStringList comillas;
+            for (const QString& c : columnas) comillas << QLatin1Char('"') + c + QLatin1Char('"');
+            sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(r.tabla, comillas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+        }
+    } else {
+        if (fila >= r.filas.size()) falla(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record."));
+        if (columnas.isEmpty()) return;
+        QStringList sets;
+        for (const QString& c : columnas) sets << QLatin1Char('"') + c + QStringLiteral("\" = ?");
+        sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?").arg(r.tabla, sets.join(QStringLiteral(", ")));
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_);
+        falla(e.nativo, e.descripcion);
+    }
+    int k = 1;
+    for (const Valor& v : valores) {
+        switch (v.tipo()) {
+        case Valor::Tipo::Nulo:
+        case Valor::Tipo::Vacio: sqlite3_bind_null(st, k); break;
+        case Valor::Tipo::Entero:
+        case Valor::Tipo::Booleano: sqlite3_bind_int64(st, k, v.ComoEntero()); break;
+        case Valor::Tipo::Doble:
+        case Valor::Tipo::Moneda: sqlite3_bind_double(st, k, v.ComoDoble()); break;
+        default: {
+            const QByteArray b = v.Texto().toUtf8();
+            sqlite3_bind_text(st, k, b.constData(), b.size(), SQLITE_TRANSIENT);
+        }
+        }
+        ++k;
+    }
+    if (fila >= 0) sqlite3_bind_int64(st, k, r.idFilas.value(fila).toLongLong());
+    const int rc = sqlite3_step(st);
+    const int codigo = sqlite3_extended_errcode(db_);
+    const QString msg = Utf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(st);
+    if (nivelTran_ > 0 && sqlite3_get_autocommit(db_)) nivelTran_ = 0;
+    if (rc != SQLITE_DONE) {
+        const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_);
+        errores_.Agrega(e.nativo, e.descripcion);
+        if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
+        throw Falla(e.nativo, e.descripcion);
+    }
+    const qint64 id = fila < 0 ? sqlite3_last_insert_rowid(db_) : r.idFilas.value(fila).toLongLong();
+    // read the row back: defaults and the identity become visible
+    sqlite3_stmt* lee = nullptr;
+    if (sqlite3_prepare_v2(db_, r.lecturaFila.toUtf8().constData(), -1, &lee, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(lee, 1, id);
+        if (sqlite3_step(lee) == SQLITE_ROW) {
+            QVector<Valor> v;
+            for (int i = 1; i < sqlite3_column_count(lee); ++i) v << LeeValor(lee, i);
+            if (fila < 0) {
+                r.filas << v;
+                r.idFilas << QVariant((qlonglong)id);
+            } else {
+                r.filas[fila] = v;
+            }
+        }
+    }
+    sqlite3_finalize(lee);
+}
+
+long long ConexionSQLite::UltimaIdentidad() { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }

@@ -1,1 +1,148 @@
 #include "KelvaraDatos.h"
+#include "ConexionOdbc.h"
+#include "ConexionSQLite.h"
+#include "LiteralSQL.h"
+#include "../Respondedor.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// The connection of an object that is not connected: statements leave a
+// native-0 error, opens raise 3704.
+class ConexionNula : public ConexionBD {
+public:
+    bool Abierta() const override { return false; }
+    void Close() override {}
+    void EjecutaLote(const QString&) override {
+        errores_.Clear();
+        errores_.Agrega(0, QStringLiteral("La conexión con la base de datos está cerrada."));
+    }
+    std::shared_ptr<ResultadoBD> Abre(const QString&, bool) override {
+        errores_.Clear();
+        errores_.Agrega(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw Falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    }
+    void GuardaFila(ResultadoBD&, int, const Asignaciones&) override {
+        throw Falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    }
+    long long UltimaIdentidad() override { return 0; }
+    int NivelTransaccion() const override { return 0; }
+};
+
+QString RutaDesde(const QString& carpeta, const QString& archivo) {
+    if (archivo.isEmpty() || QFileInfo(archivo).isAbsolute() || archivo == QLatin1String(":memory:")) return archivo;
+    QString base = carpeta;
+    if (base.isEmpty()) base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return QDir(base).filePath(archivo);
+}
+}  // namespace
+
+KelvaraDatos::KelvaraDatos() : cn_(std::make_unique<ConexionNula>()) {}
+KelvaraDatos::~KelvaraDatos() = default;
+
+bool KelvaraDatos::EsAdministrador() const {
+    const QString u = UsuarioAplicacion.trimmed();
+    if (u.isEmpty()) return false;
+    for (const QString& a : ajustes.administradores)
+        if (a.trimmed().compare(u, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool KelvaraDatos::Conectado() const { return cn_ && cn_->Abierta(); }
+
+void KelvaraDatos::Desconectar() {
+    if (cn_) cn_->Close();
+    cn_ = std::make_unique<ConexionNula>();
+}
+
+bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool) {
+    Desconectar();
+    errorConexion_.clear();
+    QString error;
+    if (ServidorSesion.trimmed().compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) {
+        const QString archivo = RutaDesde(ajustes.carpetaPrograma, BaseDatosSesion.trimmed());
+        auto c = ConexionSQLite::Abre(archivo, &error);
+        if (c && !ajustes.baseAdministracion.trimmed().isEmpty()) {
+            QString e2;
+            if (!c->AdjuntaAdministracion(RutaDesde(ajustes.carpetaPrograma, ajustes.baseAdministracion.trimmed()), &e2)) {
+                error = QStringLiteral("No se pudo abrir la base de administración: %1").arg(e2);
+                c.reset();
+            }
+        }
+        if (c) {
+            c->EstableceNombreBase(QFileInfo(archivo).completeBaseName());
+            TextoConexion = archivo;
+            cn_ = std::move(c);
+            return true;
+        }
+    } else {
+        const QString texto = !textoConexion.trimmed().isEmpty()
+                                  ? textoConexion
+                                  : ConexionOdbc::ArmaTextoConexion(ajustes.controladorOdbc, ServidorSesion, BaseDatosSesion,
+                                                                    UsuarioSesion, PasswordSesion, ajustes.puertoOdbc);
+        auto c = ConexionOdbc::Abre(texto, &error);
+        if (c) {
+            c->EstableceBaseAdministracion(ajustes.baseAdministracion.trimmed());
+            TextoConexion = texto;
+            cn_ = std::move(c);
+            return true;
+        }
+    }
+    errorConexion_ = error.isEmpty() ? QStringLiteral("No se pudo conectar con la base de datos.") : error;
+    return false;
+}
+
+ConexionBD& KelvaraDatos::Conexion() { return *cn_; }
+
+void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* cn, int cursor, int bloqueo, bool, bool) {
+    ConexionBD& c = cn ? *cn : *cn_;
+    rs.Close();
+    const bool actualizable = cursor != 0 && bloqueo != 1;
+    rs.Asocia(c.Abre(sql, actualizable), &c);
+}
+
+void KelvaraDatos::EjecutaSQL(const QString& sql, int, Recordset* rs) {
+    if (rs) rs->Close();
+    cn_->EjecutaLote(sql);
+}
+
+void KelvaraDatos::CierraRecordset(Recordset& rs) { rs.Close(); }
+
+QString KelvaraDatos::FormatoValorSQL(const Valor& v, const QString& tipo) {
+    if (tipo == QLatin1String("'")) {
+        if (v.tipo() == Valor::Tipo::Fecha) return LiteralSQL::Fecha(v.ComoFecha());
+        return LiteralSQL::Texto(v.Texto());
+    }
+    if (tipo == QLatin1String("@")) return LiteralSQL::Numero(v);
+    return v.Texto();
+}
+
+bool KelvaraDatos::ExisteCodigo(const QString& tabla, const QString& valor, const QString& campoClave, Recordset* rs,
+                                int, const QString& condicion, bool) {
+    QString sql = QStringLiteral("SELECT * FROM %1 with(nolock) WHERE %2 = %3").arg(tabla, campoClave, LiteralSQL::Texto(valor));
+    if (!condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + condicion;
+    Recordset propio;
+    Recordset& r = rs ? *rs : propio;
+    AbreRecordset(sql, r);
+    return !r.Bof();
+}
+
+Valor KelvaraDatos::DescripcionCodigo(const QString& tabla, const QString& valor, const QString& campo,
+                                      const QString& campoClave, int, const QString& condicion, bool, bool) {
+    Recordset rs;
+    if (!ExisteCodigo(tabla, valor, campoClave, &rs, 8, condicion)) return Valor();
+    return rs.Fields(campo);
+}
+
+int KelvaraDatos::MuestraError(const Falla& error, const QString& rutina) {
+    const QString texto = QStringLiteral("Error %1 en %2\n%3").arg(error.Numero).arg(rutina, error.Descripcion);
+    return MsgBox(texto, Estilo::AbortarReintentarIgnorar | Estilo::Critico, QStringLiteral("Error"));
+}
+
+int KelvaraDatos::MuestraError(const std::exception& error, const QString& rutina) {
+    if (auto f = dynamic_cast<const Falla*>(&error)) return MuestraError(*f, rutina);
+    return MuestraError(Falla(0, QString::fromUtf8(error.what())), rutina);
+}
+
+long long KelvaraDatos::UltimaIdentidad() { return cn_->UltimaIdentidad(); }

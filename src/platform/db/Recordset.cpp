@@ -1,1 +1,133 @@
 #include "Recordset.h"
+#include "../Falla.h"
+
+namespace {
+[[noreturn]] void SinRegistro() {
+    throw Falla(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested "
+                                     "operation requires a current record."));
+}
+[[noreturn]] void Cerrado() {
+    throw Falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+}  // namespace
+
+void Recordset::Asocia(std::shared_ptr<ResultadoBD> datos, ConexionBD* cn) {
+    datos_ = std::move(datos);
+    cn_ = cn;
+    indices_.clear();
+    for (int i = 0; i < datos_->columnas.size(); ++i) {
+        const QString k = datos_->columnas[i].toLower();
+        if (!indices_.contains(k)) indices_.insert(k, i);  // the first of equal names wins
+    }
+    pos_ = 0;
+    editando_ = nuevo_ = false;
+    pendientes_.clear();
+}
+
+void Recordset::Close() {
+    datos_.reset();
+    cn_ = nullptr;
+    indices_.clear();
+    editando_ = nuevo_ = false;
+    pendientes_.clear();
+}
+
+bool Recordset::Bof() const {
+    if (!datos_) Cerrado();
+    return datos_->filas.isEmpty() || pos_ < 0;
+}
+bool Recordset::Eof() const {
+    if (!datos_) Cerrado();
+    return datos_->filas.isEmpty() || pos_ >= datos_->filas.size();
+}
+long Recordset::RecordCount() const {
+    if (!datos_) Cerrado();
+    return long(datos_->filas.size());
+}
+void Recordset::MoveFirst() {
+    if (!datos_) Cerrado();
+    pos_ = 0;
+}
+void Recordset::MoveLast() {
+    if (!datos_) Cerrado();
+    pos_ = int(datos_->filas.size()) - 1;
+}
+void Recordset::MoveNext() {
+    if (Eof()) SinRegistro();
+    ++pos_;
+}
+void Recordset::MovePrevious() {
+    if (Bof()) SinRegistro();
+    --pos_;
+}
+
+int Recordset::FieldCount() const { return datos_ ? int(datos_->columnas.size()) : 0; }
+QString Recordset::FieldName(int i) const { return datos_ ? datos_->columnas.value(i) : QString(); }
+int Recordset::IndiceCampo(const QString& nombre) const { return indices_.value(nombre.toLower(), -1); }
+bool Recordset::TieneCampo(const QString& nombre) const { return IndiceCampo(nombre) >= 0; }
+
+Valor Recordset::Fields(int i) const {
+    if (!datos_) Cerrado();
+    if (i < 0 || i >= datos_->columnas.size())
+        throw Falla(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (nuevo_) {
+        for (const auto& [n, v] : pendientes_)
+            if (n.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) return v;
+        return Valor::Nulo();
+    }
+    if (Bof() || Eof()) SinRegistro();
+    for (const auto& [n, v] : pendientes_)
+        if (n.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) return v;
+    return datos_->filas[pos_][i];
+}
+
+Valor Recordset::Fields(const QString& nombre) const {
+    if (!datos_) Cerrado();
+    const int i = IndiceCampo(nombre);
+    if (i < 0)
+        throw Falla(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    return Fields(i);
+}
+
+void Recordset::AddNew() {
+    if (!datos_) Cerrado();
+    if (!datos_->actualizable)
+        throw Falla(3251, QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
+                                         "provider, or of the selected locktype."));
+    pendientes_.clear();
+    nuevo_ = editando_ = true;
+}
+
+void Recordset::SetField(const QString& nombre, const Valor& v) {
+    if (!datos_) Cerrado();
+    if (!datos_->actualizable)
+        throw Falla(3251, QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
+                                         "provider, or of the selected locktype."));
+    const int i = IndiceCampo(nombre);
+    if (i < 0)
+        throw Falla(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (!nuevo_ && (Bof() || Eof())) SinRegistro();
+    for (auto& p : pendientes_)
+        if (p.first.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) {
+            p.second = v;
+            editando_ = true;
+            return;
+        }
+    pendientes_.push_back({datos_->columnas[i], v});
+    editando_ = true;
+}
+
+void Recordset::Update() {
+    if (!datos_) Cerrado();
+    if (!editando_) return;
+    if (!cn_) Cerrado();
+    const int fila = nuevo_ ? -1 : pos_;
+    cn_->GuardaFila(*datos_, fila, pendientes_);
+    if (nuevo_) pos_ = int(datos_->filas.size()) - 1;
+    CancelUpdate();
+}
+
+void Recordset::CancelUpdate() {
+    pendientes_.clear();
+    editando_ = nuevo_ = false;
+}

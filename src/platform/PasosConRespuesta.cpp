@@ -1,0 +1,47 @@
+#include "PasosConRespuesta.h"
+#include "Respondedor.h"
+#include <new>
+#include <stdexcept>
+
+Falla ComoFalla(const std::exception& e) {
+    if (auto f = dynamic_cast<const Falla*>(&e)) return *f;
+    const QString texto = QString::fromLocal8Bit(e.what());
+    if (dynamic_cast<const std::overflow_error*>(&e) || dynamic_cast<const std::range_error*>(&e))
+        return Falla(6, QStringLiteral("Desbordamiento"), texto);
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return Falla(7, QStringLiteral("Memoria insuficiente"), texto);
+    if (dynamic_cast<const std::logic_error*>(&e))
+        return Falla(5, QStringLiteral("Llamada a procedimiento o argumento no válido"), texto);
+    return Falla(51, QStringLiteral("Error interno: ") + texto);
+}
+
+Falla FallaDesconocida() { return Falla(51, QStringLiteral("Error interno")); }
+
+bool CorrePasos(std::initializer_list<Paso> pasos, const Reporte& reporta, Pasos::Regla regla) {
+    for (const Paso& paso : pasos) {
+        for (;;) {
+            Falla falla(0, {});
+            try {
+                paso();
+                break;
+            } catch (const std::exception& e) {
+                falla = ComoFalla(e);
+            } catch (...) {
+                falla = FallaDesconocida();
+            }
+            const int respuesta = reporta ? reporta(falla) : 0;
+            if (respuesta == Respuesta::Ignorar) break;
+            if (respuesta == Respuesta::Reintentar && regla == Pasos::Regla::Completa) continue;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CorrePasosOmitiendo(std::initializer_list<Paso> pasos) {
+    for (const Paso& paso : pasos) {
+        try {
+            paso();
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The error-answer rule, written once. A routine that traps its errors is a
+// list of steps; when a step raises, the fault goes to an error dialog and
+// the answer decides: 4 (Reintentar) runs the same step again, 5 (Ignorar)
+// goes on with the next step, anything else leaves the routine.
+//
+//   bool completo = CorrePasos({
+//       [&] { ... paso 1 ... },
+//       [&] { ... paso 2 ... },
+//   }, [](const Falla& f) { return ReportaError(f, {}, "Rutina"); });
+//
+// Nothing bounds how often a step is retried: a step that fails every time
+// runs again for as long as the answer is 4.
+#include "Falla.h"
+#include <exception>
+#include <functional>
+#include <initializer_list>
+
+namespace Pasos {
+enum class Regla {
+    Completa,     // 4 repeats the step, 5 goes on, anything else leaves
+    SoloIgnorar,  // 5 goes on, anything else (4 included) leaves
+};
+}
+
+using Paso = std::function<void()>;
+using Reporte = std::function<int(const Falla&)>;
+
+// Runs the steps in order under the answer rule. True when the routine
+// reached its end (steps skipped with 5 included), false when it left.
+bool CorrePasos(std::initializer_list<Paso> pasos, const Reporte& reporta,
+                Pasos::Regla regla = Pasos::Regla::Completa);
+
+// The "skip the failing step and go on" style: every step runs, a fault is
+// dropped without a word.
+void CorrePasosOmitiendo(std::initializer_list<Paso> pasos);
+
+// Any exception as a fault with a number: a Falla as it is; the standard
+// library's argument and range errors as 5, overflows as 6, memory as 7,
+// anything else as 51.
+Falla ComoFalla(const std::exception& e);
+Falla FallaDesconocida();

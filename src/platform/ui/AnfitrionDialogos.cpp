@@ -1,0 +1,56 @@
+#include "AnfitrionDialogos.h"
+#include <QApplication>
+#include <QDialog>
+
+void DialogoModal::Descarga() {
+    descargado_ = true;
+    if (alDescargar_) alDescargar_();
+}
+
+void AnfitrionDialogos::Muestra(DialogoModal& dialogo, QWidget* padre) {
+    dialogo.ReiniciaDescarga();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        dialogo.CierraVentana();
+        return;
+    }
+    dialogo.Form_Load();
+    if (dialogo.Descargado()) return;   // the load itself closed it
+    std::unique_ptr<QDialog> vista = dialogo.CreaVista(padre);
+    QDialog* v = vista.get();
+    dialogo.AlDescargar([v] { v->done(QDialog::Accepted); });
+    vista->exec();
+    dialogo.AlDescargar({});
+}
+
+namespace {
+AnfitrionDialogos gAnfitrionPorDefecto;
+AnfitrionDialogos* gAnfitrion = nullptr;
+}
+
+void EstableceAnfitrion(AnfitrionDialogos* anfitrion) { gAnfitrion = anfitrion; }
+AnfitrionDialogos& AnfitrionActual() { return gAnfitrion ? *gAnfitrion : gAnfitrionPorDefecto; }
+void MuestraModal(DialogoModal& dialogo, QWidget* padre) { AnfitrionActual().Muestra(dialogo, padre); }
+
+AnfitrionGuionado::AnfitrionGuionado() : anterior_(gAnfitrion) { gAnfitrion = this; }
+AnfitrionGuionado::~AnfitrionGuionado() { gAnfitrion = anterior_; }
+
+void AnfitrionGuionado::Espera(const QString& nombre, Guion guion) {
+    cola_.push_back({nombre, std::move(guion)});
+}
+
+void AnfitrionGuionado::Muestra(DialogoModal& dialogo, QWidget*) {
+    const QString nombre = dialogo.NombreDialogo();
+    Mostrados << nombre;
+    dialogo.ReiniciaDescarga();
+    for (int i = 0; i < cola_.size(); ++i) {
+        if (cola_[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) {
+            Guion g = std::move(cola_[i].guion);
+            cola_.removeAt(i);
+            if (g) g(dialogo);
+            return;
+        }
+    }
+    Inesperados << nombre;
+    if (AlFallar) AlFallar(QStringLiteral("Diálogo inesperado: ") + nombre);
+    dialogo.CierraVentana();
+}

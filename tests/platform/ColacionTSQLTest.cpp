@@ -1,0 +1,61 @@
+#include "platform/db/ColacionTSQL.h"
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+int Signo(int x) { return (x > 0) - (x < 0); }
+int PorBytes(const QString& a, const QString& b) {
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return ColacionTSQL::ComparaUtf8(x.constData(), x.size(), y.constData(), y.size());
+}
+}  // namespace
+
+TEST(ColacionTSQL, IgualdadComoElServidor) {
+    struct Caso { const char* a; const char* b; int esperado; } casos[] = {
+        {"tor840", "TOR840   ", 0},
+        {"   1", "1", -1},       // leading blanks count
+        {"", "    ", 0},
+        {"ÑANDÚ", "ñandú", 0},
+        {"a", "á", -1},          // accent-sensitive
+        {"L1\u00ff", "L1", 1},   // character 255 is not a blank
+        {"a001 ", "A001", 0},
+        {"abc", "abd", -1},
+    };
+    for (const auto& c : casos) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(Signo(ColacionTSQL::Compara(a, b)), c.esperado) << c.a << " / " << c.b;
+        EXPECT_EQ(Signo(PorBytes(a, b)), c.esperado) << c.a << " / " << c.b;
+        EXPECT_EQ(Signo(PorBytes(b, a)), -c.esperado) << c.b << " / " << c.a;
+    }
+}
+
+TEST(ColacionTSQL, OrdenEspanol) {
+    QStringList l{QString::fromUtf8("Oscar"), QString::fromUtf8("Ñandú"), QString::fromUtf8("Nacho"),
+                  QString::fromUtf8("nube"), QString::fromUtf8("Ángel"), QString::fromUtf8("Zapata")};
+    std::sort(l.begin(), l.end(), [](const QString& a, const QString& b) { return PorBytes(a, b) < 0; });
+    EXPECT_EQ(l.join(","), QString::fromUtf8("Ángel,Nacho,nube,Ñandú,Oscar,Zapata"));
+}
+
+TEST(ColacionTSQL, LikeConLasReglasDelServidor) {
+    struct Caso { const char* valor; const char* patron; bool esperado; } casos[] = {
+        {"Guantes de nitrilo", "%NITRILO%", true},
+        {"CAÑO GALV", "%caño%", true},
+        {"CANO", "%caño%", false},
+        {"A001   ", "A001", true},
+        {"A001", "A001 ", false},
+        {"b1", "[a-c]1", true},
+        {"d1", "[a-c]1", false},
+        {"d1", "[^a-c]1", true},
+        {"Tornillo de acero", "%tornillo%acero%", true},
+        {"x", "_", true},
+        {"", "%", true},
+        {"50%", "50[%]", true},
+        {"500", "50[%]", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ColacionTSQL::Like(QString::fromUtf8(c.valor), QString::fromUtf8(c.patron)), c.esperado)
+            << c.valor << " LIKE " << c.patron;
+    EXPECT_TRUE(ColacionTSQL::Like("10%", "10!%", QChar('!')));
+    EXPECT_FALSE(ColacionTSQL::Like("100", "10!%", QChar('!')));
+}

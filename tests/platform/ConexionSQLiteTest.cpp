@@ -1,0 +1,310 @@
+// The embedded back end as the program sees it through the data object:
+// batches, transactions, native error numbers, recordsets and typed values.
+#include "platform/Falla.h"
+#include "platform/Regional.h"
+#include "platform/Reloj.h"
+#include "platform/db/LiteralSQL.h"
+#include "support/BaseDePrueba.h"
+#include "support/RespondedorDePrueba.h"
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
+
+namespace {
+
+const char* kFixture =
+    "CREATE TABLE CAB (NRO VARCHAR(13) COLLATE TSQLCI NOT NULL, FECHA DATETIME, COMENTARIO VARCHAR(250) COLLATE TSQLCI,"
+    " FINALIZADA BIT NOT NULL DEFAULT 0, APROBADO BIT, IMPORTE MONEY, PESO REAL, CANT INTEGER,"
+    " CONSTRAINT PK_CAB PRIMARY KEY (NRO));"
+    "CREATE TABLE DET (ID INTEGER PRIMARY KEY AUTOINCREMENT, NRO VARCHAR(13) COLLATE TSQLCI NOT NULL,"
+    " IDARTICULO VARCHAR(25) COLLATE TSQLCI, CANTIDAD DECIMAL(18,4),"
+    " CONSTRAINT w_DET_IDARTICULO CHECK (length(IDARTICULO) <= 25));"
+    "CREATE TABLE CLAVES (CLAVE VARCHAR(10) COLLATE TSQLCI NOT NULL, CONSTRAINT PK_CLAVES PRIMARY KEY (CLAVE));";
+
+struct Fixture : ::testing::Test {
+    BaseDePrueba base;
+    void SetUp() override { base.Sql(kFixture); }
+    KelvaraDatos& d() { return base.Datos(); }
+    QVector<long> Nativos() {
+        QVector<long> n;
+        for (const ErrorBD& e : d().Conexion().Errors()) n << e.NativeError;
+        return n;
+    }
+    long long Cuenta(const QString& tabla) {
+        Recordset rs;
+        d().AbreRecordset("SELECT count(*) AS n FROM " + tabla, rs);
+        return rs.Fields("n").ComoEntero();
+    }
+};
+
+using V = QVector<long>;
+
+TEST_F(Fixture, ClaveDuplicadaDa2627Y3621YLaSiguienteLlamadaLimpia) {
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A001')");
+    EXPECT_EQ(Nativos(), V{});
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('a001 ')");  // one key under the collation
+    EXPECT_EQ(Nativos(), (V{2627, 3621}));
+    EXPECT_EQ(d().Conexion().Errors().Item(0).Description,
+              "Violation of PRIMARY KEY constraint 'PK_CLAVES'. Cannot insert duplicate key in object 'dbo.CLAVES'. "
+              "The duplicate key value is (a001 ).");
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('B001')");
+    EXPECT_EQ(Nativos(), V{});
+    // Execute raises the first error and fills the collection too
+    try {
+        d().Conexion().Execute("INSERT INTO CLAVES (CLAVE) VALUES ('B001')");
+        FAIL() << "no fault";
+    } catch (const Falla& f) {
+        EXPECT_EQ(f.Numero, 2627);
+    }
+    EXPECT_EQ(Nativos(), (V{2627, 3621}));
+}
+
+TEST_F(Fixture, ErroresConNumeroNativo) {
+    struct Caso { const char* sql; V nativos; } casos[] = {
+        {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('1', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')", {8152, 3621}},
+        {"INSERT INTO CAB (NRO) VALUES (NULL)", {515, 3621}},
+        {"SELECT * FROM NOEXISTE", {208}},
+        {"SELECT NOEXISTE FROM CAB", {207}},
+        {"SELECT NRO FROM CAB, DET", {209}},
+        {"SELEC * FROM CAB", {102}},
+        {"SELECT tsql_int('A1')", {245}},
+        {"ROLLBACK TRANSACTION", {3903}},
+        {"COMMIT TRANSACTION", {3902}},
+    };
+    for (const auto& c : casos) {
+        d().EjecutaSQL(c.sql);
+        EXPECT_EQ(Nativos(), c.nativos) << c.sql;
+    }
+    EXPECT_EQ(Cuenta("DET"), 0);
+    d().EjecutaSQL("INSERT INTO CAB (NRO) VALUES (NULL)");
+    EXPECT_EQ(d().Conexion().Errors().Item(0).Description.toStdString(),
+              "Cannot insert the value NULL into column 'NRO', table 'prueba.dbo.CAB'; column does not allow nulls. "
+              "INSERT fails.");
+}
+
+TEST_F(Fixture, LoteSigueTrasErrorDeSentenciaYNoCorreConErrorDeCompilacion) {
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')\r\nINSERT INTO CLAVES (CLAVE) VALUES ('B')\r\n");
+    EXPECT_EQ(Nativos(), (V{2627, 3621}));
+    EXPECT_EQ(Cuenta("CLAVES"), 2);
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('C')\rINSERT INTO CLAVES (CLAVE) VALUE ('D')");
+    EXPECT_EQ(Nativos(), V{102});
+    EXPECT_EQ(Cuenta("CLAVES"), 2);
+}
+
+TEST_F(Fixture, TransaccionesAnidadasComoElServidor) {
+    ConexionBD& cn = d().Conexion();
+    d().EjecutaSQL("BEGIN TRANSACTION");
+    d().EjecutaSQL("BEGIN TRANSACTION");
+    EXPECT_EQ(cn.NivelTransaccion(), 2);
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+    d().EjecutaSQL("COMMIT TRANSACTION");
+    EXPECT_EQ(cn.NivelTransaccion(), 1);
+    d().EjecutaSQL("ROLLBACK TRANSACTION");
+    EXPECT_EQ(cn.NivelTransaccion(), 0);
+    EXPECT_EQ(Cuenta("CLAVES"), 0);
+
+    // a failed statement undoes only itself
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+    d().EjecutaSQL("BEGIN TRANSACTION");
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+    EXPECT_EQ(Nativos(), (V{2627, 3621}));
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('B')");
+    d().EjecutaSQL("COMMIT TRANSACTION");
+    EXPECT_EQ(Nativos(), V{});
+    EXPECT_EQ(Cuenta("CLAVES"), 2);
+}
+
+TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
+    const QStringList valores{"O'Higgins", "a;b", "x -- y", "línea1\r\nlínea2", "'; DROP TABLE CAB; --", "L1\u00ffS1"};
+    int i = 0;
+    for (const QString& v : valores) {
+        d().EjecutaSQL(QString("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('%1', %2)").arg(++i).arg(LiteralSQL::Texto(v)));
+        ASSERT_EQ(Nativos(), V{}) << v.toStdString();
+        Recordset rs;
+        d().AbreRecordset(QString("SELECT COMENTARIO FROM CAB WHERE COMENTARIO = %1").arg(LiteralSQL::Texto(v)), rs);
+        ASSERT_FALSE(rs.Eof()) << v.toStdString();
+        EXPECT_EQ(rs.Fields("comentario").Texto(), v);
+    }
+    EXPECT_EQ(Cuenta("CAB"), valores.size());
+}
+
+TEST_F(Fixture, RecordsetVacioYMovimientos) {
+    Recordset rs;
+    d().AbreRecordset("SELECT * FROM CAB", rs);
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(rs.FieldCount(), 8);  // names known without rows
+    try {
+        rs.Fields("NRO");
+        FAIL();
+    } catch (const Falla& f) {
+        EXPECT_EQ(f.Numero, 3021);
+    }
+    d().EjecutaSQL("INSERT INTO CAB (NRO) VALUES ('1')");
+    d().EjecutaSQL("INSERT INTO CAB (NRO) VALUES ('2')");
+    d().EjecutaSQL("INSERT INTO CAB (NRO) VALUES ('3')");
+    d().AbreRecordset("SELECT NRO, NRO AS nro, FINALIZADA AS Nro2 FROM CAB ORDER BY NRO DESC", rs);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.Fields("nro").Texto(), "3");
+    EXPECT_THROW(rs.Fields("nada"), Falla);
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(0).Texto(), "1");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields("NRO").Texto(), "3");
+}
+
+TEST_F(Fixture, ValoresTipadosPorElTipoDeclarado) {
+    Regional::EstableceSeparadorDecimal(',');
+    base.Sql("INSERT INTO CAB (NRO, FECHA, FINALIZADA, APROBADO, IMPORTE, PESO, CANT) VALUES "
+             "('1', '2024-03-15 00:00:00', 0, NULL, 12.34567, 5.0, 7),"
+             "('2', '2024-03-15 10:22:05', 1, 1, 5, 0.1, NULL)");
+    Recordset rs;
+    d().AbreRecordset("SELECT * FROM CAB ORDER BY NRO", rs);
+    EXPECT_EQ(rs.Fields("FECHA").Texto(), "15/03/2024");
+    EXPECT_EQ(rs.Fields("FECHA").tipo(), Valor::Tipo::Fecha);
+    EXPECT_EQ(rs.Fields("FINALIZADA").Texto(), "False");
+    EXPECT_TRUE(rs.Fields("APROBADO").EsNulo());
+    EXPECT_EQ(rs.Fields("IMPORTE").Texto(), "12,3457");  // four decimals, half to even
+    EXPECT_EQ(rs.Fields("PESO").Texto(), "5");
+    EXPECT_EQ(rs.Fields("CANT").tipo(), Valor::Tipo::Entero);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields("FECHA").Texto(), "15/03/2024 10:22:05");
+    EXPECT_EQ(rs.Fields("FINALIZADA").Texto(), "True");
+    EXPECT_EQ(rs.Fields("IMPORTE").Texto(), "5");
+    EXPECT_EQ(rs.Fields("PESO").Texto(), "0,1");
+    EXPECT_TRUE(rs.Fields("CANT").EsNulo());
+    Regional::Restablece();
+
+    Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(9, 15, 0)); });
+    d().AbreRecordset("select  getDate() as fecha, MAX(FECHA) AS ultima FROM CAB", rs);
+    EXPECT_EQ(rs.Fields("fecha").tipo(), Valor::Tipo::Fecha);
+    EXPECT_EQ(rs.Fields("fecha").ComoFecha(), QDateTime(QDate(2024, 3, 12), QTime(9, 15, 0)));
+    EXPECT_EQ(rs.Fields("ultima").tipo(), Valor::Tipo::Fecha);
+    Reloj::Establece({});
+}
+
+TEST_F(Fixture, RecordsetActualizableAgregaYCambiaFilas) {
+    Recordset rs;
+    d().AbreRecordset("select  top 1 * from DET  with(nolock) ", rs, nullptr, 2, 3);
+    rs.AddNew();
+    rs.SetField("nro", Valor("000100000001X"));
+    rs.SetField("IdArticulo", Valor("TOR840"));
+    rs.SetField("CANTIDAD", Valor("2.5"));
+    rs.Update();
+    const long long id = d().UltimaIdentidad();
+    EXPECT_EQ(rs.Fields("ID").ComoEntero(), id);  // the identity is read back
+    EXPECT_EQ(rs.Fields("CANTIDAD").ComoDoble(), 2.5);
+
+    d().EjecutaSQL("INSERT INTO CAB (NRO, FINALIZADA) VALUES ('1', 0)");
+    d().EjecutaSQL("INSERT INTO CAB (NRO, FINALIZADA) VALUES ('2', 0)");
+    d().AbreRecordset("SELECT * FROM CAB  with(nolock)  WHERE NRO = '2'", rs, nullptr, 2, 3);
+    rs.SetField("FECHA", Valor("12/03/24 18:05"));
+    rs.SetField("FINALIZADA", Valor(true));
+    rs.Update();
+    d().AbreRecordset("SELECT NRO, FECHA, FINALIZADA FROM CAB ORDER BY NRO", rs);
+    EXPECT_EQ(rs.Fields("FINALIZADA").ComoBooleano(), false);
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields("FECHA").ComoFecha(), QDateTime(QDate(2024, 3, 12), QTime(18, 5)));
+    EXPECT_EQ(rs.Fields("FINALIZADA").ComoBooleano(), true);
+
+    // a join is read-only
+    d().AbreRecordset("SELECT * FROM CAB INNER JOIN DET ON CAB.NRO = DET.NRO", rs, nullptr, 2, 3);
+    EXPECT_THROW(rs.AddNew(), Falla);
+}
+
+TEST_F(Fixture, ConexionCerradaNoLanzaEnEjecutaSQL) {
+    d().Desconectar();
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+    ASSERT_EQ(d().Conexion().Errors().Count(), 1);
+    EXPECT_EQ(d().Conexion().Errors().Item(0).NativeError, 0);
+    Recordset rs;
+    EXPECT_THROW(d().AbreRecordset("SELECT 1", rs), Falla);
+}
+
+TEST(KelvaraDatos, ConexionQueNoAbreDejaTodoCerrado) {
+    KelvaraDatos d;
+    d.ServidorSesion = "SQLite";
+    d.BaseDatosSesion = "/no/existe/base.db";
+    EXPECT_FALSE(d.Conectar());
+    EXPECT_FALSE(d.Conectado());
+    EXPECT_TRUE(d.UltimoErrorConexion().contains("/no/existe/base.db"));
+    d.EjecutaSQL("SELECT 1");
+    EXPECT_EQ(d.Conexion().Errors().Count(), 1);
+}
+
+TEST(KelvaraDatos, FormatoValorSQLYAdministradores) {
+    KelvaraDatos d;
+    EXPECT_EQ(d.FormatoValorSQL(Valor("O'Brien"), "'"), "'O''Brien'");
+    Regional::EstableceSeparadorDecimal(',');
+    EXPECT_EQ(d.FormatoValorSQL(Valor("12,5"), "@"), "12.5");
+    Regional::Restablece();
+    EXPECT_EQ(d.FormatoValorSQL(Valor(""), "@"), "NULL");
+    EXPECT_EQ(d.FormatoValorSQL(Valor(QDateTime(QDate(2024, 3, 15), QTime(10, 22, 5))), "'"), "'20240315 10:22:05'");
+    d.ajustes.administradores = QStringList{"ANA"};
+    d.UsuarioAplicacion = "ana ";
+    EXPECT_TRUE(d.EsAdministrador());
+    d.UsuarioAplicacion = "JUAN";
+    EXPECT_FALSE(d.EsAdministrador());
+}
+
+TEST_F(Fixture, ExisteCodigoYDescripcionCodigo) {
+    d().EjecutaSQL("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('O''1', 'con apóstrofo')");
+    Recordset rs;
+    EXPECT_TRUE(d().ExisteCodigo("CAB", "o'1", "NRO", &rs));
+    EXPECT_EQ(rs.Fields("COMENTARIO").Texto(), QString::fromUtf8("con apóstrofo"));
+    EXPECT_FALSE(d().ExisteCodigo("CAB", "x' OR '1'='1", "NRO"));
+    EXPECT_EQ(d().DescripcionCodigo("CAB", "O'1", "COMENTARIO", "NRO").Texto(), QString::fromUtf8("con apóstrofo"));
+    EXPECT_TRUE(d().DescripcionCodigo("CAB", "nada", "COMENTARIO", "NRO").EsVacio());
+}
+
+TEST_F(Fixture, EsperaDeBloqueoIgualAlTimeOut) {
+    auto* cn = dynamic_cast<ConexionSQLite*>(d().ConexionActual());
+    ASSERT_NE(cn, nullptr);
+    cn->SetCommandTimeout(360);
+    EXPECT_EQ(cn->TiempoEsperaMs(), 360000);
+}
+
+// Two sessions saving the same key: the second waits for the first and then
+// sees a duplicate key, never "database is locked".
+TEST_F(Fixture, DosConexionesGuardandoLaMismaClave) {
+    auto otra = base.OtraConexion();
+    otra->SetCommandTimeout(20);
+    d().Conexion().SetCommandTimeout(20);
+    d().EjecutaSQL("BEGIN TRANSACTION");
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('000100000004X')");
+    ASSERT_EQ(Nativos(), V{});
+    std::thread t([&] {
+        QThread::msleep(300);
+        d().EjecutaSQL("COMMIT TRANSACTION");
+    });
+    otra->EjecutaLote("BEGIN TRANSACTION");
+    EXPECT_EQ(otra->Errors().Count(), 0);
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('000100000004X')");
+    t.join();
+    QVector<long> n;
+    for (const ErrorBD& e : otra->Errors()) n << e.NativeError;
+    EXPECT_EQ(n, (V{2627, 3621}));
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('000100000005X')");
+    otra->EjecutaLote("COMMIT TRANSACTION");
+    EXPECT_EQ(otra->Errors().Count(), 0);
+    EXPECT_EQ(Cuenta("CLAVES"), 2);
+}
+
+TEST_F(Fixture, EsperaVencidaDa1222) {
+    auto otra = base.OtraConexion();
+    otra->SetCommandTimeout(1);
+    d().EjecutaSQL("BEGIN TRANSACTION");
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('B')");
+    ASSERT_EQ(otra->Errors().Count(), 1);
+    EXPECT_EQ(otra->Errors().Item(0).NativeError, 1222);
+    EXPECT_EQ(otra->Errors().Item(0).Description, "Lock request time out period exceeded.");
+    d().EjecutaSQL("ROLLBACK TRANSACTION");
+}
+
+}  // namespace

@@ -1,25 +1,17 @@
--- Company database of the store-room requisition program: the SQLite DDL of
--- the demo and test database (the demo rows are in demo.sql, the statistics
--- database in statistics.sql).
+-- Company database of the store-room requisition program: SQLite DDL of the
+-- demo and test database (demo rows in demo.sql, the statistics database in
+-- statistics.sql).
 --
--- Conventions:
---  * Every text column is COLLATE TSQLCI, the collation our connection
---    registers (case-insensitive, accent-sensitive, trailing blanks ignored,
---    Spanish order). Without it this file cannot be loaded: build the database
---    through the program or tools/sqlrun, never with a bare sqlite3 shell.
---  * Objects the suite exposes as updatable views (V_..., C_...) are base
---    tables here: SQLite views are read-only and the program writes them.
---    Only a few derived, never-written lists are views, and they select plain
---    columns so that declared types and the collation carry through.
---  * Keys are named constraints (PK_/UQ_<table>) so that a duplicate reports
---    the name SQL Server would. There are no foreign keys: the suite's
---    programs write related rows in any order.
---  * w_<table>_<column> checks bound the fixed-width codes the program
---    writes; the data object reports them as "String or binary data would be
---    truncated."
---  * Dates are DATETIME holding 'YYYY-MM-DD HH:MM:SS'; numbers that texts
---    compare quoted and unquoted are INTEGER/BIT/DECIMAL/MONEY so that
---    affinity converts '0003' and 3 alike.
+-- Every text column uses TSQLCI, the collation our connection registers
+-- (case-insensitive, accent-sensitive, trailing blanks ignored, Spanish
+-- order); tools that do not register it cannot use this database. Objects the
+-- suite exposes as updatable views are tables here, since the program writes
+-- them and SQLite views are read-only; only derived lists that nothing writes
+-- are views. Keys are named constraints so that a duplicate reports the name
+-- SQL Server would; there are no foreign keys, because the suite's programs
+-- write related rows in any order. The w_<table>_<column> checks bound the
+-- fixed-width codes the program writes. DATETIME columns hold
+-- 'YYYY-MM-DD HH:MM:SS'.
 
 -- ---------------------------------------------------------------------------
 -- Start-up, users and logs
@@ -738,7 +730,7 @@ CREATE TABLE V_MV_CPTETAREAS (
     ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
     TC                   VARCHAR(4) COLLATE TSQLCI,
     IDCOMPROBANTE        VARCHAR(13) COLLATE TSQLCI,
-    IDCOMPLEMENTO        INTEGER NOT NULL DEFAULT 0,
+    IDCOMPLEMENTO        INTEGER DEFAULT 0,
     IDTAREA              VARCHAR(4) COLLATE TSQLCI,
     DESCRIPCION          VARCHAR(100) COLLATE TSQLCI,
     DESCRIPCIONADICIONAL TEXT COLLATE TSQLCI,
@@ -789,7 +781,7 @@ CREATE TABLE V_MV_CPTE_OBSERV (
     ID            INTEGER PRIMARY KEY AUTOINCREMENT,
     TC            VARCHAR(4) COLLATE TSQLCI,
     IDCOMPROBANTE VARCHAR(13) COLLATE TSQLCI,
-    IDCOMPLEMENTO INTEGER NOT NULL DEFAULT 0,
+    IDCOMPLEMENTO INTEGER DEFAULT 0,
     TIPO_OBS      VARCHAR(4) COLLATE TSQLCI,
     OBSERVACION   TEXT COLLATE TSQLCI,
     IMPORTE       MONEY,

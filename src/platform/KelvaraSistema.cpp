@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QSysInfo>
-#include <QRegularExpression>
 
 namespace {
 KelvaraSistema::Valores& fijos() {

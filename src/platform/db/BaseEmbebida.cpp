@@ -3,9 +3,13 @@
 #include <QFile>
 #include <sqlite3.h>
 
-extern const char kvEsquemaSQL[];
-extern const char kvDatosDemoSQL[];
-extern const char kvEstadisticasSQL[];
+extern const unsigned char kvEsquemaSQL[];
+extern const unsigned char kvDatosDemoSQL[];
+extern const unsigned char kvEstadisticasSQL[];
+
+namespace {
+const char* Texto(const unsigned char* b) { return reinterpret_cast<const char*>(b); }
+}
 
 namespace {
 bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString* error) {
@@ -37,16 +41,16 @@ bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString
 }  // namespace
 
 namespace BaseEmbebida {
-const char* EsquemaSQL() { return kvEsquemaSQL; }
-const char* DatosDemoSQL() { return kvDatosDemoSQL; }
-const char* EstadisticasSQL() { return kvEstadisticasSQL; }
+const char* EsquemaSQL() { return Texto(kvEsquemaSQL); }
+const char* DatosDemoSQL() { return Texto(kvDatosDemoSQL); }
+const char* EstadisticasSQL() { return Texto(kvEstadisticasSQL); }
 
 bool Crea(const QString& archivo, bool demo, QString* error) {
-    QList<const char*> textos{kvEsquemaSQL};
-    if (demo) textos << kvDatosDemoSQL;
+    QList<const char*> textos{EsquemaSQL()};
+    if (demo) textos << DatosDemoSQL();
     return CreaDesde(archivo, textos, error);
 }
 bool CreaEstadisticas(const QString& archivo, QString* error) {
-    return CreaDesde(archivo, {kvEstadisticasSQL}, error);
+    return CreaDesde(archivo, {EstadisticasSQL()}, error);
 }
 }  // namespace BaseEmbebida

@@ -34,6 +34,13 @@ public:
 
 private:
     ConexionOdbc() = default;
+    // The text with every @ADMIN_ name resolved.
+    QString Expande(const QString& sql) const;
+    // Raises the first error of the collection, when there is one.
+    void LanzaPrimerError();
+    void PreparaActualizable(const QString& sql, ResultadoBD& r, const QString& identidad);
+    // SQLSetConnectAttr; a driver without the attribute is not an error.
+    void AplicaAtributo(int atributo, void* valor, int largo);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     QString baseAdmin_;

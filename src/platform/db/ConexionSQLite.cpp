@@ -237,58 +237,118 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
 
 // ---- values ----------------------------------------------------------------
 
-Valor LeeValor(sqlite3_stmt* st, int i) {
+// "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DD"): the storage form of dates. Parsed
+// by hand: it is read for every date cell of every result.
+bool LeeFechaAlmacenada(const unsigned char* p, int n, QDateTime* f) {
+    auto dig = [&](int i, int k) {
+        int v = 0;
+        for (int j = i; j < i + k; ++j) {
+            if (p[j] < '0' || p[j] > '9') return -1;
+            v = v * 10 + (p[j] - '0');
+        }
+        return v;
+    };
+    if (n != 19 && n != 10) return false;
+    if (p[4] != '-' || p[7] != '-') return false;
+    const int y = dig(0, 4), mo = dig(5, 2), d = dig(8, 2);
+    int h = 0, mi = 0, se = 0;
+    if (n == 19) {
+        if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return false;
+        h = dig(11, 2), mi = dig(14, 2), se = dig(17, 2);
+    }
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || se < 0) return false;
+    const QDate fecha(y, mo, d);
+    const QTime hora(h, mi, se);
+    if (!fecha.isValid() || !hora.isValid()) return false;
+    *f = QDateTime(fecha, hora);
+    return true;
+}
+
+// How a column is read, from its declared type (worked out once per result).
+struct Lectura {
+    enum Clase { SinTipo, Fecha, Bit, Entero, Codigo, Moneda, Real, Texto, Otro } clase = SinTipo;
+    int ancho = 0;  // Codigo: the width digit codes are given back at
+};
+
+Lectura ClaseDe(const char* dt) {
+    Lectura l;
+    if (!dt) return l;
+    const QString decl = QString::fromLatin1(dt).toUpper();
+    if (decl.contains(QLatin1String("DATE")) || decl.contains(QLatin1String("TIME"))) l.clase = Lectura::Fecha;
+    else if (decl.startsWith(QLatin1String("BIT"))) l.clase = Lectura::Bit;
+    else if (decl.contains(QLatin1String("INT"))) l.clase = Lectura::Entero;
+    else if (decl.startsWith(QLatin1String("NUMERIC")) && !decl.contains(QLatin1Char(','))) {
+        // a code column whose digit codes are stored as numbers: the code is
+        // given back at its width, as the server's text column would hold it
+        static const QRegularExpression ancho(QStringLiteral("\\((\\d+)\\)"));
+        const auto m = ancho.match(decl);
+        l.clase = m.hasMatch() ? Lectura::Codigo : Lectura::Moneda;
+        l.ancho = m.hasMatch() ? m.captured(1).toInt() : 0;
+    } else if (decl.contains(QLatin1String("MONEY")) || decl.contains(QLatin1String("DEC")) ||
+               decl.contains(QLatin1String("NUMERIC")))
+        l.clase = Lectura::Moneda;
+    else if (decl.contains(QLatin1String("FLOA")) || decl.contains(QLatin1String("REAL")) ||
+             decl.contains(QLatin1String("DOUB")))
+        l.clase = Lectura::Real;
+    else if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("TEXT")))
+        l.clase = Lectura::Texto;
+    else
+        l.clase = Lectura::Otro;
+    return l;
+}
+
+QVector<Lectura> ClasesDe(sqlite3_stmt* st) {
+    QVector<Lectura> v;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) v << ClaseDe(sqlite3_column_decltype(st, i));
+    return v;
+}
+
+Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l) {
     const int tipo = sqlite3_column_type(st, i);
     if (tipo == SQLITE_NULL) return Valor::Nulo();
-    const char* dt = sqlite3_column_decltype(st, i);
-    const QString decl = dt ? QString::fromLatin1(dt).toUpper() : QString();
     auto texto = [&] {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
     };
-    auto numero = [&]() -> double { return sqlite3_column_double(st, i); };
-    static const QRegularExpression formaFecha(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    if (!decl.isEmpty()) {
-        if (decl.contains(QLatin1String("DATE")) || decl.contains(QLatin1String("TIME"))) {
-            if (tipo == SQLITE_TEXT) {
-                const QString t = texto();
-                QDateTime f = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                if (!f.isValid()) f = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-                if (f.isValid()) return Valor(f);
-                return Valor(t);
-            }
-        } else if (decl.startsWith(QLatin1String("BIT"))) {
-            if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return Valor(numero() != 0);
-        } else if (decl.contains(QLatin1String("INT"))) {
-            if (tipo == SQLITE_INTEGER) return Valor((long long)sqlite3_column_int64(st, i));
-            if (tipo == SQLITE_FLOAT) return Valor(numero());
-        } else if (decl.startsWith(QLatin1String("NUMERIC")) && !decl.contains(QLatin1Char(','))) {
-            // a code column whose digit codes are stored as numbers: give the
-            // code back at its width, as the text column of the server would
-            static const QRegularExpression ancho(QStringLiteral("\\((\\d+)\\)"));
-            const auto m = ancho.match(decl);
-            if (tipo == SQLITE_INTEGER && m.hasMatch())
-                return Valor(QString::number(sqlite3_column_int64(st, i)).rightJustified(m.captured(1).toInt(), QLatin1Char('0')));
-            if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return Valor::Moneda(numero());
-        } else if (decl.contains(QLatin1String("MONEY")) || decl.contains(QLatin1String("DEC")) ||
-                   decl.contains(QLatin1String("NUMERIC"))) {
-            if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return Valor::Moneda(numero());
-        } else if (decl.contains(QLatin1String("FLOA")) || decl.contains(QLatin1String("REAL")) ||
-                   decl.contains(QLatin1String("DOUB"))) {
-            if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) return Valor(numero());
-        } else if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("TEXT"))) {
+    const bool esNumero = tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
+    switch (l.clase) {
+    case Lectura::Fecha:
+        if (tipo == SQLITE_TEXT) {
+            QDateTime f;
+            if (LeeFechaAlmacenada(sqlite3_column_text(st, i), sqlite3_column_bytes(st, i), &f)) return Valor(f);
             return Valor(texto());
         }
+        break;
+    case Lectura::Bit:
+        if (esNumero) return Valor(sqlite3_column_double(st, i) != 0);
+        break;
+    case Lectura::Entero:
+        if (tipo == SQLITE_INTEGER) return Valor((long long)sqlite3_column_int64(st, i));
+        if (tipo == SQLITE_FLOAT) return Valor(sqlite3_column_double(st, i));
+        break;
+    case Lectura::Codigo:
+        if (tipo == SQLITE_INTEGER)
+            return Valor(QString::number(sqlite3_column_int64(st, i)).rightJustified(l.ancho, QLatin1Char('0')));
+        if (tipo == SQLITE_FLOAT) return Valor::Moneda(sqlite3_column_double(st, i));
+        break;
+    case Lectura::Moneda:
+        if (esNumero) return Valor::Moneda(sqlite3_column_double(st, i));
+        break;
+    case Lectura::Real:
+        if (esNumero) return Valor(sqlite3_column_double(st, i));
+        break;
+    case Lectura::Texto: return Valor(texto());
+    default: break;
     }
     switch (tipo) {
     case SQLITE_INTEGER: return Valor((long long)sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return Valor(numero());
+    case SQLITE_FLOAT: return Valor(sqlite3_column_double(st, i));
     default: {
-        const QString t = texto();
-        if (decl.isEmpty() && t.size() == 19 && formaFecha.match(t).hasMatch()) {
-            const QDateTime f = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (f.isValid()) return Valor(f);
-        }
-        return Valor(t);
+        // expressions such as getdate() or MAX(FECHA) have no declared type
+        QDateTime f;
+        if (l.clase == Lectura::SinTipo && sqlite3_column_bytes(st, i) == 19 &&
+            LeeFechaAlmacenada(sqlite3_column_text(st, i), 19, &f))
+            return Valor(f);
+        return Valor(texto());
     }
     }
 }
@@ -361,6 +421,7 @@ bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* erro
 void ConexionSQLite::LimpiaCache() {
     for (sqlite3_stmt* st : cache_) sqlite3_finalize(st);
     cache_.clear();
+    adaptaciones_.clear();
 }
 
 void ConexionSQLite::Close() {
@@ -432,7 +493,6 @@ sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* c
         return nullptr;
     }
     if (!st) return nullptr;  // only blanks or a comment
-    if (cache_.size() > 500) LimpiaCache();
     cache_.insert(sql, st);
     return st;
 }
@@ -478,7 +538,12 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         errores_.Agrega(0, QStringLiteral("La conexión con la base de datos está cerrada."));
         return;
     }
-    const AdaptacionTSQL a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
+    // bounded caches, trimmed only between batches: a batch holds on to the
+    // statements it prepared
+    if (cache_.size() > 500 || adaptaciones_.size() > 2000) LimpiaCache();
+    auto it = adaptaciones_.find(sql);
+    if (it == adaptaciones_.end()) it = adaptaciones_.insert(sql, AdaptaTSQL(sql, Esquema(), prefijoAdmin_));
+    const AdaptacionTSQL a = *it;  // a copy: the cache may be cleared at the end of the batch
     if (a.errorNativo) {
         errores_.Agrega(a.errorNativo, a.errorDescripcion);
         return;
@@ -618,13 +683,15 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 }
             }
             int rc;
+            QVector<Lectura> clases;
             while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
                 if (!recoge) continue;
+                if (clases.isEmpty()) clases = ClasesDe(p.st);
                 const int n = sqlite3_column_count(p.st);
                 const int desde = sqlLectura.isEmpty() ? 0 : 1;
                 QVector<Valor> fila;
                 fila.reserve(n - desde);
-                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i);
+                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i, clases[i]);
                 resultado->filas << fila;
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }
@@ -760,7 +827,8 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
         sqlite3_bind_int64(lee, 1, id);
         if (sqlite3_step(lee) == SQLITE_ROW) {
             QVector<Valor> v;
-            for (int i = 1; i < sqlite3_column_count(lee); ++i) v << LeeValor(lee, i);
+            const QVector<Lectura> clases = ClasesDe(lee);
+            for (int i = 1; i < sqlite3_column_count(lee); ++i) v << LeeValor(lee, i, clases[i]);
             if (fila < 0) {
                 r.filas << v;
                 r.idFilas << QVariant((qlonglong)id);

@@ -2,6 +2,7 @@
 // The embedded back end: a SQLite file that behaves as SQL Server does for the
 // program's T-SQL texts (see AdaptadorTSQL for the rewrites).
 #include "ConexionBD.h"
+#include "AdaptadorTSQL.h"
 #include "EsquemaBD.h"
 #include <QHash>
 #include <memory>
@@ -60,4 +61,6 @@ private:
     int nivelTran_ = 0;
     int esperaMs_ = 0;
     QHash<QString, sqlite3_stmt*> cache_;
+    // adapted batches by their T-SQL text (the schema is fixed while open)
+    QHash<QString, AdaptacionTSQL> adaptaciones_;
 };

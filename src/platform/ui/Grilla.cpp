@@ -80,6 +80,7 @@ void Grilla::SetCols(int n) {
 void Grilla::SetFixedRows(int n) {
     if (n < 0 || (n > 0 && n >= Rows())) FueraDeRango();
     fixedRows_ = n;
+    topRow_ = n;
     Ajusta();
     AvisaEstructura();
 }
@@ -87,6 +88,7 @@ void Grilla::SetFixedRows(int n) {
 void Grilla::SetFixedCols(int n) {
     if (n < 0 || (n > 0 && n >= cols_)) FueraDeRango();
     fixedCols_ = n;
+    leftCol_ = n;
     Ajusta();
     AvisaEstructura();
 }

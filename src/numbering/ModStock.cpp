@@ -1,0 +1,315 @@
+#include "ModStock.h"
+#include "Apoyo.h"
+#include "ModNumeracion.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/Grilla.h"
+#include "startup/Globales.h"
+#include <QRegularExpression>
+
+using apoyo::NumeroComprobante;
+using LiteralSQL::Dobla;
+
+namespace {
+
+Reporte ReportaA(const QString& rutina) {
+    return [rutina](const Falla& f) { return gDatos().MuestraError(f, rutina); };
+}
+
+QString Articulo25(const QString& articulo) { return Dobla(gFunciones().AnchoFijo(articulo, 25)); }
+
+// A deposit code compared with the lot table's numeric deposit column: a
+// code of digits stands as the number literal it is; any other code goes in
+// as a quoted literal, never as raw text.
+QString LiteralDeposito(const QString& deposito) {
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    const QString recortado = RecortaBlancos(deposito);
+    if (digitos.match(recortado).hasMatch()) return gFunciones().AnchoFijo(recortado, 4);
+    return LiteralSQL::Texto(gFunciones().AnchoFijo(recortado, 4));
+}
+
+QString DetalleCoeficiente(const QString& articulo, const QString& origen, const QString& destino) {
+    return QStringLiteral("la equivalencia entre las unidades %1 y %2 del artículo %3 tiene coeficiente 0.")
+        .arg(RecortaBlancos(origen), RecortaBlancos(destino), RecortaBlancos(articulo));
+}
+
+}  // namespace
+
+QString AsignarNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Letra) {
+    KelvaraDatos& d = gDatos();
+    QString sucursal = Sucursal;
+    QString letra = Letra;
+    QString numero;
+    QString resultado;
+    bool modifica = false;
+    bool libre = false;
+    Recordset rs;
+    CorrePasos({
+        [&] { Obtener_Nro_Comprobante(TC, sucursal, numero, letra, modifica, true, {}, gUNegocio); },
+        [&] {
+            d.AbreRecordset(QStringLiteral("SELECT TC,IDCOMPROBANTE From V_MV_STOCK  with(nolock) WHERE TC = '") + Dobla(TC) +
+                                QStringLiteral("' AND IDCOMPROBANTE = '") + Dobla(sucursal + numero + letra) + QStringLiteral("'"),
+                            rs, nullptr, 0, 1);
+            libre = rs.Bof();
+        },
+        [&] {
+            if (libre) return;
+            d.AbreRecordset(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_STOCK  with(nolock) WHERE TC = '") +
+                                Dobla(TC) + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 1, 4)= '") + Dobla(sucursal) +
+                                QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 13, 1)= '") + Dobla(letra) + QStringLiteral("'"),
+                            rs, nullptr, 0, 1);
+            const Valor ultimo = rs.Bof() ? Valor::Nulo() : rs.Fields(QStringLiteral("ULTIMO"));
+            numero = ultimo.EsNulo() ? QStringLiteral("00000001")
+                                     : NumeroComprobante(NumeroInicial(ultimo.Texto().mid(4, 8)) + 1);
+        },
+        [&] {
+            d.CierraRecordset(rs);
+            resultado = sucursal + numero + letra;
+        },
+    }, ReportaA(QStringLiteral("AsignarNumeroComprobante")));
+    return resultado;
+}
+
+bool ArticuloTieneLotes(QString IdArticulo, const QString& IdDeposito, QVector<RenglonStock>& Lotes, double Cantidad) {
+    if (IdDeposito.compare(QLatin1String("ELDELGRID"), Qt::CaseInsensitive) == 0) return false;
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    bool resultado = false;
+    double total = 0;
+    Recordset rs;
+    CorrePasos({
+        [&] {
+            d.AbreRecordset(QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + Articulo25(IdArticulo) +
+                                QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = ") + LiteralDeposito(IdDeposito) +
+                                QStringLiteral(" and not nrolote is null ORDER BY NROLOTE"),
+                            rs, nullptr, 0, 1);
+        },
+        [&] {
+            Lotes = QVector<RenglonStock>(1);
+            total = 0;
+            resultado = !rs.Bof();
+        },
+        [&] {
+            if (resultado) return;
+            Lotes[0].Cantidad = Cantidad;
+        },
+        // Whole lots, lowest number first, until the quantity is covered.
+        [&] {
+            for (; resultado && !rs.Eof(); rs.MoveNext()) {
+                const double q = f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDAD"))));
+                RenglonStock& ultimo = Lotes.last();
+                ultimo.AsignaCodigo(f.ValorNoNulo(rs.Fields(QStringLiteral("NROLOTE"))).Texto());
+                ultimo.AsignaUnidad({});
+                if (total + q > Cantidad) {
+                    ultimo.Cantidad = Cantidad - total;
+                    total = Cantidad;
+                    break;
+                }
+                ultimo.Cantidad = q;
+                total += q;
+                Lotes.append(RenglonStock());
+            }
+        },
+        [&] {
+            if (!resultado || !(Cantidad > total)) return;
+            RenglonStock resto;
+            resto.Cantidad = Cantidad - total;
+            Lotes.append(resto);
+        },
+        [&] { d.CierraRecordset(rs); },
+    }, ReportaA(QStringLiteral("ArticuloTieneLotes")));
+    return resultado;
+}
+
+bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, bool SoloPrueba) {
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    bool resultado = false;
+    Recordset rs;
+    CorrePasos({
+        [&] {
+            d.AbreRecordset(QStringLiteral("SELECT * FROM V_MA_INSUMOS  with(nolock)  WHERE IDARTICULO = '") +
+                                Articulo25(RecortaBlancos(IdArticulo)) + QStringLiteral("'"),
+                            rs, nullptr, 0, 1);
+        },
+        [&] {
+            Insumos = QVector<RenglonStock>(1);
+            resultado = !rs.Bof();
+        },
+        [&] {
+            if (!resultado || SoloPrueba) return;
+            for (; !rs.Eof(); rs.MoveNext()) {
+                RenglonStock& ultimo = Insumos.last();
+                ultimo.AsignaCodigo(f.ValorNoNulo(rs.Fields(QStringLiteral("IdArticuloInsumo"))).Texto());
+                ultimo.AsignaUnidad(f.ValorNoNulo(rs.Fields(QStringLiteral("IdUnidadInsumo"))).Texto());
+                ultimo.Cantidad = f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cantidad"))));
+                Insumos.append(RenglonStock());
+            }
+        },
+        [&] { d.CierraRecordset(rs); },
+    }, ReportaA(QStringLiteral("IdArticuloTieneInsumos")));
+    return resultado;
+}
+
+QString UnidadArticulo(const QString& IdArticulo) {
+    Recordset rs;
+    gDatos().AbreRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '") +
+                               Articulo25(IdArticulo) + QStringLiteral("'"),
+                           rs, nullptr, 0, 1);
+    const Valor unidad = apoyo::CampoDeFila(
+        rs, QStringLiteral("IdUnidad"),
+        QStringLiteral("El artículo %1 no existe: no se puede leer su unidad.").arg(RecortaBlancos(IdArticulo)));
+    return RecortaBlancos(gFunciones().ValorNoNulo(unidad).Texto());
+}
+
+bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& UnidadDestino, QString& Operador,
+                                  QString& UnidadOrigen, double& Coeficiente, bool& SinUnidad) {
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    bool resultado = false;
+    bool fin = false;
+    QString unidad;
+    Recordset rs;
+    auto busca = [&](const QString& de, const QString& a) {
+        d.AbreRecordset(QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = '") +
+                            Articulo25(RecortaBlancos(IdArticulo)) + QStringLiteral("' AND IDUNIDAD = '") +
+                            Dobla(f.AnchoFijo(RecortaBlancos(de), 4)) + QStringLiteral("' AND IDUNIDAD_EQUIV = '") +
+                            Dobla(f.AnchoFijo(RecortaBlancos(a), 4)) + QStringLiteral("'"),
+                        rs, nullptr, 0, 1);
+        if (rs.Bof()) return false;
+        Coeficiente = apoyo::ValorNumerico(f.ValorNoNulo(rs.Fields(QStringLiteral("Coeficiente"))));
+        return true;
+    };
+    CorrePasos({
+        [&] {
+            Coeficiente = 0;
+            SinUnidad = false;
+        },
+        [&] { unidad = UnidadOrigen.isEmpty() ? UnidadArticulo(IdArticulo) : UnidadOrigen; },
+        [&] {
+            SinUnidad = RecortaBlancos(unidad).isEmpty();
+            if (SinUnidad) fin = true;
+        },
+        [&] {
+            if (!fin) UnidadOrigen = unidad;
+        },
+        [&] {
+            if (fin || !busca(UnidadOrigen, UnidadDestino)) return;
+            Operador = QStringLiteral("/");
+            resultado = true;
+        },
+        [&] {
+            if (fin || resultado || !busca(UnidadDestino, UnidadOrigen)) return;
+            Operador = QStringLiteral("*");
+            resultado = true;
+        },
+        [&] { d.CierraRecordset(rs); },
+    }, ReportaA(QStringLiteral("IdArticuloTieneEquivalencias")));
+    return resultado;
+}
+
+double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino) {
+    if (Cantidad == 0) return 0;
+    if (UnidadOrigen.compare(UnidadDestino, Qt::CaseInsensitive) == 0) return Cantidad;
+    QString operador;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadDestino, operador, UnidadOrigen, coeficiente, sinUnidad))
+        return Cantidad;
+    if (operador == QLatin1String("*")) return Cantidad * coeficiente;
+    if (operador == QLatin1String("/"))
+        return apoyo::Divide(Cantidad, coeficiente, DetalleCoeficiente(IdArticulo, UnidadOrigen, UnidadDestino));
+    return 0;
+}
+
+double ConvierteCantidadInversa(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
+                                const QString& UnidadDestino) {
+    if (Cantidad == 0) return 0;
+    if (UnidadOrigen.compare(UnidadDestino, Qt::CaseInsensitive) == 0) return Cantidad;
+    QString origen = UnidadOrigen;
+    QString operador;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadDestino, operador, origen, coeficiente, sinUnidad)) return 0;
+    double resultado = 0;
+    if (operador == QLatin1String("*"))
+        resultado = apoyo::Divide(Cantidad, coeficiente, DetalleCoeficiente(IdArticulo, origen, UnidadDestino));
+    else if (operador == QLatin1String("/"))
+        resultado = coeficiente * Cantidad;
+    return Valor::Moneda(resultado).ComoDoble();
+}
+
+qint32 ControStockBrsmReseva(const QString& IdArticulo) {
+    if (RecortaBlancos(IdArticulo).isEmpty()) return 0;
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    qint32 reservado = 0;
+    Recordset rs;
+    CorrePasos({
+        [&] {
+            d.AbreRecordset(QStringLiteral("SELECT sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
+                                           "Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = '") +
+                                Articulo25(IdArticulo) + QStringLiteral("' and estado = 0 and finalizada = 0 "),
+                            rs, nullptr, 0, 1);
+        },
+        [&] {
+            if (!rs.Bof()) reservado = EnteroPar32(f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cant")))));
+        },
+        [&] { d.CierraRecordset(rs); },
+    }, ReportaA(QStringLiteral("ControStockBrsmReseva")));
+    return reservado;
+}
+
+void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock) {
+    if (RecortaBlancos(IdArticulo).isEmpty()) return;
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    QString sql;
+    Recordset rs;
+    CorrePasos({
+        [&] {
+            const QString articulo = Articulo25(IdArticulo);
+            const QString unidad = Dobla(f.AnchoFijo(IdUnidad, 4));
+            const QString deposito = Dobla(f.AnchoFijo(IdDeposito, 4));
+            if (!RecortaBlancos(IdDeposito).isEmpty())
+                sql = QStringLiteral("SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = '") +
+                      articulo + QStringLiteral("' AND EQUIVALENCIA = '") + unidad + QStringLiteral("' AND IDDEPOSITO = '") +
+                      deposito + QStringLiteral("'");
+            else
+                sql = QStringLiteral("SELECT SUM(STOCK) AS STOCK  FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = '") +
+                      articulo + QStringLiteral("' AND EQUIVALENCIA = '") + unidad + QStringLiteral("' ");
+            if (gUsaStkStockUdKg)
+                sql = QStringLiteral("SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = '") +
+                      articulo + QStringLiteral("' AND IDDEPOSITO = '") + deposito + QStringLiteral("'");
+        },
+        [&] {
+            d.AbreRecordset(sql, rs, nullptr, 0, 1);
+            Stock = rs.Bof() ? 0 : f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("STOCK"))));
+        },
+        [&] { d.CierraRecordset(rs); },
+    }, ReportaA(QStringLiteral("ControlStock")));
+}
+
+void ConvierteUnidadesFila(Grilla& Grid) {
+    KelvaraFunciones& f = gFunciones();
+    auto celda = [&](int col) { return Grid.TextMatrix(Grid.Row(), col); };
+    auto pon = [&](int col, const QString& texto) { Grid.SetTextMatrix(Grid.Row(), col, texto); };
+    auto igual = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    auto hacia = [&](const QString& unidad) {
+        const double cantidad = f.TextoAMoneda(Valor(celda(7)));
+        return Valor(ConvierteCantidadInversa(celda(0), RecortaBlancos(celda(5)), cantidad, unidad)).Texto();
+    };
+    // Packages: only for articles that do not ask for an equivalent unit.
+    if (!igual(celda(94), QStringLiteral("-1"))) {
+        if (!igual(celda(9), gUnidadMedidaBL)) pon(63, hacia(gUnidadMedidaBL));
+        else pon(63, celda(10));
+    }
+    const struct {
+        const QString& unidad;
+        int columna;
+    } pasadas[] = {{gUnidadMedidaM3, 62}, {gUnidadMedidaKG, 64}};
+    for (const auto& p : pasadas) {
+        if (!igual(celda(9), p.unidad)) pon(p.columna, hacia(p.unidad));
+        else pon(p.columna, igual(celda(5), celda(9)) ? celda(7) : celda(10));
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The stock module: stock-movement numbers, the lots and inputs of an
+// article, its units and unit equivalences, quantity conversions, stock
+// balances and the quantity reserved by open requisitions.
+#include <QString>
+#include <QVector>
+
+class Grilla;
+
+// One element of the lot and input lists: a 25-character code (the lot, or
+// the input article), a 4-character unit and a quantity.
+struct RenglonStock {
+    QString Codigo = QString(25, QLatin1Char(' '));
+    QString Unidad = QString(4, QLatin1Char(' '));
+    double Cantidad = 0;
+
+    // Fixed widths: filled with blanks, longer values cut.
+    void AsignaCodigo(const QString& codigo) { Codigo = codigo.leftJustified(25, QLatin1Char(' '), true); }
+    void AsignaUnidad(const QString& unidad) { Unidad = unidad.leftJustified(4, QLatin1Char(' '), true); }
+};
+
+// The 13-character identifier (branch, 8-digit number, letter) of a new
+// stock movement of the type, free in V_MV_STOCK at the time of the call.
+QString AsignarNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Letra);
+
+// The lots of the article with stock in the deposit, lowest lot number
+// first, with the quantity to take spread over them (the lotless remainder
+// last when they fall short). True when the deposit has lots of it.
+bool ArticuloTieneLotes(QString IdArticulo, const QString& IdDeposito, QVector<RenglonStock>& Lotes, double Cantidad);
+
+// The inputs (bill of materials) of the article, each with its unit and
+// quantity, followed by one empty element; with `SoloPrueba` only whether
+// it has any.
+bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, bool SoloPrueba);
+
+// The article's base unit, trimmed. An article that does not exist raises.
+QString UnidadArticulo(const QString& IdArticulo);
+
+// The equivalence of the article between `UnidadOrigen` and `UnidadDestino`,
+// looked up both ways: "/" when a row goes from origin to destination, "*"
+// when only the opposite row exists. An empty origin is replaced by the
+// article's base unit (in the caller's variable too); when there is none,
+// `SinUnidad` is set and nothing is looked up.
+bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& UnidadDestino, QString& Operador,
+                                  QString& UnidadOrigen, double& Coeficiente, bool& SinUnidad);
+
+// A quantity of the article from one unit to another: multiplied by the
+// coefficient for "*", divided for "/", unchanged without an equivalence.
+double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino);
+
+// The same lookup with the operator applied the other way, cut to four
+// decimals; 0 without an equivalence.
+double ConvierteCantidadInversa(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
+                                const QString& UnidadDestino);
+
+// The quantity of the article held by accepted lines of unfinished
+// requisitions, as a whole number.
+qint32 ControStockBrsmReseva(const QString& IdArticulo);
+
+// The stock of the article in the unit, in the deposit (a blank deposit:
+// all deposits). A blank article leaves `Stock` as it was.
+void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock);
+
+// Fills the package, cubic-metre and kilogram quantities (columns 63, 62
+// and 64) of the current row of a voucher article grid.
+void ConvierteUnidadesFila(Grilla& Grid);

@@ -1,0 +1,34 @@
+#pragma once
+// The Qt text box that shows a CampoTexto and hands its events to the
+// window's handlers: key down (key code and shift; setting the code to 0
+// swallows the key), key press (the character; the handler may change it or
+// set 0 to drop it), focus in and out, right button.
+#include "CampoTexto.h"
+#include <QLineEdit>
+#include <functional>
+
+class CajaTexto : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CajaTexto(CampoTexto& campo, QWidget* padre = nullptr);
+    CampoTexto& campo() const { return c_; }
+
+    std::function<void(int& codigo, int mayusculas)> AlTeclaAbajo;
+    std::function<void(int& caracter)> AlTeclaPulsada;
+    std::function<void()> AlTomarFoco;
+    std::function<void()> AlPerderFoco;
+    std::function<void()> AlClicDerecho;
+
+    // Copies the field's state onto the box.
+    void Refresca();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    CampoTexto& c_;
+    bool copiando_ = false;
+};

@@ -1,0 +1,117 @@
+#include "EditorCelda.h"
+#include "KelvaraCampos.h"
+#include "Teclas.h"
+#include "platform/Falla.h"
+#include "platform/Regional.h"
+#include <QCoreApplication>
+
+EditorCelda::EditorCelda(Grilla& g, CampoTexto& e) : grilla(g), editor(e) {
+    editor.SetVisible(false);
+}
+
+void EditorCelda::Vincula(int col) {
+    const VinculoColumna v = Vinculos.value(col);
+    editor.DataField = v.campo;
+    editor.Tag = v.tabla;
+    editor.SetMaxLength(v.largo);
+    if (AlVincular) AlVincular();
+}
+
+void EditorCelda::Abre(int caracter) {
+    if (SoloLectura) return;
+    if (PuedeEditar && !PuedeEditar(grilla.Row(), grilla.Col())) return;
+    if (caracter >= 0 && caracter <= 32) {
+        editor.SetText(grilla.Text());
+        editor.SetSelStart(1000);
+    } else {
+        editor.SetText(QString(QChar(caracter)));
+        editor.SetSelStart(1);
+    }
+    editor.Move(grilla.Left + grilla.CellLeft(), grilla.Top + grilla.CellTop(), grilla.CellWidth(),
+                grilla.CellHeight());
+    editor.SetVisible(true);
+    Vincula(grilla.Col());
+    if (grilla.Height() < grilla.CellTop() + grilla.CellHeight() && grilla.TopRow() + 1 < grilla.Rows())
+        grilla.SetTopRow(grilla.TopRow() + 1);
+    try {
+        editor.SetFocus();
+    } catch (const Falla&) {
+        // a box that cannot take the focus stays open without it
+    }
+}
+
+bool EditorCelda::TeclaEnEditor(int tecla) {
+    const bool avance = EsTeclaAvance ? EsTeclaAvance(tecla) : KelvaraCampos().EsTeclaAvance(tecla);
+    if (!avance) return false;
+    ConError = Valida ? Valida() : false;
+    if (DespuesDeValidar) DespuesDeValidar();
+    if (!ConError) TeclaConfirmada(tecla);
+    return true;
+}
+
+void EditorCelda::DaFocoAGrilla() {
+    grilla.SetFocus();
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (AlTomarFocoGrilla) AlTomarFocoGrilla();
+    else Asienta();
+}
+
+void EditorCelda::TeclaConfirmada(int tecla) {
+    if (SoloLectura) return;
+    switch (tecla) {
+    case Tecla::Enter:
+        DaFocoAGrilla();
+        if (MueveConEnter) {
+            MueveConEnter();
+        } else if (grilla.Col() >= grilla.Cols() - 1) {
+            SiguienteLinea(0);
+        } else {
+            grilla.SetCol(grilla.Col() + 1);
+        }
+        break;
+    case Tecla::Escape:
+        Cancela();
+        grilla.SetFocus();
+        break;
+    case Tecla::Arriba:
+        DaFocoAGrilla();
+        if (grilla.Row() > grilla.FixedRows()) grilla.SetRow(grilla.Row() - 1);
+        break;
+    case Tecla::Abajo:
+        DaFocoAGrilla();
+        if (grilla.Row() < grilla.Rows() - 1) grilla.MueveA(grilla.Row() + 1, 0);
+        break;
+    default:
+        break;
+    }
+    Desplaza();
+}
+
+void EditorCelda::Asienta() {
+    if (!editor.Visible()) return;
+    grilla.SetText(editor.Text());
+    editor.SetVisible(false);
+}
+
+void EditorCelda::Cancela() { editor.SetVisible(false); }
+
+void EditorCelda::Desplaza() {
+    if (grilla.Height() < grilla.CellTop() + grilla.CellHeight() && grilla.TopRow() + 1 < grilla.Rows())
+        grilla.SetTopRow(grilla.TopRow() + 1);
+}
+
+void EditorCelda::SiguienteLinea(int col) {
+    if (grilla.Row() < grilla.Rows() - 1) {
+        grilla.MueveA(grilla.Row() + 1, col);
+    } else {
+        grilla.SetRows(grilla.Rows() + 1);
+        grilla.MueveA(grilla.Rows() - 1, 0);
+    }
+}
+
+void EditorCelda::FiltraDecimal(int& caracter) const {
+    if (caracter != ',' && caracter != '.') return;
+    const QChar sep = Regional::SeparadorDecimal();
+    if (editor.Text().trimmed().contains(sep)) caracter = 0;
+    else caracter = sep.unicode();
+}

@@ -1,0 +1,262 @@
+// The stock module: units and equivalences, conversions both ways, balances
+// by deposit and in total, reservations, lots, inputs, stock-movement
+// numbers and the unit columns of a voucher grid row.
+#include "BaseNumeracion.h"
+#include "numbering/ModStock.h"
+#include "platform/ui/Grilla.h"
+
+namespace {
+
+class Stock : public BaseNumeracion {
+protected:
+    void SetUp() override {
+        BaseNumeracion::SetUp();
+        base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, IDUNIDAD) VALUES ('TOR840', 'UN'), ('SINUD', '  '), ('ELE25', 'KG')");
+        // One CJ equals 12 UN.
+        base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('TOR840', 'UN', 'CJ', 12)");
+    }
+};
+
+// ---- Units and equivalences ---------------------------------------------------------------
+
+TEST_F(Stock, UnidadDelArticulo) {
+    EXPECT_EQ(UnidadArticulo("tor840"), "UN");
+    try {
+        UnidadArticulo("NOEXISTE");
+        FAIL() << "an article without a row has no unit";
+    } catch (const Falla& f) {
+        EXPECT_EQ(f.Numero, 3021);
+        EXPECT_TRUE(f.Descripcion.contains("NOEXISTE")) << f.Descripcion.toStdString();
+    }
+}
+
+TEST_F(Stock, ConversionesEnAmbosSentidos) {
+    struct Caso { const char* de; const char* a; double cantidad; double directa; double inversa; };
+    const Caso casos[] = {
+        {"UN", "CJ", 24, 2, 288},       // a row from origin to destination: "/"
+        {"CJ", "UN", 2, 24, 0.1667},    // only the opposite row: "*"
+        {"UN", "PAR", 7, 7, 0},         // no equivalence
+        {"UN", "CJ", 0, 0, 0},
+        {"un", "UN", 5, 5, 5},          // the same unit in another case
+    };
+    for (const Caso& c : casos) {
+        QString de = c.de;
+        EXPECT_DOUBLE_EQ(ConvierteCantidad("TOR840", de, c.cantidad, c.a), c.directa) << c.de << "->" << c.a;
+        EXPECT_DOUBLE_EQ(ConvierteCantidadInversa("TOR840", c.de, c.cantidad, c.a), c.inversa) << c.de << "->" << c.a;
+    }
+}
+
+TEST_F(Stock, BusquedaDeLaEquivalencia) {
+    QString operador = "previo", origen, unidadBase;
+    double coeficiente = -1;
+    bool sinUnidad = true;
+    EXPECT_TRUE(IdArticuloTieneEquivalencias("TOR840", "CJ", operador, origen, coeficiente, sinUnidad));
+    EXPECT_EQ(origen, "UN");  // an empty origin becomes the base unit, for the caller too
+    EXPECT_EQ(operador, "/");
+    EXPECT_DOUBLE_EQ(coeficiente, 12);
+    EXPECT_FALSE(sinUnidad);
+
+    operador = "previo";
+    EXPECT_FALSE(IdArticuloTieneEquivalencias("TOR840", "PAR", operador, origen, coeficiente, sinUnidad));
+    EXPECT_EQ(operador, "previo");
+    EXPECT_DOUBLE_EQ(coeficiente, 0);
+
+    Traza traza;
+    QString blancos = "  ";
+    EXPECT_FALSE(IdArticuloTieneEquivalencias("TOR840", "CJ", operador, blancos, coeficiente, sinUnidad));
+    EXPECT_TRUE(sinUnidad);  // blanks are not replaced and are no unit
+    origen.clear();
+    EXPECT_FALSE(IdArticuloTieneEquivalencias("SINUD", "CJ", operador, origen, coeficiente, sinUnidad));
+    EXPECT_TRUE(sinUnidad);
+    EXPECT_FALSE(traza.Lee("S_TA_EQUIV"));
+    EXPECT_DOUBLE_EQ(ConvierteCantidad("SINUD", origen, 3, "CJ"), 3);
+}
+
+TEST_F(Stock, UnCoeficienteCeroEsUnErrorClaro) {
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'KG', 'CJ', 0)");
+    QString kg = "KG", cj = "CJ";
+    EXPECT_DOUBLE_EQ(ConvierteCantidad("ELE25", cj, 3, "KG"), 0);  // "*": multiplying by 0 is no fault
+    for (int inversa = 0; inversa < 2; ++inversa) {
+        try {
+            if (inversa) ConvierteCantidadInversa("ELE25", "CJ", 3, "KG");
+            else ConvierteCantidad("ELE25", kg, 3, "CJ");
+            FAIL() << "a division by 0 gives no number";
+        } catch (const Falla& f) {
+            EXPECT_EQ(f.Numero, 11);
+            EXPECT_TRUE(f.Descripcion.contains("ELE25") && f.Descripcion.contains("coeficiente 0")) << f.Descripcion.toStdString();
+        }
+    }
+}
+
+// ---- Balances and reservations ----------------------------------------------------------------
+
+TEST_F(Stock, SaldoPorDepositoEnTotalYEnUnidades) {
+    base.Sql("INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) VALUES "
+             "('TOR840', 'UN', '0001', 850), ('TOR840', 'UN', '0002', 2000), ('TOR840', 'CJ', '0001', 8.5)");
+    base.Sql("INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CANTIDADUD) VALUES ('TOR840', '', 31), ('TOR840', '0001', 17)");
+    struct Caso { const char* deposito; const char* unidad; bool udkg; double stock; };
+    const Caso casos[] = {
+        {"0001", "UN", false, 850}, {"0002", "UN", false, 2000}, {"", "UN", false, 2850},
+        {"0001", "CJ", false, 8.5}, {"0003", "UN", false, 0},    {"", "PAR", false, 0},
+        {"0001", "PAR", true, 17},  {"", "UN", true, 31},
+    };
+    for (const Caso& c : casos) {
+        gUsaStkStockUdKg = c.udkg;
+        double stock = -1;
+        ControlStock(c.deposito, "TOR840", c.unidad, stock);
+        EXPECT_DOUBLE_EQ(stock, c.stock) << c.deposito << "/" << c.unidad << "/" << c.udkg;
+    }
+    double intacto = -1;
+    ControlStock("0001", "  ", "UN", intacto);
+    EXPECT_DOUBLE_EQ(intacto, -1);
+}
+
+TEST_F(Stock, ReservadoPorSolicitudesAbiertas) {
+    base.Sql("INSERT INTO BRISOMAR (NROSOLICITUD, FINALIZADA) VALUES ('000100000001X', 0), ('000100000002X', 1), "
+             "('000100000003X', 0)");
+    struct Caso { const char* lineas; qint32 reservado; };
+    const Caso casos[] = {
+        {"('000100000001X', 'TOR840', 4, 0), ('000100000003X', 'TOR840', 3.5, 0)", 8},  // 7.5: halves to even
+        {"('000100000001X', 'TOR840', 6.5, 0)", 6},
+        {"('000100000001X', 'TOR840', 5, 1)", 0},   // pending
+        {"('000100000001X', 'TOR840', 5, 2)", 0},   // rejected
+        {"('000100000002X', 'TOR840', 5, 0)", 0},   // finalized requisition
+        {"('000100000001X', 'ELE25', 5, 0)", 0},    // another article
+    };
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM BRISOMARDET");
+        base.Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, CANTIDAD, ESTADO) VALUES ") + c.lineas);
+        EXPECT_EQ(ControStockBrsmReseva("TOR840"), c.reservado) << c.lineas;
+    }
+    Traza traza;
+    EXPECT_EQ(ControStockBrsmReseva("   "), 0);
+    EXPECT_TRUE(traza.Sentencias().isEmpty());
+}
+
+TEST_F(BaseDemo, SaldosYReservasDeLaDemo) {
+    double stock = 0;
+    ControlStock("0001", "TOR840", "UN", stock);
+    EXPECT_DOUBLE_EQ(stock, 850);
+    ControlStock("", "TOR840", "UN", stock);
+    EXPECT_DOUBLE_EQ(stock, 2850);
+    EXPECT_EQ(ControStockBrsmReseva("GUANIT"), 10);  // accepted line of an open requisition
+    EXPECT_EQ(ControStockBrsmReseva("ELE25"), 0);    // its requisition is finalized
+    EXPECT_EQ(ControStockBrsmReseva("DIS115"), 0);   // rejected
+    EXPECT_EQ(ControStockBrsmReseva("TOR840"), 0);   // still pending
+    QString un = "UN";
+    EXPECT_DOUBLE_EQ(ConvierteCantidad("TOR840", un, 250, "CJ"), 2.5);
+    QString cj = "CJ";
+    EXPECT_DOUBLE_EQ(ConvierteCantidad("TOR840", cj, 2.5, "UN"), 250);
+}
+
+// ---- Lots and inputs --------------------------------------------------------------------------
+
+class Lotes : public Stock {
+protected:
+    void SetUp() override {
+        Stock::SetUp();
+        base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES "
+                 "('ELE25', 1, 'C', 5), ('ELE25', 1, 'A', 3), ('ELE25', 1, 'B', 4), ('ELE25', 2, 'AA', 50), "
+                 "('ELE25', 1, 'A0', 0), ('ELE25', 1, NULL, 9)");
+    }
+    static QString Describe(const QVector<RenglonStock>& v) {
+        QStringList partes;
+        for (const RenglonStock& r : v) {
+            EXPECT_EQ(r.Codigo.size(), 25);
+            EXPECT_EQ(r.Unidad, "    ");
+            partes << RecortaBlancos(r.Codigo) + ":" + QString::number(r.Cantidad);
+        }
+        return partes.join(" ");
+    }
+};
+
+TEST_F(Lotes, LaCantidadSeRepartePorLotes) {
+    struct Caso { double cantidad; const char* reparto; };
+    const Caso casos[] = {{6, "A:3 B:3"}, {7, "A:3 B:4 C:0"}, {20, "A:3 B:4 C:5 :0 :8"}};
+    for (const Caso& c : casos) {
+        QVector<RenglonStock> lotes(3);
+        EXPECT_TRUE(ArticuloTieneLotes("ELE25", "0001", lotes, c.cantidad));
+        EXPECT_EQ(Describe(lotes), QString(c.reparto)) << c.cantidad;
+    }
+    QVector<RenglonStock> lotes;
+    EXPECT_FALSE(ArticuloTieneLotes("TOR840", "0001", lotes, 6));
+    EXPECT_EQ(Describe(lotes), ":6");
+}
+
+TEST_F(Lotes, DepositosEspeciales) {
+    QVector<RenglonStock> lotes(2);
+    Traza traza;
+    EXPECT_FALSE(ArticuloTieneLotes("ELE25", "eldelgrid", lotes, 6));
+    EXPECT_EQ(lotes.size(), 2);
+    EXPECT_TRUE(traza.Sentencias().isEmpty());
+    // A deposit code that is no number never reaches the SQL text as such.
+    EXPECT_FALSE(ArticuloTieneLotes("ELE25", "1 OR 1=1", lotes, 6));
+    EXPECT_EQ(Describe(lotes), ":6");
+}
+
+TEST_F(Stock, InsumosDeUnArticulo) {
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
+             "('KITFIJ', 'BUL1050', 'UN', 4), ('KITFIJ', 'TUE10', 'UN', 4.5)");
+    QVector<RenglonStock> insumos(5);
+    EXPECT_TRUE(IdArticuloTieneInsumos(" KITFIJ ", insumos, false));
+    ASSERT_EQ(insumos.size(), 3);
+    EXPECT_EQ(insumos[0].Codigo, QString("BUL1050").leftJustified(25));
+    EXPECT_EQ(insumos[1].Unidad, "UN  ");
+    EXPECT_DOUBLE_EQ(insumos[1].Cantidad, 4.5);
+    EXPECT_EQ(insumos[2].Codigo, QString(25, ' '));
+    EXPECT_DOUBLE_EQ(insumos[2].Cantidad, 0);
+
+    EXPECT_TRUE(IdArticuloTieneInsumos("KITFIJ", insumos, true));
+    EXPECT_EQ(insumos.size(), 1);
+    EXPECT_FALSE(IdArticuloTieneInsumos("TOR840", insumos, false));
+    EXPECT_EQ(insumos.size(), 1);
+}
+
+// ---- Stock-movement numbers ------------------------------------------------------------------------
+
+TEST_F(Stock, NumeroDeMovimientoDeStock) {
+    Rango("BRSM", 1, "'X'", "X", "1", "1", "99999999", "5");
+    EXPECT_EQ(AsignarNumeroComprobante("BRSM", "", "X"), "000100000005X");
+    base.Sql("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE) VALUES ('BRSM', '000100000005X'), ('BRSM', '000100000041X'), "
+             "('BRSM', '000200000090X'), ('RM', '000100000077X')");
+    EXPECT_EQ(AsignarNumeroComprobante("BRSM", "", "X"), "000100000042X");
+
+    base.Sql("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE) VALUES ('BRSM', '000199999999X')");
+    respuestas.Espera(Respuesta::Abortar);
+    EXPECT_EQ(AsignarNumeroComprobante("BRSM", "", "X"), "");  // no nine-digit number
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(EsErrorDe(respuestas.Cajas()[0], "AsignarNumeroComprobante", "99999999"));
+}
+
+// ---- Unit columns of a voucher grid row ----------------------------------------------------------
+
+TEST_F(Stock, ColumnasDeUnidadesDeLaFila) {
+    gUnidadMedidaM3 = "M3";
+    gUnidadMedidaBL = "BL";
+    gUnidadMedidaKG = "KG";
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+             "('TOR840', 'KG', 'UN', 12), ('TOR840', 'UN', 'BL', 6)");
+    Grilla g;
+    g.SetCols(95);
+    g.SetRows(3);
+    g.SetRow(2);
+    auto fila = [&](const QString& ud, const QString& cant, const QString& udEquiv, const QString& cantEquiv,
+                    const QString& pide) {
+        for (int c : {62, 63, 64}) g.SetTextMatrix(2, c, "antes");
+        g.SetTextMatrix(2, 0, "TOR840");
+        g.SetTextMatrix(2, 5, ud);
+        g.SetTextMatrix(2, 7, cant);
+        g.SetTextMatrix(2, 9, udEquiv);
+        g.SetTextMatrix(2, 10, cantEquiv);
+        g.SetTextMatrix(2, 94, pide);
+        ConvierteUnidadesFila(g);
+        return QStringList{g.TextMatrix(2, 62), g.TextMatrix(2, 63), g.TextMatrix(2, 64)};
+    };
+    EXPECT_EQ(fila("UN ", "2", "CJ", "1", ""), (QStringList{"0", "12", "0,1667"}));
+    EXPECT_EQ(fila("UN", "2,5", "kg", "9", ""), (QStringList{"0", "15", "9"}));   // equivalent unit is the kg one
+    EXPECT_EQ(fila("M3", "3", "m3", "9", "-1"), (QStringList{"3", "antes", "0"})); // asks for an equivalent: no packages
+    EXPECT_EQ(fila("UN", "3", "BL", "7", ""), (QStringList{"0", "7", "0,25"}));
+    EXPECT_EQ(g.TextMatrix(1, 62), "");  // other rows untouched
+}
+
+}  // namespace

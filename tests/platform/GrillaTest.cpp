@@ -1,0 +1,161 @@
+#include "platform/AppDePrueba.h"
+#include "platform/Falla.h"
+#include "platform/ui/Grilla.h"
+#include "platform/ui/ModeloGrilla.h"
+#include "platform/ui/VistaGrilla.h"
+#include "support/QtGtest.h"
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+namespace {
+// A lines grid as the windows lay it out: one title row, no fixed column.
+struct GrillaLineas : ::testing::Test {
+    Grilla g{QStringLiteral("MSFlexGrid2")};
+    void SetUp() override {
+        g.SetFixedCols(0);
+        g.SetCols(4);
+        g.SetRows(3);
+        for (int c = 0; c < 4; ++c) g.SetTextMatrix(0, c, QStringLiteral("T%1").arg(c));
+    }
+};
+
+int NumeroFalla(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Falla& e) {
+        return int(e.Numero);
+    }
+    return 0;
+}
+}
+
+TEST_F(GrillaLineas, CellsOutsideTheGridRaise381) {
+    EXPECT_EQ(NumeroFalla([&] { g.TextMatrix(3, 0); }), 381);
+    EXPECT_EQ(NumeroFalla([&] { g.SetTextMatrix(0, 4, "x"); }), 381);
+    EXPECT_EQ(NumeroFalla([&] { g.SetCol(4); }), 381);   // Enter asking for a column past the last
+    EXPECT_EQ(NumeroFalla([&] { g.SetRow(-1); }), 381);
+}
+
+TEST_F(GrillaLineas, TextArrayNumbersCellsRowByRow) {
+    g.SetTextMatrix(1, 2, QStringLiteral("b"));
+    EXPECT_EQ(g.TextArray(2), QStringLiteral("T2"));   // header of column 2
+    EXPECT_EQ(g.TextArray(1 * 4 + 2), QStringLiteral("b"));
+    g.SetTextArray(9, QStringLiteral("z"));
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("z"));
+}
+
+TEST_F(GrillaLineas, AddItemInsertsAndRemoveItemMovesRowsUp) {
+    g.SetTextMatrix(1, 0, QStringLiteral("a"));
+    g.SetTextMatrix(2, 0, QStringLiteral("b"));
+    g.AddItem(QString(), 2);   // Insert on row 2: an empty line there
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(2, 0), QString());
+    EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral("b"));
+    g.AddItem(QStringLiteral("x\ty\tz"));
+    EXPECT_EQ(g.TextMatrix(4, 1), QStringLiteral("y"));
+    g.RemoveItem(1);
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("b"));
+    g.SetRows(2);
+    EXPECT_EQ(NumeroFalla([&] { g.RemoveItem(1); }), 30015);   // the last line stays
+}
+
+TEST_F(GrillaLineas, ClearEmptiesTitlesAndKeepsSizeAndWidths) {
+    g.SetColWidth(1, 5400);
+    g.SetTextMatrix(1, 1, QStringLiteral("x"));
+    g.SetCellBackColor(0xFFFF00);
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(0, 0), QString());
+    EXPECT_EQ(g.TextMatrix(1, 1), QString());
+    EXPECT_EQ(g.CellBackColor(), 0);
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.ColWidth(1), 5400);
+}
+
+TEST_F(GrillaLineas, MovingTheCurrentCellRaisesLeaveEnterAndRowColChangeOnce) {
+    QStringList orden;
+    QObject::connect(&g, &Grilla::LeaveCell, [&] { orden << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); });
+    QObject::connect(&g, &Grilla::EnterCell, [&] { orden << QStringLiteral("enter %1,%2").arg(g.Row()).arg(g.Col()); });
+    QObject::connect(&g, &Grilla::RowColChange, [&] { orden << QStringLiteral("change"); });
+    g.MueveA(1, 0);
+    g.MueveA(2, 3);
+    g.MueveA(2, 3);   // same cell: nothing
+    EXPECT_EQ(orden, QStringList({"leave 1,1", "enter 1,0", "change", "leave 1,0", "enter 2,3", "change"}));
+}
+
+TEST_F(GrillaLineas, BulkChangesTellTheViewsOnce) {
+    int celdas = 0, estructura = 0;
+    QObject::connect(&g, &Grilla::CeldaCambiada, [&] { ++celdas; });
+    QObject::connect(&g, &Grilla::EstructuraCambiada, [&] { ++estructura; });
+    g.SetRedraw(false);
+    g.SetRows(300);
+    for (int f = 1; f < 300; ++f) g.SetTextMatrix(f, 0, QString::number(f));
+    EXPECT_EQ(celdas, 0);
+    EXPECT_EQ(estructura, 0);
+    g.SetRedraw(true);
+    EXPECT_EQ(estructura, 1);
+    EXPECT_EQ(celdas, 0);
+    g.SetTextMatrix(5, 0, QStringLiteral("x"));
+    EXPECT_EQ(celdas, 1);
+}
+
+TEST_F(GrillaLineas, CellRectangleFollowsWidthsFixedRowsAndScroll) {
+    g.SetColWidth(0, 1000);
+    g.SetColWidth(1, 5400);
+    g.SetRows(20);
+    g.MueveA(3, 2);
+    EXPECT_EQ(g.CellLeft(), 6400);
+    EXPECT_EQ(g.CellTop(), 3 * g.AltoFila());
+    g.SetTopRow(2);
+    EXPECT_EQ(g.CellTop(), 2 * g.AltoFila());   // title row + one scrolled row above
+    g.SetRows(2);                               // shrinking moves the cell and the scroll inside
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.TopRow(), 1);
+}
+
+TEST_F(GrillaLineas, ModelShowsScrollingCellsWithTitlesAlignmentAndColours) {
+    ModeloGrilla m(g);
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.columnCount(), 4);
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("T1"));
+    g.SetTextMatrix(1, 3, QStringLiteral("12,5"));
+    g.SetTextMatrix(2, 3, QStringLiteral("abc"));
+    EXPECT_EQ(m.data(m.index(0, 3)).toString(), QStringLiteral("12,5"));
+    EXPECT_TRUE(Qt::Alignment(m.data(m.index(0, 3), Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+    EXPECT_TRUE(Qt::Alignment(m.data(m.index(1, 3), Qt::TextAlignmentRole).toInt()) & Qt::AlignLeft);
+    g.SetColAlignment(3, Grilla::CentroCentro);
+    EXPECT_TRUE(Qt::Alignment(m.data(m.index(1, 3), Qt::TextAlignmentRole).toInt()) & Qt::AlignHCenter);
+    g.MueveA(2, 1);
+    g.SetCellBackColor(0xFFFF00);   // blue-green-red: cyan
+    EXPECT_EQ(m.data(m.index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
+    EXPECT_FALSE(m.data(m.index(0, 1), Qt::BackgroundRole).isValid());
+}
+
+TEST_F(GrillaLineas, ViewShowsTheGridAndTheUserMovesItsCurrentCell) {
+    AppDePrueba();
+    g.SetColWidth(1, 1500);
+    g.SetColWidth(2, 0);
+    g.SetTextMatrix(2, 1, QStringLiteral("hola"));
+    VistaGrilla v(g);
+    v.resize(600, 300);
+    Muestra(v);
+    EXPECT_EQ(v.model()->data(v.model()->index(1, 1)).toString(), QStringLiteral("hola"));
+    EXPECT_EQ(v.horizontalHeader()->isVisible(), true);
+    EXPECT_EQ(v.columnWidth(1), 100);
+    EXPECT_TRUE(v.isColumnHidden(2));
+
+    int clics = 0;
+    v.AlClic = [&] { ++clics; };
+    const QRect r = v.visualRect(v.model()->index(1, 3));
+    Clic(v.viewport(), r.center());
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(clics, 1);
+
+    g.MueveA(1, 0);   // moved by code: the view follows
+    EXPECT_EQ(v.currentIndex(), v.model()->index(0, 0));
+    g.SetTextMatrix(1, 0, QStringLiteral("nuevo"));
+    EXPECT_EQ(v.model()->data(v.currentIndex()).toString(), QStringLiteral("nuevo"));
+    v.horizontalHeader()->resizeSection(0, 80);   // the user widens a column
+    EXPECT_EQ(g.ColWidth(0), 1200);
+}

@@ -1,0 +1,166 @@
+#include "platform/KelvaraFunciones.h"
+#include "platform/Regional.h"
+#include "platform/Respondedor.h"
+#include "support/RespondedorDePrueba.h"
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+class FuncionesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Regional::EstableceSeparadorDecimal(QLatin1Char(',')); }
+    void TearDown() override { Regional::Restablece(); }
+    KelvaraFunciones f;
+};
+}
+
+TEST(ReglasNumericas, NumeroInicialTomaElNumeroDelPrincipio) {
+    const struct { const char* texto; double esperado; } casos[] = {
+        {"7", 7}, {"7h", 7}, {"x", 0}, {"", 0}, {"1.5", 1.5}, {"1,5", 1},
+        {"  12 0", 120},     // blanks are skipped anywhere
+        {"-3.25abc", -3.25}, {"2e3", 2000}, {"2e", 2}, {".5", 0.5}, {"+", 0},
+    };
+    for (const auto& c : casos) EXPECT_DOUBLE_EQ(NumeroInicial(QString::fromUtf8(c.texto)), c.esperado) << c.texto;
+}
+
+TEST(ReglasNumericas, RedondeoParYDesbordes) {
+    EXPECT_EQ(RedondeoPar(2.5), 2);
+    EXPECT_EQ(RedondeoPar(3.5), 4);
+    EXPECT_EQ(RedondeoPar(-2.5), -2);
+    EXPECT_EQ(EnteroPar16(32767.4), 32767);
+    EXPECT_EQ(EnteroPar16(-32768), -32768);
+    try {
+        EnteroPar16(32767.5);  // rounds to 32768
+        FAIL() << "sin desborde";
+    } catch (const Falla& e) {
+        EXPECT_EQ(e.Numero, 6);
+    }
+    EXPECT_THROW(EnteroPar32(3e9), Falla);
+    EXPECT_EQ(EnteroPar32(2147483647.0), 2147483647);
+}
+
+TEST(ReglasNumericas, RecortaSoloBlancos) {
+    EXPECT_EQ(RecortaBlancos(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(RecortaBlancos(QStringLiteral("\tx\n")), QStringLiteral("\tx\n"));
+    EXPECT_EQ(RecortaBlancos(QStringLiteral("   ")), QString());
+}
+
+TEST(ReglasNumericas, LeeFechaEnOrdenDiaMesAnio) {
+    const struct { const char* texto; bool valida; QDateTime esperada; } casos[] = {
+        {"15/01/2024", true, QDateTime(QDate(2024, 1, 15), QTime(0, 0))},
+        {"1/2/24 7:05", true, QDateTime(QDate(2024, 2, 1), QTime(7, 5))},
+        {"15/01/2024 00:00:01", true, QDateTime(QDate(2024, 1, 15), QTime(0, 0, 1))},
+        {"31/12/99", true, QDateTime(QDate(1999, 12, 31), QTime(0, 0))},
+        {"20240301 23:59:59", true, QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59))},
+        {"2024-03-01T10:00:00", true, QDateTime(QDate(2024, 3, 1), QTime(10, 0))},
+        {"14:05", true, QDateTime(QDate(1899, 12, 30), QTime(14, 5))},
+        {"30/02/2024", false, {}}, {"25:00", false, {}}, {"abc", false, {}}, {"", false, {}}, {"7", false, {}},
+    };
+    for (const auto& c : casos) {
+        QDateTime f;
+        EXPECT_EQ(LeeFecha(QString::fromUtf8(c.texto), &f), c.valida) << c.texto;
+        if (c.valida) {
+            EXPECT_EQ(f, c.esperada) << c.texto;
+        }
+    }
+}
+
+TEST_F(FuncionesTest, ImportesYNumerosEnTexto) {
+    const struct { const char* texto; double doble; double moneda; bool numerico; } casos[] = {
+        {"1234,5", 1234.5, 1234.5, true},
+        {"1234.5", 1234.5, 1234.5, true},
+        {"1.234,56", 1234.56, 1234.56, true},
+        {" 12 ", 12, 12, true},
+        {"0,123456", 0.123456, 0.1235, true},
+        {"0,00005", 0.00005, 0, true},   // halves to even at four decimals
+        {"-3", -3, -3, true},
+        {"", 0, 0, false},
+        {"abc", 0, 0, false},
+        {"12abc", 0, 0, false},
+    };
+    for (const auto& c : casos) {
+        const QString t = QString::fromUtf8(c.texto);
+        EXPECT_DOUBLE_EQ(f.TextoADoble(t), c.doble) << c.texto;
+        EXPECT_DOUBLE_EQ(f.TextoAMoneda(t), c.moneda) << c.texto;
+        EXPECT_EQ(f.EsNumerico(t), c.numerico) << c.texto;
+    }
+    EXPECT_DOUBLE_EQ(f.TextoAMoneda(Valor(2.5)), 2.5);
+    EXPECT_FALSE(f.EsNumerico(Valor::Nulo()));
+}
+
+TEST_F(FuncionesTest, AnchosYTextos) {
+    EXPECT_EQ(f.AnchoFijo(QStringLiteral("FC")), QStringLiteral("FC  "));
+    EXPECT_EQ(f.AnchoFijo(QStringLiteral("ELE25"), 25), QStringLiteral("ELE25").leftJustified(25));
+    EXPECT_EQ(f.AnchoFijo(QStringLiteral("'0001'"), 4), QStringLiteral("'0001'"));
+    EXPECT_EQ(f.AnchoFijo(QString(), 4), QStringLiteral("    "));
+    EXPECT_EQ(f.AlineaDerecha(QStringLiteral("12,50"), 8), QStringLiteral("   12,50"));
+    EXPECT_EQ(f.AlineaDerecha(QStringLiteral("123456"), 3), QStringLiteral("123456"));
+    EXPECT_EQ(f.CortaTexto(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(f.QuitaCaracteres(QStringLiteral("a\u00ffb") + QChar(0) + QStringLiteral("c"), QChar(0xFF), QChar(0)),
+              QStringLiteral("abc"));
+    EXPECT_EQ(f.Reemplaza(QStringLiteral("1,50"), QStringLiteral(","), QStringLiteral(".")), QStringLiteral("1.50"));
+    EXPECT_EQ(f.CuentaPalabras(QStringLiteral("  Select  TOP 1 ")), 3);
+    EXPECT_EQ(f.CuentaPalabras(QStringLiteral("len")), 1);
+    EXPECT_EQ(f.TextoLimpio(Valor(QStringLiteral("AB   "))), QStringLiteral("AB"));
+    EXPECT_EQ(f.TextoLimpio(Valor::Nulo()), QString());
+    EXPECT_TRUE(f.EstaEnLista(Valor(QStringLiteral("ir  ")), {QStringLiteral("AJP"), QStringLiteral("IR")}));
+    EXPECT_FALSE(f.EstaEnLista(Valor(QStringLiteral("OC")), {QStringLiteral("AJP"), QStringLiteral("IR")}));
+    EXPECT_TRUE(f.ValorNoNulo(Valor::Nulo()).EsVacio());
+    EXPECT_EQ(f.TipoBaseComprobante(QStringLiteral("oc  ")), QStringLiteral("OC"));
+    EXPECT_EQ(f.TipoBaseComprobante(QStringLiteral("RM")), QStringLiteral("RM"));
+    EXPECT_EQ(f.TipoBaseComprobante(QStringLiteral("FC")), QStringLiteral("FC"));
+}
+
+TEST_F(FuncionesTest, CarpetaConUnaBarra) {
+    EXPECT_EQ(f.CarpetaConBarra(QStringLiteral("/opt/kv")), QStringLiteral("/opt/kv/"));
+    EXPECT_EQ(f.CarpetaConBarra(QStringLiteral("/opt/kv//")), QStringLiteral("/opt/kv/"));
+    EXPECT_EQ(f.CarpetaConBarra(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(f.CarpetaConBarra(QString()), QString());
+}
+
+TEST_F(FuncionesTest, FechaSQLEsUnLiteralCompletoYEstable) {
+    const QString una = f.FechaSQL(QStringLiteral("01/03/2024 23:59:59"));
+    EXPECT_EQ(una, QStringLiteral("'20240301 23:59:59'"));
+    // given back its own literal, the same literal
+    EXPECT_EQ(f.FechaSQL(una), una);
+    EXPECT_EQ(f.FechaSQL(QStringLiteral("15/03/2024")), QStringLiteral("'20240315 00:00:00'"));
+    EXPECT_EQ(f.FechaSQL(QStringLiteral("no es fecha'; DROP TABLE X --")), QStringLiteral("NULL"));
+}
+
+TEST_F(FuncionesTest, NumeroEnLetras) {
+    const struct { const char* importe; const char* letras; } casos[] = {
+        {"0", "CERO CON 00/100"},
+        {"1", "UNO CON 00/100"},
+        {"21,5", "VEINTIUNO CON 50/100"},
+        {"100", "CIEN CON 00/100"},
+        {"101", "CIENTO UNO CON 00/100"},
+        {"1000", "MIL CON 00/100"},
+        {"1234,56", "MIL DOSCIENTOS TREINTA Y CUATRO CON 56/100"},
+        {"21000", "VEINTIÚN MIL CON 00/100"},
+        {"1000000", "UN MILLÓN CON 00/100"},
+        {"2501001", "DOS MILLONES QUINIENTOS UN MIL UNO CON 00/100"},
+        {"-5", "MENOS CINCO CON 00/100"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(f.NumeroEnLetras(Valor(QString::fromUtf8(c.importe))), QString::fromUtf8(c.letras)) << c.importe;
+}
+
+TEST_F(FuncionesTest, CifradoIdaYVuelta) {
+    const QString cifrado = f.Encripta(QStringLiteral("quembar"));
+    EXPECT_NE(cifrado, QStringLiteral("quembar"));
+    EXPECT_EQ(f.Desencripta(cifrado), QStringLiteral("quembar"));
+}
+
+TEST_F(FuncionesTest, MensajeErrorPreguntaAbortarReintentarIgnorar) {
+    RespondedorDePrueba r;
+    r.Espera(Respuesta::Reintentar);
+    EXPECT_EQ(f.MensajeError(Falla(3021, QStringLiteral("Sin registro actual")), QStringLiteral("CargaGrilla")),
+              Respuesta::Reintentar);
+    r.Espera(Respuesta::Ignorar);
+    EXPECT_EQ(f.MensajeError(std::out_of_range("x"), QStringLiteral("Otra")), Respuesta::Ignorar);
+    ASSERT_EQ(r.Cajas().size(), 2);
+    EXPECT_EQ(r.Cajas()[0].estilo, Estilo::AbortarReintentarIgnorar | Estilo::Critico);
+    EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("3021")));
+    EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("CargaGrilla")));
+    EXPECT_TRUE(r.Cajas()[1].texto.contains(QStringLiteral("Error 5 ")));
+}

@@ -1,0 +1,75 @@
+#include "platform/AppDePrueba.h"
+#include "platform/ui/RespondedorQt.h"
+#include "support/QtGtest.h"
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList Textos(const QMessageBox& caja) {
+    QStringList t;
+    for (QAbstractButton* b : caja.buttons()) t << b->text();
+    t.sort();
+    return t;
+}
+}
+
+TEST(RespondedorQt, ButtonsIconsAndDefaultFollowTheStyleFlags) {
+    AppDePrueba();
+    struct Caso {
+        int estilo;
+        QStringList botones;
+        QMessageBox::Icon icono;
+        QString defecto;
+    };
+    const Caso casos[] = {
+        {Estilo::SoloAceptar, {"Aceptar"}, QMessageBox::NoIcon, "Aceptar"},
+        {Estilo::AceptarCancelar | Estilo::Informacion, {"Aceptar", "Cancelar"}, QMessageBox::Information, "Aceptar"},
+        {Estilo::AbortarReintentarIgnorar | Estilo::Critico, {"Anular", "Omitir", "Reintentar"}, QMessageBox::Critical,
+         "Anular"},
+        {Estilo::SiNo | Estilo::Exclamacion | Estilo::SegundoBoton, {"No", "Sí"}, QMessageBox::Warning, "No"},
+        {Estilo::SiNoCancelar | Estilo::Pregunta | Estilo::TercerBoton, {"Cancelar", "No", "Sí"}, QMessageBox::Question,
+         "Cancelar"},
+        {Estilo::ReintentarCancelar, {"Cancelar", "Reintentar"}, QMessageBox::NoIcon, "Reintentar"},
+    };
+    for (const Caso& c : casos) {
+        auto caja = RespondedorQt::CreaCaja(QStringLiteral("texto"), c.estilo, QStringLiteral("Atención"));
+        EXPECT_EQ(Textos(*caja), c.botones) << c.estilo;
+        EXPECT_EQ(caja->icon(), c.icono) << c.estilo;
+        ASSERT_NE(caja->defaultButton(), nullptr);
+        EXPECT_EQ(caja->defaultButton()->text(), c.defecto) << c.estilo;
+        EXPECT_EQ(caja->windowTitle(), QStringLiteral("Atención"));
+    }
+}
+
+TEST(RespondedorQt, AnswersAreNumberedAsTheStyleNumbersThem) {
+    AppDePrueba();
+    auto caja = RespondedorQt::CreaCaja(QStringLiteral("¿Seguro?"), Estilo::SiNo, QString());
+    EXPECT_EQ(caja->windowTitle(), QGuiApplication::applicationDisplayName());   // no title: the program's
+    for (QAbstractButton* b : caja->buttons())
+        if (b->text() == QStringLiteral("No")) b->click();
+    EXPECT_EQ(RespondedorQt::RespuestaDe(*caja), Respuesta::No);
+
+    // Closed without a button: the box's cancel, no or abort answer.
+    EXPECT_EQ(RespondedorQt::RespuestaDe(*RespondedorQt::CreaCaja("t", Estilo::SiNo, "")), Respuesta::No);
+    EXPECT_EQ(RespondedorQt::RespuestaDe(*RespondedorQt::CreaCaja("t", Estilo::AbortarReintentarIgnorar, "")),
+              Respuesta::Abortar);
+    EXPECT_EQ(RespondedorQt::RespuestaDe(*RespondedorQt::CreaCaja("t", Estilo::SiNoCancelar, "")), Respuesta::Cancelar);
+}
+
+TEST(RespondedorQt, ShowsTheBoxThroughMsgBox) {
+    AppDePrueba();
+    RespondedorQt r;
+    EstableceRespondedor(&r);
+    CuandoAparezca([] {
+        auto* caja = VentanaVisible<QMessageBox>();
+        if (!caja) return false;
+        for (QAbstractButton* b : caja->buttons())
+            if (b->text() == QStringLiteral("Reintentar")) b->click();
+        return true;
+    });
+    EXPECT_EQ(MsgBox(QStringLiteral("Falló"), Estilo::AbortarReintentarIgnorar, QStringLiteral("Error")),
+              Respuesta::Reintentar);
+    EstableceRespondedor(nullptr);
+}

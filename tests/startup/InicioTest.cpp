@@ -1,0 +1,402 @@
+#include "EntornoInicio.h"
+#include "platform/Cifrado.h"
+#include "platform/Respondedor.h"
+#include "platform/db/BaseEmbebida.h"
+#include "startup/Configuracion.h"
+#include "startup/Inicio.h"
+#include "support/BaseDePrueba.h"
+#include "support/RespondedorDePrueba.h"
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kParametros = QStringLiteral(
+    "@server=sqlite; @dbname=prueba.db; @usuario=JUAN; @Password=demo; @ParametroAdicional=1; @UsuarioLogeado = X; @Caja=3;");
+
+class InicioTest : public ::testing::Test {
+protected:
+    InicioTest() : base(true), entorno(base.Carpeta()) {}
+    void SetUp() override {
+        EstableceFinProceso([this](int codigo) { finesProceso << codigo; });
+    }
+    void TearDown() override {
+        EstableceFinProceso({});
+        EstableceEnlacesInicio({});
+    }
+    void Inicia(const QString& parametros = kParametros, bool usarIni = false) {
+        QString cadena;
+        IniciaSistema(usarIni, parametros, cadena, 3);
+    }
+    void EscribeIni(const QByteArray& texto) {
+        QFile f(QDir(base.Carpeta()).filePath(QStringLiteral("KV000RT.INI")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    QString Estadisticas() const { return QDir(base.Carpeta()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db")); }
+    // The statistics database prepared before the start-up, with its TimeOut row.
+    void PreparaEstadisticas(const char* timeout) {
+        QString error;
+        ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(Estadisticas(), &error)) << error.toStdString();
+        KelvaraDatos d;
+        d.ServidorSesion = QStringLiteral("sqlite");
+        d.BaseDatosSesion = Estadisticas();
+        ASSERT_TRUE(d.Conectar());
+        d.EjecutaSQL(QStringLiteral("DELETE FROM TA_CONFIGURACION"));
+        if (timeout)
+            d.EjecutaSQL(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TIMEOUT', '%1')")
+                             .arg(QString::fromLatin1(timeout)));
+        ASSERT_EQ(d.Conexion().Errors().Count(), 0);
+    }
+    struct FilaAcceso {
+        long long id;
+        QString maquina, usuario, formulario, tarea, nombreUsuario;
+        QDateTime ingreso;
+        Valor egreso;
+    };
+    QVector<FilaAcceso> Accesos() {
+        Recordset rs;
+        base.Datos().AbreRecordset(QStringLiteral("SELECT * FROM Control_Acceso ORDER BY ID"), rs);
+        QVector<FilaAcceso> filas;
+        for (; !rs.Eof(); rs.MoveNext())
+            filas.push_back({rs.Fields(QStringLiteral("ID")).ComoEntero(), rs.Fields(QStringLiteral("MAQUINA")).Texto(),
+                             rs.Fields(QStringLiteral("USUARIO")).Texto(), rs.Fields(QStringLiteral("FORMULARIO")).Texto(),
+                             rs.Fields(QStringLiteral("TAREA")).Texto(), rs.Fields(QStringLiteral("NOMBREUSUARIO")).Texto(),
+                             rs.Fields(QStringLiteral("INGRESO")).ComoFecha(), rs.Fields(QStringLiteral("EGRESO"))});
+        return filas;
+    }
+
+    BaseDePrueba base;
+    EntornoInicio entorno;
+    QVector<int> finesProceso;
+};
+}
+
+TEST_F(InicioTest, PrimeraCorridaDejaTodoListo) {
+    Inicia();
+    ASSERT_TRUE(finesProceso.isEmpty());
+    EXPECT_TRUE(gDatos().Conectado());
+    EXPECT_EQ(gUsuario, QStringLiteral("JUAN"));  // the connected user, not @UsuarioLogeado
+    EXPECT_EQ(gDatos().UsuarioAplicacion, QStringLiteral("JUAN"));
+    EXPECT_EQ(gCaja, QStringLiteral("3"));
+    EXPECT_EQ(gParametroAdicional, QStringLiteral("1"));
+    EXPECT_EQ(gSeccionIni, QStringLiteral("PC-PANOL|OPERADOR"));
+    EXPECT_EQ(gFlatToolbars, 1);
+    EXPECT_EQ(gArchivoAyuda, base.Carpeta() + QStringLiteral("/htmlhelp/tarvik.chm"));
+    EXPECT_EQ(gConexionReporte, QStringLiteral("DSN=prueba.db; UID=JUAN; PWD=demo"));
+    EXPECT_EQ(gTimeOut, 360);
+    EXPECT_EQ(gDatos().Conexion().CommandTimeout(), 360);
+    EXPECT_EQ(gDatos().Conexion().IsolationLevel(), 256);
+    EXPECT_EQ(gDatos().ajustes.administradores, QStringList{QStringLiteral("ANA")});
+    EXPECT_EQ(gDatos().ajustes.carpetaPrograma, base.Carpeta());
+    // the statistics database is created beside the main one
+    EXPECT_TRUE(QFile::exists(Estadisticas()));
+    EXPECT_TRUE(gDatosEstadisticas().Conectado());
+    // configuration cache
+    EXPECT_EQ(gTablaConfiguracion, QStringLiteral("ta_configuracion"));
+    EXPECT_EQ(gUNegocio, QStringLiteral("   1"));
+    EXPECT_EQ(gCFondo, 12648447);
+    EXPECT_EQ(gPeriodo, 2024);
+
+    const auto filas = Accesos();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].maquina, QStringLiteral("PC-PANOL"));
+    EXPECT_EQ(filas[0].usuario, QStringLiteral("JUAN"));
+    EXPECT_EQ(filas[0].formulario, QStringLiteral("BRISOMAR"));
+    EXPECT_EQ(filas[0].tarea, QStringLiteral("SOLICITUDES AL PAÑOL"));
+    EXPECT_EQ(filas[0].nombreUsuario, QStringLiteral("JUAN"));
+    EXPECT_EQ(filas[0].ingreso, QDateTime(QDate(2024, 3, 12), QTime(10, 22)));
+    EXPECT_TRUE(filas[0].egreso.EsNulo());
+    EXPECT_EQ(gIdControlAcceso, filas[0].id);
+    EXPECT_FALSE(entorno.HayDnerr());
+}
+
+TEST_F(InicioTest, SegundaCorridaSoloRefrescaYCierraLaUltimaFila) {
+    Inicia();
+    gCFondo = 5;
+    gCaja = QStringLiteral("9");
+    gTimeOut = 77;
+    Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(11, 0)); });
+    Inicia(QStringLiteral("@server=otro; @Caja=4;"));  // not parsed: the connection is open
+    EXPECT_EQ(gCaja, QStringLiteral("9"));
+    EXPECT_EQ(gTimeOut, 77);
+    EXPECT_EQ(gCFondo, 12648447);  // reset and loaded again
+
+    Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(18, 5)); });
+    FinalizaSistema();
+    EXPECT_FALSE(gDatosCreado());
+    EXPECT_TRUE(gDatosEstadisticas().Conectado());  // ends with the process
+    const auto filas = Accesos();
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas[1].id, filas[0].id + 1);
+    EXPECT_TRUE(filas[0].egreso.EsNulo());
+    EXPECT_EQ(filas[1].egreso.ComoFecha(), QDateTime(QDate(2024, 3, 12), QTime(18, 5)));
+}
+
+TEST_F(InicioTest, SinNombreDeBaseSoloEscribeElAcceso) {
+    Inicia();
+    gDatos().BaseDatosSesion.clear();
+    gConexionReporte.clear();
+    gUNegocio = QStringLiteral("zz");
+    int llamadas = 0;
+    EnlacesInicio e;
+    e.preparaConsulta = [&](const QString&, const QString&) { ++llamadas; };
+    EstableceEnlacesInicio(e);
+    Inicia();
+    EXPECT_EQ(gConexionReporte, QString());
+    EXPECT_EQ(gUNegocio, QStringLiteral("zz"));
+    EXPECT_EQ(llamadas, 0);
+    EXPECT_EQ(Accesos().size(), 2);
+}
+
+TEST_F(InicioTest, EnlacesConImpresorYConsultas) {
+    QString carpetaImpresor, cadena, archivo;
+    int definiciones = 0;
+    EnlacesInicio e;
+    e.carpetaImpresor = [&](const QString& c) { carpetaImpresor = c; };
+    e.preparaConsulta = [&](const QString& c, const QString& a) {
+        cadena = c;
+        archivo = a;
+    };
+    e.defineConsultas = [&](const QString& a) {
+        ++definiciones;
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    EstableceEnlacesInicio(e);
+    Inicia();
+    Inicia();
+    EXPECT_EQ(carpetaImpresor, base.Carpeta() + QStringLiteral("/"));
+    EXPECT_EQ(archivo, base.Carpeta() + QStringLiteral("/consultas.dnl"));
+    EXPECT_EQ(cadena, gDatos().TextoConexion);
+    EXPECT_EQ(definiciones, 1);  // an existing file is left alone
+}
+
+TEST_F(InicioTest, SinConexionTerminaElProcesoConUnaLineaEnElLog) {
+    Inicia(QStringLiteral("@server=sqlite; @dbname=no/existe.db; @usuario=JUAN; @Password=secreto123;"));
+    EXPECT_EQ(finesProceso, QVector<int>{1});
+    EXPECT_FALSE(gDatos().Conectado());
+    EXPECT_EQ(gTimeOut, 0);  // nothing after the failed connection ran
+    EXPECT_TRUE(Accesos().isEmpty());
+    const QString log = entorno.Dnerr();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("03-12-2024 10:22:05 Rutina: - IniciaSistema Mensaje No se pudo conectar")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral(" Respondió : \r\n")));
+    EXPECT_FALSE(log.contains(QStringLiteral("secreto123")));
+}
+
+TEST_F(InicioTest, ServidorOracle) {
+    QString cadena;
+    IniciaSistema(false, QStringLiteral("@server=#ORA1; @dbname=ACME; @usuario=u; @Password=p;"), cadena, 3);
+    EXPECT_EQ(cadena, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=ACME;User Id=u;Password=p;"));
+    EXPECT_EQ(gDatos().ServidorSesion, QStringLiteral("ORA1"));
+    EXPECT_EQ(finesProceso, QVector<int>{1});  // no Oracle driver here
+    EXPECT_FALSE(entorno.Dnerr().contains(QStringLiteral("Password=p")));
+
+    ReiniciaGlobales();
+    finesProceso.clear();
+    cadena = QStringLiteral("DSN=x");
+    IniciaSistema(false, QStringLiteral("@server=#ORA1; @dbname=ACME; @usuario=u; @Password=p;"), cadena, 3);
+    EXPECT_EQ(cadena, QStringLiteral("DSN=x"));
+}
+
+TEST_F(InicioTest, ModoIniYAjustesDelArchivo) {
+    EscribeIni("[PC-PANOL|OPERADORBaseDeDatos]\n"
+               "Servidor=sqlite\n"
+               "DbName=prueba.db\n"
+               "Usuario=" + Cifrado::Encripta(QStringLiteral("ANA")).toLatin1() + "\n"
+               "UserPassWord=" + Cifrado::Encripta(QStringLiteral("demo")).toLatin1() + "\n"
+               "[PC-PANOL|OPERADOR]\n"
+               "FlatToolbars=0\n"
+               "[Conexion]\n"
+               "Administradores=PEDRO, JUAN\n"
+               "ControladorOdbc=ODBC Driver 18 for SQL Server\n");
+    Inicia(QString(), true);
+    ASSERT_TRUE(finesProceso.isEmpty());
+    EXPECT_EQ(gUsuario, QStringLiteral("ANA"));
+    EXPECT_FALSE(gDatos().EsAdministrador());  // the ini file names others
+    EXPECT_EQ(gCaja, QStringLiteral("1"));
+    EXPECT_EQ(gFlatToolbars, 0);
+    EXPECT_EQ(gDatos().ajustes.administradores, (QStringList{QStringLiteral("PEDRO"), QStringLiteral("JUAN")}));
+    EXPECT_EQ(gDatos().ajustes.controladorOdbc, QStringLiteral("ODBC Driver 18 for SQL Server"));
+    EXPECT_EQ(gDatosEstadisticas().ajustes.controladorOdbc, QStringLiteral("ODBC Driver 18 for SQL Server"));
+}
+
+TEST_F(InicioTest, SinParametrosNiIniElObjetoPregunta) {
+    // an empty command line: every value empty, cash box "1"; the data
+    // object cannot connect to nothing, so the process ends
+    Inicia(QStringLiteral("   "));
+    EXPECT_EQ(gCaja, QStringLiteral("1"));
+    EXPECT_EQ(gDatos().ServidorSesion, QString());
+    EXPECT_EQ(finesProceso, QVector<int>{1});
+}
+
+TEST_F(InicioTest, TiempoDeEsperaDeLaBaseDeEstadisticas) {
+    const struct { const char* valor; int esperado; const char* guardado; } casos[] = {
+        {nullptr, 360, "0"}, {"0", 360, "0"}, {"120", 120, "120"}, {"99999", 360, "99999"}, {"abc", 360, "0"},
+    };
+    for (const auto& c : casos) {
+        ReiniciaGlobales();
+        PreparaEstadisticas(c.valor);
+        Inicia();
+        EXPECT_EQ(gTimeOut, c.esperado) << (c.valor ? c.valor : "(sin fila)");
+        EXPECT_EQ(gDatos().Conexion().CommandTimeout(), c.esperado);
+        EXPECT_EQ(CfgDN(QStringLiteral("TIMEOUT")), QString::fromLatin1(c.guardado)) << (c.valor ? c.valor : "(sin fila)");
+    }
+}
+
+TEST_F(InicioTest, RegistraIngresoSegunElUsuario) {
+    ConectaGDatos(base.Archivo());
+    const struct { const char* usuario; const char* base; const char* tarea; } casos[] = {
+        {"JUAN", "x", "SOLICITUDES AL PAÑOL"},
+        {"PEDRO", "x", ""},             // no grant
+        {"PEDRO", "pedro", "BRISOMAR"},  // the login is the database name
+        {"supervisor dornel mc", "x", "BRISOMAR"},
+        {"O'Neil", "x", ""},
+    };
+    for (const auto& c : casos) {
+        gDatos().UsuarioSesion = QString::fromUtf8(c.usuario);
+        gDatos().BaseDatosSesion = QString::fromUtf8(c.base);
+        RegistraIngreso();
+        const auto filas = Accesos();
+        ASSERT_FALSE(filas.isEmpty());
+        EXPECT_EQ(filas.last().tarea, QString::fromUtf8(c.tarea)) << c.usuario;
+        EXPECT_EQ(filas.last().usuario, QString::fromUtf8(c.usuario).toUpper());
+        EXPECT_EQ(filas.last().nombreUsuario, QString::fromUtf8(c.usuario));
+        EXPECT_EQ(gIdControlAcceso, filas.last().id);
+    }
+    // a named form is looked up and written by that name
+    gDatos().UsuarioSesion = QStringLiteral("JUAN");
+    RegistraIngreso(QStringLiteral("frmVisor"));
+    EXPECT_EQ(Accesos().last().formulario, QStringLiteral("FRMVISOR"));
+    EXPECT_EQ(Accesos().last().tarea, QString());
+}
+
+TEST_F(InicioTest, UnIngresoFallidoConservaLaFilaAnterior) {
+    ConectaGDatos(base.Archivo());
+    gDatos().UsuarioSesion = QStringLiteral("JUAN");
+    RegistraIngreso();
+    const qint32 anterior = gIdControlAcceso;
+    ASSERT_NE(anterior, 0);
+    base.Sql(QStringLiteral("ALTER TABLE Control_Acceso RENAME TO Control_Acceso_Viejo"));
+    gDatos().Desconectar();
+    ConectaGDatos(base.Archivo());  // a fresh connection sees the new schema
+    gDatos().UsuarioSesion = QStringLiteral("JUAN");
+    RespondedorDePrueba r;
+    r.Espera(Respuesta::Aceptar);
+    RegistraIngreso();
+    EXPECT_EQ(gIdControlAcceso, anterior);
+    ASSERT_EQ(r.Cajas().size(), 1);
+    EXPECT_EQ(r.Cajas()[0].titulo, QStringLiteral("Aviso al Operador!"));
+}
+
+namespace {
+class MenuExesTest : public InicioTest {
+protected:
+    void SetUp() override {
+        InicioTest::SetUp();
+        Inicia();
+        ASSERT_TRUE(finesProceso.isEmpty());
+        gCaja = QStringLiteral("3");
+        Programa(QStringLiteral("STOCK.EXE"));
+    }
+    QString Programa(const QString& nombre) {
+        const QString ruta = QDir(base.Carpeta()).filePath(nombre);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return ruta;
+    }
+    QString Lanzamiento(const QString& adicional) const {
+        return QStringLiteral("; @server=sqlite; @dbname=prueba.db; @usuario=JUAN; @Password=demo; @ParametroAdicional=") +
+               adicional + QStringLiteral("; KVRT@ ; @UsuarioLogeado = JUAN; @Caja=3;");
+    }
+};
+}
+
+TEST_F(MenuExesTest, ArrancaElProgramaDeLaCarpeta) {
+    for (const char* programa : {"SHELL:STOCK.EXE", "STOCK.EXE", "shell:stock.exe"}) {
+        entorno.lanzados.clear();
+        QString parametro;
+        qint32 pid = 0;
+        MenuExes(QString::fromLatin1(programa), parametro, pid);
+        EXPECT_EQ(pid, 4321) << programa;
+        ASSERT_EQ(entorno.lanzados.size(), 1) << programa;
+        EXPECT_EQ(entorno.lanzados[0].programa, QDir(base.Carpeta()).filePath(QStringLiteral("STOCK.EXE")));
+        EXPECT_EQ(entorno.lanzados[0].argumentos, QStringList{Lanzamiento(QString())});
+    }
+}
+
+TEST_F(MenuExesTest, NombreSinExeYArgumentosPropios) {
+    Programa(QStringLiteral("palviro"));
+    QString parametro;
+    qint32 pid = 0;
+    MenuExes(QStringLiteral("shell:PALVIRO.EXE @idarticulo=TOR-1/4"), parametro, pid);
+    ASSERT_EQ(entorno.lanzados.size(), 1);
+    EXPECT_EQ(entorno.lanzados[0].programa, QDir(base.Carpeta()).filePath(QStringLiteral("palviro")));
+    EXPECT_EQ(entorno.lanzados[0].argumentos, QStringList{QStringLiteral("@idarticulo=TOR-1/4 ") + Lanzamiento(QString())});
+}
+
+TEST_F(MenuExesTest, RutaCompletaYParametroConBlanco) {
+    QTemporaryDir otra;
+    const QString ruta = QDir(otra.path()).filePath(QStringLiteral("VOSKARI"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString parametro = QStringLiteral("@IDARTICULO=AB 12");
+    qint32 pid = 0;
+    MenuExes(QStringLiteral("SHELL:") + ruta, parametro, pid);
+    EXPECT_EQ(parametro, QStringLiteral("12"));  // handed back
+    ASSERT_EQ(entorno.lanzados.size(), 1);
+    EXPECT_EQ(entorno.lanzados[0].programa, ruta);
+    EXPECT_EQ(entorno.lanzados[0].argumentos, QStringList{Lanzamiento(QStringLiteral("12"))});
+}
+
+TEST_F(MenuExesTest, ProgramaQueFaltaReportaYAvisa) {
+    RespondedorDePrueba r;
+    r.Espera(Respuesta::Ignorar);
+    r.Espera(Respuesta::Aceptar);
+    QString parametro;
+    qint32 pid = 0;
+    MenuExes(QStringLiteral("SHELL:TELMURA.EXE"), parametro, pid);
+    EXPECT_EQ(pid, 0);
+    EXPECT_TRUE(entorno.lanzados.isEmpty());
+    ASSERT_EQ(r.Cajas().size(), 2);
+    EXPECT_TRUE(r.Cajas()[0].texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (53) ")));
+    EXPECT_TRUE(r.Cajas()[0].titulo.contains(QStringLiteral(" - MenuExes Aviso al operador!!! - 2 ")));
+    EXPECT_EQ(r.Cajas()[1].texto, QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
+    EXPECT_EQ(r.Cajas()[1].estilo, Estilo::Critico);
+    EXPECT_EQ(r.Cajas()[1].titulo, QStringLiteral("Atención"));
+
+    // any other answer leaves without the second message
+    r.Espera(Respuesta::Abortar);
+    MenuExes(QStringLiteral("SHELL:TELMURA.EXE"), parametro, pid);
+    EXPECT_EQ(r.Cajas().size(), 3);
+}
+
+TEST_F(MenuExesTest, UnArranqueFallidoTambienAvisa) {
+    entorno.pidLanzado = 0;
+    RespondedorDePrueba r;
+    r.Espera(Respuesta::Reintentar);  // runs the start again
+    r.Espera(Respuesta::Ignorar);
+    r.Espera(Respuesta::Aceptar);
+    QString parametro;
+    qint32 pid = 0;
+    MenuExes(QStringLiteral("SHELL:STOCK.EXE"), parametro, pid);
+    EXPECT_EQ(entorno.lanzados.size(), 2);
+    ASSERT_EQ(r.Cajas().size(), 3);
+    EXPECT_EQ(r.Cajas()[2].titulo, QStringLiteral("Atención"));
+}
+
+TEST(BuscaPrograma, ComoEstaSinMayusculasYSinExe) {
+    QTemporaryDir d;
+    for (const char* n : {"STOCK.EXE", "palviro", "Voskari.exe"}) {
+        QFile f(QDir(d.path()).filePath(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto en = [&](const char* n) { return QDir(d.path()).filePath(QString::fromLatin1(n)); };
+    EXPECT_EQ(BuscaPrograma(en("STOCK.EXE")), en("STOCK.EXE"));
+    EXPECT_EQ(BuscaPrograma(en("stock.exe")), en("STOCK.EXE"));
+    EXPECT_EQ(BuscaPrograma(en("PALVIRO.EXE")), en("palviro"));
+    EXPECT_EQ(BuscaPrograma(en("VOSKARI")), QString());
+    EXPECT_EQ(BuscaPrograma(en("voskari.EXE")), en("Voskari.exe"));
+    EXPECT_EQ(BuscaPrograma(en("NADA.EXE")), QString());
+}

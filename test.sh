@@ -4,9 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PAQUETES=(cmake g++ make pkg-config
-          qt6-base-dev qt6-webengine-dev libgl-dev
+          qt6-base-dev libgl-dev
           libsqlite3-dev unixodbc-dev tdsodbc libsqliteodbc
-          libxlsxwriter-dev libgtest-dev libgmock-dev)
+          libgtest-dev libgmock-dev)
 
 faltan=()
 for p in "${PAQUETES[@]}"; do
@@ -20,9 +20,10 @@ if [ ${#faltan[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${faltan[@]}"
 fi
 
+# no display is needed: the widget tests run on Qt's offscreen platform
+export QT_QPA_PLATFORM=offscreen
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
-export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure -j "$JOBS" "$@"

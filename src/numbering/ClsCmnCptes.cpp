@@ -1,6 +1,7 @@
 #include "ClsCmnCptes.h"
 #include "Apoyo.h"
 #include "ModStock.h"
+#include "lookup/FrmConsComprobantes.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/db/LiteralSQL.h"
 #include "startup/Configuracion.h"
@@ -134,4 +135,24 @@ double ClsCmnCptes::ObtieneStock(const QString& IdArticulo, QString& IdDeposito,
         [&] { saldo = LeeSaldo(sql); },
     }, ReportaStock());
     return completo ? saldo : 0;
+}
+
+void ClsCmnCptes::ConsultaComprobante(const QString& TC, QString& Respuesta, const Valor& Filtro,
+                                      QString& IdComplemento, QString& Proveedor) {
+    // One window per call: nothing of a previous pick survives.
+    std::unique_ptr<FrmConsComprobantes> frm;
+    CorrePasos({
+        [&] { frm = std::make_unique<FrmConsComprobantes>(); },
+        [&] { if (frm) frm->TC = TC; },
+        [&] { if (frm) frm->Filtro = Filtro.Texto(); },
+        [&] { if (frm) frm->NroComprobante.clear(); },
+        [&] { if (frm) MuestraModal(*frm, nullptr); },
+        [&] {
+            if (!frm) return;
+            Respuesta = frm->NroComprobante;
+            IdComplemento = frm->IdComplemento;
+            Proveedor = frm->Proveedor;
+        },
+        [&] { frm.reset(); },
+    }, [](const Falla& f) { return gDatos().MuestraError(f, QStringLiteral("ConsultaComprobante")); });
 }

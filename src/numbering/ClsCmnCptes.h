@@ -4,6 +4,7 @@
 // entries-per-stock-movement flag and the description length from the
 // configuration; the stock queries answer the balance of an article by unit,
 // lot, series and position.
+#include "platform/Valor.h"
 #include <QString>
 
 class ClsCmnCptes {
@@ -38,6 +39,14 @@ public:
     // "Ignorar" deposit or unit (written back to the caller).
     double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote, const QString& NroSerie,
                         const QString& IdPosicion, QString& IdUnidad);
+
+    // The voucher picker: lists the vouchers of type TC (with the extra SQL
+    // condition Filtro; an empty Valor for none) and hands back the chosen
+    // number in Respuesta with the window's IdComplemento and Proveedor;
+    // all three empty when the picker closes without a choice. A failure
+    // goes to the error dialog: 4 repeats the step, 5 goes on, else leave.
+    void ConsultaComprobante(const QString& TC, QString& Respuesta, const Valor& Filtro, QString& IdComplemento,
+                             QString& Proveedor);
 
 private:
     double mPIVA = 0;

@@ -5,14 +5,22 @@
 // (administration names, N'' literals, dbo., table hints), then split into
 // statements; each statement goes through the per-statement rewrites of the
 // class Parte below, in a fixed order, and is written out again.
+//
+// Every text the program sends to the embedded database passes through here,
+// and most of them (INSERTs with their values) only once, so no cache helps:
+// tokens are views into the received text, keywords are compared without
+// building strings, and the schema is asked by views too.
 #include "AdaptadorTSQL.h"
 #include "LiteralSQL.h"
 #include <QDate>
-#include <QHash>
-#include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 using Clase = TokenTSQL::Clase;
 
@@ -21,14 +29,21 @@ using Clase = TokenTSQL::Clase;
 
 namespace {
 
-bool EsDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-bool EsBlanco(QChar c) {
+inline bool EsDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+inline bool EsBlanco(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\f') || c == QLatin1Char('\v');
 }
-bool EsInicioPalabra(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
-bool EsCaracterPalabra(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$') ||
-           c == QLatin1Char('@');
+inline bool EsLetraAscii(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
+inline bool EsInicioPalabra(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) return EsLetraAscii(u) || u == u'_' || u == u'#';
+    return c.isLetter();
+}
+inline bool EsCaracterPalabra(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return EsLetraAscii(u) || (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' || u == u'$' || u == u'@';
+    return c.isLetterOrNumber();
 }
 bool EsHex(QChar c) {
     return EsDigito(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
@@ -37,11 +52,11 @@ bool EsHex(QChar c) {
 
 // End (exclusive) of a run delimited by `cierre`, where a doubled `cierre`
 // stands for itself; `i` is at the opening character. Unterminated: the end.
-int FinDelimitado(const QString& s, int i, QChar cierre) {
-    const int n = s.size();
+int FinDelimitado(QStringView s, int i, QChar cierre) {
+    const int n = int(s.size());
     for (int j = i + 1; j < n; ++j) {
-        if (s.at(j) != cierre) continue;
-        if (j + 1 < n && s.at(j + 1) == cierre) {
+        if (s[j] != cierre) continue;
+        if (j + 1 < n && s[j + 1] == cierre) {
             ++j;
             continue;
         }
@@ -53,108 +68,124 @@ int FinDelimitado(const QString& s, int i, QChar cierre) {
 const char* const kOperadoresDobles[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||", "+=",
                                           "-=", "*=", "/=", "%=", "&=", "|=", "^="};
 
-}  // namespace
-
-QVector<TokenTSQL> TokenizaTSQL(const QString& s) {
-    QVector<TokenTSQL> r;
-    r.reserve(s.size() / 3 + 4);
-    const int n = s.size();
+// The lexer proper: calls agrega(clase, start, end) for every token of s.
+template <typename F>
+void Lexea(QStringView s, F&& agrega) {
+    const int n = int(s.size());
     int i = 0;
-    auto agrega = [&](Clase c, int ini) { r.push_back(TokenTSQL{c, s.mid(ini, i - ini), ini}); };
+    // the previous token, for the rule on numbers that start with '.'
+    bool hayPrevio = false;
+    Clase clasePrevia = Clase::Blanco;
+    int finPrevio = -1;
+    bool previoCierra = false;
+    auto emite = [&](Clase c, int ini) {
+        agrega(c, ini, i);
+        hayPrevio = true;
+        clasePrevia = c;
+        finPrevio = i;
+        previoCierra = i - ini == 1 && s[ini] == QLatin1Char(')');
+    };
     while (i < n) {
         const int ini = i;
-        const QChar c = s.at(i);
-        const QChar c1 = i + 1 < n ? s.at(i + 1) : QChar();
+        const QChar c = s[i];
+        const QChar c1 = i + 1 < n ? s[i + 1] : QChar();
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             i += (c == QLatin1Char('\r') && c1 == QLatin1Char('\n')) ? 2 : 1;
-            agrega(Clase::FinLinea, ini);
+            emite(Clase::FinLinea, ini);
         } else if (EsBlanco(c)) {
-            while (i < n && EsBlanco(s.at(i))) ++i;
-            agrega(Clase::Blanco, ini);
+            while (i < n && EsBlanco(s[i])) ++i;
+            emite(Clase::Blanco, ini);
         } else if (c == QLatin1Char('\'')) {
             i = FinDelimitado(s, i, QLatin1Char('\''));
-            agrega(Clase::Literal, ini);
+            emite(Clase::Literal, ini);
         } else if ((c == QLatin1Char('N') || c == QLatin1Char('n')) && c1 == QLatin1Char('\'')) {
             i = FinDelimitado(s, i + 1, QLatin1Char('\''));
-            agrega(Clase::LiteralN, ini);
+            emite(Clase::LiteralN, ini);
         } else if (c == QLatin1Char('[')) {
             i = FinDelimitado(s, i, QLatin1Char(']'));
-            agrega(Clase::Nombre, ini);
+            emite(Clase::Nombre, ini);
         } else if (c == QLatin1Char('"')) {
             i = FinDelimitado(s, i, QLatin1Char('"'));
-            agrega(Clase::Nombre, ini);
+            emite(Clase::Nombre, ini);
         } else if (c == QLatin1Char('-') && c1 == QLatin1Char('-')) {
-            while (i < n && s.at(i) != QLatin1Char('\r') && s.at(i) != QLatin1Char('\n')) ++i;
-            agrega(Clase::Comentario, ini);
+            while (i < n && s[i] != QLatin1Char('\r') && s[i] != QLatin1Char('\n')) ++i;
+            emite(Clase::Comentario, ini);
         } else if (c == QLatin1Char('/') && c1 == QLatin1Char('*')) {
             // T-SQL block comments nest
             int nivel = 0;
             while (i < n) {
-                if (s.at(i) == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+                if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
                     ++nivel;
                     i += 2;
-                } else if (s.at(i) == QLatin1Char('*') && i + 1 < n && s.at(i + 1) == QLatin1Char('/')) {
+                } else if (s[i] == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
                     i += 2;
                     if (--nivel == 0) break;
                 } else {
                     ++i;
                 }
             }
-            agrega(Clase::Comentario, ini);
+            emite(Clase::Comentario, ini);
         } else if (c == QLatin1Char('@')) {
             ++i;
-            while (i < n && EsCaracterPalabra(s.at(i))) ++i;
-            agrega(Clase::Variable, ini);
+            while (i < n && EsCaracterPalabra(s[i])) ++i;
+            emite(Clase::Variable, ini);
         } else if (EsDigito(c) ||
                    (c == QLatin1Char('.') && EsDigito(c1) &&
-                    !(!r.isEmpty() && r.last().inicio + r.last().texto.size() == i &&
-                      (r.last().clase == Clase::Palabra || r.last().clase == Clase::Nombre ||
-                       r.last().texto == QLatin1String(")"))))) {
+                    !(hayPrevio && finPrevio == i &&
+                      (clasePrevia == Clase::Palabra || clasePrevia == Clase::Nombre || previoCierra)))) {
             if (c == QLatin1Char('0') && (c1 == QLatin1Char('x') || c1 == QLatin1Char('X'))) {
                 i += 2;
-                while (i < n && EsHex(s.at(i))) ++i;
+                while (i < n && EsHex(s[i])) ++i;
             } else {
-                while (i < n && EsDigito(s.at(i))) ++i;
-                if (i < n && s.at(i) == QLatin1Char('.')) {
+                while (i < n && EsDigito(s[i])) ++i;
+                if (i < n && s[i] == QLatin1Char('.')) {
                     ++i;
-                    while (i < n && EsDigito(s.at(i))) ++i;
+                    while (i < n && EsDigito(s[i])) ++i;
                 }
-                if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+                if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
                     int j = i + 1;
-                    if (j < n && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-'))) ++j;
-                    if (j < n && EsDigito(s.at(j))) {
+                    if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) ++j;
+                    if (j < n && EsDigito(s[j])) {
                         i = j;
-                        while (i < n && EsDigito(s.at(i))) ++i;
+                        while (i < n && EsDigito(s[i])) ++i;
                     }
                 }
             }
-            agrega(Clase::Numero, ini);
+            emite(Clase::Numero, ini);
         } else if (EsInicioPalabra(c)) {
-            while (i < n && EsCaracterPalabra(s.at(i))) ++i;
-            agrega(Clase::Palabra, ini);
+            while (i < n && EsCaracterPalabra(s[i])) ++i;
+            emite(Clase::Palabra, ini);
         } else if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',') ||
                    c == QLatin1Char(';') || c == QLatin1Char('.')) {
             ++i;
-            agrega(Clase::Puntuacion, ini);
+            emite(Clase::Puntuacion, ini);
         } else {
             i += 1;
             if (i < n)
                 for (const char* op : kOperadoresDobles)
-                    if (c == QLatin1Char(op[0]) && s.at(i) == QLatin1Char(op[1])) {
+                    if (c == QLatin1Char(op[0]) && s[i] == QLatin1Char(op[1])) {
                         ++i;
                         break;
                     }
-            agrega(Clase::Operador, ini);
+            emite(Clase::Operador, ini);
         }
     }
+}
+
+}  // namespace
+
+QVector<TokenTSQL> TokenizaTSQL(const QString& s) {
+    QVector<TokenTSQL> r;
+    r.reserve(s.size() / 3 + 4);
+    Lexea(s, [&](Clase c, int ini, int fin) { r.push_back(TokenTSQL{c, s.mid(ini, fin - ini), ini}); });
     return r;
 }
 
 namespace {
 const QLatin1String kPrefijoAdmin("@ADMIN_");
-bool EsAdmin(const TokenTSQL& k) {
-    return k.clase == Clase::Variable && k.texto.size() > kPrefijoAdmin.size() &&
-           k.texto.startsWith(kPrefijoAdmin, Qt::CaseInsensitive);
+bool EsAdmin(Clase clase, QStringView texto) {
+    return clase == Clase::Variable && texto.size() > kPrefijoAdmin.size() &&
+           texto.startsWith(kPrefijoAdmin, Qt::CaseInsensitive);
 }
 }  // namespace
 
@@ -162,8 +193,14 @@ QString ExpandeAdmin(const QString& texto, const std::function<QString(const QSt
     if (!texto.contains(QLatin1Char('@'))) return texto;
     QString r;
     r.reserve(texto.size() + 16);
-    for (const TokenTSQL& k : TokenizaTSQL(texto))
-        r += EsAdmin(k) ? reemplazo(k.texto.mid(kPrefijoAdmin.size())) : k.texto;
+    const QStringView v(texto);
+    Lexea(v, [&](Clase c, int ini, int fin) {
+        const QStringView k = v.mid(ini, fin - ini);
+        if (EsAdmin(c, k))
+            r += reemplazo(k.mid(kPrefijoAdmin.size()).toString());
+        else
+            r += k;
+    });
     return r;
 }
 
@@ -266,101 +303,173 @@ QString ConvierteFechaTSQL(const QString& texto) {
 
 namespace {
 
+// Strings the tokens of one adaptation point into besides the received text:
+// upper-case forms of words, expanded administration names, unescaped names.
+// Views into it stay valid while it lives.
+class Almacen {
+public:
+    explicit Almacen(qsizetype capacidad) : capacidad_(capacidad) {}
+
+    // The upper-case form of a word, as QString::toUpper gives it.
+    QStringView Mayusculas(QStringView w) {
+        bool minuscula = false;
+        for (const QChar c : w) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) return Guarda(w.toString().toUpper());
+            minuscula = minuscula || (u >= u'a' && u <= u'z');
+        }
+        if (!minuscula) return w;
+        if (usado_ + w.size() > capacidad_) return Guarda(w.toString().toUpper());
+        if (!mayusculas_) mayusculas_.reset(new char16_t[size_t(capacidad_)]);
+        char16_t* d = mayusculas_.get() + usado_;
+        for (qsizetype i = 0; i < w.size(); ++i) {
+            const char16_t u = w[i].unicode();
+            d[i] = u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+        }
+        usado_ += w.size();
+        return QStringView(d, w.size());
+    }
+
+    QStringView Guarda(QString s) {
+        otros_.push_back(std::move(s));
+        return otros_.back();
+    }
+
+private:
+    qsizetype capacidad_;
+    qsizetype usado_ = 0;
+    std::unique_ptr<char16_t[]> mayusculas_;  // never reallocated: views point into it
+    QList<QString> otros_;                    // their characters stay put when the list grows
+};
+
+// A token on its way out. Every view points into the received text, the
+// Almacen or a literal, so tokens are copied as plain data.
 struct Tk {
     Clase clase = Clase::Blanco;
-    QString fuente;  // the text after the whole-text rewrites
-    QString clave;   // words: upper case
-    QString salida;  // what is written out
+    QStringView fuente;  // the text after the whole-text rewrites
+    QStringView clave;   // words: upper case
+    QStringView salida;  // what is written out; null: the source as it stands
     int ini = 0, fin = 0;  // span in the received text
     bool quitado = false;
     bool colacion = false;    // write COLLATE TSQLCI after it
     bool asignacion = false;  // the '=' of a SET item
     char conversion = 0;      // head of a conversion: 'i' to an integer, 't' to text
-    QString antes, despues;
+    QStringView antes, despues;  // written before and after it
+
+    QStringView Salida() const { return salida.isNull() ? fuente : salida; }
 };
 
-Tk NuevoTk(Clase c, const QString& texto, int ini, int fin) {
-    Tk k;
-    k.clase = c;
-    k.fuente = texto;
-    k.salida = texto;
-    k.ini = ini;
-    k.fin = fin;
-    if (c == Clase::Palabra) k.clave = texto.toUpper();
-    return k;
+// A view equal to an ASCII literal, without building a string for either.
+template <qsizetype N>
+bool Igual(QStringView v, const char (&w)[N]) {
+    if (v.size() != N - 1) return false;
+    for (qsizetype i = 0; i < N - 1; ++i)
+        if (v[i].unicode() != char16_t(uchar(w[i]))) return false;
+    return true;
+}
+
+// A fixed set of upper-case ASCII words, looked up by length first: most
+// words asked about are names, which a length or a first letter rules out.
+class Lista {
+public:
+    Lista(std::initializer_list<const char*> palabras) {
+        for (const char* p : palabras) {
+            const QLatin1String w(p);
+            Q_ASSERT(w.size() < kLargo);
+            porLargo_[w.size()].push_back(w);
+        }
+    }
+    bool Contiene(QStringView k) const {
+        if (k.size() >= kLargo) return false;
+        for (const QLatin1String w : porLargo_[k.size()]) {
+            qsizetype i = 0;
+            while (i < w.size() && k[i].unicode() == char16_t(uchar(w.data()[i]))) ++i;
+            if (i == w.size()) return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr qsizetype kLargo = 20;
+    std::vector<QLatin1String> porLargo_[kLargo];
+};
+
+char16_t Minuscula(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// Two names are the same when their lower-case forms are (the schema's rule).
+bool MismoNombre(QStringView a, QStringView b) {
+    const qsizetype m = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < m; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) return a.toString().toLower() == b.toString().toLower();
+        if (Minuscula(x) != Minuscula(y)) return false;
+    }
+    for (qsizetype i = m; i < a.size(); ++i)
+        if (a[i].unicode() >= 0x80) return a.toString().toLower() == b.toString().toLower();
+    for (qsizetype i = m; i < b.size(); ++i)
+        if (b[i].unicode() >= 0x80) return a.toString().toLower() == b.toString().toLower();
+    return a.size() == b.size();
 }
 
 bool EsEspacio(const Tk& k) { return k.clase == Clase::Blanco || k.clase == Clase::FinLinea; }
 bool EsSignificativo(const Tk& k) { return !k.quitado && !EsEspacio(k) && k.clase != Clase::Comentario; }
-bool EsPalabra(const Tk& k, const char* w) { return k.clase == Clase::Palabra && k.clave == QLatin1String(w); }
+template <qsizetype N>
+bool EsPalabra(const Tk& k, const char (&w)[N]) {
+    return k.clase == Clase::Palabra && Igual(k.clave, w);
+}
+bool EsPuntuacion(const Tk& k, char c) { return k.clase == Clase::Puntuacion && k.fuente[0] == QLatin1Char(c); }
 
 // A name without its brackets or quotes.
-QString Desnudo(const Tk& k) {
+QStringView Desnudo(const Tk& k, Almacen& almacen) {
     if (k.clase != Clase::Nombre || k.fuente.size() < 2) return k.fuente;
-    const QChar c = k.fuente.at(0);
-    QString r = k.fuente.mid(1, k.fuente.size() - 2);
-    if (c == QLatin1Char('[')) return r.replace(QLatin1String("]]"), QLatin1String("]"));
-    return r.replace(QLatin1String("\"\""), QLatin1String("\""));
+    const bool corchete = k.fuente[0] == QLatin1Char('[');
+    const QStringView r = k.fuente.mid(1, k.fuente.size() - 2);
+    const QLatin1String doble = corchete ? QLatin1String("]]") : QLatin1String("\"\"");
+    if (!r.contains(doble)) return r;
+    return almacen.Guarda(r.toString().replace(doble, corchete ? QLatin1String("]") : QLatin1String("\"")));
 }
 
 // The value of a '...' literal.
-QString ValorLiteral(const QString& fuente) {
-    QString r = fuente.mid(1, fuente.size() >= 2 && fuente.endsWith(QLatin1Char('\'')) ? fuente.size() - 2 : -1);
+QString ValorLiteral(QStringView fuente) {
+    QString r = fuente.mid(1, fuente.size() >= 2 && fuente.endsWith(QLatin1Char('\'')) ? fuente.size() - 2 : -1).toString();
     return r.replace(QLatin1String("''"), QLatin1String("'"));
 }
 
-QString Error102(const QString& cerca) { return QStringLiteral("Incorrect syntax near '%1'.").arg(cerca); }
+QString Error102(QStringView cerca) { return QStringLiteral("Incorrect syntax near '%1'.").arg(cerca); }
 
 // Words that end an expression or a table reference: never a column, an
 // alias or an operand.
-bool EsReservada(const QString& k) {
-    static const QSet<QString> r = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),     QStringLiteral("WHERE"),     QStringLiteral("AND"),
-        QStringLiteral("OR"),     QStringLiteral("NOT"),      QStringLiteral("THEN"),      QStringLiteral("ELSE"),
-        QStringLiteral("WHEN"),   QStringLiteral("END"),      QStringLiteral("ON"),        QStringLiteral("SET"),
-        QStringLiteral("BY"),     QStringLiteral("AS"),       QStringLiteral("IN"),        QStringLiteral("IS"),
-        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"),  QStringLiteral("EXISTS"),    QStringLiteral("VALUES"),
-        QStringLiteral("INTO"),   QStringLiteral("GROUP"),    QStringLiteral("ORDER"),     QStringLiteral("HAVING"),
-        QStringLiteral("UNION"),  QStringLiteral("EXCEPT"),   QStringLiteral("INTERSECT"), QStringLiteral("ALL"),
-        QStringLiteral("DISTINCT"), QStringLiteral("TOP"),    QStringLiteral("JOIN"),      QStringLiteral("INNER"),
-        QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),    QStringLiteral("OUTER"),     QStringLiteral("FULL"),
-        QStringLiteral("CROSS"),  QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),    QStringLiteral("DELETE"),
-        QStringLiteral("IF"),     QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),    QStringLiteral("ROLLBACK"),
-        QStringLiteral("SAVE"),   QStringLiteral("DECLARE"),  QStringLiteral("ESCAPE"),    QStringLiteral("COLLATE"),
-        QStringLiteral("ASC"),    QStringLiteral("DESC"),     QStringLiteral("WITH"),      QStringLiteral("OPTION"),
-        QStringLiteral("FOR"),    QStringLiteral("DEFAULT"),  QStringLiteral("OUTPUT"),    QStringLiteral("CASE"),
-        QStringLiteral("NULL"),   QStringLiteral("EXEC"),     QStringLiteral("EXECUTE")};
-    return r.contains(k);
+bool EsReservada(QStringView k) {
+    static const Lista r = {
+        "SELECT", "FROM",   "WHERE",  "AND",      "OR",     "NOT",     "THEN",   "ELSE",      "WHEN",   "END",
+        "ON",     "SET",    "BY",     "AS",       "IN",     "IS",      "LIKE",   "BETWEEN",   "EXISTS", "VALUES",
+        "INTO",   "GROUP",  "ORDER",  "HAVING",   "UNION",  "EXCEPT",  "INTERSECT", "ALL",    "DISTINCT", "TOP",
+        "JOIN",   "INNER",  "LEFT",   "RIGHT",    "OUTER",  "FULL",    "CROSS",  "INSERT",    "UPDATE", "DELETE",
+        "IF",     "BEGIN",  "COMMIT", "ROLLBACK", "SAVE",   "DECLARE", "ESCAPE", "COLLATE",   "ASC",    "DESC",
+        "WITH",   "OPTION", "FOR",    "DEFAULT",  "OUTPUT", "CASE",    "NULL",   "EXEC",      "EXECUTE"};
+    return r.Contiene(k);
 }
 
 bool EsComparacion(const Tk& k) {
     if (k.clase != Clase::Operador) return false;
-    const QString& f = k.fuente;
-    return f == QLatin1String("=") || f == QLatin1String("<>") || f == QLatin1String("!=") ||
-           f == QLatin1String("<") || f == QLatin1String("<=") || f == QLatin1String(">") ||
-           f == QLatin1String(">=") || f == QLatin1String("!<") || f == QLatin1String("!>");
+    const QStringView f = k.fuente;
+    if (f.size() == 1) return f[0] == QLatin1Char('=') || f[0] == QLatin1Char('<') || f[0] == QLatin1Char('>');
+    return Igual(f, "<>") || Igual(f, "!=") || Igual(f, "<=") || Igual(f, ">=") || Igual(f, "!<") || Igual(f, "!>");
 }
 
 // Other operators bind tighter than a comparison: a literal or a column next
 // to one of them is not a whole operand.
 bool EsAritmetico(const Tk& k) { return k.clase == Clase::Operador && !EsComparacion(k); }
 
-char Categoria(const QString& tipo) {
-    if (EsquemaBD::EsTipoTexto(tipo)) return 't';
-    if (EsquemaBD::EsTipoFecha(tipo)) return 'f';
-    if (EsquemaBD::EsTipoEntero(tipo)) return 'e';
-    return 'o';
-}
-
 // SQL Server's text-to-int rule: blanks, an optional sign, digits.
-bool EsEnteroTSQL(const QString& v) {
-    int a = 0, b = v.size();
-    while (a < b && v.at(a) == QLatin1Char(' ')) ++a;
-    while (b > a && v.at(b - 1) == QLatin1Char(' ')) --b;
-    if (a < b && (v.at(a) == QLatin1Char('+') || v.at(a) == QLatin1Char('-'))) ++a;
+bool EsEnteroTSQL(QStringView v) {
+    int a = 0, b = int(v.size());
+    while (a < b && v[a] == QLatin1Char(' ')) ++a;
+    while (b > a && v[b - 1] == QLatin1Char(' ')) --b;
+    if (a < b && (v[a] == QLatin1Char('+') || v[a] == QLatin1Char('-'))) ++a;
     if (a == b) return false;
     for (int i = a; i < b; ++i)
-        if (!EsDigito(v.at(i))) return false;
+        if (!EsDigito(v[i])) return false;
     return true;
 }
 
@@ -373,20 +482,27 @@ struct Operando {
     int opProducto = -1;
 };
 
+static_assert(std::is_trivially_copyable_v<Tk>);
+using Tokens = std::vector<Tk>;
+using Partes = QVarLengthArray<QStringView, 4>;  // the parts of a qualified name
+using Rangos = QVarLengthArray<QPair<int, int>, 16>;
+
 // One statement (or one part of an IF) on its way to SQLite.
 class Parte {
 public:
-    Parte(QVector<Tk> toks, const EsquemaBD& esquema) : t(std::move(toks)), n(int(t.size())), esq(esquema) {
-        par.fill(-1, n);
-        prof.fill(0, n);
-        QVector<int> pila;
+    Parte(Tokens&& toks, const EsquemaBD& esquema, Almacen& almacen)
+        : t(std::move(toks)), n(int(t.size())), esq(esquema), alm(almacen) {
+        par.assign(size_t(n), -1);
+        prof.assign(size_t(n), 0);
+        QVarLengthArray<int, 16> pila;
         for (int j = 0; j < n; ++j) {
             prof[j] = int(pila.size());
             if (t[j].clase != Clase::Puntuacion) continue;
-            if (t[j].fuente == QLatin1String("(")) {
+            if (t[j].fuente[0] == QLatin1Char('(')) {
                 pila.push_back(j);
-            } else if (t[j].fuente == QLatin1String(")") && !pila.isEmpty()) {
-                const int o = pila.takeLast();
+            } else if (t[j].fuente[0] == QLatin1Char(')') && !pila.isEmpty()) {
+                const int o = pila.back();
+                pila.pop_back();
                 par[o] = j;
                 par[j] = o;
                 prof[j] = int(pila.size());
@@ -413,28 +529,35 @@ public:
 
     QString Emite() const {
         const int ultimo = ant(n);
-        QString s;
-        s.reserve(n * 8 + sufijo.size());
-        auto pega = [&s](const QString& x) {
+        // room for every piece and a blank before each
+        qsizetype largo = sufijo.size() + 1;
+        for (const Tk& k : t)
+            if (!k.quitado) largo += k.antes.size() + k.Salida().size() + k.despues.size() + 15 + 4;
+        QString s(largo, Qt::Uninitialized);
+        char16_t* const inicio = reinterpret_cast<char16_t*>(s.data());
+        char16_t* d = inicio;
+        auto pega = [&](QStringView x) {
             if (x.isEmpty()) return;
             // generated words never run into the next token
-            if (!s.isEmpty() && EsCaracterPalabra(s.back()) && EsCaracterPalabra(x.front())) s += QLatin1Char(' ');
-            s += x;
+            if (d != inicio && EsCaracterPalabra(QChar(d[-1])) && EsCaracterPalabra(x.front())) *d++ = u' ';
+            std::memcpy(d, x.utf16(), size_t(x.size()) * sizeof(char16_t));
+            d += x.size();
         };
         for (int j = 0; j < n; ++j) {
             const Tk& k = t[j];
             if (k.quitado) continue;
             if (k.clase == Clase::Comentario && k.fuente.indexOf(QLatin1String("/*"), 2) >= 0) {
                 // SQLite ends a block comment at the first */: a nested one goes
-                pega(QStringLiteral(" "));
+                pega(u" ");
                 continue;
             }
             pega(k.antes);
-            pega(k.salida);
-            if (k.colacion) pega(QStringLiteral(" COLLATE TSQLCI"));
+            pega(k.Salida());
+            if (k.colacion) pega(u" COLLATE TSQLCI");
             pega(k.despues);
             if (j == ultimo) pega(sufijo);
         }
+        s.truncate(d - inicio);
         return s;
     }
 
@@ -444,13 +567,15 @@ public:
     QString descDiferido;
 
 private:
-    QVector<Tk> t;
+    Tokens t;
     int n;
     const EsquemaBD& esq;
-    QVector<int> par, prof;
+    Almacen& alm;
+    std::vector<int> par, prof;
     QString sufijo;
-    QHash<QString, QString> alias_;  // lower-case alias or table -> table ("" when unknown)
-    QStringList tablas_;
+    // alias or table -> table (empty when unknown); names match as the schema's do
+    QVarLengthArray<QPair<QStringView, QStringView>, 8> alias_;
+    QVarLengthArray<QStringView, 8> tablas_;
 
     // --- navigation
     int sig(int i) const {
@@ -464,12 +589,14 @@ private:
         return -1;
     }
     bool Dentro(int i) const { return i >= 0 && i < n; }
-    bool Pal(int i, const char* w) const { return Dentro(i) && EsPalabra(t[i], w); }
-    bool Punt(int i, char c) const {
-        return Dentro(i) && t[i].clase == Clase::Puntuacion && t[i].fuente.at(0) == QLatin1Char(c);
+    template <qsizetype N>
+    bool Pal(int i, const char (&w)[N]) const {
+        return Dentro(i) && EsPalabra(t[i], w);
     }
-    bool Op(int i, const char* o) const {
-        return Dentro(i) && t[i].clase == Clase::Operador && t[i].fuente == QLatin1String(o);
+    bool Punt(int i, char c) const { return Dentro(i) && EsPuntuacion(t[i], c); }
+    template <qsizetype N>
+    bool Op(int i, const char (&o)[N]) const {
+        return Dentro(i) && t[i].clase == Clase::Operador && Igual(t[i].fuente, o);
     }
     bool Aritmetico(int i) const { return Dentro(i) && EsAritmetico(t[i]); }
     bool Lit(int i) const { return Dentro(i) && t[i].clase == Clase::Literal; }
@@ -482,7 +609,7 @@ private:
 
     void Rechaza(int i) {
         if (error) return;
-        QString cerca;
+        QStringView cerca;
         if (Dentro(i))
             cerca = t[i].fuente;
         else if (ant(n) >= 0)
@@ -532,7 +659,7 @@ private:
             if (Pal(q, "FROM"))
                 q = sig(q);
             else if (q < n)
-                t[p].salida += QStringLiteral(" FROM");
+                t[p].salida = alm.Guarda(t[p].Salida().toString() + QStringLiteral(" FROM"));
         }
         for (int j = sig(q); j < n; j = sig(j))
             if (prof[j] == 0 && Pal(j, "FROM")) return Rechaza(j);
@@ -560,7 +687,7 @@ private:
             while (fin + 1 < n && t[fin + 1].clase == Clase::Blanco) ++fin;
             Quita(k, fin);
             top = k;
-            sufijo = QStringLiteral(" LIMIT ") + t[num].fuente;
+            sufijo = QStringLiteral(" LIMIT ") + t[num].fuente.toString();
         }
         // a LIMIT would cut the whole UNION, not its first branch
         if (top >= 0 && selects > 1) {
@@ -573,7 +700,7 @@ private:
     void IsNull() {
         if (error) return;
         for (int j = 0; j < n; ++j)
-            if (Pal(j, "ISNULL") && Punt(sig(j), '(')) t[j].salida = QStringLiteral("IFNULL");
+            if (Pal(j, "ISNULL") && Punt(sig(j), '(')) t[j].salida = u"IFNULL";
     }
 
     // --- CONVERT(type, x) and CAST(x AS type)
@@ -583,15 +710,13 @@ private:
             Rechaza(i);
             return -1;
         }
-        const QString& k = t[i].clave;
+        const QStringView k = t[i].clave;
         const int j = sig(i);
-        if (k == QLatin1String("INT") || k == QLatin1String("SMALLINT") || k == QLatin1String("BIGINT") ||
-            k == QLatin1String("BIT")) {
+        if (Igual(k, "INT") || Igual(k, "SMALLINT") || Igual(k, "BIGINT") || Igual(k, "BIT")) {
             *conv = 'i';
             return j;
         }
-        if (k == QLatin1String("VARCHAR") || k == QLatin1String("NVARCHAR") || k == QLatin1String("CHAR") ||
-            k == QLatin1String("NCHAR")) {
+        if (Igual(k, "VARCHAR") || Igual(k, "NVARCHAR") || Igual(k, "CHAR") || Igual(k, "NCHAR")) {
             *conv = 't';
             *largo = 30;
             if (!Punt(j, '(')) return j;
@@ -648,8 +773,8 @@ private:
                 Quita(ant(as) + 1, cierre - 1);
             }
             t[j].conversion = conv;
-            t[j].salida = conv == 'i' ? QStringLiteral("tsql_int") : QStringLiteral("tsql_varchar");
-            if (conv == 't') t[cierre].antes = QStringLiteral(", ") + QString::number(largo);
+            t[j].salida = conv == 'i' ? QStringView(u"tsql_int") : QStringView(u"tsql_varchar");
+            if (conv == 't') t[cierre].antes = alm.Guarda(QStringLiteral(", ") + QString::number(largo));
         }
     }
 
@@ -657,11 +782,9 @@ private:
     bool FinDeLista(int j, int d) const {
         if (!Dentro(j) || prof[j] < d || Punt(j, ';')) return true;
         if (prof[j] > d || t[j].clase != Clase::Palabra) return false;
-        static const QSet<QString> fin = {QStringLiteral("FROM"),   QStringLiteral("INTO"),  QStringLiteral("WHERE"),
-                                          QStringLiteral("GROUP"),  QStringLiteral("HAVING"), QStringLiteral("ORDER"),
-                                          QStringLiteral("UNION"),  QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"),
-                                          QStringLiteral("OPTION"), QStringLiteral("FOR")};
-        return fin.contains(t[j].clave);
+        static const Lista fin = {"FROM", "INTO", "WHERE", "GROUP", "HAVING", "ORDER",
+                                  "UNION", "EXCEPT", "INTERSECT", "OPTION", "FOR"};
+        return fin.Contiene(t[j].clave);
     }
 
     void Alias() {
@@ -680,7 +803,10 @@ private:
                     igual < fin && Op(igual, "=")) {
                     const int expr = sig(igual), ultimo = ant(fin);
                     if (expr <= ultimo) {
-                        t[ultimo].despues += QStringLiteral(" AS ") + nombre.fuente;
+                        QString despues = t[ultimo].despues.toString();
+                        despues += QStringLiteral(" AS ");
+                        despues += nombre.fuente;
+                        t[ultimo].despues = alm.Guarda(std::move(despues));
                         Quita(item, expr - 1);
                     }
                 }
@@ -692,15 +818,15 @@ private:
 
     // --- the tables of the statement and their aliases
     // A qualified name a.b.c from i; returns its last token, or -1.
-    int Calificado(int i, QStringList* partes) const {
+    int Calificado(int i, Partes* partes) const {
         if (!EsNombre(i)) return -1;
-        partes->append(Desnudo(t[i]));
+        partes->append(Desnudo(t[i], alm));
         int ult = i;
         for (;;) {
             const int p = sig(ult);
             const int q = sig(p);
             if (!Punt(p, '.') || !Dentro(q) || (t[q].clase != Clase::Palabra && t[q].clase != Clase::Nombre)) break;
-            partes->append(Desnudo(t[q]));
+            partes->append(Desnudo(t[q], alm));
             ult = q;
         }
         return ult;
@@ -715,39 +841,52 @@ private:
         return j;
     }
 
+    void PonAlias(QStringView nombre, QStringView tabla) {
+        for (auto& a : alias_)
+            if (MismoNombre(a.first, nombre)) {
+                a.second = tabla;
+                return;
+            }
+        alias_.append({nombre, tabla});
+    }
+    const QStringView* BuscaAlias(QStringView nombre) const {
+        for (const auto& a : alias_)
+            if (MismoNombre(a.first, nombre)) return &a.second;
+        return nullptr;
+    }
+
     void RefTabla(int i) {
         if (!Dentro(i)) return;
-        QString tabla;
+        QStringView tabla;
         int ult;
         if (Punt(i, '(')) {
             ult = par[i];
             if (ult < 0) return;
         } else {
-            QStringList partes;
+            Partes partes;
             ult = Calificado(i, &partes);
             if (ult < 0) return;
             if (esq.ExisteTabla(partes.last())) {
                 tabla = partes.last();
                 bool visto = false;
-                for (const QString& x : std::as_const(tablas_)) visto = visto || x.compare(tabla, Qt::CaseInsensitive) == 0;
-                if (!visto) tablas_ << tabla;
-                alias_.insert(tabla.toLower(), tabla);
+                for (const QStringView x : std::as_const(tablas_)) visto = visto || x.compare(tabla, Qt::CaseInsensitive) == 0;
+                if (!visto) tablas_.append(tabla);
+                PonAlias(tabla, tabla);
             }
         }
         int a = sig(ult);
         if (Pal(a, "AS")) a = sig(a);
-        if (EsNombre(a)) alias_.insert(Desnudo(t[a]).toLower(), tabla);
+        if (EsNombre(a)) PonAlias(Desnudo(t[a], alm), tabla);
     }
 
     void Tablas() {
         int maxProf = 0;
         for (int d : std::as_const(prof)) maxProf = std::max(maxProf, d);
-        QVector<char> enFrom(maxProf + 2, 0);
+        QVarLengthArray<char, 16> enFrom(maxProf + 2);
+        std::fill(enFrom.begin(), enFrom.end(), 0);
         const int primero = sig(-1);
-        static const QSet<QString> cierran = {QStringLiteral("WHERE"),  QStringLiteral("GROUP"),  QStringLiteral("ORDER"),
-                                              QStringLiteral("HAVING"), QStringLiteral("UNION"),  QStringLiteral("EXCEPT"),
-                                              QStringLiteral("INTERSECT"), QStringLiteral("SET"), QStringLiteral("VALUES"),
-                                              QStringLiteral("OPTION")};
+        static const Lista cierran = {"WHERE", "GROUP",     "ORDER", "HAVING", "UNION",
+                                      "EXCEPT", "INTERSECT", "SET",   "VALUES", "OPTION"};
         for (int i = primero; i < n; i = sig(i)) {
             const int d = prof[i];
             if (Punt(i, '(') || Punt(i, ')')) {
@@ -755,43 +894,41 @@ private:
             } else if (Punt(i, ',')) {
                 if (enFrom[d]) RefTabla(sig(i));
             } else if (t[i].clase == Clase::Palabra) {
-                const QString& k = t[i].clave;
-                if (k == QLatin1String("FROM")) {
+                const QStringView k = t[i].clave;
+                if (Igual(k, "FROM")) {
                     enFrom[d] = 1;
                     RefTabla(sig(i));
-                } else if (k == QLatin1String("JOIN") || k == QLatin1String("INTO") ||
-                           (i == primero && k == QLatin1String("UPDATE"))) {
+                } else if (Igual(k, "JOIN") || Igual(k, "INTO") || (i == primero && Igual(k, "UPDATE"))) {
                     RefTabla(sig(i));
-                } else if (i == primero && (k == QLatin1String("DELETE") || k == QLatin1String("INSERT"))) {
+                } else if (i == primero && (Igual(k, "DELETE") || Igual(k, "INSERT"))) {
                     const int q = sig(i);
                     if (!Pal(q, "FROM") && !Pal(q, "INTO")) RefTabla(q);
-                } else if (cierran.contains(k)) {
+                } else if (cierran.Contiene(k)) {
                     enFrom[d] = 0;
                 }
             }
         }
     }
 
-    std::optional<QString> TipoColumna(const QStringList& p) const {
-        if (p.isEmpty()) return std::nullopt;
-        const QString& col = p.last();
+    const EsquemaBD::Columna* TipoColumna(const Partes& p) const {
+        if (p.isEmpty()) return nullptr;
+        const QStringView col = p.last();
         if (p.size() >= 2) {
-            const QString& q = p.at(p.size() - 2);
-            auto it = alias_.find(q.toLower());
-            if (it != alias_.end()) {
-                if (it->isEmpty()) return std::nullopt;
-                return esq.TipoColumna(*it, col);
+            const QStringView q = p.at(p.size() - 2);
+            if (const QStringView* tabla = BuscaAlias(q)) {
+                if (tabla->isEmpty()) return nullptr;
+                return esq.BuscaColumna(*tabla, col);
             }
-            return esq.TipoColumna(q, col);
+            return esq.BuscaColumna(q, col);
         }
-        std::optional<QString> r;
-        for (const QString& tabla : tablas_) {
-            const auto tipo = esq.TipoColumna(tabla, col);
-            if (!tipo) continue;
+        const EsquemaBD::Columna* r = nullptr;
+        for (const QStringView tabla : tablas_) {
+            const EsquemaBD::Columna* c = esq.BuscaColumna(tabla, col);
+            if (!c) continue;
             if (!r)
-                r = tipo;
-            else if (Categoria(*r) != Categoria(*tipo))
-                return std::nullopt;  // the same name with different types: no guess
+                r = c;
+            else if (r->categoria != c->categoria)
+                return nullptr;  // the same name with different types: no guess
         }
         return r;
     }
@@ -804,8 +941,8 @@ private:
     }
 
     // The argument ranges (first, last token) of the call whose '(' is at a.
-    QVector<QPair<int, int>> Argumentos(int a) const {
-        QVector<QPair<int, int>> r;
+    Rangos Argumentos(int a) const {
+        Rangos r;
         const int cierre = par[a];
         int ini = sig(a);
         for (int k = ini; k <= cierre && k < n; k = sig(k)) {
@@ -820,26 +957,20 @@ private:
     Tipo TipoFuncion(int nombre, int a) {
         if (t[nombre].conversion == 't') return Tipo::Texto;
         if (t[nombre].conversion == 'i') return Tipo::Otro;
-        static const QSet<QString> texto = {
-            QStringLiteral("LTRIM"),   QStringLiteral("RTRIM"),     QStringLiteral("SUBSTRING"), QStringLiteral("SUBSTR"),
-            QStringLiteral("UPPER"),   QStringLiteral("LOWER"),     QStringLiteral("LEFT"),      QStringLiteral("RIGHT"),
-            QStringLiteral("REPLACE"), QStringLiteral("REPLICATE"), QStringLiteral("SPACE"),     QStringLiteral("CHAR"),
-            QStringLiteral("NCHAR"),   QStringLiteral("STR"),       QStringLiteral("REVERSE"),   QStringLiteral("STUFF")};
-        static const QSet<QString> numero = {
-            QStringLiteral("LEN"),      QStringLiteral("COUNT"),   QStringLiteral("SUM"),     QStringLiteral("AVG"),
-            QStringLiteral("ABS"),      QStringLiteral("ROUND"),   QStringLiteral("CHARINDEX"), QStringLiteral("DATEDIFF"),
-            QStringLiteral("DATEPART"), QStringLiteral("YEAR"),    QStringLiteral("MONTH"),   QStringLiteral("DAY"),
-            QStringLiteral("FLOOR"),    QStringLiteral("CEILING"), QStringLiteral("SIGN"),    QStringLiteral("POWER"),
-            QStringLiteral("PATINDEX"), QStringLiteral("ASCII"),   QStringLiteral("UNICODE")};
-        const QString& k = t[nombre].clave;
-        if (texto.contains(k)) return Tipo::Texto;
-        if (numero.contains(k)) return Tipo::Otro;
-        const auto args = Argumentos(a);
+        static const Lista texto = {"LTRIM", "RTRIM",     "SUBSTRING", "SUBSTR", "UPPER", "LOWER",
+                                    "LEFT",  "RIGHT",     "REPLACE",   "REPLICATE", "SPACE", "CHAR",
+                                    "NCHAR", "STR",       "REVERSE",   "STUFF"};
+        static const Lista numero = {"LEN",   "COUNT",   "SUM",  "AVG",   "ABS",      "ROUND", "CHARINDEX",
+                                     "DATEDIFF", "DATEPART", "YEAR", "MONTH", "DAY", "FLOOR", "CEILING",
+                                     "SIGN",  "POWER",   "PATINDEX", "ASCII", "UNICODE"};
+        const QStringView k = t[nombre].clave;
+        if (texto.Contiene(k)) return Tipo::Texto;
+        if (numero.Contiene(k)) return Tipo::Otro;
+        const Rangos args = Argumentos(a);
         if (args.isEmpty()) return Tipo::Desconocido;
-        if (k == QLatin1String("ISNULL") || k == QLatin1String("IFNULL") || k == QLatin1String("MAX") ||
-            k == QLatin1String("MIN"))
+        if (Igual(k, "ISNULL") || Igual(k, "IFNULL") || Igual(k, "MAX") || Igual(k, "MIN"))
             return TipoDeRango(args[0].first, args[0].second);
-        if (k == QLatin1String("COALESCE")) {
+        if (Igual(k, "COALESCE")) {
             bool todosTexto = true;
             for (const auto& x : args) {
                 const Tipo ti = TipoDeRango(x.first, x.second);
@@ -855,7 +986,7 @@ private:
     Operando TipoCase(int i) {
         Operando o;
         int nivel = 0, fin = -1;
-        QVector<QPair<int, int>> resultados;
+        Rangos resultados;
         int inicioResultado = -1;
         for (int j = sig(i); j < n; j = sig(j)) {
             if (prof[j] < prof[i]) break;
@@ -912,23 +1043,23 @@ private:
         case Clase::Literal: o.tipo = Tipo::Texto; return o;
         case Clase::Numero: o.tipo = Tipo::Otro; return o;
         case Clase::Operador:
-            if (k.fuente == QLatin1String("-") || k.fuente == QLatin1String("+") || k.fuente == QLatin1String("~")) {
+            if (Igual(k.fuente, "-") || Igual(k.fuente, "+") || Igual(k.fuente, "~")) {
                 o = Primario(sig(i));
                 o.tipo = Tipo::Otro;  // a sign makes a number
             }
             return o;
         case Clase::Puntuacion:
-            if (k.fuente == QLatin1String("(") && par[i] >= 0) {
+            if (Igual(k.fuente, "(") && par[i] >= 0) {
                 o.ult = par[i];
                 const int dentro = sig(i);
                 if (!Pal(dentro, "SELECT")) o.tipo = TipoDeRango(dentro, ant(par[i]));
             }
             return o;
         case Clase::Palabra: {
-            if (k.clave == QLatin1String("CASE")) return TipoCase(i);
+            if (Igual(k.clave, "CASE")) return TipoCase(i);
             const int a = sig(i);
-            if (Punt(a, '(') && par[a] >= 0 && (!EsReservada(k.clave) || k.clave == QLatin1String("LEFT") ||
-                                                 k.clave == QLatin1String("RIGHT"))) {
+            if (Punt(a, '(') && par[a] >= 0 &&
+                (!EsReservada(k.clave) || Igual(k.clave, "LEFT") || Igual(k.clave, "RIGHT"))) {
                 o.ult = par[a];
                 o.tipo = TipoFuncion(i, a);
                 return o;
@@ -944,12 +1075,11 @@ private:
     Operando Columna(int i) const {
         Operando o;
         o.ult = i;
-        QStringList partes;
+        Partes partes;
         const int ult = Calificado(i, &partes);
         if (ult < 0) return o;
         o.ult = ult;
-        const auto tipo = TipoColumna(partes);
-        if (tipo) o.tipo = EsquemaBD::EsTipoTexto(*tipo) ? Tipo::Texto : Tipo::Otro;
+        if (const EsquemaBD::Columna* c = TipoColumna(partes)) o.tipo = c->texto ? Tipo::Texto : Tipo::Otro;
         return o;
     }
 
@@ -991,7 +1121,7 @@ private:
                     return acc;
                 }
                 if (acc.tipo == Tipo::Texto && der.tipo == Tipo::Texto) {
-                    t[j].salida = QStringLiteral("||");
+                    t[j].salida = u"||";
                 } else if (acc.tipo == Tipo::Otro || der.tipo == Tipo::Otro) {
                     acc.tipo = Tipo::Otro;
                 } else {
@@ -1008,39 +1138,40 @@ private:
 
     void Concatenacion() {
         bool hayMas = false;
-        for (int j = 0; j < n && !hayMas; ++j) hayMas = t[j].clase == Clase::Operador && t[j].fuente == QLatin1String("+");
+        for (int j = 0; j < n && !hayMas; ++j) hayMas = t[j].clase == Clase::Operador && Igual(t[j].fuente, "+");
         if (!hayMas) return;
         for (int i = sig(-1); i < n && !error; i = sig(i)) {
             const Tk& k = t[i];
             const int p = ant(i);
             if (Aritmetico(p) || Punt(p, '.')) continue;  // inside a chain started earlier
             const bool inicio = k.clase == Clase::Literal || k.clase == Clase::Numero || k.clase == Clase::Nombre ||
-                                Punt(i, '(') || (k.clase == Clase::Operador && (k.fuente == QLatin1String("-") || k.fuente == QLatin1String("+"))) ||
-                                (k.clase == Clase::Palabra && (!EsReservada(k.clave) || k.clave == QLatin1String("CASE") ||
-                                                              k.clave == QLatin1String("LEFT") || k.clave == QLatin1String("RIGHT")));
+                                Punt(i, '(') ||
+                                (k.clase == Clase::Operador && (Igual(k.fuente, "-") || Igual(k.fuente, "+"))) ||
+                                (k.clase == Clase::Palabra && (!EsReservada(k.clave) || Igual(k.clave, "CASE") ||
+                                                              Igual(k.clave, "LEFT") || Igual(k.clave, "RIGHT")));
             if (inicio) Cadena(i);
         }
     }
 
     // --- literals next to typed columns
-    void Convierte(int lit, const std::optional<QString>& tipo) {
+    void Convierte(int lit, const EsquemaBD::Columna* tipo) {
         if (!tipo || !Lit(lit)) return;
-        const QString valor = ValorLiteral(t[lit].fuente);
-        if (EsquemaBD::EsTipoFecha(*tipo)) {
-            const QString f = ConvierteFechaTSQL(valor);
+        if (tipo->fecha) {
+            const QString f = ConvierteFechaTSQL(ValorLiteral(t[lit].fuente));
             if (f.isEmpty())
                 Difiere(241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
             else
-                t[lit].salida = LiteralSQL::Texto(f);
-        } else if (EsquemaBD::EsTipoEntero(*tipo)) {
+                t[lit].salida = alm.Guarda(LiteralSQL::Texto(f));
+        } else if (tipo->entero) {
+            const QString valor = ValorLiteral(t[lit].fuente);
             const QString limpio = valor.trimmed();
-            QString numero;
+            QStringView numero;
             if (limpio.isEmpty())
-                numero = QStringLiteral("0");
-            else if (EsquemaBD::EsTipoBit(*tipo) && limpio.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                numero = QStringLiteral("1");
-            else if (EsquemaBD::EsTipoBit(*tipo) && limpio.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                numero = QStringLiteral("0");
+                numero = u"0";
+            else if (tipo->bit && limpio.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                numero = u"1";
+            else if (tipo->bit && limpio.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                numero = u"0";
             else if (!EsEnteroTSQL(valor))
                 Difiere(245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(valor));
             if (!numero.isEmpty()) {
@@ -1060,13 +1191,13 @@ private:
         return Lit(l) && !Aritmetico(x) && !Punt(x, '.');
     }
     // The column that ends at `ult` and is a whole left operand.
-    bool ColumnaIzq(int ult, QStringList* partes) const {
+    bool ColumnaIzq(int ult, Partes* partes) const {
         if (!EsNombre(ult)) return false;
         const int ini = InicioCalificado(ult);
         if (Aritmetico(ant(ini))) return false;
         return Calificado(ini, partes) == ult;
     }
-    bool ColumnaDer(int ini, QStringList* partes) const {
+    bool ColumnaDer(int ini, Partes* partes) const {
         if (Dentro(ini) && Punt(ini, '.')) return false;
         const int ult = Calificado(ini, partes);
         if (ult < 0) return false;
@@ -1082,11 +1213,11 @@ private:
         return -1;
     }
     // The column left of an IN or BETWEEN at i (past a NOT).
-    std::optional<QString> TipoIzquierdo(int i) const {
+    const EsquemaBD::Columna* TipoIzquierdo(int i) const {
         int c = ant(i);
         if (Pal(c, "NOT")) c = ant(c);
-        QStringList partes;
-        if (!ColumnaIzq(c, &partes)) return std::nullopt;
+        Partes partes;
+        if (!ColumnaIzq(c, &partes)) return nullptr;
         return TipoColumna(partes);
     }
 
@@ -1095,17 +1226,17 @@ private:
         if (!Pal(p, "INSERT")) return;
         int q = sig(p);
         if (Pal(q, "INTO")) q = sig(q);
-        QStringList partes;
+        Partes partes;
         const int ult = Calificado(q, &partes);
-        if (ult < 0 || !esq.ExisteTabla(partes.last())) return;
-        const QString tabla = partes.last();
-        QStringList columnas;
+        const EsquemaBD::Tabla* tabla = ult < 0 ? nullptr : esq.BuscaTabla(partes.last());
+        if (!tabla) return;
+        QVarLengthArray<QStringView, 16> columnas;
         int k = sig(ult);
         if (Punt(k, '(') && par[k] >= 0) {
-            for (const auto& a : Argumentos(k)) columnas << (a.first == a.second ? Desnudo(t[a.first]) : QString());
+            for (const auto& a : Argumentos(k)) columnas.append(a.first == a.second ? Desnudo(t[a.first], alm) : QStringView());
             k = sig(par[k]);
         } else {
-            columnas = esq.Columnas(tabla);
+            for (const QString& c : tabla->columnas) columnas.append(c);
         }
         if (Pal(k, "SELECT")) {
             // INSERT ... SELECT: the select items take the columns' places
@@ -1115,7 +1246,7 @@ private:
                 int fin = item;
                 while (!FinDeLista(fin, 0) && !(prof[fin] == 0 && Punt(fin, ','))) fin = sig(fin);
                 if (sig(item) == fin && v < columnas.size() && !columnas[v].isEmpty())
-                    Convierte(item, esq.TipoColumna(tabla, columnas[v]));
+                    Convierte(item, EsquemaBD::BuscaColumna(*tabla, columnas[v]));
                 if (!Punt(fin, ',')) break;
                 item = sig(fin);
                 ++v;
@@ -1124,10 +1255,10 @@ private:
         }
         if (!Pal(k, "VALUES")) return;
         for (int fila = sig(k); Punt(fila, '(') && par[fila] >= 0;) {
-            const auto valores = Argumentos(fila);
+            const Rangos valores = Argumentos(fila);
             for (int v = 0; v < valores.size() && v < columnas.size(); ++v)
                 if (valores[v].first == valores[v].second && !columnas[v].isEmpty())
-                    Convierte(valores[v].first, esq.TipoColumna(tabla, columnas[v]));
+                    Convierte(valores[v].first, EsquemaBD::BuscaColumna(*tabla, columnas[v]));
             const int tras = sig(par[fila]);
             if (!Punt(tras, ',')) break;
             fila = sig(tras);
@@ -1140,7 +1271,7 @@ private:
         int set = sig(p);
         while (set < n && !(prof[set] == 0 && Pal(set, "SET"))) set = sig(set);
         for (int item = sig(set); item < n;) {
-            QStringList partes;
+            Partes partes;
             const int ult = Calificado(item, &partes);
             const int igual = sig(ult);
             if (ult < 0 || !Op(igual, "=")) return;
@@ -1162,13 +1293,13 @@ private:
         for (int i = sig(-1); i < n; i = sig(i)) {
             if (EsComparacion(t[i]) && !t[i].asignacion) {
                 const int l = ant(i), r = sig(i);
-                QStringList partes;
+                Partes partes;
                 if (LiteralCompletoIzq(l) && ColumnaDer(r, &partes))
                     Convierte(l, TipoColumna(partes));
                 else if (LiteralCompletoDer(r) && ColumnaIzq(l, &partes))
                     Convierte(r, TipoColumna(partes));
             } else if (Pal(i, "BETWEEN")) {
-                const auto tipo = TipoIzquierdo(i);
+                const EsquemaBD::Columna* tipo = TipoIzquierdo(i);
                 const int y = AndDeBetween(i);
                 if (!tipo || y < 0) continue;
                 const int b1 = sig(i), b2 = sig(y);
@@ -1177,7 +1308,7 @@ private:
             } else if (Pal(i, "IN")) {
                 const int a = sig(i);
                 if (!Punt(a, '(') || par[a] < 0 || Pal(sig(a), "SELECT")) continue;
-                const auto tipo = TipoIzquierdo(i);
+                const EsquemaBD::Columna* tipo = TipoIzquierdo(i);
                 if (!tipo) continue;
                 for (const auto& x : Argumentos(a))
                     if (x.first == x.second) Convierte(x.first, tipo);
@@ -1210,57 +1341,63 @@ private:
 // ---------------------------------------------------------------------------
 // The batch
 
-int PrimeroSignificativo(const QVector<Tk>& t, int desde = 0) {
-    for (int j = desde; j < t.size(); ++j)
+int Cuenta(const Tokens& t) { return int(t.size()); }
+
+int PrimeroSignificativo(const Tokens& t, int desde = 0) {
+    for (int j = desde; j < Cuenta(t); ++j)
         if (EsSignificativo(t[j])) return j;
-    return int(t.size());
+    return Cuenta(t);
 }
 
-QVector<Tk> Recorta(const QVector<Tk>& t, int a, int b) {
+Tokens Recorta(const Tokens& t, int a, int b) {
     while (a < b && EsEspacio(t[a])) ++a;
     while (b > a && EsEspacio(t[b - 1])) --b;
-    return t.mid(a, b - a);
+    return Tokens(t.begin() + a, t.begin() + b);
 }
 
 // Whole-text rewrites: administration names, N'' literals, dbo., table hints.
 // Returns false (with the error) on a hint other than NOLOCK.
-bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, QVector<Tk>* salida, long* error,
-                       QString* descripcion) {
-    QVector<Tk>& t = *salida;
-    const QVector<TokenTSQL> lex = TokenizaTSQL(texto);
-    t.reserve(lex.size());
-    for (const TokenTSQL& k : lex) {
-        const int fin = k.inicio + int(k.texto.size());
-        if (EsAdmin(k)) {
-            for (const TokenTSQL& x : TokenizaTSQL(prefijoAdmin + k.texto.mid(kPrefijoAdmin.size())))
-                t.push_back(NuevoTk(x.clase, x.texto, k.inicio, fin));
-        } else if (k.clase == Clase::LiteralN) {
-            t.push_back(NuevoTk(Clase::Literal, k.texto.mid(1), k.inicio, fin));
+bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, Almacen& alm, Tokens* salida,
+                       long* error, QString* descripcion) {
+    Tokens& t = *salida;
+    t.reserve(texto.size() / 3 + 4);
+    auto nuevo = [&](Clase c, QStringView fuente, int ini, int fin) {
+        Tk& k = t.emplace_back();
+        k.clase = c;
+        k.fuente = fuente;
+        k.ini = ini;
+        k.fin = fin;
+        if (c == Clase::Palabra) k.clave = alm.Mayusculas(fuente);
+    };
+    const QStringView v(texto);
+    Lexea(v, [&](Clase c, int ini, int fin) {
+        const QStringView k = v.mid(ini, fin - ini);
+        if (EsAdmin(c, k)) {
+            const QStringView x = alm.Guarda(prefijoAdmin + k.mid(kPrefijoAdmin.size()).toString());
+            Lexea(x, [&](Clase cx, int a, int b) { nuevo(cx, x.mid(a, b - a), ini, fin); });
+        } else if (c == Clase::LiteralN) {
+            nuevo(Clase::Literal, k.mid(1), ini, fin);
         } else {
-            t.push_back(NuevoTk(k.clase, k.texto, k.inicio, fin));
+            nuevo(c, k, ini, fin);
         }
-    }
-    const int n = int(t.size());
+    });
+    const int n = Cuenta(t);
     auto siguiente = [&](int i) {  // next token that is not a blank or a line break
         for (int j = i + 1; j < n; ++j)
             if (!EsEspacio(t[j])) return j;
         return n;
     };
-    static const QSet<QString> sugerencias = {
-        QStringLiteral("NOLOCK"),       QStringLiteral("READUNCOMMITTED"), QStringLiteral("UPDLOCK"),
-        QStringLiteral("REPEATABLEREAD"), QStringLiteral("SERIALIZABLE"),  QStringLiteral("READCOMMITTED"),
-        QStringLiteral("TABLOCK"),      QStringLiteral("TABLOCKX"),        QStringLiteral("PAGLOCK"),
-        QStringLiteral("ROWLOCK"),      QStringLiteral("NOWAIT"),          QStringLiteral("READPAST"),
-        QStringLiteral("XLOCK"),        QStringLiteral("SNAPSHOT"),        QStringLiteral("NOEXPAND"),
-        QStringLiteral("INDEX"),        QStringLiteral("FORCESEEK"),       QStringLiteral("FORCESCAN"),
-        QStringLiteral("HOLDLOCK"),     QStringLiteral("READCOMMITTEDLOCK")};
+    static const Lista sugerencias = {"NOLOCK",   "READUNCOMMITTED", "UPDLOCK",   "REPEATABLEREAD", "SERIALIZABLE",
+                                      "READCOMMITTED", "TABLOCK",    "TABLOCKX",  "PAGLOCK",        "ROWLOCK",
+                                      "NOWAIT",   "READPAST",        "XLOCK",     "SNAPSHOT",       "NOEXPAND",
+                                      "INDEX",    "FORCESEEK",       "FORCESCAN", "HOLDLOCK",       "READCOMMITTEDLOCK"};
     for (int i = 0; i < n; ++i) {
         Tk& k = t[i];
         if (k.quitado) continue;
         // dbo. before a name
-        const bool dbo = (k.clase == Clase::Palabra && k.clave == QLatin1String("DBO")) ||
-                         (k.clase == Clase::Nombre && Desnudo(k).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
-        if (dbo && i + 2 < n && t[i + 1].clase == Clase::Puntuacion && t[i + 1].fuente == QLatin1String(".") &&
+        const bool dbo = (k.clase == Clase::Palabra && Igual(k.clave, "DBO")) ||
+                         (k.clase == Clase::Nombre && Desnudo(k, alm).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0);
+        if (dbo && i + 2 < n && EsPuntuacion(t[i + 1], '.') &&
             (t[i + 2].clase == Clase::Palabra || t[i + 2].clase == Clase::Nombre)) {
             k.quitado = t[i + 1].quitado = true;
             continue;
@@ -1268,14 +1405,13 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, QVecto
         // WITH ( hint )
         if (!EsPalabra(k, "WITH")) continue;
         const int a = siguiente(i);
-        if (a >= n || t[a].fuente != QLatin1String("(") || t[a].clase != Clase::Puntuacion) continue;
+        if (a >= n || !Igual(t[a].fuente, "(") || t[a].clase != Clase::Puntuacion) continue;
         const int h = siguiente(a);
-        if (h >= n || t[h].clase != Clase::Palabra || !sugerencias.contains(t[h].clave)) continue;
+        if (h >= n || t[h].clase != Clase::Palabra || !sugerencias.Contiene(t[h].clave)) continue;
         const int c = siguiente(h);
-        if (t[h].clave != QLatin1String("NOLOCK") || c >= n || t[c].fuente != QLatin1String(")") ||
-            t[c].clase != Clase::Puntuacion) {
+        if (!Igual(t[h].clave, "NOLOCK") || c >= n || !Igual(t[c].fuente, ")") || t[c].clase != Clase::Puntuacion) {
             *error = 102;
-            *descripcion = Error102(t[h].clave == QLatin1String("NOLOCK") && c < n ? t[c].fuente : t[h].fuente);
+            *descripcion = Error102(Igual(t[h].clave, "NOLOCK") && c < n ? t[c].fuente : t[h].fuente);
             return false;
         }
         for (int j = i; j <= c; ++j) t[j].quitado = true;
@@ -1286,7 +1422,7 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, QVecto
         } else if (!blancoAntes && !blancoDespues && i > 0 && c + 1 < n) {
             k.quitado = false;
             k.clase = Clase::Blanco;
-            k.salida = QStringLiteral(" ");
+            k.salida = u" ";
         }
         i = c;
     }
@@ -1294,55 +1430,54 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, QVecto
 }
 
 // [start, end) token ranges of the statements of a batch.
-QVector<QPair<int, int>> Divide(const QVector<Tk>& t) {
-    QVector<QPair<int, int>> r;
-    const int n = int(t.size());
+QVarLengthArray<QPair<int, int>, 8> Divide(const Tokens& t) {
+    QVarLengthArray<QPair<int, int>, 8> r;
+    const int n = Cuenta(t);
     int inicio = 0, prof = 0, estadoIf = 0, previo = -1, anterior = -1;
     bool vacio = true, insertConFuente = false;
-    QString tipo, tipoDep;
+    QStringView tipo, tipoDep;
     auto cierra = [&](int fin) {
         if (!vacio) r.push_back({inicio, fin});
         vacio = true;
         estadoIf = 0;
         insertConFuente = false;
         previo = anterior = -1;
-        tipo.clear();
-        tipoDep.clear();
+        tipo = QStringView();
+        tipoDep = QStringView();
     };
-    static const QSet<QString> comienzos = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
-                                            QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
-                                            QStringLiteral("SAVE"),   QStringLiteral("IF"),     QStringLiteral("DECLARE")};
+    static const Lista comienzos = {"INSERT", "UPDATE",   "DELETE", "BEGIN", "COMMIT",
+                                    "ROLLBACK", "SAVE",   "IF",     "DECLARE"};
     for (int i = 0; i < n; ++i) {
         const Tk& k = t[i];
         if (!EsSignificativo(k)) continue;
         if (k.clase == Clase::Puntuacion) {
-            if (k.fuente == QLatin1String("(")) {
+            if (Igual(k.fuente, "(")) {
                 ++prof;
-            } else if (k.fuente == QLatin1String(")")) {
+            } else if (Igual(k.fuente, ")")) {
                 if (prof > 0) --prof;
-            } else if (k.fuente == QLatin1String(";") && prof == 0) {
+            } else if (Igual(k.fuente, ";") && prof == 0) {
                 cierra(i);
                 inicio = i + 1;
                 continue;
             }
         }
         if (k.clase == Clase::Palabra && prof == 0) {
-            const QString& kw = k.clave;
-            const QString& efectivo = estadoIf == 2 ? tipoDep : tipo;
-            bool comienza = comienzos.contains(kw);
-            if (kw == QLatin1String("SELECT")) {
+            const QStringView kw = k.clave;
+            const QStringView efectivo = estadoIf == 2 ? tipoDep : tipo;
+            bool comienza = comienzos.Contiene(kw);
+            if (Igual(kw, "SELECT")) {
                 const bool incompleta =
                     vacio || (previo >= 0 && (EsPalabra(t[previo], "EXISTS") || EsPalabra(t[previo], "UNION") ||
                                               EsPalabra(t[previo], "EXCEPT") || EsPalabra(t[previo], "INTERSECT") ||
                                               (EsPalabra(t[previo], "ALL") && anterior >= 0 && EsPalabra(t[anterior], "UNION")))) ||
-                    (efectivo == QLatin1String("INSERT") && !insertConFuente && estadoIf != 1);
+                    (Igual(efectivo, "INSERT") && !insertConFuente && estadoIf != 1);
                 comienza = !incompleta;
-                if (!comienza && efectivo == QLatin1String("INSERT")) insertConFuente = true;
+                if (!comienza && Igual(efectivo, "INSERT")) insertConFuente = true;
             }
             if (comienza) {
                 if (vacio) {
                     tipo = kw;
-                    estadoIf = kw == QLatin1String("IF") ? 1 : 0;
+                    estadoIf = Igual(kw, "IF") ? 1 : 0;
                 } else if (estadoIf == 1) {
                     // the statement an IF governs stays with it
                     estadoIf = 2;
@@ -1352,11 +1487,10 @@ QVector<QPair<int, int>> Divide(const QVector<Tk>& t) {
                     cierra(i);
                     inicio = i;
                     tipo = kw;
-                    estadoIf = kw == QLatin1String("IF") ? 1 : 0;
+                    estadoIf = Igual(kw, "IF") ? 1 : 0;
                 }
-            } else if ((estadoIf == 2 ? tipoDep : tipo) == QLatin1String("INSERT") &&
-                       (kw == QLatin1String("VALUES") || kw == QLatin1String("DEFAULT") || kw == QLatin1String("EXEC") ||
-                        kw == QLatin1String("EXECUTE"))) {
+            } else if (Igual(estadoIf == 2 ? tipoDep : tipo, "INSERT") &&
+                       (Igual(kw, "VALUES") || Igual(kw, "DEFAULT") || Igual(kw, "EXEC") || Igual(kw, "EXECUTE"))) {
                 insertConFuente = true;
             }
         }
@@ -1370,11 +1504,11 @@ QVector<QPair<int, int>> Divide(const QVector<Tk>& t) {
 
 // BEGIN/COMMIT/ROLLBACK/SAVE TRAN[SACTION], run by the connection itself.
 // False with a 102 refusal when the form is not one of them.
-bool Transaccion(const QVector<Tk>& t, SentenciaTSQL& s, QString* descripcion) {
-    QVector<int> v;
-    for (int j = 0; j < t.size(); ++j)
-        if (EsSignificativo(t[j])) v << j;
-    auto pal = [&](int k, const char* w) { return k < v.size() && EsPalabra(t[v[k]], w); };
+bool Transaccion(const Tokens& t, Almacen& alm, SentenciaTSQL& s, QString* descripcion) {
+    QVarLengthArray<int, 16> v;
+    for (int j = 0; j < Cuenta(t); ++j)
+        if (EsSignificativo(t[j])) v.append(j);
+    auto pal = [&](int k, const auto& w) { return k < v.size() && EsPalabra(t[v[k]], w); };
     auto rechaza = [&](int k) {
         *descripcion = Error102(t[v[std::min<int>(k, int(v.size()) - 1)]].fuente);
         return false;
@@ -1403,7 +1537,7 @@ bool Transaccion(const QVector<Tk>& t, SentenciaTSQL& s, QString* descripcion) {
     }
     if (admiteNombre && k < v.size() &&
         (t[v[k]].clase == Clase::Nombre || (t[v[k]].clase == Clase::Palabra && !EsReservada(t[v[k]].clave)))) {
-        s.nombre = Desnudo(t[v[k]]);
+        s.nombre = Desnudo(t[v[k]], alm).toString();
         ++k;
     }
     if (pideNombre && s.nombre.isEmpty()) return rechaza(k);
@@ -1421,12 +1555,15 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
         res.errorDescripcion = descripcion;
         return res;
     };
-    QVector<Tk> t;
+    Almacen alm(texto.size());
+    Tokens t;
     long error = 0;
     QString descripcion;
-    if (!ReescrituraGlobal(texto, prefijoAdmin, &t, &error, &descripcion)) return rechaza(error, descripcion);
+    if (!ReescrituraGlobal(texto, prefijoAdmin, alm, &t, &error, &descripcion)) return rechaza(error, descripcion);
 
-    for (const auto& rango : Divide(t)) {
+    const auto rangos = Divide(t);
+    res.sentencias.reserve(rangos.size());
+    for (const auto& rango : rangos) {
         // the received text of the statement, hints and all
         int a = rango.first, b = rango.second;
         while (a < b && EsEspacio(t[a])) ++a;
@@ -1435,80 +1572,84 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
         SentenciaTSQL s;
         s.original = texto.mid(t[a].ini, t[b - 1].fin - t[a].ini);
 
-        QVector<Tk> toks;
-        toks.reserve(b - a);
+        // what is left once the hints are gone, without blanks at either end
+        int primero = -1, ultimo = -1;
         for (int j = a; j < b; ++j)
-            if (!t[j].quitado) toks.push_back(t[j]);
-        toks = Recorta(toks, 0, int(toks.size()));
+            if (!t[j].quitado && !EsEspacio(t[j])) {
+                if (primero < 0) primero = j;
+                ultimo = j;
+            }
+        Tokens toks;
+        if (primero >= 0) {
+            toks.reserve(ultimo - primero + 1);
+            for (int j = primero; j <= ultimo; ++j)
+                if (!t[j].quitado) toks.push_back(t[j]);
+        }
         const int p = PrimeroSignificativo(toks);
-        if (p >= toks.size()) continue;
-        const QString kw = toks[p].clase == Clase::Palabra ? toks[p].clave : QString();
+        if (p >= Cuenta(toks)) continue;
+        const QStringView kw = toks[p].clase == Clase::Palabra ? toks[p].clave : QStringView();
 
         for (const Tk& k : std::as_const(toks))
             if (k.clase == Clase::Variable)
                 return rechaza(137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(k.fuente));
 
-        if (kw == QLatin1String("BEGIN") || kw == QLatin1String("COMMIT") || kw == QLatin1String("ROLLBACK") ||
-            kw == QLatin1String("SAVE")) {
-            if (!Transaccion(toks, s, &descripcion)) return rechaza(102, descripcion);
-            res.sentencias.push_back(s);
+        if (Igual(kw, "BEGIN") || Igual(kw, "COMMIT") || Igual(kw, "ROLLBACK") || Igual(kw, "SAVE")) {
+            if (!Transaccion(toks, alm, s, &descripcion)) return rechaza(102, descripcion);
+            res.sentencias.push_back(std::move(s));
             continue;
         }
         // SQLite would take these as transaction control of its own
-        if (kw == QLatin1String("END") || kw == QLatin1String("SAVEPOINT") || kw == QLatin1String("RELEASE") ||
-            kw == QLatin1String("DECLARE"))
+        if (Igual(kw, "END") || Igual(kw, "SAVEPOINT") || Igual(kw, "RELEASE") || Igual(kw, "DECLARE"))
             return rechaza(102, Error102(toks[p].fuente));
 
-        if (kw == QLatin1String("IF")) {
+        if (Igual(kw, "IF")) {
             // IF [NOT] EXISTS ( select ) statement
             int j = PrimeroSignificativo(toks, p + 1);
-            if (j < toks.size() && EsPalabra(toks[j], "NOT")) {
+            if (j < Cuenta(toks) && EsPalabra(toks[j], "NOT")) {
                 s.condicionNegada = true;
                 j = PrimeroSignificativo(toks, j + 1);
             }
-            if (j >= toks.size() || !EsPalabra(toks[j], "EXISTS"))
-                return rechaza(102, Error102(toks[std::min<int>(j, int(toks.size()) - 1)].fuente));
+            if (j >= Cuenta(toks) || !EsPalabra(toks[j], "EXISTS"))
+                return rechaza(102, Error102(toks[std::min<int>(j, Cuenta(toks) - 1)].fuente));
             const int abre = PrimeroSignificativo(toks, j + 1);
-            if (abre >= toks.size() || toks[abre].clase != Clase::Puntuacion || toks[abre].fuente != QLatin1String("("))
-                return rechaza(102, Error102(toks[std::min<int>(abre, int(toks.size()) - 1)].fuente));
+            if (abre >= Cuenta(toks) || !EsPuntuacion(toks[abre], '('))
+                return rechaza(102, Error102(toks[std::min<int>(abre, Cuenta(toks) - 1)].fuente));
             int cierre = -1, nivel = 0;
-            for (int k = abre; k < toks.size() && cierre < 0; ++k) {
+            for (int k = abre; k < Cuenta(toks) && cierre < 0; ++k) {
                 if (toks[k].clase != Clase::Puntuacion) continue;
-                if (toks[k].fuente == QLatin1String("(")) ++nivel;
-                if (toks[k].fuente == QLatin1String(")") && --nivel == 0) cierre = k;
+                if (Igual(toks[k].fuente, "(")) ++nivel;
+                if (Igual(toks[k].fuente, ")") && --nivel == 0) cierre = k;
             }
-            if (cierre < 0) return rechaza(102, Error102(toks.last().fuente));
-            const QVector<Tk> depToks = Recorta(toks, cierre + 1, int(toks.size()));
+            if (cierre < 0) return rechaza(102, Error102(toks.back().fuente));
+            Tokens depToks = Recorta(toks, cierre + 1, Cuenta(toks));
             const int d = PrimeroSignificativo(depToks);
-            if (d >= depToks.size()) return rechaza(102, Error102(toks[cierre].fuente));
-            const QString depKw = depToks[d].clase == Clase::Palabra ? depToks[d].clave : QString();
-            static const QSet<QString> noDependientes = {
-                QStringLiteral("BEGIN"), QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"),
-                QStringLiteral("SAVE"),  QStringLiteral("IF"),       QStringLiteral("DECLARE"),
-                QStringLiteral("END"),   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
-            if (noDependientes.contains(depKw)) return rechaza(102, Error102(depToks[d].fuente));
+            if (d >= Cuenta(depToks)) return rechaza(102, Error102(toks[cierre].fuente));
+            const QStringView depKw = depToks[d].clase == Clase::Palabra ? depToks[d].clave : QStringView();
+            static const Lista noDependientes = {"BEGIN", "COMMIT", "ROLLBACK",  "SAVE",   "IF",
+                                                 "DECLARE", "END",  "SAVEPOINT", "RELEASE"};
+            if (noDependientes.Contiene(depKw)) return rechaza(102, Error102(depToks[d].fuente));
 
-            Parte condicion(Recorta(toks, abre + 1, cierre), esquema);
+            Parte condicion(Recorta(toks, abre + 1, cierre), esquema, alm);
             if (!condicion.Adapta()) return rechaza(condicion.error, condicion.descripcion);
-            Parte dependiente(depToks, esquema);
+            Parte dependiente(std::move(depToks), esquema, alm);
             if (!dependiente.Adapta()) return rechaza(dependiente.error, dependiente.descripcion);
             s.condicion = QStringLiteral("SELECT EXISTS (") + condicion.Emite() + QLatin1Char(')');
             s.sql = dependiente.Emite();
-            s.devuelveFilas = depKw == QLatin1String("SELECT");
+            s.devuelveFilas = Igual(depKw, "SELECT");
             const Parte& conError = condicion.diferido ? condicion : dependiente;
             s.errorNativo = conError.diferido;
             s.errorDescripcion = conError.descDiferido;
-            res.sentencias.push_back(s);
+            res.sentencias.push_back(std::move(s));
             continue;
         }
 
-        Parte parte(toks, esquema);
+        Parte parte(std::move(toks), esquema, alm);
         if (!parte.Adapta()) return rechaza(parte.error, parte.descripcion);
         s.sql = parte.Emite();
-        s.devuelveFilas = kw == QLatin1String("SELECT");
+        s.devuelveFilas = Igual(kw, "SELECT");
         s.errorNativo = parte.diferido;
         s.errorDescripcion = parte.descDiferido;
-        res.sentencias.push_back(s);
+        res.sentencias.push_back(std::move(s));
     }
     return res;
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 // Runtime conversion failures raised by our SQL functions carry the native
@@ -270,9 +271,8 @@ struct Lectura {
     int ancho = 0;  // Codigo: the width digit codes are given back at
 };
 
-Lectura ClaseDe(const char* dt) {
+Lectura ClaseCalculada(const char* dt) {
     Lectura l;
-    if (!dt) return l;
     const QString decl = QString::fromLatin1(dt).toUpper();
     if (decl.contains(QLatin1String("DATE")) || decl.contains(QLatin1String("TIME"))) l.clase = Lectura::Fecha;
     else if (decl.startsWith(QLatin1String("BIT"))) l.clase = Lectura::Bit;
@@ -297,13 +297,72 @@ Lectura ClaseDe(const char* dt) {
     return l;
 }
 
+// A handful of declared types come back in every result: each is worked out
+// once (per thread: recordsets may be read on more than one).
+Lectura ClaseDe(const char* dt) {
+    if (!dt) return Lectura{};
+    thread_local QHash<QByteArray, Lectura> vistas;
+    const QByteArray clave = QByteArray::fromRawData(dt, qsizetype(qstrlen(dt)));
+    if (const auto it = vistas.constFind(clave); it != vistas.cend()) return *it;
+    const Lectura l = ClaseCalculada(dt);
+    if (vistas.size() >= 1000) vistas.clear();  // a bound, should declared types run into the thousands
+    vistas.insert(QByteArray(dt), l);
+    return l;
+}
+
 QVector<Lectura> ClasesDe(sqlite3_stmt* st) {
+    const int n = sqlite3_column_count(st);
     QVector<Lectura> v;
-    for (int i = 0; i < sqlite3_column_count(st); ++i) v << ClaseDe(sqlite3_column_decltype(st, i));
+    v.reserve(n);
+    for (int i = 0; i < n; ++i) v << ClaseDe(sqlite3_column_decltype(st, i));
     return v;
 }
 
-Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l) {
+// A statement that changes the schema: its first word is CREATE, DROP or
+// ALTER. Asked of every statement run.
+bool CambiaEsquema(const QString& sql) {
+    QStringView cabeza = QStringView(sql).trimmed();
+    for (qsizetype i = 0; i < cabeza.size(); ++i)
+        if (cabeza[i].isSpace()) {
+            cabeza = cabeza.left(i);
+            break;
+        }
+    auto esDDL = [](QStringView w) {
+        return w == QLatin1String("CREATE") || w == QLatin1String("DROP") || w == QLatin1String("ALTER");
+    };
+    for (const QChar c : cabeza)
+        if (c.unicode() >= 0x80) return esDDL(cabeza.toString().toUpper());  // Qt's upper case, as ever
+    if (cabeza.size() > 6) return false;
+    char16_t b[6];
+    for (qsizetype i = 0; i < cabeza.size(); ++i) {
+        const char16_t c = cabeza[i].unicode();
+        b[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    }
+    return esDDL(QStringView(b, cabeza.size()));
+}
+
+// The last date text read in a result and what it gave: dates repeat down a
+// result (the lines of one document), and building a local QDateTime is
+// dear.
+struct UltimaFecha {
+    unsigned char texto[19];
+    int largo = -1;
+    bool valida = false;
+    QDateTime fecha;
+
+    bool Lee(const unsigned char* p, int n, QDateTime* f) {
+        if (n != largo || !p || std::memcmp(p, texto, size_t(n)) != 0) {
+            fecha = QDateTime();
+            valida = LeeFechaAlmacenada(p, n, &fecha);
+            largo = p && n <= int(sizeof texto) ? n : -1;
+            if (largo > 0) std::memcpy(texto, p, size_t(n));
+        }
+        if (valida) *f = fecha;
+        return valida;
+    }
+};
+
+Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l, UltimaFecha* memo = nullptr) {
     const int tipo = sqlite3_column_type(st, i);
     if (tipo == SQLITE_NULL) return Valor::Nulo();
     auto texto = [&] {
@@ -314,7 +373,9 @@ Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l) {
     case Lectura::Fecha:
         if (tipo == SQLITE_TEXT) {
             QDateTime f;
-            if (LeeFechaAlmacenada(sqlite3_column_text(st, i), sqlite3_column_bytes(st, i), &f)) return Valor(f);
+            const unsigned char* p = sqlite3_column_text(st, i);
+            const int n = sqlite3_column_bytes(st, i);
+            if (memo ? memo->Lee(p, n, &f) : LeeFechaAlmacenada(p, n, &f)) return Valor(f);
             return Valor(texto());
         }
         break;
@@ -556,7 +617,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     if (resultado && actualizable && a.sentencias.size() == 1 && a.sentencias[0].devuelveFilas &&
         a.sentencias[0].condicion.isEmpty()) {
         const auto m = FormaActualizable().match(a.sentencias[0].sql);
-        if (m.hasMatch() && !m.captured(1).contains(QRegularExpression(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption))) {
+        static const QRegularExpression from(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (m.hasMatch() && !m.captured(1).contains(from)) {
             QString tabla = m.captured(2);
             if (tabla.startsWith(QLatin1Char('['))) tabla = tabla.mid(1, tabla.size() - 2);
             const QString ref = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3);
@@ -684,6 +746,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             }
             int rc;
             QVector<Lectura> clases;
+            UltimaFecha fechas;
             while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
                 if (!recoge) continue;
                 if (clases.isEmpty()) clases = ClasesDe(p.st);
@@ -691,7 +754,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 const int desde = sqlLectura.isEmpty() ? 0 : 1;
                 QVector<Valor> fila;
                 fila.reserve(n - desde);
-                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i, clases[i]);
+                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i, clases[i], &fechas);
                 resultado->filas << fila;
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }
@@ -708,9 +771,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             } else {
                 sqlite3_reset(p.st);
             }
-            const QString cabeza = s.sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-            if (cabeza == QLatin1String("CREATE") || cabeza == QLatin1String("DROP") || cabeza == QLatin1String("ALTER"))
-                huboDDL = true;
+            if (CambiaEsquema(s.sql)) huboDDL = true;
             break;
         }
         }

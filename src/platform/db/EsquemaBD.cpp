@@ -1,27 +1,77 @@
 #include "EsquemaBD.h"
 
+namespace {
+
+// Calls f with the lower-case form of a name, as QString::toLower gives it.
+// A name in ASCII is folded into a buffer on the stack and handed over as a
+// QString that does not own its characters; any other name is folded by Qt.
+template <typename F>
+auto EnMinusculas(QStringView nombre, F&& f) {
+    constexpr qsizetype kLargo = 64;
+    char16_t b[kLargo];
+    if (nombre.size() > kLargo) return f(nombre.toString().toLower());
+    for (qsizetype i = 0; i < nombre.size(); ++i) {
+        const char16_t c = nombre.utf16()[i];
+        if (c >= 0x80) return f(nombre.toString().toLower());
+        b[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return f(QString::fromRawData(reinterpret_cast<const QChar*>(b), nombre.size()));
+}
+
+EsquemaBD::Columna Clasifica(const QString& tipo) {
+    EsquemaBD::Columna c;
+    c.tipo = tipo;
+    c.texto = EsquemaBD::EsTipoTexto(tipo);
+    c.fecha = EsquemaBD::EsTipoFecha(tipo);
+    c.entero = EsquemaBD::EsTipoEntero(tipo);
+    c.bit = EsquemaBD::EsTipoBit(tipo);
+    c.categoria = c.texto ? 't' : c.fecha ? 'f' : c.entero ? 'e' : 'o';
+    return c;
+}
+
+}  // namespace
+
 void EsquemaBD::AgregaColumna(const QString& tabla, const QString& columna, const QString& tipo) {
     Tabla& t = tablas_[tabla.toLower()];
     if (t.nombre.isEmpty()) t.nombre = tabla;
     const QString k = columna.toLower();
     if (!t.tipos.contains(k)) t.columnas << columna;
-    t.tipos.insert(k, tipo);
+    t.tipos.insert(k, Clasifica(tipo));
 }
 
-bool EsquemaBD::ExisteTabla(const QString& tabla) const { return tablas_.contains(tabla.toLower()); }
+const EsquemaBD::Tabla* EsquemaBD::BuscaTabla(QStringView tabla) const {
+    return EnMinusculas(tabla, [this](const QString& k) -> const Tabla* {
+        auto it = tablas_.constFind(k);
+        return it == tablas_.cend() ? nullptr : &*it;
+    });
+}
+
+bool EsquemaBD::ExisteTabla(QStringView tabla) const { return BuscaTabla(tabla) != nullptr; }
+bool EsquemaBD::ExisteTabla(const QString& tabla) const { return BuscaTabla(tabla) != nullptr; }
+
+const EsquemaBD::Columna* EsquemaBD::BuscaColumna(const Tabla& t, QStringView columna) {
+    return EnMinusculas(columna, [&t](const QString& k) -> const Columna* {
+        auto it = t.tipos.constFind(k);
+        return it == t.tipos.cend() ? nullptr : &*it;
+    });
+}
+
+const EsquemaBD::Columna* EsquemaBD::BuscaColumna(QStringView tabla, QStringView columna) const {
+    const Tabla* t = BuscaTabla(tabla);
+    return t ? BuscaColumna(*t, columna) : nullptr;
+}
 
 std::optional<QString> EsquemaBD::TipoColumna(const QString& tabla, const QString& columna) const {
-    auto it = tablas_.find(tabla.toLower());
-    if (it == tablas_.end()) return std::nullopt;
-    auto c = it->tipos.find(columna.toLower());
-    if (c == it->tipos.end()) return std::nullopt;
-    return *c;
+    const Columna* c = BuscaColumna(tabla, columna);
+    if (!c) return std::nullopt;
+    return c->tipo;
 }
 
-QStringList EsquemaBD::Columnas(const QString& tabla) const {
-    auto it = tablas_.find(tabla.toLower());
-    return it == tablas_.end() ? QStringList{} : it->columnas;
+QStringList EsquemaBD::Columnas(QStringView tabla) const {
+    const Tabla* t = BuscaTabla(tabla);
+    return t ? t->columnas : QStringList{};
 }
+QStringList EsquemaBD::Columnas(const QString& tabla) const { return Columnas(QStringView(tabla)); }
 
 QStringList EsquemaBD::Tablas() const {
     QStringList r;

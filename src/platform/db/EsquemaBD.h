@@ -4,10 +4,19 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 class EsquemaBD {
 public:
+    // A column as the adapter sees it: its declared type and that type's
+    // classification, worked out once when the column is added.
+    struct Columna {
+        QString tipo;  // as written in the DDL
+        bool texto = false, fecha = false, entero = false, bit = false;
+        char categoria = 'o';  // 't' text, 'f' date, 'e' integer, 'o' other
+    };
+
     void AgregaColumna(const QString& tabla, const QString& columna, const QString& tipoDeclarado);
     bool ExisteTabla(const QString& tabla) const;
     // The declared type as written in the DDL ("VARCHAR(25)", "DATETIME", ...);
@@ -17,6 +26,20 @@ public:
     QStringList Columnas(const QString& tabla) const;
     QStringList Tablas() const;
 
+    struct Tabla {
+        QString nombre;
+        QStringList columnas;           // in declaration order
+        QHash<QString, Columna> tipos;  // lower-case column -> column
+    };
+
+    // The same lookups for the adapter, which asks for every name of every
+    // statement: no string is built for a name in ASCII.
+    bool ExisteTabla(QStringView tabla) const;
+    const Tabla* BuscaTabla(QStringView tabla) const;
+    const Columna* BuscaColumna(QStringView tabla, QStringView columna) const;
+    static const Columna* BuscaColumna(const Tabla& tabla, QStringView columna);
+    QStringList Columnas(QStringView tabla) const;
+
     // Classification of declared types, shared by the adapter and the recordsets.
     static bool EsTipoTexto(const QString& tipo);      // CHAR, TEXT, CLOB (and NUMERIC ... COLLATE is not text)
     static bool EsTipoFecha(const QString& tipo);      // contains DATE or TIME
@@ -24,10 +47,5 @@ public:
     static bool EsTipoBit(const QString& tipo);
 
 private:
-    struct Tabla {
-        QString nombre;
-        QStringList columnas;
-        QHash<QString, QString> tipos;  // lower-case column -> declared type
-    };
     QHash<QString, Tabla> tablas_;  // lower-case table -> table
 };

@@ -1,4 +1,5 @@
 #include "AgregaFila.h"
+#include "CodigosTipo.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/db/KelvaraDatos.h"
 #include "platform/db/LiteralSQL.h"
@@ -9,12 +10,8 @@
 namespace AgregaFila {
 
 namespace {
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool EsUno(const QString& tc, std::initializer_list<const char*> lista) {
-    for (const char* c : lista)
-        if (Es(tc, c)) return true;
-    return false;
-}
+using CodigosTipo::Es;
+using CodigosTipo::EsUno;
 Valor Leido(const Recordset& rs, const QString& nombre) {
     return rs.TieneCampo(nombre) ? rs.Fields(nombre) : Valor();
 }

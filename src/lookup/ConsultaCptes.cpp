@@ -1,4 +1,5 @@
 #include "ConsultaCptes.h"
+#include "CodigosTipo.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/db/LiteralSQL.h"
 #include "startup/Globales.h"
@@ -7,12 +8,8 @@
 namespace ConsultaCptes {
 
 namespace {
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool EsUno(const QString& tc, std::initializer_list<const char*> lista) {
-    for (const char* c : lista)
-        if (Es(tc, c)) return true;
-    return false;
-}
+using CodigosTipo::Es;
+using CodigosTipo::EsUno;
 bool EsSi(const QString& valor) { return Es(valor, "SI"); }
 }  // namespace
 

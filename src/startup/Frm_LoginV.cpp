@@ -70,6 +70,7 @@ void Frm_LoginV::CmdAceptar_Click() {
         }
         if (OK) {
             gUsuario = Usuario.trimmed();
+            gDatos().UsuarioAplicacion = gUsuario;  // lists follow the new user's rights
             gCaja = gFunciones().AnchoFijo(caja, 4);
             Clave = tecleada.trimmed();
             CierraRecordset();

@@ -89,6 +89,8 @@ TEST_F(Login, ThePasswordIsCheckedEvenWhenTheCallerAsksNotTo) {
     f.CmdAceptar_Click();
     EXPECT_TRUE(f.OK);
     EXPECT_EQ(gUsuario, QStringLiteral("ANA"));
+    gDatos().ajustes.administradores = QStringList{QStringLiteral("ANA")};
+    EXPECT_TRUE(gDatos().EsAdministrador());  // the lists now follow the new user
 }
 
 TEST_F(Login, NoUserChosenOrARemovedUserAcceptsNobody) {

@@ -99,6 +99,11 @@ TEST_F(Emulacion, EscriturasComoEnElServidor) {
          "  UPDATE CPTE set FechaRecepcion='12/03/2024' where TC='OC  ' and IDCOMPROBANTE='000100000078X'",
          ""},
         {"SELECT FECHARECEPCION FROM CPTE WHERE TC = 'OC' ORDER BY IDCOMPROBANTE", "02/03/2024;12/03/2024"},
+        // a bad date in the governed statement fails only when that statement runs
+        {"if exists(select * from CPTE where TC='OC' and fecharecepcion is null)  UPDATE CPTE set FechaRecepcion='31/02/2024'",
+         ""},
+        {"if exists(select * from CPTE where TC='OC')  UPDATE CPTE set FechaRecepcion='31/02/2024' where TC='OC'",
+         "error 241"},
     });
 }
 

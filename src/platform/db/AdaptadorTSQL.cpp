@@ -1639,6 +1639,7 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
             const Parte& conError = condicion.diferido ? condicion : dependiente;
             s.errorNativo = conError.diferido;
             s.errorDescripcion = conError.descDiferido;
+            s.errorSoloSiSeCumple = !condicion.diferido && dependiente.diferido;
             res.sentencias.push_back(std::move(s));
             continue;
         }

@@ -36,6 +36,9 @@ struct SentenciaTSQL {
     // (241 date, 245 number): the statement raises it when its turn comes.
     long errorNativo = 0;
     QString errorDescripcion;
+    // The deferred error belongs to the statement an IF EXISTS governs: it is
+    // raised only when the condition holds, as the server converts only what runs.
+    bool errorSoloSiSeCumple = false;
 };
 
 struct AdaptacionTSQL {

@@ -638,10 +638,12 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     lote.reserve(a.sentencias.size());
     for (const SentenciaTSQL& s : a.sentencias) {
         Preparada p{&s};
-        if (s.clase == SentenciaTSQL::Clase::Comun && s.errorNativo == 0) {
+        if (s.clase == SentenciaTSQL::Clase::Comun && (s.errorNativo == 0 || s.errorSoloSiSeCumple)) {
             QString error;
             int codigo = 0;
-            if (!sqlLectura.isEmpty()) {
+            // a statement that will raise its own deferred error is never run
+            const bool preparaSentencia = s.errorNativo == 0;
+            if (preparaSentencia && !sqlLectura.isEmpty()) {
                 p.st = Prepara(sqlLectura, &error, &codigo);
                 if (!p.st) {
                     // a view has no rowid: the result is then read-only
@@ -650,7 +652,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     resultado->lecturaFila.clear();
                 }
             }
-            if (!p.st && !s.sql.trimmed().isEmpty()) {
+            if (preparaSentencia && !p.st && !s.sql.trimmed().isEmpty()) {
                 p.st = Prepara(s.sql, &error, &codigo);
                 if (!p.st && !error.isEmpty()) {
                     const ErrorMapeado e = Mapea(codigo, error, s.original, nombreBase_);
@@ -713,7 +715,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             break;
         }
         case SentenciaTSQL::Clase::Comun: {
-            if (s.errorNativo) {
+            if (s.errorNativo && !s.errorSoloSiSeCumple) {
                 errores_.Agrega(s.errorNativo, s.errorDescripcion);
                 seguir = false;
                 break;
@@ -731,6 +733,11 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 }
                 sqlite3_reset(p.cond);
                 if (existe == s.condicionNegada) break;
+            }
+            if (s.errorNativo) {
+                errores_.Agrega(s.errorNativo, s.errorDescripcion);
+                seguir = false;
+                break;
             }
             if (!p.st) break;
             const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;

@@ -542,63 +542,42 @@ struct Pieza {
     QString valor;  // names without their brackets or quotes
 };
 
-// The lexical rules of T-SQL that matter to recognise the updatable form:
-// literals, [names] and "names" (doubled closers inside), comments.
+// The text's tokens as the updatable form is recognised: blanks and comments
+// left out, names without their brackets or quotes. Nothing when a literal,
+// name or comment is left open.
 std::optional<QVector<Pieza>> Piezas(const QString& s) {
     QVector<Pieza> lista;
-    const int n = int(s.size());
-    int i = 0;
-    auto cerrado = [&](QChar fin, Pieza::Clase clase, int desde) -> bool {
-        QString valor;
-        int j = desde + 1;
-        while (j < n) {
-            if (s.at(j) == fin) {
-                if (j + 1 < n && s.at(j + 1) == fin) {
-                    valor += fin;
-                    j += 2;
-                    continue;
-                }
-                lista.push_back({clase, s.mid(desde, j + 1 - desde), valor});
-                i = j + 1;
-                return true;
-            }
-            valor += s.at(j++);
+    for (const TokenTSQL& t : TokenizaTSQL(s)) {
+        using C = TokenTSQL::Clase;
+        switch (t.clase) {
+        case C::Blanco:
+        case C::FinLinea:
+            break;
+        case C::Comentario:
+            if (t.texto.startsWith(QLatin1String("/*")) && !t.texto.endsWith(QLatin1String("*/"))) return std::nullopt;
+            break;
+        case C::Literal:
+        case C::LiteralN:
+            if (t.texto.size() < 2 || !t.texto.endsWith(QLatin1Char('\''))) return std::nullopt;
+            lista.push_back({Pieza::Clase::Literal, t.texto, t.texto});
+            break;
+        case C::Nombre: {
+            const QChar fin = t.texto.startsWith(QLatin1Char('[')) ? QLatin1Char(']') : QLatin1Char('"');
+            if (t.texto.size() < 2 || !t.texto.endsWith(fin)) return std::nullopt;
+            QString valor = t.texto.mid(1, t.texto.size() - 2);
+            valor.replace(QString(2, fin), QString(fin));
+            lista.push_back({Pieza::Clase::Nombre, t.texto, valor});
+            break;
         }
-        return false;
-    };
-    while (i < n) {
-        const QChar c = s.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && s.at(i) != QLatin1Char('\n')) ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
-            int fin = int(s.indexOf(QLatin1String("*/"), i + 2));
-            if (fin < 0) return std::nullopt;
-            i = fin + 2;
-        } else if (c == QLatin1Char('[')) {
-            if (!cerrado(QLatin1Char(']'), Pieza::Clase::Nombre, i)) return std::nullopt;
-        } else if (c == QLatin1Char('"')) {
-            if (!cerrado(QLatin1Char('"'), Pieza::Clase::Nombre, i)) return std::nullopt;
-        } else if (c == QLatin1Char('\'')) {
-            if (!cerrado(QLatin1Char('\''), Pieza::Clase::Literal, i)) return std::nullopt;
-        } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')) {
-            int j = i;
-            while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_') ||
-                             s.at(j) == QLatin1Char('@') || s.at(j) == QLatin1Char('#') || s.at(j) == QLatin1Char('$')))
-                ++j;
-            const QString w = s.mid(i, j - i);
-            lista.push_back({Pieza::Clase::Palabra, w, w});
-            i = j;
-        } else if (c.isDigit()) {
-            int j = i;
-            while (j < n && (s.at(j).isDigit() || s.at(j) == QLatin1Char('.'))) ++j;
-            const QString w = s.mid(i, j - i);
-            lista.push_back({Pieza::Clase::Numero, w, w});
-            i = j;
-        } else {
-            lista.push_back({Pieza::Clase::Signo, QString(c), QString(c)});
-            ++i;
+        case C::Palabra:
+        case C::Variable:
+            lista.push_back({Pieza::Clase::Palabra, t.texto, t.texto});
+            break;
+        case C::Numero:
+            lista.push_back({Pieza::Clase::Numero, t.texto, t.texto});
+            break;
+        default:
+            lista.push_back({Pieza::Clase::Signo, t.texto, t.texto});
         }
     }
     return lista;

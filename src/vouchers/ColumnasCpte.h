@@ -34,3 +34,11 @@ inline constexpr int COLUMNAS_ARTICULOS = 101;
 inline constexpr int OTROS_DETALLE = 0;
 
 }  // namespace ColCpte
+
+// grid utilities
+namespace ColCpte {
+// Item-count grid (MSFlexGrid4) of the control totals, 3 columns
+inline constexpr int CONTROL_DESCRIPCION = 0;
+inline constexpr int CONTROL_ITEMS = 1;
+inline constexpr int CONTROL_CANTIDAD = 2;
+}  // namespace ColCpte

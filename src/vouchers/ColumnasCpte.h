@@ -131,11 +131,3 @@ inline constexpr int ITEMS_CANTIDAD = 2;
 inline constexpr int COLUMNAS_ITEMS = 3;
 
 }  // namespace ColCpte
-
-// grid utilities
-namespace ColCpte {
-// Item-count grid (MSFlexGrid4) of the control totals, 3 columns
-inline constexpr int CONTROL_DESCRIPCION = 0;
-inline constexpr int CONTROL_ITEMS = 1;
-inline constexpr int CONTROL_CANTIDAD = 2;
-}  // namespace ColCpte

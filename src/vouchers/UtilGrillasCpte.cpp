@@ -197,9 +197,9 @@ void TotalizadorControl(const Grilla& MSFlexGrid1, const Grilla& MSFlexGrid2, co
     // Writes a row at the grid's last row, paints it and adds the next one.
     const auto escribe = [&](const QString& descripcion, const QString* items, const QString* cantidad, qint32 color) {
         const int fila = g4.Rows() - 1;
-        g4.SetTextMatrix(fila, CONTROL_DESCRIPCION, descripcion);
-        if (items) g4.SetTextMatrix(fila, CONTROL_ITEMS, *items);
-        if (cantidad) g4.SetTextMatrix(fila, CONTROL_CANTIDAD, *cantidad);
+        g4.SetTextMatrix(fila, ITEMS_DESCRIPCION, descripcion);
+        if (items) g4.SetTextMatrix(fila, ITEMS_CANTIDAD_ITEMS, *items);
+        if (cantidad) g4.SetTextMatrix(fila, ITEMS_CANTIDAD, *cantidad);
         PintarFila(fila, g4, color);
         g4.SetRows(g4.Rows() + 1);
     };

@@ -128,6 +128,18 @@ TEST_F(GrillasCpte, ValidaCantidadLineasSinLeerLaConfiguracion) {
     EXPECT_FALSE(ValidaCantidadLineasCpte(cptes, "FC", "A", tareas.get(), articulos.get(), otros.get(), limite, usadas, 0, false));
     ASSERT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_TRUE(respuestas.Cajas().at(0).texto.contains("ValidaCantidadLineasCpte"));
+
+    // Going on past the failed read and the failed field keeps the caller's
+    // limit and counts against it.
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Ignorar);
+    respuestas.Espera(Respuesta::Ignorar);
+    limite = 5;
+    usadas = -7;
+    EXPECT_TRUE(ValidaCantidadLineasCpte(cptes, "FC", "A", tareas.get(), articulos.get(), otros.get(), limite, usadas, 0, false));
+    EXPECT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_EQ(limite, 5);
+    EXPECT_EQ(usadas, 5);
 }
 
 // ---- Item counts and row detail -------------------------------------------------------

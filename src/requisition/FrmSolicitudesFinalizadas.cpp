@@ -145,3 +145,7 @@ void FrmSolicitudesFinalizadas::Muestra(QWidget* padre) {
 FrmSolicitudesFinalizadas* FrmSolicitudesFinalizadas::Abierta() {
     return gInstancia && gVentana ? gInstancia.get() : nullptr;
 }
+
+void FrmSolicitudesFinalizadas::Cierra() {
+    if (gVentana) gVentana->close();
+}

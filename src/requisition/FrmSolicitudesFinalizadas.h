@@ -30,6 +30,9 @@ public:
     static void Muestra(QWidget* padre = nullptr);
     // The open window's logic; nullptr when none is open.
     static FrmSolicitudesFinalizadas* Abierta();
+    // Closes the open window, if any (the program's shut-down: the window
+    // has no owner that would take it along).
+    static void Cierra();
 
     // Paints every cell of a row, stopping at the first cell that already
     // has the colour; the current cell is left on the last cell visited.

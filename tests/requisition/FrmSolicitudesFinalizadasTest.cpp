@@ -222,8 +222,11 @@ TEST_F(SolicitudesFinalizadas, VentanaRealUnaSolaInstancia) {
     FrmSolicitudesFinalizadas::Muestra();
     ASSERT_NE(FrmSolicitudesFinalizadas::Abierta(), nullptr);
     EXPECT_EQ(FrmSolicitudesFinalizadas::Abierta()->MSFlexGrid1.Rows(), 7);   // titles + six rows
-    VentanaVisible<QDialog>(QStringLiteral("FrmSolicitudesFinalizadas"))->close();
+    FrmSolicitudesFinalizadas::Cierra();
     QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(VentanaVisible<QDialog>(QStringLiteral("FrmSolicitudesFinalizadas")), nullptr);
+    EXPECT_EQ(FrmSolicitudesFinalizadas::Abierta(), nullptr);
 }
 
 // Developer hook: KV_MIRA_DIALOGOS=1 shows the window on the real display

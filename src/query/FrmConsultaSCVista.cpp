@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,33 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A column narrower than its title or its texts shows them cut (a
+// requisition number, a date); it is widened to fit them, up to a limit,
+// looking at the first rows only. A hidden column stays hidden.
+void AjustaTitulos(VistaGrilla* vista) {
+    Grilla& g = vista->grilla();
+    const QFontMetrics titulo(vista->horizontalHeader()->font());
+    const QFontMetrics celda(vista->font());
+    const int filas = qMin(g.Rows(), 200);
+    for (int c = g.FixedCols(); c < g.Cols(); ++c) {
+        const int s = c - g.FixedCols();
+        if (g.ColWidth(c) == 0 || vista->isColumnHidden(s)) continue;
+        int necesario = titulo.horizontalAdvance(g.TextMatrix(0, c).trimmed()) + 16;
+        for (int r = g.FixedRows(); r < filas; ++r)
+            necesario = qMax(necesario, qMin(celda.horizontalAdvance(g.TextMatrix(r, c).trimmed()) + 12, 360));
+        if (vista->columnWidth(s) < necesario) vista->setColumnWidth(s, necesario);
+    }
+}
+
+void SigueTitulos(VistaGrilla* vista) {
+    QObject::connect(&vista->grilla(), &Grilla::ColumnasCambiadas, vista, [vista] { AjustaTitulos(vista); });
+    QObject::connect(&vista->grilla(), &Grilla::EstructuraCambiada, vista, [vista] { AjustaTitulos(vista); });
+    QObject::connect(&vista->grilla(), &Grilla::CeldaCambiada, vista, [vista](int fila, int) {
+        if (fila == 0) AjustaTitulos(vista);
+    });
+    AjustaTitulos(vista);
+}
 
 QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre) {
     auto* b = new QPushButton(texto, padre);
@@ -76,6 +104,7 @@ public:
         lista_->setObjectName(QStringLiteral("MSFlexGrid1"));
         lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
         lista_->AlDobleClic = [this] { f_.MSFlexGrid1_DblClick(); };
+        SigueTitulos(lista_);
 
         // ---- Chosen requisition ----
         auto* abajo = new QWidget(this);
@@ -95,9 +124,9 @@ public:
         ge->addWidget(new QLabel(QStringLiteral("Nº de Solicitud"), enc), 0, 0);
         ge->addLayout(nro, 0, 1);
         ge->addWidget(new QLabel(QStringLiteral("Fecha:"), enc), 0, 2, Qt::AlignRight);
-        ge->addWidget(Caja(QStringLiteral("FECHA"), 130), 0, 3);
+        ge->addWidget(Caja(QStringLiteral("FECHA"), 150), 0, 3);
         ge->addWidget(new QLabel(QStringLiteral("Fecha de Entrega:"), enc), 0, 4, Qt::AlignRight);
-        ge->addWidget(Caja(QStringLiteral("FECHACOMPROMETIDO"), 130), 0, 5);
+        ge->addWidget(Caja(QStringLiteral("FECHACOMPROMETIDO"), 150), 0, 5);
         imprimir_ = Boton(QStringLiteral("Imprimir"), QStringLiteral("CmdImprimir"), enc);
         ge->addWidget(imprimir_, 0, 7, Qt::AlignRight);
         ge->addWidget(new QLabel(QStringLiteral("Proveedor Sugerido"), enc), 1, 0);
@@ -119,6 +148,7 @@ public:
         va->addWidget(lblart);
         detalle_ = new VistaGrilla(f_.MSFlexGrid2, abajo);
         detalle_->setObjectName(QStringLiteral("MSFlexGrid2"));
+        SigueTitulos(detalle_);
         lblart->setBuddy(detalle_);
         va->addWidget(detalle_, 1);
         QObject::connect(&f_.MSFlexGrid2, &Grilla::RowColChange, this, [this] { f_.MSFlexGrid2_RowColChange(); });

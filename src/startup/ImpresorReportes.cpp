@@ -119,7 +119,7 @@ QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
     datos.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMARDET with(nolock) WHERE NROSOLICITUD = ") + clave +
                             QStringLiteral(" ORDER BY SECUENCIA"),
                         det);
-    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+    html += QStringLiteral("<table width=\"99%\" border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
                            "<thead><tr bgcolor=\"#d9d9d9\"><th align=\"left\">Artículo</th><th align=\"left\">Descripción</th>"
                            "<th align=\"left\">Unidad</th><th align=\"right\">Cantidad</th>"
                            "<th align=\"left\">Comprobante de origen</th></tr></thead>");

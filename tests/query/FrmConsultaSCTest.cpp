@@ -391,9 +391,8 @@ TEST_F(Consulta, TheWindowShowsTheListAndTheChosenRequisition) {
     auto* lista = vista->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
     ASSERT_TRUE(lista);
     EXPECT_EQ(lista->model()->rowCount(), 4);
-    f.MSFlexGrid1.MueveA(FilaDe(QStringLiteral("000100000001X")), 0);
-    f.MSFlexGrid1_DblClick();
-    QApplication::processEvents();
+    const QModelIndex celda = lista->model()->index(FilaDe(QStringLiteral("000100000001X")) - 1, 2);
+    Clic(lista->viewport(), lista->visualRect(celda).center(), true);
     EXPECT_EQ(vista->findChild<QLabel*>(QStringLiteral("lblProv"))->text(), QStringLiteral("Ferretería Norte"));
     EXPECT_TRUE(vista->findChild<QLineEdit*>(QStringLiteral("TxtFields_8"))->isReadOnly());
     EXPECT_EQ(vista->findChild<QLineEdit*>(QStringLiteral("TxtFields_8"))->text(), QStringLiteral("00000001"));

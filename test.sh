@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 PAQUETES=(cmake g++ make pkg-config
           qt6-base-dev libgl-dev
           libsqlite3-dev unixodbc-dev tdsodbc libsqliteodbc
-          qt6-webengine-dev libxlsxwriter-dev unzip
+          qt6-webengine-dev libxlsxwriter-dev unzip poppler-utils
           libgtest-dev libgmock-dev)
 
 faltan=()

@@ -304,6 +304,16 @@ public:
         Coloca();
     }
 
+    // The list and the button are deleted after this object's members: no
+    // signal or event of theirs may reach the window from then on.
+    ~VistaCargosReales() override {
+        lista_->viewport()->removeEventFilter(this);
+        lista_->removeEventFilter(this);
+        aceptar_->removeEventFilter(this);
+        lista_->disconnect(this);
+        aceptar_->disconnect(this);
+    }
+
     void reject() override {
         if (!f_.Descargado()) f_.CierraVentana();
         QDialog::reject();

@@ -197,6 +197,22 @@ public:
         cajas_[0]->setFocus();
     }
 
+    // The boxes outlive this object's members while QWidget deletes them:
+    // no handler of theirs may reach the window from then on.
+    ~VistaDespacho() override {
+        for (CajaTexto* c : cajas_) {
+            c->removeEventFilter(this);
+            c->AlTomarFoco = nullptr;
+            c->AlPerderFoco = nullptr;
+            c->AlTeclaAbajo = nullptr;
+            c->AlTeclaPulsada = nullptr;
+        }
+        for (QPushButton* b : {aceptar_, consultar_, cancelar_}) {
+            b->removeEventFilter(this);
+            b->disconnect(this);
+        }
+    }
+
     void reject() override {
         if (!f_.Descargado()) f_.CierraVentana();
         QDialog::reject();

@@ -252,6 +252,25 @@ TEST_F(CargosRealesPrueba, UnIdRepetidoNoCortaLaCarga) {
     EXPECT_EQ(gCargosReales.first().Id, 0);
 }
 
+TEST_F(CargosRealesPrueba, UnaFallaDelAceptarDejaElDialogoAbierto) {
+    Carga();
+    f_.ListItems[0].Checked = true;
+    f_.ListItems[2].Checked = true;
+    f_.ListItems[2].Key = QStringLiteral("D1e30");   // no identifier holds this
+    cajas_.Espera(Respuesta::Abortar);
+    f_.CmdAceptar_Click();
+    ASSERT_EQ(cajas_.Cajas().size(), 1);
+    EXPECT_TRUE(cajas_.Cajas()[0].texto.contains(QStringLiteral("CmdAceptar_Click")));
+    EXPECT_FALSE(f_.Descargado());
+    // Filled up to the failing row.
+    EXPECT_EQ(gCargosReales, (QVector<CargoReal>{Cargo(7, 100), {0, Moneda()}}));
+    // Going on skips the identifier only.
+    cajas_.Espera(Respuesta::Ignorar);
+    f_.CmdAceptar_Click();
+    EXPECT_TRUE(f_.Descargado());
+    EXPECT_EQ(gCargosReales, (QVector<CargoReal>{Cargo(7, 100), Cargo(0, 1234.5), {}}));
+}
+
 TEST_F(CargosRealesPrueba, UnaFallaDeLaLecturaVaAlDialogoDeErrores) {
     Sql("DROP TABLE V_MV_CARGOSAPLICADOS;");
     cajas_.Espera(Respuesta::Abortar);

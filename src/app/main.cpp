@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QKeyEvent>
 #include <cstdio>
 #include <unistd.h>
 
@@ -80,6 +81,18 @@ int main(int argc, char* argv[]) {
         } catch (const Falla&) {
         }
     });
+    // Tests of the program press function keys (e.g. "F8") through the
+    // window once it is ready, as a user would.
+    const QStringList teclas = QString::fromLocal8Bit(qgetenv("KV_TECLAS_PRUEBA")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!teclas.isEmpty())
+        QTimer::singleShot(0, &vista, [&vista, teclas] {
+            for (const QString& t : teclas) {
+                bool ok = false;
+                const int n = t.mid(1).toInt(&ok);
+                if (!t.startsWith(QLatin1Char('F'), Qt::CaseInsensitive) || !ok || n < 1 || n > 12) continue;
+                QCoreApplication::postEvent(&vista, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1 + n - 1, Qt::NoModifier));
+            }
+        });
     const int r = app.exec();
     EstableceRespondedor(nullptr);
     return salida >= 0 ? salida : r;

@@ -1,12 +1,11 @@
 // The program: the requisition window over the database the parameter
 // string names.
 #include "Enlaces.h"
-#include "lookup/DefinicionesConsulta.h"
-#include "lookup/ListaConsulta.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/RespondedorQt.h"
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
+#include "requisition/ProgramaBrisomar.h"
 #include "startup/Globales.h"
 #include "startup/Inicio.h"
 #include "startup/ReportaError.h"
@@ -38,18 +37,7 @@ int main(int argc, char* argv[]) {
     RespondedorQt respondedor;
     EstableceRespondedor(&respondedor);
 
-    EnlacesInicio enlaces;
-    enlaces.preparaConsulta = [](const QString& cadena, const QString& archivo) { PreparaConsulta(cadena, archivo); };
-    enlaces.defineConsultas = [](const QString& archivo) {
-        // A program folder that cannot be written leaves the lookups without
-        // their definitions, not the start-up half done.
-        try {
-            DefineConsultas(archivo);
-        } catch (const Falla& f) {
-            AgregaLineaDnerr(QStringLiteral("DefineConsultas"), f.Descripcion, 0);
-        }
-    };
-    EstableceEnlacesInicio(enlaces);
+    EnlazaInicioPrograma();
     EstableceFinProceso([](int codigo) {
         QString motivo = gDatos().UltimoErrorConexion();
         if (!gDatos().PasswordSesion.isEmpty()) motivo.replace(gDatos().PasswordSesion, QStringLiteral("****"));

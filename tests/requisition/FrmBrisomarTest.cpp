@@ -4,6 +4,8 @@
 #include "EntornoSolicitud.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/Teclas.h"
+#include "lookup/SubConsultaLike.h"
+#include "requisition/ProgramaBrisomar.h"
 #include "startup/Frm_LoginV.h"
 #include <QFile>
 #include <QFileInfo>
@@ -178,6 +180,25 @@ TEST_F(FrmBrisomarTest, UserRowDecidesTheExemptionAndAMissingRowTakesItAway) {
     gUsuario = QStringLiteral("O'BRIEN");
     w.Inicializa();
     EXPECT_TRUE(w.PermiteSinOT);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
+TEST_F(FrmBrisomarTest, StartUpWritesTheLookupDefinitionsSoTheFreeTextArticleSearchWorks) {
+    EnlazaInicioPrograma();
+    const QString archivo = QDir(base.Carpeta()).filePath(QStringLiteral("consultas.dnl"));
+    ASSERT_FALSE(QFile::exists(archivo));
+    Carga();
+    EstableceEnlacesInicio({});
+    EXPECT_TRUE(QFile::exists(archivo));
+    PedidoBusqueda pedido;
+    pedido.tabla = QStringLiteral("V_MA_ARTICULOS");
+    pedido.texto = QStringLiteral("disco");
+    const PlanBusqueda plan = ArmaBusqueda(pedido);
+    ASSERT_EQ(plan.fin, PlanBusqueda::Fin::Elige);
+    EXPECT_FALSE(plan.sql.contains(QStringLiteral("WHERE  LIKE"))) << plan.sql.toStdString();
+    Recordset rs;
+    gDatos().AbreRecordset(plan.sql, rs);
+    ASSERT_FALSE(rs.Eof()) << plan.sql.toStdString();
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 

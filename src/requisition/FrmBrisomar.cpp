@@ -723,3 +723,20 @@ void FrmBrisomar::HabilitaEncabezado(bool habilita) {
     Campo(QStringLiteral("Comentario")).SetEnabled(habilita);
     HabilitaPropiedad(2, habilita);
 }
+
+// ---- Template routines -----------------------------------------------------------
+
+void FrmBrisomar::ActivaBotonConsulta() {
+    const bool habilita = false;  // nothing sets it
+    HabilitaPropiedad(5, habilita);
+}
+
+void FrmBrisomar::BloqueaTeclasNumero(int& codigo, int /*mayusculas*/) {
+    if (codigo == Tecla::Enter) Campos.AvanzaFoco(codigo);
+    else if (codigo < Tecla::Izquierda || codigo > Tecla::Abajo) codigo = 0;
+    AsignaNroComprobante();
+}
+
+void FrmBrisomar::BloqueaRetroceso(int& caracter) {
+    if (caracter == Tecla::Retroceso) caracter = 0;
+}

@@ -197,6 +197,11 @@ public:
     void MSFlexGrid1_DblClick();
     void HabilitaEncabezado(bool habilita);
 
+    // ---- Routines of the window's template that no control calls ----
+    void ActivaBotonConsulta();
+    void BloqueaTeclasNumero(int& codigo, int mayusculas);
+    void BloqueaRetroceso(int& caracter);
+
     // ---- Calls into the hooks ----
     void CampoValida(CampoTexto& caja);
     void cmdConsultar();

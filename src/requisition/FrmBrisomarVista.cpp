@@ -33,6 +33,8 @@ QLabel* Titulo(const QString& texto, QWidget* padre) {
     return l;
 }
 
+bool PorActivacion(Qt::FocusReason r) { return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason; }
+
 // The splitter bar: reports the press and the release point's vertical
 // position in twips.
 class BarraNivel : public QFrame {
@@ -138,8 +140,17 @@ FrmBrisomarVista::FrmBrisomarVista(FrmBrisomar& f, QWidget* padre) : QWidget(pad
         caja->setGeometry(Px(c.Left()), Px(c.Top()), Px(c.Width()), Px(c.Height()) + 2);
         caja->AlTeclaAbajo = [this, i](int& codigo, int m) { f_.TxtFields_KeyDown(i, codigo, m); };
         caja->AlTeclaPulsada = [this, i](int& car) { f_.TxtFields_KeyPress(i, car); };
-        caja->AlTomarFoco = [this, i] { f_.TxtFields_GotFocus(i); };
+        // A message box or another window taking the keyboard away is not
+        // leaving the box: it keeps its colours and its validation switch,
+        // and gets neither back when the window is active again.
+        caja->AlTomarFoco = [this, i] {
+            if (PorActivacion(razonFoco_) && focoLogico_ == i) return;
+            focoLogico_ = i;
+            f_.TxtFields_GotFocus(i);
+        };
         caja->AlPerderFoco = [this, i] {
+            if (PorActivacion(razonFoco_)) return;
+            focoLogico_ = -1;
             f_.TxtFields_Validate(i);
             f_.TxtFields_LostFocus(i);
         };
@@ -272,6 +283,10 @@ void FrmBrisomarVista::closeEvent(QCloseEvent* e) {
 }
 
 bool FrmBrisomarVista::eventFilter(QObject* objeto, QEvent* e) {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        razonFoco_ = static_cast<QFocusEvent*>(e)->reason();
+        return false;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(objeto);
     if (!w || w->window() != this) return false;

@@ -59,4 +59,8 @@ private:
     QStatusBar* statusBar_;
     QVector<QLabel*> paneles_;
     bool descargando_ = false;
+    // The reason of the last focus change, and the box that holds the
+    // window's own focus (-1: none).
+    Qt::FocusReason razonFoco_ = Qt::OtherFocusReason;
+    int focoLogico_ = -1;
 };

@@ -509,6 +509,28 @@ TEST_F(FrmBrisomarTest, HeaderBoxFocusValidationKeysAndRightClick) {
     EXPECT_EQ(buscado, w.TxtFields[3]);
 }
 
+TEST_F(FrmBrisomarTest, TemplateKeyFiltersOfTheNumberBoxes) {
+    FrmBrisomar& w = Carga();
+    int avances = 0;
+    w.Campos.AlAvanzarFoco = [&](int) { ++avances; };
+    w.Campo(QStringLiteral("NUMERO")).SetText(QStringLiteral("12"));
+    const std::pair<int, int> casos[] = {{'7', 0}, {Tecla::Retroceso, 0}, {Tecla::Izquierda, Tecla::Izquierda},
+                                         {Tecla::Abajo, Tecla::Abajo}, {Tecla::Enter, Tecla::Enter}};
+    for (auto [tecla, queda] : casos) {
+        int codigo = tecla;
+        w.BloqueaTeclasNumero(codigo, 0);
+        EXPECT_EQ(codigo, queda) << tecla;
+    }
+    EXPECT_EQ(avances, 1);
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));  // proposed afresh
+    int car = Tecla::Retroceso;
+    w.BloqueaRetroceso(car);
+    EXPECT_EQ(car, 0);
+    car = 'a';
+    w.BloqueaRetroceso(car);
+    EXPECT_EQ(car, int('a'));
+}
+
 // ---- Numbering -------------------------------------------------------------------
 
 TEST_F(FrmBrisomarTest, NumberingPerPointOfSale) {

@@ -1,7 +1,8 @@
 #include "Enlaces.h"
 #include "requisition/FrmBrisomar.h"
+#include "requisition/FrmBrisomarVista.h"
 
-void EnlazaModulos(FrmBrisomar& /*ventana*/) {
-    // The hooks of FrmBrisomar::Enlaces that no module fills yet keep their
-    // default, a message that the function is not available.
+void EnlazaModulos(FrmBrisomar& /*ventana*/, FrmBrisomarVista& /*vista*/) {
+    // No module is tied in yet: every hook of FrmBrisomar::Enlaces keeps its
+    // default, a message that the function is not available yet.
 }

@@ -53,8 +53,8 @@ int main(int argc, char* argv[]) {
         salida = codigo;
         if (QCoreApplication::instance()) QCoreApplication::exit(codigo);
     };
-    EnlazaModulos(ventana);
     FrmBrisomarVista vista(ventana);
+    EnlazaModulos(ventana, vista);
     ventana.Form_Load();
     if (salida >= 0) return salida;
     // Maximised; without a window manager to do it, the window takes the

@@ -1,5 +1,6 @@
 #include "FrmBrisomarVista.h"
 #include "platform/ui/CajaTexto.h"
+#include "platform/ui/ModeloGrilla.h"
 #include "platform/ui/Teclas.h"
 #include "platform/ui/VistaGrilla.h"
 #include "platform/ui/VistaKelvara1.h"
@@ -156,6 +157,15 @@ FrmBrisomarVista::FrmBrisomarVista(FrmBrisomar& f, QWidget* padre) : QWidget(pad
         };
         caja->AlClicDerecho = [this, i] { f_.TxtFields_MouseDown(i, 2); };
         caja->setContextMenuPolicy(Qt::NoContextMenu);
+        // The skin's style sheet would hide the focus colours the box's
+        // palette carries: the box's own rule says them.
+        const auto colores = [caja, &c] {
+            const QString regla = QStringLiteral("QLineEdit:enabled { background-color: %1; color: %2; }")
+                                      .arg(ModeloGrilla::ColorDe(c.BackColor()).name(), ModeloGrilla::ColorDe(c.ForeColor()).name());
+            if (caja->styleSheet() != regla) caja->setStyleSheet(regla);
+        };
+        connect(&c, &CampoTexto::Cambiado, caja, colores);
+        colores();
         cajas_ << caja;
     }
 

@@ -12,6 +12,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 3
 fi
 
+# The same packages as test.sh.
 PAQUETES=(cmake g++ make pkg-config
           qt6-base-dev libgl-dev
           libsqlite3-dev unixodbc-dev tdsodbc libsqliteodbc

@@ -48,6 +48,8 @@ TEST_F(FrmBrisomarVistaTest, BoxesTakeFocusColoursAdvanceAndTheWindowForwardsFun
     ASSERT_TRUE(fecha->hasFocus());
     EXPECT_EQ(f->CampoActivo, f->TxtFields[4]);
     EXPECT_EQ(fecha->palette().color(QPalette::Base), ModeloGrilla::ColorDe(gCFondo));
+    // Also through the skin's style sheet.
+    EXPECT_TRUE(fecha->styleSheet().contains(ModeloGrilla::ColorDe(gCFondo).name())) << fecha->styleSheet().toStdString();
     // Enter validates and moves on to the comment; the date box goes white.
     Tecla(fecha, Qt::Key_Return);
     QApplication::processEvents();

@@ -1,8 +1,16 @@
 #include "Enlaces.h"
+#include "query/FrmConsultaSC.h"
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
+#include "requisition/FrmSolicitudesFinalizadas.h"
 
-void EnlazaModulos(FrmBrisomar& /*ventana*/, FrmBrisomarVista& /*vista*/) {
-    // No module is tied in yet: every hook of FrmBrisomar::Enlaces keeps its
-    // default, a message that the function is not available yet.
+#include <QCoreApplication>
+#include <QObject>
+
+void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
+    QWidget* padre = &vista;
+    ventana.Enlaces.MuestraConsultaSolicitudes = [padre](FrmBrisomar&) { MuestraConsultaSolicitudes(padre); };
+    // The status window has no owner: it is closed with the program.
+    ventana.Enlaces.MuestraFinalizadas = [](FrmBrisomar&) { FrmSolicitudesFinalizadas::Muestra(); };
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
 }

@@ -138,6 +138,8 @@ VistaConsCpteVtasDetalle::VistaConsCpteVtasDetalle(FrmConsCpteVtasDetalle& logic
         a->setObjectName(QString::fromLatin1(b.clave));
         a->setToolTip(QString::fromLatin1(b.texto));
         const QString clave = QString::fromLatin1(b.clave);
+        // Mail and query have nothing behind them: shown, but not offered.
+        if (clave == QLatin1String("MAIL") || clave == QLatin1String("CONSULTAR")) a->setEnabled(false);
         connect(a, &QAction::triggered, this, [this, clave] {
             if (logica_) logica_->Toolbar1_Click(clave);
         });

@@ -6,6 +6,8 @@
 // with the demo data; --compra reads the purchase tables; --tiempos prints
 // how long writing the page and showing it took.
 #include "platform/db/BaseEmbebida.h"
+#include "platform/ui/RespondedorQt.h"
+#include "viewer/DetalleComprobante.h"
 #include "startup/Globales.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 #include <QApplication>
@@ -26,6 +28,8 @@ int Uso() {
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    RespondedorQt respondedor;
+    EstableceRespondedor(&respondedor);
     bool demo = false, venta = true, tiempos = false;
     QStringList resto;
     for (const QString& a : app.arguments().mid(1)) {
@@ -54,6 +58,15 @@ int main(int argc, char** argv) {
     auto muestra = [=](const QString& id) {
         QString t = tc, suc = id.mid(0, 4), num = id.mid(4, 8), let = id.mid(12);
         bool esVenta = venta;
+        if (tiempos) {
+            // The page writer alone: data in, lines out.
+            QElapsedTimer soloPagina;
+            soloPagina.start();
+            ClsConsCptesVtas kit;
+            const QStringList lineas = GenerarDetalleComprobante(kit, ClaveComprobante{t, suc, num, let}, esVenta,
+                                                                 [](const Falla&) { return 3; });
+            std::printf("lineas de la pagina: %lld (%lld ms)\n", qlonglong(lineas.size()), soloPagina.elapsed());
+        }
         QElapsedTimer reloj;
         reloj.start();
         auto& visor = FrmConsCpteVtasDetalle::Compartida();
@@ -61,14 +74,14 @@ int main(int argc, char** argv) {
             if (auto* v = dynamic_cast<VistaConsCpteVtasDetalle*>(visor.Navegador()->Ventana())) {
                 auto c = std::make_shared<QMetaObject::Connection>();
                 *c = QObject::connect(v->Explorador(), &QWebEngineView::loadFinished, [reloj, c](bool ok) {
-                    std::printf("pagina mostrada: %lld ms (%s)\n", reloj.elapsed(), ok ? "ok" : "fallo");
+                    std::printf("pagina mostrada: %lld ms desde el pedido (%s)\n", reloj.elapsed(), ok ? "ok" : "fallo");
                     std::fflush(stdout);
                     QObject::disconnect(*c);
                 });
             }
         }
         visor.Mostrar(t, suc, num, let, esVenta);
-        if (tiempos) std::printf("pagina escrita: %lld ms\n", reloj.elapsed());
+        if (tiempos) std::printf("pagina escrita (consulta, archivo y hoja de estilo): %lld ms\n", reloj.elapsed());
         visor.Show();
     };
     for (int i = 0; i < ids.size(); ++i) QTimer::singleShot(i * 3000, [=] { muestra(ids[i]); });

@@ -130,6 +130,11 @@ TEST_F(VistaVisor, PaginaEnlaceBusquedaImpresionYReuso) {
     VistaConsCpteVtasDetalle* v2 = Muestra("FC", "000100001234A");
     EXPECT_EQ(v2, v);
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Detalle del Comprobante FC 000100001234A"));
+    QString texto;
+    v->Explorador()->page()->toPlainText([&](const QString& t) { texto = t; });
+    ASSERT_TRUE(Espera([&] { return !texto.isEmpty(); }, 10000));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Factura - 000100001234 A")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Presupuesto")));
 
     // SALIR closes it; the next call builds a fresh one.
     FrmConsCpteVtasDetalle::Compartida().Toolbar1_Click(QStringLiteral("SALIR"));

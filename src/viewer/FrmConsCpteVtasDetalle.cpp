@@ -42,6 +42,8 @@ FrmConsCpteVtasDetalle& FrmConsCpteVtasDetalle::Compartida() {
 
 bool FrmConsCpteVtasDetalle::HayCompartida() { return bool(Instancia()); }
 
+void FrmConsCpteVtasDetalle::LiberaCompartida() { Instancia().reset(); }
+
 void FrmConsCpteVtasDetalle::EstableceFabricaNavegador(FabricaNavegador fabrica) { Fabrica() = std::move(fabrica); }
 
 FrmConsCpteVtasDetalle::FrmConsCpteVtasDetalle() {

@@ -42,6 +42,8 @@ public:
     // The shared instance, created (and loaded) on first use.
     static FrmConsCpteVtasDetalle& Compartida();
     static bool HayCompartida();
+    // Drops the shared instance at once (the program ends).
+    static void LiberaCompartida();
     // How the window builds its Qt side. Default: the WebEngine view when a
     // QApplication runs, the do-nothing stand-in otherwise.
     using FabricaNavegador = std::function<std::unique_ptr<NavegadorPagina>(FrmConsCpteVtasDetalle&)>;

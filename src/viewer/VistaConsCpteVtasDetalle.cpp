@@ -35,10 +35,18 @@ class EnvoltorioVista : public NavegadorPagina {
 public:
     explicit EnvoltorioVista(VistaConsCpteVtasDetalle* v) : v_(v) {}
     ~EnvoltorioVista() override {
-        if (!v_) return;
+        // Once Qt is gone there is nothing left to close.
+        if (!v_ || !QCoreApplication::instance()) return;
         v_->Desconecta();
         v_->hide();
-        v_->deleteLater();
+        if (QCoreApplication::closingDown() || Saliendo()) delete v_.data();
+        else v_->deleteLater();
+    }
+    // The program is ending: windows are deleted at once, no event loop
+    // will run for a later deletion.
+    static bool& Saliendo() {
+        static bool s = false;
+        return s;
     }
     QWidget* Ventana() override { return v_; }
     void Titulo(const QString& t) override { if (v_) v_->Titulo(t); }
@@ -300,8 +308,10 @@ void VistaConsCpteVtasDetalle::Muestra() {
 }
 
 void VistaConsCpteVtasDetalle::Oculta() {
+    // Closed rather than hidden, so that a program whose last window this
+    // was ends as it does when the close box is used.
     cerrando_ = true;
-    hide();
+    close();
 }
 
 void VistaConsCpteVtasDetalle::closeEvent(QCloseEvent* e) {
@@ -329,5 +339,14 @@ void VistaConsCpteVtasDetalle::Desconecta() {
 }
 
 std::unique_ptr<NavegadorPagina> CreaVistaConsCpteVtasDetalle(FrmConsCpteVtasDetalle& logica) {
+    static const bool alSalir = [] {
+        // The shared viewer goes before the engine's profile does.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            EnvoltorioVista::Saliendo() = true;
+            FrmConsCpteVtasDetalle::LiberaCompartida();
+        });
+        return true;
+    }();
+    (void)alSalir;
     return std::make_unique<EnvoltorioVista>(new VistaConsCpteVtasDetalle(logica));
 }

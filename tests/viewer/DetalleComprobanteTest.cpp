@@ -54,6 +54,7 @@ TEST_F(PaginaComprobante, VariantesComoLosDorados) {
         {"recibo-cbct.htm", "cbct", "000100000047X", true}, // payment means without rows
         {"presupuesto.htm", "PR", "000100000118X", true},   // the demo budget: work-order block
         {"compra-oc.htm", "OC", "000100000088X", false},    // two suppliers, receiving reports
+        {"remito-rm.htm", "rm", "000100000070R", true},     // a delivery note's receiving report
         {"marcas.htm", "FC", "000100001236A", true},        // markup and quotes in names and notes
     };
     for (const auto& c : casos) {

@@ -92,8 +92,15 @@ void FrmConsCpteVtasDetalle::Mostrar(QString& iTC, QString& iSucursal, QString& 
     CorrePasosOmitiendo({[&] {
         lineas = GenerarDetalleComprobante(*kit_, ClaveComprobante{iTC, iSucursal, iNumero, iLetra}, EsVenta, reporta);
     }});
-    CorrePasos({[&] { EscribeLineasPagina(pagina_, lineas); }}, reporta);
-    CorrePasosOmitiendo({[&] { NavegarPagina(pagina_); }});
+    bool escrita = false;
+    CorrePasos({[&] {
+                   EscribeLineasPagina(pagina_, lineas);
+                   escrita = true;
+               }},
+               reporta);
+    // A page that could not be written must not leave the previous
+    // voucher's page on show under this caption.
+    CorrePasosOmitiendo({[&] { NavegarPagina(escrita ? pagina_ : QString()); }});
 }
 
 void FrmConsCpteVtasDetalle::NavegarPagina(const QString& ruta) { nav_->Navega(ruta); }

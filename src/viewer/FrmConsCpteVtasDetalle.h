@@ -27,7 +27,8 @@ public:
     virtual ~NavegadorPagina() = default;
     virtual QWidget* Ventana() { return nullptr; }
     virtual void Titulo(const QString&) {}
-    // Points the browser at the page file (a local path).
+    // Points the browser at the page file (a local path); an empty path
+    // leaves it blank.
     virtual void Navega(const QString&) {}
     virtual void Imprime() {}
     virtual void VistaPreliminar() {}

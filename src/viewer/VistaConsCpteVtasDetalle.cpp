@@ -105,6 +105,7 @@ void FiltroRecursos::interceptRequest(QWebEngineUrlRequestInfo& info) {
 
 bool PaginaVisor::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
     if (!ventana_) return false;
+    if (url == QUrl(QStringLiteral("about:blank"))) return true;  // no page to show
     const DecisionEnlace d = ventana_->DecideNavegacion(url.toString(QUrl::FullyEncoded));
     if (d.destino != PaginaDestino::Ninguna) {
         // Opened once the engine's callback has returned: a page window or a
@@ -216,6 +217,10 @@ VistaConsCpteVtasDetalle::VistaConsCpteVtasDetalle(FrmConsCpteVtasDetalle& logic
 }
 
 void VistaConsCpteVtasDetalle::Navega(const QString& ruta) {
+    if (ruta.isEmpty()) {
+        web_->load(QUrl(QStringLiteral("about:blank")));
+        return;
+    }
     const QUrl url = QUrl::fromLocalFile(ruta);
     if (web_->url() == url) web_->reload();
     else web_->load(url);

@@ -108,6 +108,21 @@ TEST_F(Visor, SinCarpetaPrivadaNoEscribeNada) {
     EXPECT_FALSE(eventos.join(QLatin1Char('|')).contains(QStringLiteral("navega")));
 }
 
+TEST_F(Visor, UnaPaginaQueNoSePuedeEscribirPreguntaUnaVezYNoMuestraLaAnterior) {
+    Muestra("FC", "000100001234A");
+    const QString pagina = FrmConsCpteVtasDetalle::Compartida().ArchivoPagina();
+    // Something that is no file where the page goes.
+    ASSERT_TRUE(QFile::remove(pagina));
+    ASSERT_TRUE(QDir().mkdir(pagina));
+    eventos.clear();
+    respuestas.Espera(Respuesta::Abortar);
+    Muestra("PR", "000100000118X");
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("Generar")));
+    EXPECT_TRUE(eventos.contains(QStringLiteral("navega ")));  // a blank browser
+    EXPECT_EQ(eventos.last(), QStringLiteral("muestra"));
+}
+
 TEST_F(Visor, LosEnlacesAbrenSuVentanaOAvisan) {
     Muestra("PR", "000100000118X");
     FrmConsCpteVtasDetalle& v = FrmConsCpteVtasDetalle::Compartida();

@@ -23,6 +23,8 @@ fi
 
 # no display is needed: the widget tests run on Qt's offscreen platform
 export QT_QPA_PLATFORM=offscreen
+# the viewer tests' embedded browser runs as root in CI
+export QTWEBENGINE_DISABLE_SANDBOX=1
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"

@@ -33,6 +33,9 @@ int main(int argc, char* argv[]) {
                      "Use una sesión gráfica o xvfb-run.\n");
         return 3;
     }
+    // The voucher viewer's embedded browser needs a shared GL context, set
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     RespondedorQt respondedor;
     EstableceRespondedor(&respondedor);

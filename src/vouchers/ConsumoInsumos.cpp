@@ -133,6 +133,18 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     s.Escribe(sentencia);
 }
 
+// A "PE" type without number ranges proposes no usable number: the next
+// identifier of branch 0001 and letter X in the stock movements.
+QString SiguienteConsumo() {
+    Recordset rs;
+    gDatos().AbreRecordset(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO FROM V_MV_STOCK WHERE TC = 'PE' AND "
+                                          "SUBSTRING(IDCOMPROBANTE, 1, 4) = '0001' AND SUBSTRING(IDCOMPROBANTE, 13, 1) = 'X'"),
+                           rs, nullptr, 0, 1);
+    const Valor ultimo = rs.Bof() ? Valor::Nulo() : rs.Fields(0);
+    const double numero = ultimo.EsNulo() ? 0 : NumeroInicial(ultimo.Texto().mid(4, 8));
+    return QStringLiteral("0001") + apoyo::NumeroComprobante(numero + 1) + QStringLiteral("X");
+}
+
 }  // namespace
 
 void ConsumoInsumos(Posteo& s) {
@@ -164,6 +176,7 @@ void ConsumoInsumos(Posteo& s) {
         if (!IdArticuloTieneInsumos(l.articulo, insumos, false)) continue;
         if (s.idConsumo.isEmpty()) {
             s.idConsumo = AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"), QStringLiteral("X"));
+            if (s.idConsumo.size() != 13) s.idConsumo = SiguienteConsumo();
             // In text mode nothing of an earlier run of this posting is stored
             // yet: its number must not be handed out twice.
             const double numero = f.TextoAMoneda(Valor(s.idConsumo.mid(4, 8)));

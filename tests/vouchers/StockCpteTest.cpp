@@ -239,6 +239,51 @@ TEST_F(Posteo, FechaDeRecepcionDeLaOrdenDeCompra) {
               QStringList({"12/03/2024", "05/01/2024"}));
 }
 
+TEST_F(Posteo, ValoresDeLaGrillaConElDelGrid) {
+    LineaGrilla a = Linea("TOR840", "5"), b = Linea("ARA10", "3");
+    a[DEPOSITO] = "0003";
+    a[MOTIVO_STOCK] = "0'4";
+    a[AUX_CPTE_ORIGEN] = "OT  000100000245X";
+    b[MOTIVO_STOCK] = "0001";
+    auto g = GrillaArticulos({a, b});
+    ParametrosStock p = Parametros("RM");
+    p.IdDeposito = "eldelgrid";
+    p.IdMotivoStock = "ELDELGRID";
+    p.TcOrigen = "ELDELGRID";
+    p.ComprobanteOrigen = "ELDELGRID";
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    // A line without a deposit takes the configured default, never the marker word.
+    EXPECT_EQ(Movimientos("RM", "IDDEPOSITO, IDMOTIVOSTOCK, TC_ORIGEN, IDCOMPROBANTE_ORIGEN"),
+              QStringList({"0003|04  |OT|000100000245X", "0001|0001||"}));
+    EXPECT_EQ(p.IdMotivoStock, "0001");
+}
+
+TEST_F(Posteo, TipoDesconocidoAvisaYPosteaComoSalida) {
+    auto g = GrillaArticulos({Linea("TOR840", "5")});
+    ParametrosStock p = Parametros("ZZ");
+    respuestas.Espera(1);
+    Postea(*g, p);
+    EXPECT_FALSE(p.HayError);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].titulo, "Aviso al operador!!!");
+    EXPECT_EQ(Movimientos("ZZ", "CANTIDAD"), QStringList({"-5"}));
+}
+
+TEST_F(Posteo, TransferenciaConSignoRemota) {
+    auto g = GrillaArticulos({Linea("TOR840", "5")});
+    g->SetTextMatrix(1, DEPOSITO, "0003");
+    ParametrosStock p = Parametros("TR");
+    p.EsTransferencia = true;
+    p.IdDepositoDestino = "0002";
+    p.SignoRemota = 1;
+    p.SecuenciaFija = 10;
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(Movimientos("TR", "SECUENCIA, IDDEPOSITO, IDDEPOSITO_DESTINO, CANTIDAD"),
+              QStringList({"11|0001|0002|-5", "12|0002||5"}));
+}
+
 // ---- The accounting entry ---------------------------------------------------------------
 
 class AsientoPosteo : public EntornoStock {

@@ -172,6 +172,40 @@ TEST_F(Posteo, ConsumoPorcentualTextoLibreYLotesQueNoAlcanzan) {
                            "6|ELE25||-0,5|Electrodo revestido 2,5 mm"}));
 }
 
+TEST_F(Posteo, ConsumoConConversionDeUnidad) {
+    // One KITFIJ takes 250 g of ELE25, whose line unit is KG: 1 KG = 1000 G.
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('GUANIT', 'ELE25', 'G', 250)");
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'G', 'PAR', 1000)");
+    auto g = GrillaArticulos({Linea("GUANIT", "2", "PAR")});
+    ParametrosStock p = Parametros("RM");
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    const QStringList filas = Movimientos("PE", "TRIM(IDARTICULO), CANTIDAD, CANTIDADUD, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE");
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_TRUE(filas[0].startsWith("ELE25|-500|-500000|")) << filas[0].toStdString();
+    EXPECT_TRUE(filas[0].endsWith("|G   |PAR |1000")) << filas[0].toStdString();
+}
+
+TEST_F(Posteo, CuandoNoHayConsumo) {
+    struct Caso {
+        const char* clave;
+        const char* valor;
+        const char* procedencia;
+    };
+    for (const Caso& c : {Caso{"DescargaInsumosProduccion", "si", ""}, Caso{"CargaInsumosProduccion", "Si", ""},
+                          Caso{"DescargaInsumosProduccion", "NO", " produccion "}}) {
+        Configura(c.clave, c.valor);
+        base.Sql(QString("UPDATE V_MA_ARTICULOS SET PROCEDENCIA = '%1' WHERE IDARTICULO = 'KITFIJ'").arg(c.procedencia));
+        auto g = GrillaArticulos({Linea("KITFIJ", "2")});
+        ParametrosStock p = Parametros("RM");
+        Postea(*g, p);
+        EXPECT_FALSE(p.HayError);
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PE'").ComoEntero(), 0) << c.clave << " " << c.procedencia;
+        Configura(c.clave, "NO");
+        base.Sql("DELETE FROM V_MV_STOCK");
+    }
+}
+
 TEST_F(Posteo, ModoTextoEjecutadoDaLasMismasFilas) {
     const QString columnas = "TC, IDCOMPROBANTE, SECUENCIA, IDARTICULO, CANTIDAD, CANTIDADUD, IDDEPOSITO, IDDEPOSITO_DESTINO, "
                              "NROLOTE, NROSERIE, IDMOTIVOSTOCK, COSTO, TC_ORIGEN, FECHA";

@@ -341,6 +341,9 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
 
     Posteo s(cls_, asiento_, MSFlexGrid2, p);
     Grilla& g = MSFlexGrid2;
+    // A failed posting hands back the batch as it came: half a voucher must
+    // not reach the caller's transaction.
+    const QString sqlInicial = p.SqlTemp;
     const bool ejecuta = !p.GeneraSentenciaSQL;
     bool enTransaccion = false;
     bool cartel = false;
@@ -539,6 +542,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         gCartel().CartelCerrar();
         MsgBox(falla.Descripcion, Estilo::Critico, QStringLiteral("Aviso al operador"));
         p.HayError = true;
+        p.SqlTemp = sqlInicial;
     }
     // What the rows left in the origin and motive parameters: the motive and
     // the origin type as bare codes, the origin voucher as a literal.

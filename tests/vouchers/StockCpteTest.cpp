@@ -258,6 +258,21 @@ TEST_F(Posteo, UnaFallaDeshaceTodoElPosteo) {
     EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
 }
 
+TEST_F(Posteo, ModoTextoFallidoDevuelveElLoteComoVino) {
+    // Without the articles table the cost lookup of the movement fails.
+    base.Sql("DROP TABLE V_MA_ARTICULOS");
+    auto g = GrillaArticulos({Linea("TOR840", "5")});
+    ParametrosStock p = Parametros("RM");
+    p.GeneraSentenciaSQL = true;
+    p.SqlTemp = "previo";
+    respuestas.Espera(1);
+    Postea(*g, p);
+    EXPECT_TRUE(p.HayError);
+    EXPECT_EQ(p.SqlTemp, "previo");
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(cartel.cerrados, 1);
+}
+
 TEST_F(Posteo, FechaDeRecepcionDeLaOrdenDeCompra) {
     base.Sql("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OC', '000100000077A'), ('OC', '000100000078A')");
     base.Sql("UPDATE C_MV_CPTE SET FECHARECEPCION = '2024-01-05 00:00:00' WHERE IDCOMPROBANTE = '000100000078A'");

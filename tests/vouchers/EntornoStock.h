@@ -81,6 +81,10 @@ protected:
         base.Sql("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '11501001'");
         base.Sql("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('ST', 'Stock')");
         base.Sql("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('RM', 'ST'), ('TR', 'ST'), ('IR', 'ST')");
+        // Each posting is checked against the rows it alone wrote, whatever
+        // movements and entries the demo carries.
+        base.Sql("DELETE FROM V_MV_STOCK");
+        base.Sql("DELETE FROM MV_ASIENTOS");
     }
     void TearDown() override {
         EstableceCartel(nullptr);

@@ -90,6 +90,12 @@ public:
 
 private:
     void Avisa();
+    // The template branches of CampoValida that work on the detail grid's
+    // current line: the refusal message, or empty when accepted. A current
+    // row that is the title row raises.
+    QString ValidaArticulo(const QString& valor);
+    QString ValidaUnidad(const QString& valor);
+    int FilaActualDetalle();
     std::vector<std::unique_ptr<CampoTexto>> cajas_;
 };
 

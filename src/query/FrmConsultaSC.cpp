@@ -4,6 +4,7 @@
 #include "lookup/BuscaRegistro.h"
 #include "lookup/DefineCamposConsulta.h"
 #include "lookup/SubConsultaLike.h"
+#include "numbering/ClsCmnCptes.h"
 #include "numbering/ModStock.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"

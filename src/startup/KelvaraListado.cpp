@@ -11,8 +11,7 @@ namespace {
 
 QString H(const QString& t) { return t.toHtmlEscaped(); }
 
-// A cell: dates in the short date form (with the time when there is one),
-// null as empty.
+// A cell: the value's own text, trimmed; null as empty.
 QString TextoCelda(const Valor& v) {
     if (v.EsNulo() || v.EsVacio()) return {};
     return v.Texto().trimmed();

@@ -26,7 +26,9 @@ FrmCargaLotesySeries::FrmCargaLotesySeries() {
     Editor.Valida = [this] { return CampoValida(); };
     Editor.MueveConEnter = [this] { MueveConEnter(); };
     // The window's font when there is a display; a fixed pitch without one.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) Medidor = MedidorDeFuente(QGuiApplication::font());
+    // A little room beside the text for the cell's margins.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        Medidor = [m = MedidorDeFuente(QGuiApplication::font())](const QString& t) { return m(t) + 8 * Grilla::TwipsPorPixel; };
     else Medidor = [](const QString& t) { return int(t.size()) * 120; };
 }
 

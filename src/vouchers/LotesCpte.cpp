@@ -1,6 +1,7 @@
 #include "LotesCpte.h"
 #include "ColumnasCpte.h"
 #include "FrmCargaLotesySeries.h"
+#include "FrmLoteyPosicion.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/ui/Grilla.h"
@@ -109,4 +110,37 @@ void PideSerieLote_Salidas(const Grilla& Grilla, const QString& Articulo, const 
             Cantidad = frm.Cantidad;
         },
     }, reporta);
+}
+
+void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad, const QString& Deposito,
+                      const QString& PosicionAnt, const QString& LoteAnt, QString& PosicionNVO, QString& LoteNvo,
+                      bool Posicion, bool Lote, double* CantidadAjustada) {
+    if (CantidadAjustada) *CantidadAjustada = Cantidad;
+    if (Cantidad == 0) {
+        PosicionNVO.clear();
+        LoteNvo.clear();
+        return;
+    }
+    FrmLoteyPosicion frm;
+    CorrePasos({
+        [&] {
+            frm.Cantidad1 = Cantidad;
+            frm.EsConsultaDePosicionLote = !PosicionAnt.isEmpty() || !LoteAnt.isEmpty();
+            frm.EsPosicion = Posicion;
+            frm.EsLote = Lote;
+            frm.IUNIDAD = IdUnidad;
+            frm.Articulo = Articulo;
+            frm.Deposito = Deposito;
+            frm.PosicionesAnteriores = PosicionAnt;
+            frm.LotesAnteriores = LoteAnt;
+        },
+        [&] { frm.CargaDatos(); },
+        [&] { frm.lblArticulo = Articulo; },
+        [&] { MuestraModal(frm); },
+        [&] {
+            PosicionNVO = frm.Posiciones.trimmed();
+            LoteNvo = frm.Lotes.trimmed();
+            if (CantidadAjustada) *CantidadAjustada = frm.Cantidad1;
+        },
+    }, ErrorEn(QStringLiteral("PidePosicionLote")));
 }

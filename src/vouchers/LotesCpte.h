@@ -34,5 +34,13 @@ void PideSerieLote_Salidas(const Grilla& Grilla, const QString& Articulo, const 
 void CuentaLotesEnGrilla(const Grilla& Grilla, const QString& Articulo, QString& LotesEnGrid,
                          QString& CantidadesEnGrid);
 
+// Positions (and lots) of a line's quantity. A zero quantity returns two
+// empty lists without a dialog. The position list holds the quantities
+// picked; when the operator adjusted the requested quantity to the picked
+// total, CantidadAjustada (when given) receives it, else the line's quantity.
+void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad, const QString& Deposito,
+                      const QString& PosicionAnt, const QString& LoteAnt, QString& PosicionNVO, QString& LoteNvo,
+                      bool Posicion, bool Lote, double* CantidadAjustada = nullptr);
+
 // Every word with its first letter capital and the rest small.
 QString NombrePropio(const QString& texto);

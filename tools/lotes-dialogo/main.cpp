@@ -4,11 +4,14 @@
 // voucher window does, and prints the lists it hands back.
 //   (default)   outgoing lot and series dialog: picks among the stock lots
 //   --entrada   incoming lot and series dialog: one code per unit
-//   --posicion  lot and position dialog (with --lote: positions and lots)
+//   --posicion  lot and position dialog (with --lote: positions and lots);
+//               UNIDAD is the line's unit (UN by default)
 //   --oculto    outgoing: accept the proposal without showing the window
 //   --ejemplo   first writes a few stock rows of the article into the file
 //               (lots L-0001..L-0003, positions, B-01 and a
 //               balance without a position), for looking at the windows
+//   --teclas T  types the text T into the window a second after it opens
+//               ("_" stands for Enter), for looking at the cell editor
 // The kind flags --lote, --serie and --talle say what the article asks for
 // (at least one; --lote when none is given).
 #include "platform/db/LiteralSQL.h"
@@ -19,6 +22,8 @@
 #include "vouchers/LotesCpte.h"
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QTextStream>
 #include <cstdio>
 
@@ -64,7 +69,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool entrada = false, lote = false, serie = false, talle = false, posicion = false, oculto = false, ejemplo = false;
     QStringList libres;
-    for (const QString& a : app.arguments().mid(1)) {
+    QString teclas;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--teclas") && i + 1 < args.size()) {
+            teclas = args[++i];
+            continue;
+        }
         if (a == QLatin1String("--entrada")) entrada = true;
         else if (a == QLatin1String("--lote")) lote = true;
         else if (a == QLatin1String("--serie")) serie = true;
@@ -100,8 +112,30 @@ int main(int argc, char** argv) {
     const QString articulo = libres[1];
     if (ejemplo) Ejemplo(articulo, deposito.isEmpty() ? Cfg(QStringLiteral("DepositoDefault")).trimmed() : deposito, unidad);
 
+    if (!teclas.isEmpty()) {
+        QTimer::singleShot(1000, &app, [teclas] {
+            for (QChar c : teclas) {
+                QWidget* w = QApplication::focusWidget();
+                if (!w) return;
+                const bool enter = c == QLatin1Char('_');
+                const int tecla = enter ? Qt::Key_Return : c.toUpper().unicode();
+                const QString texto = enter ? QStringLiteral("\r") : QString(c);
+                QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+                QApplication::sendEvent(w, &abajo);
+                QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+                QApplication::sendEvent(w, &arriba);
+                QApplication::processEvents();
+            }
+        });
+    }
     QTextStream out(stdout);
-    if (entrada) {
+    if (posicion) {
+        QString posiciones, lotes;
+        double ajustada = cantidad;
+        PidePosicionLote(articulo, unidad, cantidad, deposito.isEmpty() ? Cfg(QStringLiteral("DepositoDefault")).trimmed() : deposito,
+                         QString(), QString(), posiciones, lotes, true, lote, &ajustada);
+        out << "Posiciones: [" << posiciones << "]\nLotes: [" << lotes << "]\nCantidad: " << ajustada << "\n";
+    } else if (entrada) {
         QString series, lotes;
         PideSerieLote(articulo, cantidad, QString(), QString(), series, lotes, serie, lote, talle);
         out << "Series: [" << series << "]\nLotes: [" << lotes << "]\n";

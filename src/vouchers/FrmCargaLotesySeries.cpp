@@ -11,7 +11,6 @@
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {

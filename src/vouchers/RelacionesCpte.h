@@ -4,6 +4,8 @@
 // total amount.
 #include "Moneda.h"
 #include <QString>
+#include <functional>
+#include <utility>
 
 // The sum of SALDO of the account's applied real charges (0 when it has
 // none). Errors go to the data object's dialog ("ImporteCargosReales@"):
@@ -20,6 +22,22 @@ public:
     virtual void AsignaMatricula(const QString& matricula) = 0;
     // Shows the dialog modally and returns when it closes.
     virtual void MuestraModal() = 0;
+};
+
+// The adapter for a dialog class with public fields Cliente and Matricula:
+// only its modal show is given, e.g.
+//   DialogoCargosReales<FrmCtrlCargosReales> d(frm, [](FrmCtrlCargosReales& f) { f.Show(1); });
+template <class Frm>
+class DialogoCargosReales : public FormCargosReales {
+public:
+    DialogoCargosReales(Frm& frm, std::function<void(Frm&)> muestraModal) : frm_(frm), muestra_(std::move(muestraModal)) {}
+    void AsignaCliente(const QString& cliente) override { frm_.Cliente = cliente; }
+    void AsignaMatricula(const QString& matricula) override { frm_.Matricula = matricula; }
+    void MuestraModal() override { muestra_(frm_); }
+
+private:
+    Frm& frm_;
+    std::function<void(Frm&)> muestra_;
 };
 
 // Sets the dialog's Cliente and Matricula and shows it modally; nothing is

@@ -150,6 +150,21 @@ TEST_F(RelacionesCpte, CargosReales) {
     ControlDeCargosReales(dialogo, QStringLiteral("C001"), QStringLiteral("AB123CD"));
     EXPECT_EQ(dialogo.pasos, (QStringList{QStringLiteral("Cliente=C001"), QStringLiteral("Matricula=AB123CD"),
                                           QStringLiteral("modal")}));
+
+    // a dialog class with the two public fields, through the adapter
+    struct Frm {
+        QString Cliente, Matricula;
+        int modal = 0;
+        QString clienteAlMostrar;
+    } frm;
+    DialogoCargosReales<Frm> adaptador(frm, [](Frm& f) {
+        f.modal = 1;
+        f.clienteAlMostrar = f.Cliente;
+    });
+    ControlDeCargosReales(adaptador, QStringLiteral("C002"), QStringLiteral("XY"));
+    EXPECT_EQ(frm.Matricula, QStringLiteral("XY"));
+    EXPECT_EQ(frm.clienteAlMostrar, QStringLiteral("C002"));
+    EXPECT_EQ(frm.modal, 1);
 }
 
 TEST_F(RelacionesCpte, CantidadPendienteDeUnArticulo) {

@@ -398,6 +398,44 @@ TEST_F(Carga, NotaDePedido9999AjustaSusImportesAntesDeCargar) {
     EXPECT_EQ(g2.TextMatrix(2, IMPORTE), QStringLiteral("121.00"));  // final prices: total / quantity
 }
 
+TEST_F(Carga, UnaActualizacionRechazadaSeAvisaYLaLineaConservaSusImportes) {
+    Configura("PreciosFinales", "SI");
+    Fila("V_MV_CPTE", "TC='NP', IDCOMPROBANTE='999900000002X', CONDICIONIVA='1'");
+    Fila("V_MV_CPTEINSUMOS", "TC='NP', IDCOMPROBANTE='999900000002X', IDARTICULO='ARA', CANTIDAD=2, IMPUESTOS=0, "
+                             "EXENTO=0, IMPORTE=100, IMPORTE_S_IVA=100, ALICIVA=21");
+    Fila("V_MV_CPTEINSUMOS", "TC='NP', IDCOMPROBANTE='999900000002X', IDARTICULO='TOR', CANTIDAD=1, IMPUESTOS=0, "
+                             "EXENTO=1");
+    base.Sql("CREATE TRIGGER bloqueo BEFORE UPDATE ON V_MV_CPTEINSUMOS WHEN NEW.IDARTICULO = 'ARA' "
+             "BEGIN SELECT RAISE(ABORT, 'renglon bloqueado'); END");
+    Grillas("NP");
+    ClsCmnCptes cpte;
+    respuestas.Espera(Respuesta::Aceptar);
+    AsignarDatosComprobante(cpte, "NP", "999900000002X", {}, g1, g2, g3, false, nullptr, false, {}, nullptr, false, {},
+                            "NP", nullptr);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("renglon bloqueado")));
+    EXPECT_EQ(respuestas.Cajas()[0].estilo, Estilo::SoloAceptar);
+    EXPECT_EQ(Consulta("SELECT IMPORTE FROM V_MV_CPTEINSUMOS WHERE IDARTICULO='ARA'").ComoDoble(), 100);
+    // the next line is still adjusted, and both are loaded
+    EXPECT_EQ(Consulta("SELECT IMPUESTOS FROM V_MV_CPTEINSUMOS WHERE IDARTICULO='TOR'").ComoDoble(), 5);
+    EXPECT_EQ(g2.TextMatrix(2, ARTICULO), QStringLiteral("TOR"));
+}
+
+TEST_F(Carga, SinLimiteDeHojaConCeroLineas) {
+    base.Sql("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, CANTLINEAS) VALUES ('FC', 'A', 0)");
+    NotaDePedido("000100000014X", 12);
+    Grillas("FC");
+    ClsCmnCptes cpte;
+    cpte.NPP_Cliente = QStringLiteral("viejo");
+    QString letra = QStringLiteral("A");
+    AsignarDatosComprobante(cpte, "NP", "000100000014X", {}, g1, g2, g3, false, nullptr, false, {}, nullptr, false, {},
+                            "FC", &letra);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_TRUE(cpte.NPP_Cliente.isEmpty());
+    EXPECT_EQ(Cargadas(), 12);
+    EXPECT_EQ(g2.Rows(), 14);
+}
+
 // A failing statement of the loading: 5 goes on with the next step, 4 runs
 // it again, anything else ends the load with what was written.
 TEST_F(Carga, RespuestasDeError) {

@@ -8,6 +8,7 @@
 #include "vouchers/CargaCpte.h"
 #include "vouchers/ColumnasCpte.h"
 #include <QFile>
+#include <ostream>
 #include <vector>
 
 using namespace ColCpte;
@@ -37,6 +38,9 @@ struct CasoCarga {
     int idRepartoSalida = 0;
     const char* letraSalida = "";
 };
+
+// Test names print the case's name, not its bytes.
+void PrintTo(const CasoCarga& c, std::ostream* os) { *os << c.nombre; }
 
 const char* kCabeceraNP =
     "TC='NP', IDCOMPROBANTE='000100000001X', IDCOMPLEMENTO=0, CUENTA='C001', CONDICIONIVA='1', IDREPARTO=0, "
@@ -253,6 +257,15 @@ const std::vector<CasoCarga> kCasos = {
       {3, 1, OTROS_IMPORTE_SIN_IVA, "~80.00"}, {3, 1, OTROS_CUENTA, "4.1.01"}, {3, 2, OTROS_CUENTA, ""},
       {3, 3, OTROS_DETALLE, "Flete"}, {3, 3, OTROS_CUENTA, ""}, {3, 4, OTROS_CUENTA, ""}, {3, 5, OTROS_DETALLE, ""}},
      2, 0, "A"},
+
+    {"TipoDesconocidoSeCargaComoVenta",
+     {},
+     {{"V_MV_CPTE", "TC='XX', IDCOMPROBANTE='000100000015A', CONDICIONIVA='1', IDREPARTO=0, ENCOMODATO=2"},
+      {"V_MV_CPTEINSUMOS", "TC='XX', IDCOMPROBANTE='000100000015A', IDARTICULO='TOR', CANTIDAD=2, PORCDTO=10, "
+                           "COSTO=4"}},
+     "XX", "000100000015A", "FC", false, false, 0, false,
+     {{2, 1, CANTIDAD, "2"}, {2, 1, PORC_DTO, "10"}, {2, 1, EN_COMODATO, "0"}, {2, 1, COSTO, "4"}},
+     3, 0, "A"},
 
     {"HorasDecimales",
      {{"SeparadorHora", "."}},

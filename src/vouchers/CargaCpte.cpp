@@ -83,12 +83,20 @@ private:
             } catch (const SalidaCarga&) {
                 throw;
             } catch (const std::exception& e) {
-                const int r = f_.MensajeError(e, kRutina);
-                if (r == Respuesta::Reintentar) continue;
-                if (r == Respuesta::Ignorar) return;
-                throw SalidaCarga{};
+                if (!Sigue(f_.MensajeError(e, kRutina))) return;
+                continue;
+            } catch (...) {
+                if (!Sigue(f_.MensajeError(FallaDesconocida(), kRutina))) return;
+                continue;
             }
         }
+    }
+    // The answer to a failed step: true runs it again, false goes on with
+    // the next one; any other answer leaves the load.
+    static bool Sigue(int respuesta) {
+        if (respuesta == Respuesta::Reintentar) return true;
+        if (respuesta == Respuesta::Ignorar) return false;
+        throw SalidaCarga{};
     }
     // One cell of grid g in row `fila`, computed and written as one step.
     void Pon(Grilla& g, const std::function<int()>& fila, int col, const std::function<QString()>& valor) {

@@ -258,6 +258,17 @@ const std::vector<CasoCarga> kCasos = {
       {3, 3, OTROS_DETALLE, "Flete"}, {3, 3, OTROS_CUENTA, ""}, {3, 4, OTROS_CUENTA, ""}, {3, 5, OTROS_DETALLE, ""}},
      2, 0, "A"},
 
+    {"ConvierteMonedaSinPreciosFinales",
+     {{"PreciosFinales", "SI"}},
+     {{"V_MV_CPTE", "TC='FC', IDCOMPROBANTE='000100000016A', CONDICIONIVA='1', COTIZACION=3"},
+      {"V_MV_CPTEINSUMOS", "TC='FC', IDCOMPROBANTE='000100000016A', IDARTICULO='TOR', CANTIDAD=2, IDLISTA='L1', "
+                           "IMPORTE=10, TOTAL=20, TOTALFINAL=24, IMPUESTOS=1, ITC=0.5"},
+      {"VT_MA_PRECIOS_ARTICULOS", "IDARTICULO='TOR', IDLISTA='L1', TIPOLISTA='V', CONIVA=1"}},
+     "FC", "000100000016A", "FC", false, true, 0, false,
+     {{2, 1, IMPORTE, "30"}, {2, 1, COSTO, "0"}, {2, 1, TOTAL, "60"}, {2, 1, AUX_LISTA_CON_IVA, ""},
+      {2, 1, IMPUESTOS, "3"}, {2, 1, ITC, "~1.5"}, {2, 1, AUX_PRECIO_SIN_IVA, "0"}, {2, 1, TOTAL_VISIBLE, "60"}},
+     3, 0, "A"},
+
     {"TipoDesconocidoSeCargaComoVenta",
      {},
      {{"V_MV_CPTE", "TC='XX', IDCOMPROBANTE='000100000015A', CONDICIONIVA='1', IDREPARTO=0, ENCOMODATO=2"},

@@ -369,7 +369,7 @@ TEST_F(EsquemaDemo, LosDatosDeDemostracionEstanCompletos) {
         {"SELECT count(*) FROM STK_SALDOS_UNIDADES", 15},
         {"SELECT count(*) FROM V_OT_Pendientes", 3},
         {"SELECT count(*) FROM V_MV_CPTE", 6},
-        {"SELECT count(*) FROM V_MV_CPTEINSUMOS", 8},
+        {"SELECT count(*) FROM V_MV_CPTEINSUMOS", 11},  // with the three lines of budget PR 118
         {"SELECT count(*) FROM V_TA_CPTE", 8},
         {"SELECT count(*) FROM TA_COMPROBANTES", 8},
         {"SELECT count(*) FROM BRISOMAR", 3},
@@ -413,7 +413,7 @@ TEST_F(EsquemaDemo, LosCodigosSeGuardanComoLosEscribeElPrograma) {
         {"SELECT count(*) FROM V_TA_UnidadNegocio WHERE CODIGO = '   1' COLLATE BINARY", 1},
         {"SELECT count(*) FROM BRISOMARDET WHERE length(IDARTICULO) = 25 AND length(UNIMED) = 4", 4},
         {"SELECT count(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = rtrim(IDARTICULO) COLLATE BINARY", 13},
-        {"SELECT count(*) FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = rtrim(IDARTICULO) COLLATE BINARY", 8},
+        {"SELECT count(*) FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = rtrim(IDARTICULO) COLLATE BINARY", 11},
     };
     for (const auto& c : cuentas) EXPECT_EQ(Escalar(QString::fromUtf8(c.sql)).toLongLong(), c.esperado) << c.sql;
 }

@@ -22,6 +22,23 @@ void AnfitrionDialogos::Muestra(DialogoModal& dialogo, QWidget* padre) {
     dialogo.AlDescargar({});
 }
 
+QDialog* AnfitrionDialogos::MuestraSinEsperar(DialogoModal& dialogo, QWidget* padre) {
+    dialogo.ReiniciaDescarga();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        dialogo.CierraVentana();
+        return nullptr;
+    }
+    dialogo.Form_Load();
+    if (dialogo.Descargado()) return nullptr;
+    QDialog* v = dialogo.CreaVista(padre).release();
+    v->setAttribute(Qt::WA_DeleteOnClose);
+    v->setModal(false);
+    dialogo.AlDescargar([v] { v->close(); });
+    QObject::connect(v, &QObject::destroyed, [&dialogo] { dialogo.AlDescargar({}); });
+    v->show();
+    return v;
+}
+
 namespace {
 AnfitrionDialogos gAnfitrionPorDefecto;
 AnfitrionDialogos* gAnfitrion = nullptr;
@@ -30,6 +47,9 @@ AnfitrionDialogos* gAnfitrion = nullptr;
 void EstableceAnfitrion(AnfitrionDialogos* anfitrion) { gAnfitrion = anfitrion; }
 AnfitrionDialogos& AnfitrionActual() { return gAnfitrion ? *gAnfitrion : gAnfitrionPorDefecto; }
 void MuestraModal(DialogoModal& dialogo, QWidget* padre) { AnfitrionActual().Muestra(dialogo, padre); }
+QDialog* MuestraNoModal(DialogoModal& dialogo, QWidget* padre) {
+    return AnfitrionActual().MuestraSinEsperar(dialogo, padre);
+}
 
 AnfitrionGuionado::AnfitrionGuionado() : anterior_(gAnfitrion) { gAnfitrion = this; }
 AnfitrionGuionado::~AnfitrionGuionado() { gAnfitrion = anterior_; }
@@ -53,4 +73,9 @@ void AnfitrionGuionado::Muestra(DialogoModal& dialogo, QWidget*) {
     Inesperados << nombre;
     if (AlFallar) AlFallar(QStringLiteral("Diálogo inesperado: ") + nombre);
     dialogo.CierraVentana();
+}
+
+QDialog* AnfitrionGuionado::MuestraSinEsperar(DialogoModal& dialogo, QWidget* padre) {
+    Muestra(dialogo, padre);
+    return nullptr;
 }

@@ -44,6 +44,11 @@ public:
     // system (no QApplication) nothing can be shown: the dialog counts as
     // closed by its close box.
     virtual void Muestra(DialogoModal& dialogo, QWidget* padre);
+    // Modeless windows: loads the window and shows it without waiting. The
+    // window deletes itself when it closes; the logic must outlive it.
+    // Returns the window, or nullptr when nothing is on screen (no window
+    // system, the load closed it, or a scripted host).
+    virtual QDialog* MuestraSinEsperar(DialogoModal& dialogo, QWidget* padre);
 };
 
 // The process-wide host; nullptr restores the default one.
@@ -51,6 +56,8 @@ void EstableceAnfitrion(AnfitrionDialogos* anfitrion);
 AnfitrionDialogos& AnfitrionActual();
 // Shows a dialog modally through the current host.
 void MuestraModal(DialogoModal& dialogo, QWidget* padre = nullptr);
+// Shows a window modeless through the current host.
+QDialog* MuestraNoModal(DialogoModal& dialogo, QWidget* padre = nullptr);
 
 // Test host: each showing takes the next script queued for that dialog's
 // name; a script sets the dialog's results (it may also call its handlers).
@@ -63,6 +70,8 @@ public:
     ~AnfitrionGuionado() override;   // restores the host it replaced
     void Espera(const QString& nombre, Guion guion);
     void Muestra(DialogoModal& dialogo, QWidget* padre) override;
+    // A modeless window is scripted the same way; nothing stays on screen.
+    QDialog* MuestraSinEsperar(DialogoModal& dialogo, QWidget* padre) override;
 
     QStringList Mostrados;     // every dialog shown, in order
     QStringList Inesperados;   // shown with no script queued for it

@@ -1,0 +1,90 @@
+// The program: the requisition window over the database the parameter
+// string names.
+#include "Enlaces.h"
+#include "platform/Respondedor.h"
+#include "platform/ui/RespondedorQt.h"
+#include "requisition/FrmBrisomar.h"
+#include "requisition/FrmBrisomarVista.h"
+#include "requisition/ProgramaBrisomar.h"
+#include "startup/Globales.h"
+#include "startup/Inicio.h"
+#include "startup/ReportaError.h"
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QKeyEvent>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+// Without a display the windowing system cannot start; say so instead of
+// letting Qt abort.
+bool HayPantalla() {
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    if (!plataforma.isEmpty() && !plataforma.startsWith("xcb") && !plataforma.startsWith("wayland")) return true;
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+}
+
+int main(int argc, char* argv[]) {
+    if (!HayPantalla()) {
+        std::fprintf(stderr,
+                     "brisomar: no hay pantalla (DISPLAY vacío): la ventana no se puede mostrar. "
+                     "Use una sesión gráfica o xvfb-run.\n");
+        return 3;
+    }
+    // The voucher viewer's embedded browser needs a shared GL context, set
+    // before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    RespondedorQt respondedor;
+    EstableceRespondedor(&respondedor);
+
+    EnlazaInicioPrograma();
+    EstableceFinProceso([](int codigo) {
+        QString motivo = gDatos().UltimoErrorConexion();
+        if (!gDatos().PasswordSesion.isEmpty()) motivo.replace(gDatos().PasswordSesion, QStringLiteral("****"));
+        MsgBox(QStringLiteral("No se pudo conectar a la base de datos.\r") + motivo,
+               Estilo::Critico | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+        std::fflush(nullptr);
+        ::_exit(codigo);
+    });
+
+    FrmBrisomar ventana;
+    int salida = -1;
+    ventana.TerminaProceso = [&salida](int codigo) {
+        salida = codigo;
+        if (QCoreApplication::instance()) QCoreApplication::exit(codigo);
+    };
+    FrmBrisomarVista vista(ventana);
+    EnlazaModulos(ventana, vista);
+    ventana.Form_Load();
+    if (salida >= 0) return salida;
+    // Maximised; without a window manager to do it, the window takes the
+    // screen itself.
+    if (QScreen* pantalla = QGuiApplication::primaryScreen()) vista.setGeometry(pantalla->availableGeometry());
+    vista.showMaximized();
+    // The operator starts with the promised date.
+    QTimer::singleShot(0, &vista, [&ventana, &vista] {
+        vista.activateWindow();
+        try {
+            ventana.TxtFields[4]->SetFocus();
+        } catch (const Falla&) {
+        }
+    });
+    // Tests of the program press function keys (e.g. "F8") through the
+    // window once it is ready, as a user would.
+    const QStringList teclas = QString::fromLocal8Bit(qgetenv("KV_TECLAS_PRUEBA")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!teclas.isEmpty())
+        QTimer::singleShot(0, &vista, [&vista, teclas] {
+            for (const QString& t : teclas) {
+                bool ok = false;
+                const int n = t.mid(1).toInt(&ok);
+                if (!t.startsWith(QLatin1Char('F'), Qt::CaseInsensitive) || !ok || n < 1 || n > 12) continue;
+                QCoreApplication::postEvent(&vista, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1 + n - 1, Qt::NoModifier));
+            }
+        });
+    const int r = app.exec();
+    EstableceRespondedor(nullptr);
+    return salida >= 0 ? salida : r;
+}

@@ -1,0 +1,742 @@
+#include "FrmBrisomar.h"
+#include "ParametrosBrisomar.h"
+#include "numbering/ModNumeracion.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/Regional.h"
+#include "platform/Reloj.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/AnfitrionDialogos.h"
+#include "platform/ui/Formularios.h"
+#include "platform/ui/Teclas.h"
+#include "startup/Frm_LoginV.h"
+#include "startup/Globales.h"
+#include "startup/Inicio.h"
+#include "startup/Layout.h"
+#include "startup/ReportaError.h"
+#include "startup/Skin.h"
+
+namespace {
+const QString kTituloAviso = QStringLiteral("Aviso al operador");
+
+// Error rule of Inicializa and the toolbar: an invalid call (5) is passed
+// over silently, anything else goes to the error dialog under the label.
+Reporte ReglaOmiteCinco(const QString& rotulo) {
+    return [rotulo](const Falla& f) {
+        if (f.Numero == 5) return int(Respuesta::Ignorar);
+        return ReportaError(f, {}, rotulo);
+    };
+}
+
+BotonComando Boton(const QString& nombre, const QString& titulo, const QString& ayuda = {}) {
+    BotonComando b;
+    b.Name = nombre;
+    b.Caption = titulo;
+    b.ToolTipText = ayuda;
+    return b;
+}
+
+// The leading digits of a text as a number (0 when none).
+long long NumeroInicialDe(const QString& texto) {
+    long long n = 0;
+    for (const QChar c : texto.trimmed()) {
+        if (!c.isDigit()) break;
+        n = n * 10 + c.digitValue();
+        if (n > 999999999999LL) break;
+    }
+    return n;
+}
+}
+
+QString TextoNoDisponible(const QString& funcion) {
+    return funcion + QStringLiteral(" todavía no está disponible.");
+}
+
+FrmBrisomar::FrmBrisomar() {
+    struct Def {
+        const char* campo;
+        const char* tag;
+        int largo;
+        int left, top, width;
+    };
+    static const Def defs[6] = {
+        {"SUCURSAL", "", 4, 1635, 180, 495},
+        {"NUMERO", "", 8, 2070, 180, 855},
+        {"LETRA", "", 1, 2910, 180, 255},
+        {"FECHA", "Fecha", 10, 3990, 180, 975},
+        {"FECHACOMPROMETIDO", "Fecha", 10, 7440, 180, 975},
+        {"Comentario", "", 250, 1680, 480, 6720},
+    };
+    for (int i = 0; i < 6; ++i) {
+        auto* c = new CampoTexto(QStringLiteral("TxtFields"), i, this);
+        c->DataField = QString::fromLatin1(defs[i].campo);
+        c->Tag = QString::fromLatin1(defs[i].tag);
+        c->SetMaxLength(defs[i].largo);
+        c->Move(defs[i].left, defs[i].top, defs[i].width, 285);
+        TxtFields << c;
+    }
+    txtEdit2.SetVisible(false);
+    CmdUsuario = Boton(QStringLiteral("CmdUsuario"), {}, QStringLiteral("Cambiar Usuario"));
+    CmdConsultar2 = Boton(QStringLiteral("CmdConsultar2"), {}, QStringLiteral("Consultar Solicitudes"));
+    CmdFinaliza = Boton(QStringLiteral("CmdFinaliza"), {}, QStringLiteral("Marca Solicitud Finalizada"));
+    CmdVerFac = Boton(QStringLiteral("CmdVerFac"), {}, QStringLiteral("Ver Comprobante Origen"));
+    CmdVerFac.Enabled = false;
+    CmdVerPendientes = Boton(QStringLiteral("CmdVerPendientes"), QStringLiteral("Finalizadas"));
+    CmdImprimir = Boton(QStringLiteral("CmdImprimir"), {}, QStringLiteral("Imprimir"));
+    CmdInsertar = Boton(QStringLiteral("CmdInsertar"), QStringLiteral("&Insertar Articulos"));
+    cmdCargarTomaPedido = Boton(QStringLiteral("cmdCargarTomaPedido"), QStringLiteral("&Orden de Trabajo"));
+    CmdDesdeOP = Boton(QStringLiteral("CmdDesdeOP"), QStringLiteral("Orden de &Produccion"));
+    CmdFicha = Boton(QStringLiteral("CmdFicha"), QStringLiteral("Ver &Stock"));
+    ChkCrAuto = Boton(QStringLiteral("ChkCrAuto"), QStringLiteral("Retorno Automatico"));
+    Caption = QStringLiteral("Solicitudes al Pañol");
+    for (int n = 1; n <= 8; ++n) Kelvara1.SetHabilitaBoton(n, true);
+    connect(&Kelvara1, &Kelvara1::Click, this, [this](const QString& p) { Kelvara1_Click(p); });
+}
+
+FrmBrisomar::~FrmBrisomar() = default;
+
+void FrmBrisomar::Avisa(const QString& funcion) {
+    MsgBox(TextoNoDisponible(funcion), Estilo::Informacion | Estilo::SoloAceptar, kTituloAviso);
+}
+
+CampoTexto& FrmBrisomar::Campo(const QString& dataField) {
+    const int i = Campos.IndiceCampo(dataField, TxtFields);
+    if (i < 0) throw Falla(5, QStringLiteral("No hay un campo ") + dataField, QStringLiteral("FrmBrisomar"));
+    return *TxtFields[i];
+}
+
+// ---- Load ------------------------------------------------------------------------
+
+QString FrmBrisomar::TextoAyudaParametros() {
+    const QString cr = QStringLiteral("\r");
+    return QStringLiteral(" Estos son los parametros adicionales aceptados: ") + cr + cr +
+           QStringLiteral(" ParametroAdicional =   -- para Todos los Movimientos de Stock, menos las Transferencias "
+                          "(PERMITE MODIFICAR LOS MOVIMIENTOS)") + cr +
+           QStringLiteral(" ParametroAdicional = 1  -- para las Transferencias") + cr +
+           QStringLiteral(" ParametroAdicional = SOLO_MOVIMIENTOS  -- para Todos los Movimientos de Stock, menos "
+                          "transferencias y ajustes NO MODIFICABLE") + cr +
+           QStringLiteral(" ParametroAdicional = SOLO_AJUSTES  -- Solo los ajustes NO MODIFICABLE") + cr +
+           QStringLiteral(" ParametroAdicional = ANULA_PARTE  -- Solo permite Anular Partes de Consumo") + cr;
+}
+
+void FrmBrisomar::Form_Load() {
+    // An error that escapes a step of the load is shown and the load goes on,
+    // so that the window opens whenever the connection was made.
+    const auto reporta = [](const Falla& f) {
+        ReportaError(f, Estilo::SoloAceptar | Estilo::Critico, QStringLiteral("Form_Load"));
+        return int(Respuesta::Ignorar);
+    };
+    bool detenido = false;
+    CorrePasos({
+        [&] {
+            CamposSolicitud = QStringLiteral(
+                "BRISOMAR.NroSolicitud, BRISOMAR.FechaCarga,BRISOMAR.FechaComprometido,BRISOMAR.Usuario,"
+                "BRISOMAR.comentario, BRISOMAR.FechaOrdenCpra,BRISOMAR.ProveedorSug,BRISOMAR.Unegocio");
+        },
+        [&] {
+            QString linea = gSistema().LineaDeComandos().trimmed();
+            linea.remove(QLatin1Char(' '));
+            if (linea.trimmed().compare(QLatin1String("/?"), Qt::CaseInsensitive) == 0)
+                MsgBox(TextoAyudaParametros(), Estilo::Critico | Estilo::SoloAceptar, kTituloAviso);
+        },
+        [&] {
+            if (!OrdenExterna.isEmpty()) return;
+            // A parameter string that cannot work is refused before anything
+            // is written anywhere.
+            QString mensaje;
+            if (RevisaParametrosInicio(gSistema().LineaDeComandos(), gSistema().CarpetaPrograma(), mensaje)) {
+                IniciaSistema();
+                if (gDatos().Conectado()) return;
+                mensaje = QStringLiteral("No se pudo conectar a la base de datos.");
+            } else {
+                AgregaLineaDnerr(QStringLiteral("Form_Load"), mensaje, 0);
+                MsgBox(mensaje, Estilo::Critico | Estilo::SoloAceptar, kTituloAviso);
+            }
+            detenido = true;
+            if (TerminaProceso) TerminaProceso(2);
+        },
+        [&] {
+            if (!detenido && Ventana) CargaSkin(Ventana);
+        },
+        [&] {
+            if (detenido) return;
+            gParametroAdicional = gParametroAdicional.toUpper();
+            if (gParametroAdicional.isEmpty()) gParametroAdicional = QStringLiteral("0");
+            const auto es = [](const char* v) {
+                return gParametroAdicional.compare(QLatin1String(v), Qt::CaseInsensitive) == 0;
+            };
+            pEsTransferencia = es("1");
+            pSoloMovimientos = es("SOLO_MOVIMIENTOS");
+            pSoloAjustes = es("SOLO_AJUSTES");
+            pEsParteEgreso = es("ANULA_PARTE");
+            gPermiteModificar = !pSoloAjustes && !pSoloMovimientos;
+        },
+        [&] {
+            if (!detenido) PreparaFormulario(Ventana, 0);
+        },
+        [&] {
+            if (!detenido) CalculaNivelesLayout();
+        },
+        [&] { TablaActiva = QStringLiteral("BRISOMAR"); },
+        [&] {
+            if (!detenido) Inicializa();
+        },
+    }, reporta);
+    emit Cambiado();
+}
+
+void FrmBrisomar::Inicializa() {
+    Recordset rs;
+    CorrePasos({
+        [&] {
+            ModoAlta = false;
+            ModoBaja = false;
+            ModoModificacion = false;
+            OmitirMensaje = false;
+        },
+        [&] { AbrirRecordset(TablaActiva); },
+        [&] { Campos.LimpiaCampos(TxtFields, QStringLiteral("txtfields")); },
+        [&] { Campo(QStringLiteral("FECHA")).SetText(Reloj::Ahora().date().toString(Regional::FormatoFechaCorta())); },
+        [&] { AsignaNroComprobante(); },
+        [&] { DetalleOn(true); },
+        [&] { MSFlexGrid1.Clear(); },
+        [&] { InicializaGrids(); },
+        [&] { CargaPendientes(); },
+        [&] {
+            HabilitaEncabezado(true);
+            SolicitudCargada = false;
+        },
+        [&] {
+            // A user without a row of his own has no exemption.
+            gDatos().AbreRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
+                                       LiteralSQL::Texto(gUsuario),
+                                   rs, nullptr, 0, 1);
+            PermiteSinOT = !rs.Eof() && gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("ChkBrisomarSinOT"))).ComoBooleano();
+            gDatos().CierraRecordset(rs);
+        },
+    }, ReglaOmiteCinco(QStringLiteral("Inicializa")));
+    emit Cambiado();
+}
+
+void FrmBrisomar::AbrirRecordset(const QString& lTablaActiva) {
+    CorrePasos({
+        [&] {
+            // The table is always the window's own (TablaActiva), never typed.
+            if (rsTabla.Abierto()) gDatos().CierraRecordset(rsTabla);
+            gDatos().AbreRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + lTablaActiva, rsTabla,
+                                   &gDatos().Conexion(), 2, 3, true, true);
+        },
+    }, [](const Falla& f) { return ReportaError(f, {}, QStringLiteral("Abrir Recordser")); });
+}
+
+void FrmBrisomar::Form_Unload(int& /*Cancel*/) {
+    const bool propio = OrdenExterna.isEmpty();
+    CorrePasosOmitiendo({
+        [&] {
+            if (rsTabla.Abierto()) gDatos().CierraRecordset(rsTabla);
+        },
+        [&] {
+            if (propio) FinalizaSistema();
+        },
+        [&] {
+            Visible = false;
+            emit Cambiado();
+        },
+        [&] {
+            if (propio && TerminaProceso) TerminaProceso(0);
+        },
+    });
+}
+
+// ---- Toolbar ---------------------------------------------------------------------
+
+int FrmBrisomar::TeclaDePropiedad(int propiedad) {
+    // Keys of the toolbar in its own order: 1 NUEVO, 2 BORRAR, 3 GRABAR,
+    // 4 PLANILLA, 5 CONSULTAR, 6 REPORTE, 7 CERRAR, 8 CANCELAR.
+    static const int teclas[8] = {8, 3, 2, 1, 5, 6, 7, 4};
+    if (propiedad < 1 || propiedad > 8) throw Falla(5, QStringLiteral("Propiedad inexistente"), QStringLiteral("Kelvara1"));
+    return teclas[propiedad - 1];
+}
+
+void FrmBrisomar::HabilitaPropiedad(int propiedad, bool valor) { Kelvara1.SetHabilitaBoton(TeclaDePropiedad(propiedad), valor); }
+
+bool FrmBrisomar::Propiedad(int propiedad) const { return Kelvara1.HabilitaBoton(TeclaDePropiedad(propiedad)); }
+
+void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
+    const QString p = palabraClave.toUpper();
+    const auto es = [&](const char* v) { return p.compare(QLatin1String(v), Qt::CaseInsensitive) == 0; };
+    const Reporte regla = ReglaOmiteCinco(QStringLiteral("Kelvara1_click"));
+    bool fin = false;
+    if (es("NUEVO")) {
+        CorrePasos({
+            [&] { Inicializa(); },
+            [&] {
+                ModoAlta = true;
+                ModoBaja = false;
+                ModoModificacion = false;
+            },
+            [&] { TxtFields.first()->SetFocus(); },
+        }, regla);
+    } else if (es("BORRAR")) {
+        CorrePasos({
+            [&] {
+                fin = MsgBox(QStringLiteral("Confirma la baja de este registro?"),
+                             Estilo::SiNo | Estilo::Exclamacion | Estilo::SegundoBoton,
+                             QStringLiteral("Atención!")) != Respuesta::Si;
+            },
+            [&] {
+                if (!fin) Grabando = true;
+            },
+            [&] {
+                if (!fin) fin = !Datosvalidos();
+            },
+            [&] {
+                if (fin) return;
+                ModoAlta = false;
+                ModoBaja = true;
+                ModoModificacion = false;
+            },
+            [&] {
+                if (!fin) ActualizarDatos();
+            },
+            [&] {
+                if (!fin) fin = HayError();
+            },
+            [&] {
+                if (!fin) Inicializa();
+            },
+            [&] {
+                if (!fin) AbrirRecordset(TablaActiva);
+            },
+        }, regla);
+    } else if (es("GRABAR")) {
+        bool salta = false;
+        CorrePasos({
+            [&] { Grabando = true; },
+            [&] { salta = !Datosvalidos(); },
+            [&] {
+                if (!salta && CantidadSpl > 1) ImprimeUno = true;
+            },
+            [&] {
+                if (!salta) ActualizarDatos();
+            },
+            [&] {
+                if (!salta) AsignaNroComprobante();
+            },
+            [&] {
+                if (!salta) salta = HayError();
+            },
+            [&] {
+                if (salta) return;
+                if (!OrdenExterna.isEmpty()) Form_Unload();
+                Inicializa();
+            },
+            [&] { Grabando = false; },
+            [&] { TxtFields[4]->SetFocus(); },
+        }, regla);
+    } else if (es("PLANILLA")) {
+        // nothing
+    } else if (es("CONSULTAR")) {
+        CorrePasos({[&] { cmdConsultar(); }}, regla);
+    } else if (es("REPORTE")) {
+        CorrePasos({[&] {
+            if (Enlaces.ImprimeSolicitudActual) Enlaces.ImprimeSolicitudActual(*this);
+            else Avisa(QStringLiteral("La impresión de la solicitud"));
+        }}, regla);
+    } else if (es("CERRAR")) {
+        CorrePasos({[&] { Form_Unload(); }}, regla);
+    } else if (es("CANCELAR")) {
+        CorrePasos({
+            [&] {
+                fin = MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                             Estilo::SiNo | Estilo::Pregunta | Estilo::SegundoBoton,
+                             QStringLiteral("Aviso al Operador")) != Respuesta::Si;
+            },
+            [&] {
+                if (!fin) Inicializa();
+            },
+            [&] {
+                if (!fin) AbrirRecordset(TablaActiva);
+            },
+            [&] {
+                if (!fin) TxtFields[4]->SetFocus();
+            },
+            [&] {
+                if (!fin && !OrdenExterna.isEmpty()) Form_Unload();
+            },
+        }, regla);
+    }
+    emit Cambiado();
+}
+
+void FrmBrisomar::Form_KeyDown(int& codigo, int /*mayusculas*/) { Kelvara1.ProcesaTecla(codigo); }
+
+void FrmBrisomar::DetalleOn(bool Off) {
+    for (CampoTexto* c : TxtFields) c->SetEnabled(true);
+    HabilitaPropiedad(1, true);
+    HabilitaPropiedad(2, Off);
+    HabilitaPropiedad(3, Off);
+    HabilitaPropiedad(6, Off);
+    HabilitaPropiedad(7, Off);
+    HabilitaPropiedad(8, !Off);
+    MSFlexGrid2.Enabled = true;
+    for (const char* nombre : {"SUCURSAL", "NUMERO", "LETRA", "Fecha"}) Campo(QString::fromLatin1(nombre)).SetEnabled(false);
+    if (Off && MSFlexGrid2.Rows() > 1 && MSFlexGrid2.Cols() > 0) MSFlexGrid2.MueveA(1, 0);
+    emit Cambiado();
+}
+
+// ---- Buttons ---------------------------------------------------------------------
+
+void FrmBrisomar::CmdConsultar2_Click() {
+    if (Enlaces.MuestraConsultaSolicitudes) Enlaces.MuestraConsultaSolicitudes(*this);
+    else Avisa(QStringLiteral("La consulta de solicitudes"));
+}
+
+void FrmBrisomar::CmdVerPendientes_Click() {
+    if (Enlaces.MuestraFinalizadas) Enlaces.MuestraFinalizadas(*this);
+    else Avisa(QStringLiteral("La ventana de solicitudes finalizadas"));
+}
+
+void FrmBrisomar::CortaClaveComprobante(const QString& clave, QString& tc, QString& sucursal, QString& numero,
+                                        QString& letra) {
+    const QString c = clave.trimmed();
+    const QString id = c.right(13);
+    tc = c.left(c.size() - id.size()).trimmed();
+    sucursal = id.left(4);
+    numero = id.mid(4, 8);
+    letra = id.size() == 13 ? id.right(1) : QString();
+}
+
+void FrmBrisomar::CmdVerFac_Click() {
+    if (MSFlexGrid1.Row() < 0 || MSFlexGrid1.Row() >= MSFlexGrid1.Rows() || MSFlexGrid1.Cols() < 5) return;
+    QString tc, suc, num, letra;
+    CortaClaveComprobante(MSFlexGrid1.TextMatrix(MSFlexGrid1.Row(), 4), tc, suc, num, letra);
+    if (Enlaces.MuestraComprobante) Enlaces.MuestraComprobante(*this, tc, suc, num, letra);
+    else Avisa(QStringLiteral("El detalle del comprobante"));
+}
+
+void FrmBrisomar::CmdUsuario_Click() {
+    {
+        Frm_LoginV login;
+        login.NoPideContra = true;
+        MuestraModal(login, Ventana);
+        if (!login.Cancelar && !login.Usuario.isEmpty()) {
+            gUsuario = login.Usuario;
+            Caption = QStringLiteral("Solicitud de Compra: ") + gUsuario;
+        }
+    }
+    Inicializa();
+}
+
+void FrmBrisomar::CmdFicha_Click() {
+    QString codigo;
+    if (MSFlexGrid2.Row() >= 0 && MSFlexGrid2.Row() < MSFlexGrid2.Rows() && MSFlexGrid2.Cols() > 0)
+        codigo = MSFlexGrid2.TextMatrix(MSFlexGrid2.Row(), 0).trimmed();
+    if (codigo.isEmpty()) {
+        MsgBox(QStringLiteral("No hay ningun Articulo seleccionado"), Estilo::Informacion | Estilo::SoloAceptar,
+               QStringLiteral("Seleccione Un Articulo"));
+        return;
+    }
+    // These characters would change the parameter string of the sibling.
+    if (codigo.contains(QLatin1Char(';')) || codigo.contains(QLatin1Char('=')) || codigo.contains(QLatin1Char('@'))) {
+        MsgBox(QStringLiteral("El código de artículo \"") + codigo +
+                   QStringLiteral("\" contiene caracteres no permitidos (; = @): no se puede mostrar su ficha de stock."),
+               Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Seleccione Un Articulo"));
+        return;
+    }
+    QString parametro = QStringLiteral("@IDARTICULO=") + codigo;
+    qint32 pid = 0;
+    MenuExes(QStringLiteral("SHELL:TELMURA.EXE"), parametro, pid);
+}
+
+void FrmBrisomar::CmdFinaliza_Click() {
+    if (Enlaces.CmdFinaliza) Enlaces.CmdFinaliza(*this);
+    else Avisa(QStringLiteral("Marcar la solicitud como finalizada"));
+}
+
+void FrmBrisomar::CmdImprimir_Click() {
+    if (Enlaces.CmdImprimir) Enlaces.CmdImprimir(*this);
+    else Avisa(QStringLiteral("La impresión por número"));
+}
+
+void FrmBrisomar::CmdInsertar_Click() {
+    if (Enlaces.CmdInsertar) Enlaces.CmdInsertar(*this);
+    else Avisa(QStringLiteral("Insertar artículos"));
+}
+
+void FrmBrisomar::cmdCargarTomaPedido_Click() {
+    if (Enlaces.cmdCargarTomaPedido) Enlaces.cmdCargarTomaPedido(*this);
+    else Avisa(QStringLiteral("La carga desde una orden de trabajo"));
+}
+
+void FrmBrisomar::CmdDesdeOP_Click() {
+    if (Enlaces.CmdDesdeOP) Enlaces.CmdDesdeOP(*this);
+    else Avisa(QStringLiteral("La carga desde una orden de producción"));
+}
+
+// ---- Header boxes ----------------------------------------------------------------
+
+void FrmBrisomar::TxtFields_GotFocus(int i) {
+    CampoTexto& c = *TxtFields.at(i);
+    ValidaCampo[size_t(i)] = true;
+    HabilitaPropiedad(5, !c.Tag.isEmpty());
+    CampoActivo = &c;
+    c.SetBackColor(gCFondo);
+    c.SetForeColor(gCLetra);
+}
+
+void FrmBrisomar::TxtFields_LostFocus(int i) {
+    CampoTexto& c = *TxtFields.at(i);
+    c.SetBackColor(0xFFFFFF);
+    c.SetForeColor(0);
+}
+
+void FrmBrisomar::TxtFields_KeyDown(int i, int& codigo, int /*mayusculas*/) {
+    if (!Campos.EsTeclaAvance(codigo)) return;
+    CampoValida(*TxtFields.at(i));
+    ValidaCampo[size_t(i)] = false;
+    if (!HayError()) Campos.AvanzaFoco(codigo);
+}
+
+void FrmBrisomar::TxtFields_KeyPress(int i, int& caracter) {
+    const CampoTexto& c = *TxtFields.at(i);
+    if (c.DataField.left(3).trimmed().compare(QLatin1String("OBS"), Qt::CaseInsensitive) != 0)
+        Campos.FiltraTecla(c, caracter);
+}
+
+void FrmBrisomar::TxtFields_MouseDown(int i, int boton) {
+    CampoActivo = TxtFields.at(i);
+    if (boton == 2) cmdConsultar();
+}
+
+void FrmBrisomar::TxtFields_Validate(int i) {
+    if (ValidaCampo[size_t(i)]) CampoValida(*TxtFields.at(i));
+}
+
+// ---- Hooks -----------------------------------------------------------------------
+
+void FrmBrisomar::CampoValida(CampoTexto& caja) {
+    if (Enlaces.CampoValida) Enlaces.CampoValida(*this, caja);
+    else ConError = Valor(false);
+}
+
+void FrmBrisomar::cmdConsultar() {
+    if (Enlaces.cmdConsultar) Enlaces.cmdConsultar(*this);
+    else Avisa(QStringLiteral("La búsqueda del campo"));
+}
+
+bool FrmBrisomar::Datosvalidos() {
+    if (Enlaces.Datosvalidos) return Enlaces.Datosvalidos(*this);
+    Avisa(QStringLiteral("Grabar o borrar solicitudes"));
+    return false;
+}
+
+void FrmBrisomar::ActualizarDatos() {
+    if (Enlaces.ActualizarDatos) Enlaces.ActualizarDatos(*this);
+    else {
+        Avisa(QStringLiteral("Grabar o borrar solicitudes"));
+        ConError = Valor(true);
+    }
+}
+
+// ---- Numbering -------------------------------------------------------------------
+
+void FrmBrisomar::NumeroVacio() {
+    for (const char* n : {"SUCURSAL", "NUMERO", "LETRA"}) Campo(QString::fromLatin1(n)).SetText(QString());
+}
+
+bool FrmBrisomar::AsignaNroComprobante() {
+    QString sucursal, letra;
+    for (const char* tc : {"FC", "RM", "CC"}) {
+        if (!sucursal.isEmpty()) break;
+        QString numero, hasta = QStringLiteral("99999999");
+        bool modifica = false;
+        Obtener_Nro_Comprobante_Contable(QString::fromLatin1(tc), sucursal, numero, letra, modifica, QString(),
+                                         gUNegocio, hasta);
+    }
+    if (sucursal.isEmpty()) sucursal = QStringLiteral("0001");
+    // The point of sale is the first four characters of every requisition
+    // number: a short numeric one is filled to four digits, anything else
+    // would give numbers the sequence never finds again.
+    const QString pv = sucursal.trimmed();
+    bool numerico = !pv.isEmpty();
+    for (const QChar c : pv) numerico = numerico && c.isDigit();
+    if (!numerico || pv.size() > 4) {
+        NumeroVacio();
+        MsgBox(QStringLiteral("El punto de venta \"") + sucursal +
+                   QStringLiteral("\" del talonario no es válido para numerar solicitudes: debe tener hasta 4 dígitos."),
+               Estilo::Critico | Estilo::SoloAceptar, kTituloAviso);
+        return false;
+    }
+    sucursal = pv.rightJustified(4, QLatin1Char('0'));
+
+    Recordset rs;
+    gDatos().AbreRecordset(
+        QStringLiteral("select max(NroSolicitud) as NroSolicitud from BRISOMAR where substring(nrosolicitud,1,4) = ") +
+            LiteralSQL::Texto(sucursal),
+        rs, nullptr, 0, 1);
+    long long siguiente = 1;
+    if (!rs.Eof()) {
+        const Valor maximo = rs.Fields(QStringLiteral("nrosolicitud"));
+        if (!maximo.EsNulo() && !maximo.EsVacio()) siguiente = NumeroInicialDe(maximo.Texto().mid(4, 8)) + 1;
+    }
+    gDatos().CierraRecordset(rs);
+    if (siguiente > 99999999) {
+        NumeroVacio();
+        MsgBox(QStringLiteral("Se agotó la numeración de solicitudes del punto de venta ") + sucursal +
+                   QStringLiteral(": no hay números después de 99999999."),
+               Estilo::Critico | Estilo::SoloAceptar, kTituloAviso);
+        return false;
+    }
+    Campo(QStringLiteral("SUCURSAL")).SetText(sucursal);
+    Campo(QStringLiteral("NUMERO")).SetText(QStringLiteral("%1").arg(siguiente, 8, 10, QLatin1Char('0')));
+    Campo(QStringLiteral("LETRA")).SetText(QStringLiteral("X"));
+    return true;
+}
+
+// ---- Grids and the pending list --------------------------------------------------
+
+void FrmBrisomar::InicializaGrids() {
+    static const char* titulos2[16] = {"IdArtículo", "Descripción", "", "UD", "Cantidad", "Precio", "Cliente Ped.",
+                                       "OT.", "Marca", "Presentacion", "Cod. Barra", "", "Origen", "Cpte", "Stock",
+                                       "Reserva Stock"};
+    static const int anchos2[16] = {1000, 5400, -1, 400, 1000, 1000, 1500, 1000, 1000, 1000, 1000, 0, 600, 1000, 800, 1200};
+    static const char* titulos1[8] = {"Nro Solicitud", "Fecha", "Entrega", "Comentario", "Nro Comprobante Ligado",
+                                      "Fecha Comprobante Ligado", "Modo", "Usuario"};
+    static const int anchos1[8] = {1500, 1000, 1000, 3000, 3000, 2000, 2000, 2000};
+    CorrePasos({
+        [&] { MSFlexGrid2.Clear(); },
+        [&] {
+            MSFlexGrid2.SetCols(16);
+            MSFlexGrid2.SetRows(2);
+            MSFlexGrid2.SetFixedRows(1);
+            MSFlexGrid2.SetFixedCols(0);
+        },
+        [&] {
+            for (int c = 0; c < 16; ++c) MSFlexGrid2.SetTextMatrix(0, c, QString::fromUtf8(titulos2[c]));
+        },
+        [&] {
+            for (int c = 0; c < 16; ++c)
+                if (anchos2[c] >= 0) MSFlexGrid2.SetColWidth(c, anchos2[c]);
+        },
+        [&] { txtEdit2.SetVisible(false); },
+        [&] {
+            MSFlexGrid1.SetCols(8);
+            if (MSFlexGrid1.Rows() < 2) MSFlexGrid1.SetRows(2);
+            MSFlexGrid1.SetFixedRows(1);
+            MSFlexGrid1.SetFixedCols(0);
+        },
+        [&] {
+            for (int c = 0; c < 8; ++c) {
+                MSFlexGrid1.SetTextMatrix(0, c, QString::fromUtf8(titulos1[c]));
+                MSFlexGrid1.SetColWidth(c, anchos1[c]);
+            }
+        },
+        [&] {
+            if (Enlaces.AlInicializarGrids) Enlaces.AlInicializarGrids(*this);
+        },
+    }, ReglaOmiteCinco(QStringLiteral("Inicializa")));
+}
+
+void FrmBrisomar::CargaPendientes() {
+    KelvaraDatos& d = gDatos();
+    const bool todos = d.EsAdministrador();
+    // The caption names the user whose requisitions are listed.
+    LblSol = todos ? QStringLiteral("Solicitudes de Compras Pendientes (de Todos los Usuarios)")
+                   : QStringLiteral("Solicitudes de Compras Pendientes (del usuario: ") + gUsuario + QStringLiteral(")");
+    QString sql;
+    if (todos)
+        sql = QStringLiteral("SELECT ") + CamposSolicitud +
+              QStringLiteral(",BRISOMARDET.CPTEORIGEN, MODO FROM BRISOMAR INNER JOIN BRISOMARDET ON BRISOMAR.NROSOLICITUD = "
+                             "BRISOMARDET.NROSOLICITUD WHERE UNEGOCIO =") +
+              LiteralSQL::Texto(gUNegocio) +
+              QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null))  "
+                             "GROUP BY BRISOMARDET.cpteorigen, BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA, "
+                             "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
+                             "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD ");
+    else
+        sql = QStringLiteral("SELECT ") + CamposSolicitud +
+              QStringLiteral(",BRISOMARDET.CPTEORIGEN, MODO FROM BRISOMAR INNER JOIN BRISOMARDET ON BRISOMAR.NROSOLICITUD = "
+                             "BRISOMARDET.NROSOLICITUD WHERE  UNEGOCIO =") +
+              LiteralSQL::Texto(gUNegocio) +
+              QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null)) "
+                             "AND (BRISOMAR.USUARIO = ") +
+              LiteralSQL::Texto(gUsuario) +
+              QStringLiteral(") GROUP BY BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA,BRISOMARDET.cpteorigen, "
+                             "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
+                             "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD");
+    KelvaraFunciones& f = gFunciones();
+    Recordset rs, rsCpte;
+    d.AbreRecordset(sql, rs, nullptr, 0, 1);
+    MSFlexGrid1.SetRedraw(false);
+    int fila = 0;
+    try {
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString origen = f.ValorNoNulo(rs.Fields(QStringLiteral("cpteorigen"))).Texto();
+            QString idLigado, fechaLigado, tcLigado;
+            d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") + LiteralSQL::Texto(origen),
+                            rsCpte, nullptr, 0, 1);
+            if (!rsCpte.Eof()) {
+                idLigado = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("IdComprobante"))).Texto();
+                fechaLigado = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("fecha"))).Texto();
+                tcLigado = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("TC"))).Texto();
+            }
+            d.CierraRecordset(rsCpte);
+            if (fila + 2 > 32767) throw Falla(6, QStringLiteral("Desbordamiento"), QStringLiteral("CargaPendientes"));
+            MSFlexGrid1.SetRows(fila + 2);
+            ++fila;
+            const auto texto = [&](const char* campo) { return f.ValorNoNulo(rs.Fields(QString::fromLatin1(campo))).Texto(); };
+            MSFlexGrid1.SetTextMatrix(fila, 0, texto("NroSolicitud"));
+            MSFlexGrid1.SetTextMatrix(fila, 1, texto("FechaCarga"));
+            MSFlexGrid1.SetTextMatrix(fila, 2, texto("FechaComprometido"));
+            MSFlexGrid1.SetTextMatrix(fila, 3, texto("comentario"));
+            MSFlexGrid1.SetTextMatrix(fila, 7, texto("Usuario"));
+            MSFlexGrid1.SetTextMatrix(fila, 6, texto("MODO"));
+            MSFlexGrid1.SetTextMatrix(fila, 4, tcLigado + idLigado);
+            MSFlexGrid1.SetTextMatrix(fila, 5, fechaLigado);
+        }
+    } catch (...) {
+        MSFlexGrid1.SetRedraw(true);
+        if (rs.Abierto()) d.CierraRecordset(rs);
+        throw;
+    }
+    MSFlexGrid1.SetRedraw(true);
+    d.CierraRecordset(rs);
+    emit Cambiado();
+}
+
+void FrmBrisomar::MSFlexGrid1_Click() {
+    const int r = MSFlexGrid1.Row();
+    CmdVerFac.Enabled = r >= MSFlexGrid1.FixedRows() && r < MSFlexGrid1.Rows() && MSFlexGrid1.Cols() > 4 &&
+                        !MSFlexGrid1.TextMatrix(r, 4).isEmpty();
+    emit Cambiado();
+}
+
+void FrmBrisomar::MSFlexGrid1_DblClick() {
+    if (Enlaces.CargaSolicitud) Enlaces.CargaSolicitud(*this);
+    else Avisa(QStringLiteral("Cargar una solicitud pendiente"));
+    emit Cambiado();
+}
+
+void FrmBrisomar::HabilitaEncabezado(bool habilita) {
+    Campo(QStringLiteral("FechaComprometido")).SetEnabled(habilita);
+    Campo(QStringLiteral("Comentario")).SetEnabled(habilita);
+    HabilitaPropiedad(2, habilita);
+}
+
+// ---- Template routines -----------------------------------------------------------
+
+void FrmBrisomar::ActivaBotonConsulta() {
+    const bool habilita = false;  // nothing sets it
+    HabilitaPropiedad(5, habilita);
+}
+
+void FrmBrisomar::BloqueaTeclasNumero(int& codigo, int /*mayusculas*/) {
+    if (codigo == Tecla::Enter) Campos.AvanzaFoco(codigo);
+    else if (codigo < Tecla::Izquierda || codigo > Tecla::Abajo) codigo = 0;
+    AsignaNroComprobante();
+}
+
+void FrmBrisomar::BloqueaRetroceso(int& caracter) {
+    if (caracter == Tecla::Retroceso) caracter = 0;
+}

@@ -1,0 +1,220 @@
+#pragma once
+// The requisition window: the program's start-up window and the one it runs
+// in until it ends. This class is its logic — public fields, window state,
+// controls as models and handlers as plain methods — and runs without a
+// display; FrmBrisomarVista shows it and forwards the user's events.
+//
+// What other modules of the window bring (the lines editing and validation,
+// the save, finalizing and printing, loading a stored requisition, the
+// status and query windows, the bulk loaders, the voucher viewer) is reached
+// through the hooks of `Enlaces`. A hook left empty answers with a message
+// that the function is not available yet, so no command is ever silently
+// dead.
+#include "platform/Valor.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/CampoTexto.h"
+#include "platform/ui/Grilla.h"
+#include "platform/ui/Kelvara1.h"
+#include "platform/ui/KelvaraCampos.h"
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class FrmBrisomar;
+
+// A command button or check box as the logic sees it.
+struct BotonComando {
+    QString Name;
+    QString Caption;
+    QString ToolTipText;
+    bool Enabled = true;
+    bool Value = false;   // check boxes
+};
+
+// The hooks through which the window's other modules plug in. Each receives
+// the window; each is optional (see the class comment).
+struct EnlacesSolicitud {
+    using Accion = std::function<void(FrmBrisomar&)>;
+    // Field validation of a header box or of the cell editor; its verdict
+    // goes to ConError. Unset: every value is accepted.
+    std::function<void(FrmBrisomar&, CampoTexto&)> CampoValida;
+    // The lookup of the active field (toolbar CONSULTAR, right click).
+    Accion cmdConsultar;
+    // Whole-form validation before a save or a deletion.
+    std::function<bool(FrmBrisomar&)> Datosvalidos;
+    // The save (or the deletion while ModoBaja is set); failure in ConError.
+    Accion ActualizarDatos;
+    // Prints the requisition whose number the header shows (REPORTE).
+    Accion ImprimeSolicitudActual;
+    Accion CmdFinaliza;
+    Accion CmdImprimir;
+    // Loads the pending list's current requisition (double click).
+    Accion CargaSolicitud;
+    // Status window, modeless.
+    Accion MuestraFinalizadas;
+    // Query window, modal.
+    Accion MuestraConsultaSolicitudes;
+    // Voucher detail viewer: type, branch, number, letter.
+    std::function<void(FrmBrisomar&, const QString& tc, const QString& sucursal, const QString& numero,
+                       const QString& letra)>
+        MuestraComprobante;
+    // Line loaders.
+    Accion CmdInsertar;
+    Accion cmdCargarTomaPedido;
+    Accion CmdDesdeOP;
+    // Lays out the lines grid (called by InicializaGrids after the base
+    // layout), for the module that edits the lines.
+    Accion AlInicializarGrids;
+};
+
+// The message a hook left empty shows.
+QString TextoNoDisponible(const QString& funcion);
+
+class FrmBrisomar : public QObject {
+    Q_OBJECT
+public:
+    FrmBrisomar();
+    ~FrmBrisomar() override;
+
+    // ---- Public variables ----
+    bool pEsTransferencia = false;
+    bool pSoloMovimientos = false;
+    bool pSoloAjustes = false;
+    bool pEsParteEgreso = false;
+    bool gPermiteModificar = true;
+    long CantidadSpl = 0;
+    bool ImprimeUno = false;
+    bool Paso = false;
+    QString OrdenExterna;
+
+    // ---- Window state ----
+    bool ModoAlta = false;
+    bool ModoBaja = false;
+    bool ModoModificacion = false;
+    Recordset rsTabla;
+    QString TablaActiva;
+    QString CamposSolicitud;
+    // Empty until the first validation, then True (refused) or False.
+    Valor ConError;
+    bool Grabando = false;
+    CampoTexto* CampoActivo = nullptr;
+    bool SolicitudCargada = false;
+    bool OmitirMensaje = false;
+    bool PermiteSinOT = false;
+    bool Arrastrando = false;
+    // The header boxes' validation switches, by index.
+    std::array<bool, 6> ValidaCampo{};
+
+    // The window's caption; "Solicitud de Compra: USER" after a change of user.
+    QString Caption;
+    // Hidden by the unload.
+    bool Visible = true;
+
+    // ---- Controls ----
+    ::Kelvara1 Kelvara1;
+    ArregloCampos TxtFields;                 // 0 SUCURSAL … 5 Comentario
+    Grilla MSFlexGrid1{QStringLiteral("MSFlexGrid1")};  // pending list
+    Grilla MSFlexGrid2{QStringLiteral("MSFlexGrid2")};  // lines
+    CampoTexto txtEdit2{QStringLiteral("txtEdit2")};    // cell editor of the lines
+    BotonComando CmdUsuario, CmdConsultar2, CmdFinaliza, CmdVerFac, CmdVerPendientes, CmdImprimir;
+    BotonComando CmdInsertar, cmdCargarTomaPedido, CmdDesdeOP, CmdFicha, ChkCrAuto;
+    QString LblSol = QStringLiteral("&Solicitudes Pendientes");
+    QString lblart = QStringLiteral("&Artículos");
+    // Status bar panels.
+    QStringList StatusBar1{QStringLiteral("Código de Barra"), QStringLiteral("Marca"), QStringLiteral("Presentación"),
+                           QStringLiteral("Unidad de Medida Base")};
+    // The data-entry field object of the window.
+    KelvaraCampos Campos;
+
+    // ---- Links ----
+    EnlacesSolicitud Enlaces;
+    // The Qt window, when there is one (skin and form set-up act on it).
+    QWidget* Ventana = nullptr;
+    // How the process ends (unload, bad start). Unset: nothing ends (tests).
+    std::function<void(int codigo)> TerminaProceso;
+
+    // ---- Load, initialisation, unload ----
+    void Form_Load();
+    void Inicializa();
+    void AbrirRecordset(const QString& lTablaActiva);
+    void Form_Unload(int& Cancel);
+    void Form_Unload() {
+        int c = 0;
+        Form_Unload(c);
+    }
+    // The help text of the "/?" switch.
+    static QString TextoAyudaParametros();
+
+    // ---- Toolbar and keys ----
+    void Kelvara1_Click(const QString& palabraClave);
+    void Form_KeyDown(int& codigo, int mayusculas);
+    void DetalleOn(bool Off);
+    // The window's enable properties 1 to 8 as keys of the toolbar: 1
+    // CANCELAR, 2 GRABAR, 3 BORRAR, 4 NUEVO, 5 CONSULTAR, 6 REPORTE, 7 CERRAR,
+    // 8 PLANILLA.
+    static int TeclaDePropiedad(int propiedad);
+    void HabilitaPropiedad(int propiedad, bool valor);
+    bool Propiedad(int propiedad) const;
+
+    // ---- Buttons ----
+    void CmdConsultar2_Click();
+    void CmdVerPendientes_Click();
+    void CmdVerFac_Click();
+    void CmdUsuario_Click();
+    void CmdFicha_Click();
+    void CmdFinaliza_Click();
+    void CmdImprimir_Click();
+    void CmdInsertar_Click();
+    void cmdCargarTomaPedido_Click();
+    void CmdDesdeOP_Click();
+    // The origin voucher key cut into type, branch, number and letter: the
+    // identifier is the last 13 characters, the type the rest, trimmed.
+    static void CortaClaveComprobante(const QString& clave, QString& tc, QString& sucursal, QString& numero,
+                                      QString& letra);
+
+    // ---- Header boxes ----
+    CampoTexto& Campo(const QString& dataField);
+    void TxtFields_GotFocus(int indice);
+    void TxtFields_LostFocus(int indice);
+    void TxtFields_KeyDown(int indice, int& codigo, int mayusculas);
+    void TxtFields_KeyPress(int indice, int& caracter);
+    void TxtFields_MouseDown(int indice, int boton);
+    void TxtFields_Validate(int indice);
+
+    // ---- Numbering ----
+    // Proposes the next number into the three number boxes. False (with a
+    // message and the boxes emptied) when no valid number can be proposed.
+    bool AsignaNroComprobante();
+
+    // ---- Grids and pending list ----
+    void InicializaGrids();
+    void CargaPendientes();
+    void MSFlexGrid1_Click();
+    void MSFlexGrid1_DblClick();
+    void HabilitaEncabezado(bool habilita);
+
+    // ---- Routines of the window's template that no control calls ----
+    void ActivaBotonConsulta();
+    void BloqueaTeclasNumero(int& codigo, int mayusculas);
+    void BloqueaRetroceso(int& caracter);
+
+    // ---- Calls into the hooks ----
+    void CampoValida(CampoTexto& caja);
+    void cmdConsultar();
+    bool Datosvalidos();
+    void ActualizarDatos();
+    // ConError read as the Parts read it: only True counts.
+    bool HayError() const { return ConError.EsNulo() || ConError.EsVacio() ? false : ConError.ComoBooleano(); }
+
+signals:
+    // Something the view shows changed (caption, buttons, labels, visibility).
+    void Cambiado();
+
+private:
+    void Avisa(const QString& funcion);
+    void NumeroVacio();
+};

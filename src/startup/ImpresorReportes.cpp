@@ -1,0 +1,221 @@
+#include "ImpresorReportes.h"
+#include "Configuracion.h"
+#include "Globales.h"
+#include "platform/Regional.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/db/Recordset.h"
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <memory>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Aviso al operador");
+
+QString H(const QString& t) { return t.toHtmlEscaped(); }
+
+QString TextoCampo(const Recordset& rs, const QString& campo) {
+    return rs.TieneCampo(campo) ? rs.Fields(campo).Texto().trimmed() : QString();
+}
+
+// A date column as the short date, without the time of day.
+QString FechaCampo(const Recordset& rs, const QString& campo) {
+    if (!rs.TieneCampo(campo)) return {};
+    const Valor v = rs.Fields(campo);
+    if (v.EsNulo() || v.EsVacio()) return {};
+    const QDateTime f = v.ComoFecha();
+    return f.isValid() ? f.date().toString(Regional::FormatoFechaCorta()) : v.Texto().trimmed();
+}
+
+bool SinPantalla() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    const QString p = QGuiApplication::platformName();
+    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+}  // namespace
+
+// ---- Destinations ------------------------------------------------------------------
+
+bool SalidaVistaPrevia::Entrega(const QString& titulo, const std::function<bool(QPrinter&, QString&)>& pinta,
+                                QString& error) {
+    if (SinPantalla()) return true;
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setDocName(titulo);
+    QPrintPreviewDialog dialogo(&impresora, QApplication::activeWindow());
+    dialogo.setWindowTitle(titulo);
+    bool ok = true;
+    QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo, [&](QPrinter* p) {
+        QString e;
+        if (!pinta(*p, e)) {
+            ok = false;
+            error = e;
+        }
+    });
+    dialogo.exec();
+    return ok;
+}
+
+bool SalidaPdf::Entrega(const QString& titulo, const std::function<bool(QPrinter&, QString&)>& pinta,
+                        QString& error) {
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(archivo_);
+    impresora.setDocName(titulo);
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    return pinta(impresora, error);
+}
+
+// ---- The printer --------------------------------------------------------------------
+
+bool ImpresorReportes::LeeFormula(const QString& formula, QString& nroSolicitud) {
+    static const QRegularExpression forma(QStringLiteral(R"(^\s*\{BRISOMAR\.NroSolicitud\}\s*=\s*'([^']*)'\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forma.match(formula);
+    if (!m.hasMatch()) return false;
+    nroSolicitud = m.captured(1);
+    return true;
+}
+
+QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
+    KelvaraDatos& datos = gDatos();
+    const QString clave = LiteralSQL::Texto(nroSolicitud);
+    Recordset cab;
+    datos.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMAR with(nolock) WHERE NROSOLICITUD = ") + clave, cab);
+    if (cab.Eof()) {
+        datos.CierraRecordset(cab);
+        return {};
+    }
+    const QString numero = TextoCampo(cab, QStringLiteral("NROSOLICITUD"));
+    const QString empresa = Cfg2(QStringLiteral("NOMBRE")).trimmed();
+    QString html;
+    html += QStringLiteral("<html><body style=\"font-family: 'DejaVu Sans', sans-serif; font-size: 9pt;\">");
+    if (!empresa.isEmpty()) html += QStringLiteral("<p style=\"font-size: 10pt;\">") + H(empresa) + QStringLiteral("</p>");
+    html += QStringLiteral("<h2 align=\"center\">Solicitud al Pañol</h2>");
+    html += QStringLiteral("<p align=\"center\" style=\"font-size: 12pt;\"><b>Nº ") + H(numero) +
+            QStringLiteral("</b></p>");
+    html += QStringLiteral("<table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">");
+    const auto fila = [&](const QString& r1, const QString& v1, const QString& r2, const QString& v2) {
+        html += QStringLiteral("<tr><td width=\"18%\"><b>") + H(r1) + QStringLiteral("</b></td><td width=\"32%\">") +
+                H(v1) + QStringLiteral("</td><td width=\"18%\"><b>") + H(r2) + QStringLiteral("</b></td><td>") +
+                H(v2) + QStringLiteral("</td></tr>");
+    };
+    fila(QStringLiteral("Fecha de carga:"), FechaCampo(cab, QStringLiteral("FECHACARGA")),
+         QStringLiteral("Fecha de entrega:"), FechaCampo(cab, QStringLiteral("FECHACOMPROMETIDO")));
+    fila(QStringLiteral("Usuario:"), TextoCampo(cab, QStringLiteral("USUARIO")), QStringLiteral("Unidad de negocio:"),
+         TextoCampo(cab, QStringLiteral("UNEGOCIO")));
+    html += QStringLiteral("<tr><td><b>Comentario:</b></td><td colspan=\"3\">") +
+            H(TextoCampo(cab, QStringLiteral("COMENTARIO"))) + QStringLiteral("</td></tr></table><br>");
+    datos.CierraRecordset(cab);
+
+    Recordset det;
+    datos.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMARDET with(nolock) WHERE NROSOLICITUD = ") + clave +
+                            QStringLiteral(" ORDER BY SECUENCIA"),
+                        det);
+    html += QStringLiteral("<table width=\"99%\" border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+                           "<thead><tr bgcolor=\"#d9d9d9\"><th align=\"left\">Artículo</th><th align=\"left\">Descripción</th>"
+                           "<th align=\"left\">Unidad</th><th align=\"right\">Cantidad</th>"
+                           "<th align=\"left\">Comprobante de origen</th></tr></thead>");
+    int lineas = 0;
+    for (; !det.Eof(); det.MoveNext()) {
+        ++lineas;
+        QString origen = TextoCampo(det, QStringLiteral("TCORIGEN"));
+        const QString cpte = TextoCampo(det, QStringLiteral("CPTEORIGEN"));
+        if (!cpte.isEmpty()) origen = origen.isEmpty() ? cpte : origen + QLatin1Char(' ') + cpte;
+        html += QStringLiteral("<tr><td>") + H(TextoCampo(det, QStringLiteral("IDARTICULO"))) +
+                QStringLiteral("</td><td>") + H(TextoCampo(det, QStringLiteral("DESCRIPCION"))) +
+                QStringLiteral("</td><td>") + H(TextoCampo(det, QStringLiteral("UNIMED"))) +
+                QStringLiteral("</td><td align=\"right\">") + H(TextoCampo(det, QStringLiteral("CANTIDAD"))) +
+                QStringLiteral("</td><td>") + H(origen) + QStringLiteral("</td></tr>");
+    }
+    datos.CierraRecordset(det);
+    if (lineas == 0)
+        html += QStringLiteral("<tr><td colspan=\"5\">La solicitud no tiene renglones.</td></tr>");
+    html += QStringLiteral("</table><p>Renglones: ") + QString::number(lineas) + QStringLiteral("</p></body></html>");
+    return html;
+}
+
+bool ImpresorReportes::PintaDocumento(const QString& html, QPrinter& impresora, QString& error) {
+    QPainter pintor;
+    if (!pintor.begin(&impresora)) {
+        error = QStringLiteral("no se pudo abrir la impresora o el archivo de salida");
+        return false;
+    }
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&impresora);
+    doc.setHtml(html);
+    const QRectF area = impresora.pageLayout().paintRectPixels(impresora.resolution());
+    QFont letraPie = doc.defaultFont();
+    letraPie.setPointSizeF(8);
+    const double alturaPie = QFontMetricsF(letraPie, &impresora).height() * 2.5;
+    const QSizeF cuerpo(area.width(), area.height() - alturaPie);
+    doc.setPageSize(cuerpo);
+    const int paginas = doc.pageCount();
+    for (int i = 0; i < paginas; ++i) {
+        if (i > 0 && !impresora.newPage()) {
+            error = QStringLiteral("no se pudo pasar a la página siguiente");
+            pintor.end();
+            return false;
+        }
+        pintor.save();
+        pintor.translate(0, -i * cuerpo.height());
+        doc.drawContents(&pintor, QRectF(0, i * cuerpo.height(), cuerpo.width(), cuerpo.height()));
+        pintor.restore();
+        pintor.setFont(letraPie);
+        pintor.drawText(QRectF(0, cuerpo.height(), cuerpo.width(), alturaPie), Qt::AlignRight | Qt::AlignBottom,
+                        QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas));
+    }
+    if (!pintor.end()) {
+        error = QStringLiteral("no se pudo terminar la impresión");
+        return false;
+    }
+    return true;
+}
+
+bool ImpresorReportes::ImprimeReporte(const QString& reporte, const QStringList&, const QString& formulaSeleccion,
+                                      const QString&, const QStringList&) {
+    const QString nombre = reporte.trimmed();
+    const auto falla = [&](const QString& motivo) {
+        MsgBox(QStringLiteral("No se pudo imprimir el reporte ") + nombre + QStringLiteral(": ") + motivo,
+               Estilo::Exclamacion, kTitulo);
+        return false;
+    };
+    if (nombre.compare(QLatin1String("BRISOMAR"), Qt::CaseInsensitive) != 0)
+        return falla(QStringLiteral("el reporte no existe."));
+    QString nro;
+    if (!LeeFormula(formulaSeleccion, nro)) return falla(QStringLiteral("la fórmula de selección no es válida."));
+    QString html;
+    try {
+        html = ArmaSolicitud(nro);
+    } catch (const Falla& f) {
+        return falla(f.Descripcion);
+    } catch (const std::exception& e) {
+        return falla(QString::fromLocal8Bit(e.what()));
+    }
+    if (html.isEmpty()) return falla(QStringLiteral("la solicitud ") + nro + QStringLiteral(" no existe."));
+    SalidaReportes& salida = salida_ ? *salida_ : vistaPrevia_;
+    QString error;
+    const bool ok = salida.Entrega(QStringLiteral("Solicitud ") + nro,
+                                   [&html](QPrinter& p, QString& e) { return PintaDocumento(html, p, e); }, error);
+    if (!ok) return falla(error.isEmpty() ? QStringLiteral("la impresión falló.") : error + QLatin1Char('.'));
+    return true;
+}
+
+namespace {
+std::unique_ptr<ImpresorReportes> gImpresorPropio;
+}
+
+ImpresorReportes& gImpresor() {
+    if (!gImpresorPropio) {
+        gImpresorPropio = std::make_unique<ImpresorReportes>();
+        RegistraLiberacion(ObjetoGlobal::Impresor, [] { gImpresorPropio.reset(); });
+    }
+    return *gImpresorPropio;
+}

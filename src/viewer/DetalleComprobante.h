@@ -1,0 +1,24 @@
+#pragma once
+// The detail page of one sales or purchase voucher, as lines of HTML: the
+// voucher's header, customer, lines, tasks, notes, payment means, totals,
+// applications, work order, receiving reports, history and business unit,
+// read through the main data object. Nothing here shows anything: a step
+// that fails goes to `reporta`, whose answer follows the error-answer rule
+// (4 runs the step again, 5 goes on with the next, anything else leaves
+// with the lines written so far).
+#include "ClsConsCptesVtas.h"
+#include "EnlaceComprobante.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/Valor.h"
+#include <QStringList>
+
+QStringList GenerarDetalleComprobante(ClsConsCptesVtas& kit, const ClaveComprobante& clave, bool esVenta,
+                                      const Reporte& reporta);
+
+// The hours of a task as the page shows them: the stored minutes read as a
+// leading number ("." as decimal point), divided by 60, two decimals with
+// the regional separator. Null stays empty.
+QString HorasTarea(const Valor& horas);
+// The net amount of a sales line: unit price times quantity in currency
+// arithmetic. Empty when either is Null.
+QString NetoLinea(const Valor& importeSinIva, const Valor& cantidad);

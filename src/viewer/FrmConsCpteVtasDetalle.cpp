@@ -1,0 +1,143 @@
+#include "FrmConsCpteVtasDetalle.h"
+#include "ArchivoPagina.h"
+#include "DetalleComprobante.h"
+#include "VistaConsCpteVtasDetalle.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/Respondedor.h"
+#include "platform/ui/Formularios.h"
+#include "startup/Globales.h"
+#include "startup/Inicio.h"
+#include <QApplication>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+std::unique_ptr<FrmConsCpteVtasDetalle>& Instancia() {
+    static std::unique_ptr<FrmConsCpteVtasDetalle> p;
+    return p;
+}
+FrmConsCpteVtasDetalle::FabricaNavegador& Fabrica() {
+    static FrmConsCpteVtasDetalle::FabricaNavegador f;
+    return f;
+}
+// A window closed while its own handler runs is deleted once that handler
+// has returned.
+void BorraLuego(FrmConsCpteVtasDetalle* p) {
+    if (QCoreApplication::instance()) {
+        QTimer::singleShot(0, [p] { delete p; });
+        return;
+    }
+    static std::unique_ptr<FrmConsCpteVtasDetalle> retirada;
+    retirada.reset(p);
+}
+}  // namespace
+
+FrmConsCpteVtasDetalle& FrmConsCpteVtasDetalle::Compartida() {
+    if (!Instancia()) {
+        Instancia().reset(new FrmConsCpteVtasDetalle);
+        Instancia()->Form_Load();
+    }
+    return *Instancia();
+}
+
+bool FrmConsCpteVtasDetalle::HayCompartida() { return bool(Instancia()); }
+
+void FrmConsCpteVtasDetalle::LiberaCompartida() { Instancia().reset(); }
+
+void FrmConsCpteVtasDetalle::EstableceFabricaNavegador(FabricaNavegador fabrica) { Fabrica() = std::move(fabrica); }
+
+FrmConsCpteVtasDetalle::FrmConsCpteVtasDetalle() {
+    if (Fabrica()) nav_ = Fabrica()(*this);
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance())) nav_ = CreaVistaConsCpteVtasDetalle(*this);
+    if (!nav_) nav_ = std::make_unique<NavegadorPagina>();
+    nav_->Titulo(caption_);
+}
+
+FrmConsCpteVtasDetalle::~FrmConsCpteVtasDetalle() = default;
+
+void FrmConsCpteVtasDetalle::Form_Load() {
+    CorrePasosOmitiendo({
+        // Only the part of the start-up that applies to an open connection:
+        // a viewer must never try to connect, or end the program.
+        [&] {
+            if (gDatos().Conectado()) IniciaSistema();
+        },
+        [&] { PreparaFormulario(nav_->Ventana()); },
+    });
+}
+
+void FrmConsCpteVtasDetalle::Mostrar(QString& iTC, QString& iSucursal, QString& iNumero, QString& iLetra, bool& EsVenta) {
+    QString motivo;
+    CorrePasosOmitiendo({
+        [&] { carpeta_ = CarpetaTrabajoPrivada(gSistema().CarpetaTemporal(), &motivo); },
+        [&] { pagina_ = carpeta_.isEmpty() ? QString() : carpeta_ + QStringLiteral("FrmConsCpteVtasDetalle.htm"); },
+        [&] {
+            caption_ = QStringLiteral("Detalle del Comprobante ") + iTC + QLatin1Char(' ') + iSucursal + iNumero + iLetra;
+            nav_->Titulo(caption_);
+        },
+    });
+    if (carpeta_.isEmpty()) {
+        MsgBox(QStringLiteral("No se puede mostrar el comprobante: no hay una carpeta de trabajo privada.\n") + motivo,
+               Estilo::Exclamacion, QStringLiteral("Aviso al operador"));
+        return;
+    }
+    CorrePasosOmitiendo({
+        [&] {
+            if (!kit_) kit_ = std::make_unique<ClsConsCptesVtas>();
+        },
+        [&] { kit_->writeStyleCSS(carpeta_); },
+    });
+    const Reporte reporta = [](const Falla& f) { return gFunciones().MensajeError(f, QStringLiteral("Generar")); };
+    QStringList lineas;
+    CorrePasosOmitiendo({[&] {
+        lineas = GenerarDetalleComprobante(*kit_, ClaveComprobante{iTC, iSucursal, iNumero, iLetra}, EsVenta, reporta);
+    }});
+    bool escrita = false;
+    CorrePasos({[&] {
+                   EscribeLineasPagina(pagina_, lineas);
+                   escrita = true;
+               }},
+               reporta);
+    // A page that could not be written must not leave the previous
+    // voucher's page on show under this caption.
+    CorrePasosOmitiendo({[&] { NavegarPagina(escrita ? pagina_ : QString()); }});
+}
+
+void FrmConsCpteVtasDetalle::NavegarPagina(const QString& ruta) { nav_->Navega(ruta); }
+
+void FrmConsCpteVtasDetalle::Show() {
+    CorrePasosOmitiendo({[&] { nav_->Muestra(); }});
+}
+
+void FrmConsCpteVtasDetalle::Toolbar1_Click(const QString& clave) {
+    auto es = [&](const char* k) { return clave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    if (es("IMPRIMIR")) nav_->Imprime();
+    else if (es("BUSCAR_TEXTO")) CorrePasosOmitiendo({[&] { nav_->BuscaTexto(); }});
+    else if (es("VISTA_PRELIMINAR")) nav_->VistaPreliminar();
+    else if (es("IMPR_CFG")) nav_->ConfiguraPagina();
+    else if (es("SALIR")) Form_Unload();
+    // MAIL and CONSULTAR do nothing.
+}
+
+void FrmConsCpteVtasDetalle::Form_KeyDown(int keyCode, int) {
+    if (keyCode == 3) Form_Unload();
+}
+
+void FrmConsCpteVtasDetalle::Form_Unload() {
+    CorrePasosOmitiendo({[&] { nav_->Oculta(); }});
+    if (Instancia().get() == this) BorraLuego(Instancia().release());
+}
+
+QString FrmConsCpteVtasDetalle::DireccionPagina() const {
+    return pagina_.isEmpty() ? QString() : QUrl::fromLocalFile(pagina_).toString(QUrl::FullyEncoded);
+}
+
+DecisionEnlace FrmConsCpteVtasDetalle::DecideNavegacion(const QString& direccion) const {
+    return EnrutaEnlace(VentanaPaginas::Visor, direccion, DireccionPagina());
+}
+
+DecisionEnlace FrmConsCpteVtasDetalle::wbExplorer_BeforeNavigate2(const QString& direccion) {
+    const DecisionEnlace d = DecideNavegacion(direccion);
+    CorrePasosOmitiendo({[&] { AbrePaginaEnlazada(d); }});
+    return d;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The voucher detail viewer: writes one stored voucher as an HTML page into
+// the user's work folder, shows it in a browser beside the caller (modeless)
+// and routes the page's links to the linked page windows.
+//
+// The requisition window opens it like this (one shared viewer at a time):
+//
+//   auto& visor = FrmConsCpteVtasDetalle::Compartida();   // loads it when needed
+//   visor.Mostrar(tc, sucursal, numero, letra, esVenta);   // caption, page, browser
+//   visor.Show();                                          // modeless, brought to front
+//
+// A second call while it is open replaces its page; once the user closes it,
+// the next Compartida() builds a fresh one.
+#include "ClsConsCptesVtas.h"
+#include "RutaEnlaces.h"
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// What the window needs of its Qt side: the browser and the window itself.
+// The Qt view implements it; without a window system a stand-in that does
+// nothing is used, so that the logic runs in tests and tools alike.
+class NavegadorPagina {
+public:
+    virtual ~NavegadorPagina() = default;
+    virtual QWidget* Ventana() { return nullptr; }
+    virtual void Titulo(const QString&) {}
+    // Points the browser at the page file (a local path); an empty path
+    // leaves it blank.
+    virtual void Navega(const QString&) {}
+    virtual void Imprime() {}
+    virtual void VistaPreliminar() {}
+    virtual void ConfiguraPagina() {}
+    virtual void BuscaTexto() {}
+    virtual void Muestra() {}
+    virtual void Oculta() {}
+};
+
+class FrmConsCpteVtasDetalle {
+public:
+    // The shared instance, created (and loaded) on first use.
+    static FrmConsCpteVtasDetalle& Compartida();
+    static bool HayCompartida();
+    // Drops the shared instance at once (the program ends).
+    static void LiberaCompartida();
+    // How the window builds its Qt side. Default: the WebEngine view when a
+    // QApplication runs, the do-nothing stand-in otherwise.
+    using FabricaNavegador = std::function<std::unique_ptr<NavegadorPagina>(FrmConsCpteVtasDetalle&)>;
+    static void EstableceFabricaNavegador(FabricaNavegador fabrica);
+
+    ~FrmConsCpteVtasDetalle();
+
+    // Selects the requisition page instead of the voucher page. Nothing in
+    // the program sets it; the requisition page is not part of this viewer
+    // yet, so the voucher page is written either way.
+    bool EsBRSM = false;
+
+    // Caption, style sheet, page file, browser. Errors are handled inside.
+    void Mostrar(QString& iTC, QString& iSucursal, QString& iNumero, QString& iLetra, bool& EsVenta);
+    // Shows the window modeless and brings it to the front.
+    void Show();
+
+    // Toolbar keys: BUSCAR_TEXTO, VISTA_PRELIMINAR, IMPRIMIR, IMPR_CFG,
+    // MAIL, CONSULTAR, SALIR (letter case ignored).
+    void Toolbar1_Click(const QString& clave);
+    // Key code 3 (the cancel key) closes the window.
+    void Form_KeyDown(int keyCode, int shift);
+    // Hides the window and releases the shared instance. Do not touch the
+    // object after calling it.
+    void Form_Unload();
+    // The browser is about to load `direccion`: the router's decision, and
+    // the linked page it names opened.
+    DecisionEnlace wbExplorer_BeforeNavigate2(const QString& direccion);
+    // The decision alone (the Qt view opens the page after the engine's
+    // callback has returned).
+    DecisionEnlace DecideNavegacion(const QString& direccion) const;
+
+    QString Caption() const { return caption_; }
+    QString CarpetaTrabajo() const { return carpeta_; }
+    QString ArchivoPagina() const { return pagina_; }
+    // The page file as the engine spells its address.
+    QString DireccionPagina() const;
+    NavegadorPagina* Navegador() { return nav_.get(); }
+
+private:
+    FrmConsCpteVtasDetalle();
+    void Form_Load();
+    void NavegarPagina(const QString& ruta);
+
+    QString caption_ = QStringLiteral("Detalle del Comprobante");
+    QString carpeta_;
+    QString pagina_;
+    std::unique_ptr<ClsConsCptesVtas> kit_;
+    std::unique_ptr<NavegadorPagina> nav_;
+};

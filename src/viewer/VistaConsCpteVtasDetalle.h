@@ -1,0 +1,92 @@
+#pragma once
+// The Qt side of the viewer: a window with the seven-button toolbar, a
+// hardened WebEngine browser and a find bar.
+#include "FrmConsCpteVtasDetalle.h"
+#include <QMainWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QWebEnginePage>
+#include <QWebEngineUrlRequestInterceptor>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QWebEngineView;
+
+// What a page may load: its own file and the style sheet beside it.
+class FiltroRecursos : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+public:
+    FiltroRecursos(FrmConsCpteVtasDetalle* ventana, QObject* padre) : QWebEngineUrlRequestInterceptor(padre), ventana_(ventana) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+    void Desconecta() { ventana_ = nullptr; }
+
+private:
+    FrmConsCpteVtasDetalle* ventana_;
+};
+
+// The browser page: every navigation goes through the window's router.
+class PaginaVisor : public QWebEnginePage {
+    Q_OBJECT
+public:
+    PaginaVisor(FrmConsCpteVtasDetalle& ventana, QObject* padre);
+    // The window's logic is gone: nothing more is loaded.
+    void Desconecta() {
+        ventana_ = nullptr;
+        filtro_->Desconecta();
+    }
+    // Engine settings of a page that shows local, generated HTML only.
+    static void Endurece(QWebEngineSettings* ajustes);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    FrmConsCpteVtasDetalle* ventana_;
+    FiltroRecursos* filtro_ = nullptr;
+};
+
+class VistaConsCpteVtasDetalle : public QMainWindow, public NavegadorPagina {
+    Q_OBJECT
+public:
+    explicit VistaConsCpteVtasDetalle(FrmConsCpteVtasDetalle& logica);
+
+    QWidget* Ventana() override { return this; }
+    void Titulo(const QString& t) override { setWindowTitle(t); }
+    void Navega(const QString& ruta) override;
+    void Imprime() override;
+    void VistaPreliminar() override;
+    void ConfiguraPagina() override;
+    void BuscaTexto() override;
+    void Muestra() override;
+    void Oculta() override;
+
+    QWebEngineView* Explorador() const { return web_; }
+    QPrinter& Impresora() { return impresora_; }
+    // Prints the page on the printer without a dialog, waiting for the
+    // engine; false when it failed.
+    bool ImprimeEn(QPrinter* impresora);
+    // The logic is being deleted: the window forgets it.
+    void Desconecta();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Busca(bool atras);
+    void CierraBusqueda();
+    void TeclaCancelar();
+    bool HayPagina() const;
+
+    FrmConsCpteVtasDetalle* logica_;
+    QWebEngineView* web_ = nullptr;
+    PaginaVisor* pagina_ = nullptr;
+    QWidget* barraBuscar_ = nullptr;
+    QLineEdit* txtBuscar_ = nullptr;
+    QLabel* lblBuscar_ = nullptr;
+    QPrinter impresora_;
+    bool cerrando_ = false;
+};
+
+// The view as the window's navigator (deleted later when the window goes).
+std::unique_ptr<NavegadorPagina> CreaVistaConsCpteVtasDetalle(FrmConsCpteVtasDetalle& logica);

@@ -1,0 +1,65 @@
+// The real program on a fresh demo database: it opens its window, closes
+// with the CERRAR key (F8) and leaves the exit time in the access log.
+#include "platform/db/BaseEmbebida.h"
+#include "platform/db/KelvaraDatos.h"
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment Entorno(const QTemporaryDir& dir) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("TEMP"), dir.path());
+    return e;
+}
+
+TEST(BrisomarProgramaTest, OpensOnTheDemoAndClosesByCerrarWritingTheExitTime) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString archivo = QDir(dir.path()).filePath(QStringLiteral("demo.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, &error)) << error.toStdString();
+
+    QProcess p;
+    QProcessEnvironment e = Entorno(dir);
+    e.insert(QStringLiteral("KV_TECLAS_PRUEBA"), QStringLiteral("F8"));
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(KV_BRISOMAR),
+            {QStringLiteral("@server=sqlite; @dbname=%1; @usuario=JUAN; @Password=; @ParametroAdicional=; "
+                            "@UsuarioLogeado=JUAN; @Caja=1;").arg(archivo)});
+    ASSERT_TRUE(p.waitForFinished(60000)) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    KelvaraDatos d;
+    d.ServidorSesion = QStringLiteral("sqlite");
+    d.BaseDatosSesion = archivo;
+    ASSERT_TRUE(d.Conectar());
+    Recordset rs;
+    d.AbreRecordset(QStringLiteral("SELECT USUARIO, INGRESO, EGRESO FROM Control_Acceso"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields(QStringLiteral("USUARIO")).Texto(), QStringLiteral("JUAN"));
+    EXPECT_FALSE(rs.Fields(QStringLiteral("EGRESO")).EsNulo());
+    EXPECT_GE(rs.Fields(QStringLiteral("EGRESO")).ComoFecha(), rs.Fields(QStringLiteral("INGRESO")).ComoFecha());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+}
+
+TEST(BrisomarProgramaTest, WithoutADisplayItSaysSoAndFails) {
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment e = Entorno(dir);
+    e.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    e.remove(QStringLiteral("DISPLAY"));
+    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(KV_BRISOMAR), {QStringLiteral("@server=sqlite; @dbname=x.db; @usuario=JUAN;")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("no hay pantalla")));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "lookup/BuscaRegistro.h"
 #include "lookup/DefineCamposConsulta.h"
 #include "lookup/SubConsultaLike.h"
+#include "numbering/ClsCmnCptes.h"
 #include "numbering/ModStock.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -14,6 +15,7 @@
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include "startup/ImpresorReportes.h"
+#include "startup/Rutinas.h"
 #include <QHash>
 #include <QRegularExpression>
 
@@ -470,10 +472,31 @@ void FrmConsultaSC::CampoValida(CampoTexto& Texto) {
                 if (!fecha || !LeeFecha(fecha->Text(), &carga)) throw Falla(13, QStringLiteral("No coinciden los tipos"));
                 if (carga > entrega) mensaje = QStringLiteral("La Fecha de entrega no puede ser inferior a la de carga!!!");
             }
+        } else if (Igual(campo, "CUENTA")) {
+            if (!gDatos().ExisteCodigo(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("CODIGO"), nullptr, 8,
+                                       QString(), true))
+                mensaje = QStringLiteral("La Cuenta Informada no Existe!!!");
         } else if (Igual(campo, "SUCURSAL")) {
             if (!valor.isEmpty()) Texto.SetText(CerosIzquierda(valor, 4));
         } else if (Igual(campo, "NUMERO")) {
             if (!valor.isEmpty()) Texto.SetText(CerosIzquierda(valor, 8));
+        } else if (Igual(campo, "LETRA")) {
+            // Nothing beyond the mandatory rule.
+        } else if (Igual(campo, "IdMotivoStock")) {
+            if (valor.isEmpty())
+                mensaje = QStringLiteral("Debe Informar el Motivo de Stock");
+            else if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_MotivoStock"), valor, QStringLiteral("IdMotivoStock"),
+                                            nullptr, 8, QString(), true))
+                mensaje = QStringLiteral("El motivo de Stock Informado es Inexistente");
+        } else if (Igual(campo, "IDARTICULO")) {
+            mensaje = ValidaArticulo(valor);
+        } else if (Igual(campo, "IDUNIDAD")) {
+            mensaje = ValidaUnidad(valor);
+        } else if (Igual(campo, "CANTIDAD")) {
+            if (NumeroInicial(valor) < 0)
+                mensaje = QStringLiteral("La cantidad debe ser mayor a cero");
+            else if (!LeeNumeroTexto(valor))
+                mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
         }
     } catch (const std::exception& e) {
         gFunciones().MensajeError(e, QStringLiteral("CAMPO_VALIDA"));
@@ -485,6 +508,74 @@ void FrmConsultaSC::CampoValida(CampoTexto& Texto) {
         MsgBox(mensaje, Estilo::Critico, kAvisoValida);
     }
     Avisa();
+}
+
+int FrmConsultaSC::FilaActualDetalle() {
+    const int r = MSFlexGrid2.Row();
+    // The title row is no line: writing there would overwrite the headings.
+    if (r < MSFlexGrid2.FixedRows() || r >= MSFlexGrid2.Rows())
+        throw Falla(381, QStringLiteral("La grilla de detalle no tiene una línea elegida."));
+    return r;
+}
+
+QString FrmConsultaSC::ValidaArticulo(const QString& valor) {
+    KelvaraFunciones& fn = gFunciones();
+    KelvaraDatos& datos = gDatos();
+    const int r = FilaActualDetalle();
+    if (valor.isEmpty()) {
+        LimpiaFilaGrilla(MSFlexGrid2, r, 1);
+        return {};
+    }
+    if (valor == QLatin1String("*")) return {};   // a line described in free text
+    QString codigo = valor;
+    Recordset rs;
+    struct Cierra {
+        Recordset& rs;
+        ~Cierra() { gDatos().CierraRecordset(rs); }
+    } cierra{rs};
+    if (!BuscaArticulo(codigo, rs, true)) {
+        LimpiaFilaGrilla(MSFlexGrid2, r, 1);
+        return QStringLiteral("El Código Informado no es Correcto");
+    }
+    // This window never saves, so an existing article is always checked
+    // and its line always filled.
+    if (TextoABooleano(fn.ValorNoNulo(rs.Fields(QStringLiteral("Suspendido"))).Texto(), true))
+        return QStringLiteral("El Código Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde "
+                              "Maestro de Articulos");
+    const Valor bloqueo = rs.Fields(QStringLiteral("SUSPENDIDOC"));
+    if (!bloqueo.EsNulo() && bloqueo.ComoBooleano())
+        return QStringLiteral("El Código Informado se encuentra bloqueado para compras.\r\n"
+                              "Para utilizarlo debe habilitarlo desde Maestro de Articulos");
+    const auto campo = [&](const char* nombre) {
+        return RecortaBlancos(fn.ValorNoNulo(rs.Fields(QString::fromLatin1(nombre))).Texto());
+    };
+    MSFlexGrid2.SetTextMatrix(r, 1, campo("Descripcion"));
+    const QString compra = fn.ValorNoNulo(rs.Fields(QStringLiteral("ud_cpra"))).Texto();
+    MSFlexGrid2.SetTextMatrix(r, 2, compra.isEmpty() ? campo("IdUnidad") : RecortaBlancos(compra));
+    if (RecortaBlancos(MSFlexGrid2.TextMatrix(r, 3)).isEmpty()) MSFlexGrid2.SetTextMatrix(r, 3, QStringLiteral("1"));
+    MSFlexGrid2.SetTextMatrix(r, 7, campo("CodigoBarra"));
+    MSFlexGrid2.SetTextMatrix(
+        r, 8,
+        RecortaBlancos(fn.ValorNoNulo(datos.DescripcionCodigo(QStringLiteral("V_TA_TipoArticulo"),
+                                                              fn.ValorNoNulo(rs.Fields(QStringLiteral("IdTipo"))).Texto(),
+                                                              QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8,
+                                                              QString(), true, false))
+                           .Texto()));
+    MSFlexGrid2.SetTextMatrix(r, 9, campo("Presentacion"));
+    MSFlexGrid2.SetTextMatrix(r, 10, campo("IdUnidad"));
+    return {};
+}
+
+QString FrmConsultaSC::ValidaUnidad(const QString& valor) {
+    const int r = FilaActualDetalle();
+    const QString articulo = MSFlexGrid2.TextMatrix(r, 0);
+    if (RecortaBlancos(articulo) == QLatin1String("*")) return {};
+    if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_UNIDAD"), valor, QStringLiteral("IDUNIDAD"), nullptr, 8, QString(),
+                               true))
+        return QStringLiteral("La Unidad informada no existe!!!");
+    if (RecortaBlancos(UnidadArticulo(articulo)).isEmpty())
+        return QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base");
+    return {};
 }
 
 void FrmConsultaSC::cmdConsultar() {

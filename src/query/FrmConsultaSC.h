@@ -3,7 +3,8 @@
 // load dates (the user's own, or every user's for an administrator),
 // narrowed by suggested supplier and by part of a line's description; a
 // double click shows one requisition's header and lines; "Imprimir" prints
-// it; "&Excel" exports the list. The window only reads.
+// it; "&Excel" exports the list. The window only reads: the save among its
+// template routines below is reached by none of its controls.
 //
 // The requisition window opens it with MuestraConsultaSolicitudes.
 #include "platform/db/Recordset.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class ClsCmnCptes;
 class QWidget;
 
 class FrmConsultaSC : public DialogoModal {
@@ -82,6 +84,43 @@ public:
     void TxtFields_KeyPress(int Index, int& KeyAscii);
     void TxtFields_MouseDown(int Index, int Button);
 
+    // ---- Routines of the window's template --------------------------------
+    // The window's controls and commands never call them; they keep the
+    // requisition window's contracts, working on this window's own state and
+    // its detail grid (columns 0 article, 1 description, 2 unit, 3 quantity).
+    bool Grabando = false;
+
+    // Key filter of a number box: Backspace, Clear and Delete become 0; Enter
+    // moves the focus on and keeps its code; arrows pass; any other key
+    // becomes 0. The shift state is not read.
+    void BloqueaTeclas(int& KeyCode, int Shift);
+    // Binds the editor to a column of the detail grid (data field, lookup
+    // table, longest text) for columns 0 to 3; any other column leaves the
+    // editor as it was.
+    void TextPropiedades(CampoTexto& Texto, long Columna);
+    // Delete, End and Insert on a grid: Delete removes the current line, or
+    // empties it on line 1; End moves the focus to the next control; Insert
+    // puts an empty line at the current one. Nothing while a requisition is
+    // shown. Faults go to the error dialog.
+    void MsflexKey(Grilla& MsFlexGrid, int KeyCode);
+    // The toolbar key words NUEVO, BORRAR, GRABAR, PLANILLA, CONSULTAR,
+    // REPORTE, CERRAR and CANCELAR (any letter case); any other does nothing.
+    void ProcesaBotonBarra(QString& Clave);
+    // The storage-position locator (UbicacionesLctr) with this window's own
+    // stock object.
+    void Lctr_DevuelveUbicacion(QString& IdArticulo, QString& IdDeposito, QString& IdUnidad, QString& IdLote,
+                                float& CantidadPedida, float& CantidadAsignada, QString& UbicacionAsignada);
+    void Lctr_DarUbicacion(QString& IdArticulo, QString& IdDeposito, QString& IdUnidad, QString& IdLote,
+                           float& CantidadPedida, float& CantidadAsignada, QString& UbicacionAsignada);
+    // Inserts the requisition the header boxes and the detail grid hold, in
+    // one transaction; only lines with an article code are written. Refused
+    // (ConError) with nothing written when no line has one, or in delete
+    // mode: this window has no way to delete a requisition.
+    void ActualizarDatos();
+    // CampoValida on every box in index order, stopping at the first refused;
+    // true when none was.
+    bool Datosvalidos();
+
     // The data-entry field object of this window (the view hooks the focus
     // moves on it).
     KelvaraCampos Campos;
@@ -90,6 +129,14 @@ public:
 
 private:
     void Avisa();
+    ClsCmnCptes& Cmn();
+    std::unique_ptr<ClsCmnCptes> cmn_;
+    // The template branches of CampoValida that work on the detail grid's
+    // current line: the refusal message, or empty when accepted. A current
+    // row that is the title row raises.
+    QString ValidaArticulo(const QString& valor);
+    QString ValidaUnidad(const QString& valor);
+    int FilaActualDetalle();
     std::vector<std::unique_ptr<CampoTexto>> cajas_;
 };
 

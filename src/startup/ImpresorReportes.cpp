@@ -208,6 +208,17 @@ bool ImpresorReportes::ImprimeReporte(const QString& reporte, const QStringList&
     return true;
 }
 
+bool ImpresorReportes::EntregaDocumento(const QString& titulo, const QString& html, QString& error, bool apaisado) {
+    SalidaReportes& salida = salida_ ? *salida_ : vistaPrevia_;
+    return salida.Entrega(
+        titulo,
+        [&html, apaisado](QPrinter& p, QString& e) {
+            if (apaisado) p.setPageOrientation(QPageLayout::Landscape);
+            return PintaDocumento(html, p, e);
+        },
+        error);
+}
+
 namespace {
 std::unique_ptr<ImpresorReportes> gImpresorPropio;
 }

@@ -67,6 +67,11 @@ public:
     // its heading row repeated.
     static bool PintaDocumento(const QString& html, QPrinter& impresora, QString& error);
 
+    // Delivers an HTML body, drawn by PintaDocumento, to where the pages go.
+    // False with `error` set when it could not be delivered; the caller tells
+    // the user. `apaisado` turns the pages to landscape (wide tables).
+    bool EntregaDocumento(const QString& titulo, const QString& html, QString& error, bool apaisado = false);
+
     // Where the pages go; nullptr restores Qt's print preview.
     void EstableceSalida(SalidaReportes* salida) { salida_ = salida; }
 

@@ -1,7 +1,7 @@
 #include "CargaCpte.h"
 #include "ColumnasCpte.h"
 #include "Moneda.h"
-#include "RepartoPendiente.h"
+#include "SignosStock.h"
 #include "lookup/BuscaArticulo.h"
 #include "lookup/BuscaRegistro.h"
 #include "numbering/ModNumeracion.h"

@@ -4,7 +4,7 @@
 #include "startup/ReportaError.h"
 #include "vouchers/AccionesCpte.h"
 #include "vouchers/RelacionesCpte.h"
-#include "vouchers/RepartoPendiente.h"
+#include "vouchers/SignosStock.h"
 #include <QFile>
 
 namespace {

@@ -1,0 +1,40 @@
+#pragma once
+// The accounting entry of a stock movement: the articles of the grid are
+// valued (quantity times cost or price), grouped by each article's account,
+// and written against the counterpart account the stock motive names. The
+// builder returns the SQL text of the entry (each statement after CR LF) and
+// runs nothing that writes; an empty text means no entry.
+#include <QString>
+
+class Grilla;
+
+class AsientoStock {
+public:
+    // `asientosXStock`: the configuration flag (AsientosXStock = "SI") of the
+    // voucher class; off, every call returns the empty text.
+    explicit AsientoStock(bool asientosXStock) : asientosXStock_(asientosXStock) {}
+
+    // TipoMov: 1 delivery note, 2 loan, 3 and 4 transfers, 5 reception of a
+    // purchase order, 99 cost of goods sold (type "CMV", numbered here, which
+    // rewrites TC, Suc, Nro and letra); any other lets the voucher type
+    // decide. SoloRegistro 0 values the whole grid; n > 0 only row n, adding
+    // to the lines an earlier row wrote (run each row's text before asking
+    // for the next). `Secuencia` is the first line's and comes back as the
+    // next free one; a line that adds to an existing one uses none, a line of
+    // amount 0 is not written but uses its number.
+    QString GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
+                               QString& letra, const QString& fecha, bool& EsDebito, int TipoMov, long SoloRegistro,
+                               int& Secuencia);
+
+    // The last entry number this object gave out (0 before the first).
+    double NroAsientoGuardado() const { return nroAsiento_; }
+    // A posting starts: the next per-row call takes a new entry number
+    // (whatever its row), and each notice is shown once until the next start.
+    void NuevoPosteo() { abreNuevo_ = true; avisos_ = 0; }
+
+private:
+    bool asientosXStock_;
+    double nroAsiento_ = 0;
+    bool abreNuevo_ = false;
+    int avisos_ = 0;  // notices shown in this posting (bit per notice)
+};

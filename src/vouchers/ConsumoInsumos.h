@@ -1,0 +1,11 @@
+#pragma once
+// The automatic input consumption of a stock posting: the inputs (bill of
+// materials) of the posted articles that are not produced in-house are taken
+// out of stock as the rows of a "PE" voucher, one per input and lot, plus
+// one row for the article itself on lines whose inputs are percentages.
+struct Posteo;
+
+// Runs inside the posting (which it shares); writes nothing for OP, SPL, AJP
+// and AJN, nor when DescargaInsumosProduccion or CargaInsumosProduccion is
+// "SI". A failing row raises to the posting.
+void ConsumoInsumos(Posteo& s);

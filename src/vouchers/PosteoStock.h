@@ -1,0 +1,73 @@
+#pragma once
+// The state of one stock posting, shared by the movement rows and the input
+// consumption. Internal to the stock posting: callers use StockCpte.
+#include "StockCpte.h"
+#include "startup/Globales.h"
+#include <QSet>
+#include <QString>
+
+class ClsCmnCptes;
+
+struct Posteo {
+    Posteo(ClsCmnCptes& c, AsientoStock& a, Grilla& g, ParametrosStock& pp) : cls(c), asiento(a), grid(g), p(pp) {}
+
+    ClsCmnCptes& cls;
+    AsientoStock& asiento;
+    Grilla& grid;
+    ParametrosStock& p;
+
+    // Configuration, read once.
+    bool cargaInsumos = false;
+    bool loteAutoIng = false;
+    bool loteAutoIngOP = false;
+    bool confirmaUDEquiv = false;
+
+    // The voucher.
+    bool esOP = false;
+    bool tieneBRSM = false;
+    bool esCompras = false;
+
+    // Prepared parameters, as bare codes (turned into literals where written).
+    QString deposito;          // the voucher's deposit; "ELDELGRID" = each line's
+    bool depositoDelGrid = false;
+    QString depositoDefault;   // configured deposit for a line without one under "ELDELGRID"
+    QString depositoDestino;   // empty: none
+    QString motivo;            // empty: NULL
+    bool motivoDelGrid = false;
+    QString tcOrigen;          // empty: NULL
+    bool tcOrigenDelGrid = false;
+    QString cpteOrigen;        // empty: NULL
+    bool cpteOrigenDelGrid = false;
+    LoteFijoPosteo loteFijo;
+
+    // Loop state.
+    int signo = -1;
+    int pasada = 1;
+    int limitePasadas = 1;
+    int fila = 0;
+    qint32 j = 0;
+    qint32 cantidadItems = 0;
+    double secuencia = 0;
+    double cantidadItem = 0;
+    QString lote, serie, articulo;
+    BanderasLinea banderas;
+    QString cuentaTexto;
+    bool comodato = false;
+    double cantidadLinea = 0;
+    QString depositoOrigenTexto;  // the deposit of the last pass-1 row
+    int secuenciaAsiento = 1;     // next line of the posting's entry
+    QSet<int> filasValoradas;     // rows already in the entry
+
+    // Writes one statement: appended to SqlTemp (text mode) or run now, a
+    // failure raising with the database's first error.
+    void Escribe(const QString& sentencia);
+    // The deposit of a line: column 6, else the voucher's, else the default.
+    QString DepositoDeLinea(int fila) const;
+    // The consumption voucher's identifier of the current run.
+    QString idConsumo;
+    double coeficienteConsumo = 1;
+    double ultimoConsumo = 0;  // number of the last consumption voucher of this posting
+};
+
+// A bare code as a quoted literal, or NULL when empty.
+QString LiteralONull(const QString& codigo);

@@ -1,0 +1,552 @@
+#include "StockCpte.h"
+#include "ColumnasCpte.h"
+#include "ConsumoInsumos.h"
+#include "ListasPipe.h"
+#include "PosteoStock.h"
+#include "SignosStock.h"
+#include "numbering/ClsCmnCptes.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/Grilla.h"
+#include "startup/ArmaSql.h"
+#include "startup/Configuracion.h"
+#include "startup/Dll_Display.h"
+#include "startup/Rutinas.h"
+
+using namespace ColCpte;
+using LiteralSQL::Dobla;
+
+namespace {
+
+const QString kDelGrid = QStringLiteral("ELDELGRID");
+bool Es(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool EsSi(const QString& v) { return Es(v, QStringLiteral("SI")); }
+QString T(const QString& s) { return RecortaBlancos(s); }
+QString Celda(const Grilla& g, int fila, int col) { return g.TextMatrix(fila, col); }
+QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
+double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
+double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
+QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
+QString TextoNumero(double d) { return Valor(d).Texto(); }
+// A number cell: NULL when empty, else the number it shows (with ".").
+QString NumeroCelda(const QString& s) { return T(s).isEmpty() ? QStringLiteral("NULL") : LiteralSQL::Numero(Doble(s)); }
+
+// The part of an item before its first character 255 (the whole item without one).
+QString AntesDe255(const QString& s) {
+    const int i = s.indexOf(kSeparadorLoteSerie);
+    return i < 0 ? s : s.left(i);
+}
+QString DespuesDe255(const QString& s) {
+    const int i = s.indexOf(kSeparadorLoteSerie);
+    return i < 0 ? QString() : s.mid(i + 1);
+}
+
+}  // namespace
+
+QString LiteralONull(const QString& codigo) {
+    return T(codigo).isEmpty() ? QStringLiteral("NULL") : LiteralSQL::Texto(codigo);
+}
+
+// ---- Item rules -----------------------------------------------------------------------
+
+QString LoteFijoPosteo::Ancho25() const {
+    return Automatico ? AnchoLoteAutomatico(Texto) : Ancho(T(Texto), 25);
+}
+
+BanderasLinea LeeBanderasLinea(const Grilla& g, int fila) {
+    BanderasLinea b;
+    b.Talle = TextoABooleano(T(Celda(g, fila, AUX_PIDE_TALLE)));
+    b.Serie = TextoABooleano(T(Celda(g, fila, AUX_PIDE_SERIE)));
+    b.Lote = TextoABooleano(T(Celda(g, fila, AUX_PIDE_LOTE)));
+    return b;
+}
+
+qint32 CuentaItemsLinea(const Grilla& g, int fila, int signo, bool transferencia, const BanderasLinea& b,
+                        qint32 anterior) {
+    const QString lotes = Celda(g, fila, AUX_NRO_LOTE), series = Celda(g, fila, AUX_NRO_SERIE);
+    if (signo == 1) {
+        if (b.Talle || (b.Serie && transferencia)) return Cuenta_Series_Lotes(lotes, {}, false);
+        if (b.Serie) return Cuenta_Series_Lotes(series, lotes, true);
+        return Cuenta_Series_Lotes(series, lotes, false);
+    }
+    if (signo == -1) return Cuenta_Series_Lotes(lotes, {}, false);
+    return anterior;
+}
+
+bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteFijoPosteo& loteFijo, qint32 j,
+                 const BanderasLinea& b, QString& lote, QString& serie, double& cantidad) {
+    const QString lotes = Celda(g, fila, AUX_NRO_LOTE), series = Celda(g, fila, AUX_NRO_SERIE);
+    auto cantidadDe = [&] { return Doble(ExtraeSerieLote(series, j)); };
+    if (signo == 1) {
+        lote = Ancho(T(ExtraeSerieLote(lotes, j)), 25);
+        serie = Ancho(T(ExtraeSerieLote(series, j)), 25);
+        QString perecedero = T(Celda(g, fila, AUX_ES_PERECEDERO));
+        if (perecedero.isEmpty()) perecedero = QStringLiteral("0");
+        if (TextoABooleano(perecedero)) {
+            lote = Ancho(T(lotes), 25);
+            if (T(lote).isEmpty() && !T(loteFijo.Texto).isEmpty()) lote = loteFijo.Ancho25();
+            return true;
+        }
+        if (b.Talle) {
+            const QString item = ExtraeSerieLote(lotes, j);
+            if (T(item).isEmpty()) return true;
+            lote = Ancho(T(AntesDe255(item)), 25);
+            serie.clear();
+            cantidad = cantidadDe();
+            return cantidad != 0;
+        }
+        // The separator that ends a lot item is removed by name: the widening
+        // fills on the right, so "the last character" would be a blank.
+        if (!T(lote).isEmpty() && lote.contains(kSeparadorLoteSerie)) lote = Ancho(T(AntesDe255(lote)), 25);
+        if (T(lote).isEmpty() && !T(loteFijo.Texto).isEmpty()) lote = loteFijo.Ancho25();
+        if (TextoABooleano(T(Celda(g, fila, AUX_PIDE_SERIE)))) {
+            const QString item = ExtraeSerieLote(transferencia ? lotes : series, j);
+            if (T(item).isEmpty()) return true;
+            if (item.contains(kSeparadorLoteSerie)) {
+                lote = AntesDe255(item);
+                serie = DespuesDe255(item);
+            }
+            lote = Ancho(T(lote), 25);
+            serie = Ancho(T(serie), 25);
+            cantidad = transferencia ? cantidadDe() : 1;
+            return cantidad != 0;
+        }
+        if (loteFijo.Texto.isEmpty()) {
+            if (j > 1) cantidad = cantidadDe();
+            if (cantidad == 0 && (b.Talle || b.Serie || b.Lote)) return false;
+        }
+        return true;
+    }
+    if (signo == -1) {
+        if (T(Celda(g, fila, AUX_PIDE_TALLE)).isEmpty()) g.SetTextMatrix(fila, AUX_PIDE_TALLE, QStringLiteral("0"));
+        if (TextoABooleano(T(Celda(g, fila, AUX_PIDE_TALLE)))) {
+            QString t = T(ExtraeSerieLote(lotes, j));
+            if (t.endsWith(kSeparadorLoteSerie)) t.chop(1);
+            lote = Ancho(T(t), 25);
+            serie.clear();
+            cantidad = cantidadDe();
+            return cantidad != 0;
+        }
+        const QString item = ExtraeSerieLote(lotes, j);
+        if (T(item).isEmpty()) return true;
+        lote = Ancho(T(AntesDe255(item)), 25);
+        serie = Ancho(T(DespuesDe255(item)), 25);
+        cantidad = cantidadDe();
+        return cantidad != 0;
+    }
+    lote.clear();
+    serie.clear();
+    cantidad = Doble(Celda(g, fila, CANTIDAD));
+    return true;
+}
+
+bool HayOtroItem(const Grilla& g, int fila, int signo, qint32 j, qint32 cantidadItems, double cantidadLinea) {
+    if (signo == 1) {
+        if (TextoABooleano(T(Celda(g, fila, AUX_PIDE_TALLE))) || TextoABooleano(T(Celda(g, fila, AUX_PIDE_SERIE))))
+            return j < cantidadItems && cantidadItems > 1;
+        return j < cantidadLinea && cantidadItems > 1;
+    }
+    if (signo == -1) return j < cantidadItems && cantidadItems > 1;
+    return false;
+}
+
+// ---- Posting state helpers ----------------------------------------------------------------
+
+void Posteo::Escribe(const QString& sentencia) {
+    if (p.GeneraSentenciaSQL) {
+        p.SqlTemp += QStringLiteral("\r") + sentencia;
+        return;
+    }
+    KelvaraDatos& d = gDatos();
+    d.EjecutaSQL(sentencia);
+    Errores& e = d.Conexion().Errors();
+    if (e.Count() > 0) throw Falla(int(e.Item(0).NativeError), e.Item(0).Description);
+}
+
+QString Posteo::DepositoDeLinea(int f) const {
+    QString dep = T(Celda(grid, f, DEPOSITO));
+    if (dep.isEmpty()) dep = depositoDelGrid ? depositoDefault : deposito;
+    return Ancho(dep, 4);
+}
+
+// ---- The movement row -------------------------------------------------------------------
+
+namespace {
+
+void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
+    KelvaraFunciones& f = gFunciones();
+    KelvaraDatos& d = gDatos();
+    Grilla& g = s.grid;
+    const int r = s.fila;
+    ParametrosStock& p = s.p;
+    auto cel = [&](int col) { return Celda(g, r, col); };
+    auto agrega = [&](const char* campo, const QString& valor) { c << CampoValor{QLatin1String(campo), valor}; };
+    auto texto = [](const QString& v) { return LiteralSQL::Texto(v); };
+    c.clear();
+
+    agrega("TC", texto(Ancho(p.TC, 4)));
+    agrega("IdComprobante", texto(p.SucNroLetra));
+    if (!s.esCompras) agrega("IdComplemento", T(p.IdComplemento).isEmpty() ? QStringLiteral("0") : NumeroCelda(p.IdComplemento));
+    agrega("Secuencia", LiteralSQL::Numero(s.secuencia));
+    agrega("Fecha", f.FechaSQL(p.fecha));
+    if (!T(gCaja).isEmpty()) agrega("IdCaja", texto(Ancho(SinApostrofes(gCaja), 4)));
+
+    // Deposits: pass 1 from the line (the voucher's when it has none), pass 2
+    // into the destination.
+    if (s.pasada == 1 && p.SignoRemota == 1) {
+        agrega("IdDeposito", texto(Ancho(s.depositoDelGrid ? s.depositoDefault : s.deposito, 4)));
+    } else if (s.pasada == 1) {
+        const QString dep = s.DepositoDeLinea(r);
+        agrega("IdDeposito", texto(dep));
+        s.depositoOrigenTexto = dep;
+    } else {
+        agrega("IdDeposito", LiteralONull(s.depositoDestino));
+    }
+    if (p.EsTransferencia)
+        agrega("IDDEPOSITO_DESTINO", LiteralONull(s.pasada == 1 ? s.depositoDestino : s.depositoOrigenTexto));
+
+    agrega("IdPosicion", texto(SinApostrofes(T(cel(ID_POSICION)))));
+    agrega("IdArticulo", texto(Ancho(T(cel(ARTICULO)), 25)));
+    QString descripcion = T(cel(DESCRIPCION));
+    if (descripcion.size() > s.cls.gLenDesc) descripcion = descripcion.left(s.cls.gLenDesc);
+    agrega("Descripcion", texto(SinApostrofes(descripcion)));
+    auto loteSerie = [&](const QString& l) {
+        if (T(l).isEmpty()) return QStringLiteral("NULL");
+        return T(l).size() > 25 ? texto(l.left(25)) : texto(l);
+    };
+    agrega("NroLote", loteSerie(s.lote));
+    QString controlado = T(cel(CONTROLADO_POR));
+    if (controlado.isEmpty()) controlado = SinApostrofes(T(cel(LOTE_ADUANA)));
+    if (controlado.isEmpty()) controlado = SinApostrofes(T(p.Aduana));
+    agrega("ControladoPor", texto(controlado));
+    if (!T(cel(LOTE_ORIGEN)).isEmpty()) agrega("IdOrigen", texto(Ancho(T(cel(LOTE_ORIGEN)), 4)));
+    else if (!T(p.LoteOrigen).isEmpty()) agrega("IdOrigen", texto(Ancho(T(p.LoteOrigen), 4)));
+    agrega("NroSerie", loteSerie(s.serie));
+    agrega("IdUnidad", T(cel(UD)).isEmpty() ? QStringLiteral("NULL") : texto(Ancho(T(cel(UD)), 4)));
+
+    // Quantity.
+    const bool conLoteSerie = !T(s.lote).isEmpty() || !T(s.serie).isEmpty();
+    double q = Moneda(cel(CANTIDAD));
+    s.cantidadLinea = q;
+    if (s.signo == 1) {
+        if (TextoABooleano(T(cel(AUX_PIDE_TALLE)))) q = s.cantidadItem;
+        else if (!T(s.serie).isEmpty() && T(s.lote).isEmpty()) q = s.cantidadItem;
+        else if (conLoteSerie && s.cantidadItems > 1) q = 1;
+    } else if (s.signo == -1) {
+        const bool otraUnidad = !Es(T(cel(UD)), T(cel(UD_BASE))) && Doble(cel(AUX_COEFICIENTE)) != 1;
+        if ((s.cantidadItem > 0 || conLoteSerie) && !otraUnidad) {
+            q = s.cantidadItem;
+            g.SetTextMatrix(r, CANTIDAD_UD_BASE, TextoNumero(s.cantidadItem));
+        }
+    }
+    q *= s.signo;
+    agrega("Cantidad", LiteralSQL::Numero(q));
+    s.cantidadItem = 0;
+    g.SetTextMatrix(r, UD_EQUIV, Ancho(T(cel(UD_EQUIV)), 4));
+    if (cel(PESABLE).isEmpty()) g.SetTextMatrix(r, PESABLE, QStringLiteral("0"));
+
+    // Base-unit quantity.
+    const double signo = s.signo;
+    auto baseUd = [&](double cantidad, const QString& unidad) {
+        agrega("CantidadUD", LiteralSQL::Numero(cantidad));
+        agrega("IdUnidadBase", texto(Ancho(unidad, 4)));
+    };
+    if (TextoABooleano(T(cel(PESABLE)))) {
+        if (!T(cel(UD_BASE)).isEmpty()) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), T(cel(UD_BASE)));
+    } else if (s.confirmaUDEquiv) {
+        baseUd(signo * Moneda(cel(CANT_EQUIV)), T(cel(UD_EQUIV)));
+    } else if (!T(cel(UD_BASE)).isEmpty()) {
+        const double c74 = Moneda(cel(CANTIDAD_UD_BASE));
+        double cant;
+        if (conLoteSerie) cant = q;
+        else if (s.signo == -1) cant = signo * c74;
+        else if (q != 0 && c74 == 0) cant = q;
+        else cant = signo * c74;
+        baseUd(cant, T(cel(UD_BASE)));
+    } else {
+        baseUd(conLoteSerie ? q : signo * Moneda(cel(CANTIDAD)), T(cel(UD)));
+    }
+
+    // Supplier account.
+    QString cuenta = T(p.Cuenta);
+    if (Es(cuenta, QStringLiteral("PorDefault"))) {
+        cuenta = T(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), Ancho(T(cel(ARTICULO)), 25),
+                                                     QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO")))
+                       .Texto());
+        if (cuenta.isEmpty()) cuenta = QStringLiteral("NULL");
+    }
+    if (!Es(T(cuenta), QStringLiteral("NULL"))) agrega("CuentaProveedor", texto(cuenta));
+    s.cuentaTexto = cuenta;
+
+    // Motive, per line under "ELDELGRID".
+    if (s.motivoDelGrid) s.motivo = Ancho(cel(MOTIVO_STOCK), 4);
+    s.motivo = SinApostrofes(s.motivo);
+    agrega("IdMotivoStock", LiteralONull(Ancho(T(s.motivo), 4)));
+    agrega("PrecioVenta", LiteralSQL::Numero(Moneda(cel(IMPORTE))));
+    agrega("Importe_S_Iva", LiteralSQL::Numero(Moneda(cel(AUX_PRECIO_SIN_IVA))));
+    double costo = Moneda(cel(COSTO));
+    if (costo == 0)
+        costo = f.TextoAMoneda(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), Ancho(s.articulo, 25),
+                                                                 QStringLiteral("Costo"), QStringLiteral("idarticulo"))));
+    agrega("Costo", LiteralSQL::Numero(costo));
+    agrega("Impuestos", LiteralSQL::Numero(Valor::Moneda(Moneda(cel(IMPUESTOS)) + Moneda(cel(ITC))).ComoDoble()));
+    agrega("DtoItem", LiteralSQL::Numero(Moneda(cel(PORC_DTO))));
+    if (s.tcOrigenDelGrid) s.tcOrigen = T(cel(AUX_CPTE_ORIGEN).left(4));
+    s.tcOrigen = SinApostrofes(s.tcOrigen);
+    agrega("Tc_Origen", LiteralONull(s.tcOrigen));
+    if (s.cpteOrigenDelGrid) s.cpteOrigen = T(cel(AUX_CPTE_ORIGEN).mid(4, 13));
+    agrega("IdComprobante_Origen", LiteralONull(s.cpteOrigen));
+    agrega("Id_Origen", LiteralSQL::Numero(Moneda(cel(AUX_ID_CPTE_ORIGEN))));
+    const double iva = Moneda(cel(IVA));
+    const double exento = RedondeoPar(Moneda(cel(AUX_ES_EXENTO)));
+    agrega("IVARI", LiteralSQL::Numero(iva == 0 && exento != -1 ? s.cls.TasaIVAPorDefecto() : iva));
+    agrega("IVARNI", LiteralSQL::Numero(Moneda(cel(IVA_RNI))));
+    if (!Es(T(p.IdTecnico), QStringLiteral("NULL"))) agrega("IdTecnico", texto(Ancho(p.IdTecnico, 4)));
+    if (cel(AUX_COEFICIENTE).isEmpty()) g.SetTextMatrix(r, AUX_COEFICIENTE, QStringLiteral("1"));
+    agrega("EQUIV_UDBASE", NumeroCelda(cel(AUX_COEFICIENTE)));
+    agrega("IDINSERT", NumeroCelda(cel(ID_INSERT)));
+    agrega("IDCOMPULSA", NumeroCelda(cel(ID_COMPULSA)));
+    agrega("Oferta", NumeroCelda(cel(OFERTA)));
+    agrega("IdVendedor", texto(p.IdVendedor));
+    agrega("Importe_Ud", NumeroCelda(cel(IMPORTE_UD)));
+    agrega("Ud_Pr", texto(Ancho(cel(UD_PR), 4)));
+    agrega("UNEGOCIO", texto(Ancho(T(gUNegocio), 4)));
+    agrega("ARTMONEDA", texto(Ancho(p.ArtMoneda, 4)));
+    agrega("ARTCOTIZACION", LiteralSQL::Numero(p.ArtCotizacion));
+    agrega("EnComodato", NumeroCelda(cel(EN_COMODATO)));
+    if (!s.comodato && NumeroInicial(cel(EN_COMODATO)) == 1) s.comodato = true;
+    agrega("CANT_BL", QString::number(qint64(EnteroPar32(Doble(cel(CANT_BLPQ)))) * s.signo));
+    agrega("CANT_KG", QString::number(qint64(EnteroPar32(Doble(cel(CANT_KG)))) * s.signo));
+    agrega("CANT_M3", QString::number(qint64(EnteroPar32(Doble(cel(CANT_M3)))) * s.signo));
+}
+
+}  // namespace
+
+// ---- The driver ---------------------------------------------------------------------------
+
+StockCpte::StockCpte(ClsCmnCptes& cls) : cls_(cls), asiento_(cls.AsientosXStock()) {}
+
+void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    p.HayError = false;
+    if (T(gUNegocio).isEmpty()) {
+        MsgBox(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO") + QStringLiteral("\r\n") +
+                   QStringLiteral("Verifique si el usuario tiene asignado una unidad de negocio"),
+               Estilo::Critico, QStringLiteral("Atencion!"));
+        p.HayError = true;
+        return;
+    }
+
+    Posteo s(cls_, asiento_, MSFlexGrid2, p);
+    Grilla& g = MSFlexGrid2;
+    // A failed posting hands back the batch as it came: half a voucher must
+    // not reach the caller's transaction.
+    const QString sqlInicial = p.SqlTemp;
+    const bool ejecuta = !p.GeneraSentenciaSQL;
+    bool enTransaccion = false;
+    bool cartel = false;
+    bool cancelado = false;
+    auto control = [&](const QString& sql) {
+        d.EjecutaSQL(sql);
+        Errores& e = d.Conexion().Errors();
+        if (e.Count() > 0) throw Falla(int(e.Item(0).NativeError), e.Item(0).Description);
+    };
+
+    try {
+        s.cargaInsumos = EsSi(Cfg(QStringLiteral("CargaInsumosProduccion")));
+        s.loteAutoIng = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));
+        s.loteAutoIngOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
+        s.confirmaUDEquiv = EsSi(Cfg(QStringLiteral("ConfirmaUDEquiv")));
+
+        if (p.MuestraCartel) {
+            gCartel().CartelInicio(QStringLiteral("Grabando Stock...."), false);
+            cartel = true;
+        }
+        // Everything from here on is one unit of work in execution mode: the
+        // reception date, the automatic lot, the movements, their entry, the
+        // consumption rows and the consumption voucher's number.
+        if (ejecuta) {
+            control(QStringLiteral("BEGIN TRANSACTION"));
+            enTransaccion = true;
+        }
+
+        // Origin parameters.
+        s.cuentaTexto = p.Cuenta;
+        s.esOP = Es(T(p.TC), QStringLiteral("OP"));
+        if (s.esOP) s.tieneBRSM = TieneBRSM(p.TC, p.SucNroLetra);
+        s.tcOrigenDelGrid = Es(T(p.TcOrigen), kDelGrid);
+        if (!s.tcOrigenDelGrid) s.tcOrigen = T(SinApostrofes(p.TcOrigen));
+        s.cpteOrigenDelGrid = Es(T(p.ComprobanteOrigen), kDelGrid);
+        if (!s.cpteOrigenDelGrid) s.cpteOrigen = T(SinApostrofes(p.ComprobanteOrigen));
+
+        // The reception date of the purchase order an invoice or delivery note
+        // of purchases comes from.
+        const QString irOblig = Cfg(QStringLiteral("IR_Oblig"));
+        const bool ir = !(T(irOblig).isEmpty() || Es(irOblig, QStringLiteral("NO")));
+        if ((Es(T(p.TC), QStringLiteral("FCC")) || Es(T(p.TC), QStringLiteral("RMC"))) && Es(s.tcOrigen, QStringLiteral("OC")) &&
+            !ir) {
+            const QString donde = QStringLiteral(" TC=") + LiteralSQL::Texto(Ancho(s.tcOrigen, 4)) + QStringLiteral(" and IDCOMPROBANTE=") +
+                                  LiteralONull(s.cpteOrigen);
+            const QString sql = QStringLiteral("if exists(select * from c_mv_cpte  with(nolock)  where") + donde +
+                                QStringLiteral(" and fecharecepcion is null) ") + QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=") +
+                                f.FechaSQL(p.fecha) + QStringLiteral(" where") + donde;
+            if (ejecuta) control(sql);
+            else d.EjecutaSQL(sql);
+        }
+
+        // Sign and automatic lot.
+        s.signo = p.SignoRemota != 0 ? p.SignoRemota : ObtieneSignoComprobante(p.TC, false, cls_.DebitoProveedor);
+        if (s.signo == 0) s.signo = -1;
+        s.loteFijo.Texto = p.LoteFijo;
+        if (((s.esOP && s.loteAutoIngOP) || s.loteAutoIng) && s.signo == 1) {
+            p.LoteFijo = ObtieneLoteAutomatico();
+            s.loteFijo = LoteFijoPosteo{p.LoteFijo, true};
+        }
+
+        s.esCompras = Es(T(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_TA_CPTE"), p.TC, QStringLiteral("SISTEMA"),
+                                                             QStringLiteral("Codigo")))
+                               .Texto()),
+                         QStringLiteral("COMPRAS"));
+
+        // Deposits and motive.
+        s.depositoDefault = Ancho(T(Cfg(QStringLiteral("DepositoDefault"))), 4);
+        if (Es(T(p.IdDeposito), kDelGrid)) {
+            s.depositoDelGrid = true;
+            s.deposito = kDelGrid;
+        } else {
+            s.deposito = T(p.IdDeposito).isEmpty() ? s.depositoDefault : Ancho(T(SinApostrofes(p.IdDeposito)), 4);
+            p.IdDeposito = LiteralSQL::Texto(s.deposito);
+        }
+        s.motivoDelGrid = Es(T(p.IdMotivoStock), kDelGrid);
+        if (!s.motivoDelGrid) {
+            const QString m = SinApostrofes(p.IdMotivoStock);
+            if (!T(m).isEmpty()) s.motivo = Ancho(m, 4);
+            else if (m.isEmpty()) s.motivo = Ancho(Cfg(QStringLiteral("MotivoStockDefault")), 4);
+            else s.motivo.clear();
+            p.IdMotivoStock = LiteralONull(s.motivo);
+        }
+        s.depositoDestino = T(p.IdDepositoDestino).isEmpty() ? QString() : Ancho(T(SinApostrofes(p.IdDepositoDestino)), 4);
+
+        // Passes and the first sequence.
+        s.limitePasadas = 1;
+        if (p.EsTransferencia || s.esOP) s.limitePasadas = 2;
+        if (s.esOP && s.tieneBRSM) s.limitePasadas = 1;
+        if (p.SecuenciaFija > 0) s.secuencia = p.SecuenciaFija;
+        if (s.esOP) {
+            s.depositoDestino = s.depositoDelGrid ? s.depositoDefault : s.deposito;
+            Recordset rs;
+            d.AbreRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = '") +
+                                Dobla(Ancho(T(p.TC), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '") + Dobla(p.SucNroLetra) +
+                                QStringLiteral("'"),
+                            rs, nullptr, 0, 1);
+            s.secuencia = rs.Bof() ? 0 : float(f.TextoADoble(f.ValorNoNulo(rs.Fields(0))));
+            // Kept: the order's new movements start two above its highest.
+            if (s.secuencia != 0) s.secuencia += 1;
+        }
+        p.IdDepositoDestino = LiteralONull(s.depositoDestino);
+
+        asiento_.NuevoPosteo();
+        const QString suc = p.SucNroLetra.mid(0, 4), nro = p.SucNroLetra.mid(4, 8), letra = p.SucNroLetra.mid(12, 1);
+        for (s.pasada = 1; s.pasada <= s.limitePasadas; ++s.pasada) {
+            if (s.esOP) s.signo = s.pasada == 1 ? 1 : -1;
+            else if (p.EsTransferencia) s.signo = s.pasada == 1 ? -1 : 1;
+            const int filas = g.Rows();
+            for (s.fila = 1; s.fila < filas; ++s.fila) {
+                const int r = s.fila;
+                if (Celda(g, r, ARTICULO).isEmpty() || (Moneda(Celda(g, r, CANTIDAD)) == 0 && Moneda(Celda(g, r, CANT_BLPQ)) == 0))
+                    continue;
+                s.lote.clear();
+                s.serie.clear();
+                if (s.esOP) {
+                    const bool primera = Celda(g, r, AUX_CANTIDAD_INSUMO) == QLatin1String("-1");
+                    if (primera != (s.pasada == 1)) continue;
+                }
+                s.articulo = T(Celda(g, r, ARTICULO));
+                s.banderas = LeeBanderasLinea(g, r);
+                s.cantidadItems = CuentaItemsLinea(g, r, s.signo, p.EsTransferencia, s.banderas, s.cantidadItems);
+                s.cantidadLinea = Moneda(Celda(g, r, CANTIDAD));
+                s.j = 0;
+                do {
+                    s.secuencia += 1;
+                    s.j += 1;
+                    s.cantidadItem = Doble(Celda(g, r, CANTIDAD));
+                    if (!ItemDeLinea(g, r, s.signo, p.EsTransferencia, s.loteFijo, s.j, s.banderas, s.lote, s.serie,
+                                     s.cantidadItem)) {
+                        s.secuencia -= 1;
+                        continue;
+                    }
+                    if (s.cantidadItem < 0 && s.esOP && s.tieneBRSM) break;
+                    QVector<CampoValor> campos;
+                    ArmaFilaStock(s, campos);
+                    QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
+                    ArmaInsert(sentencia, campos, true);
+                    if (p.MuestraCartel)
+                        gCartel().CartelMostrar(cancelado, Valor(QStringLiteral("Grabando Stock...")),
+                                                Valor(T(Celda(g, r, ARTICULO)) + QStringLiteral("  ") + Celda(g, r, DESCRIPCION)),
+                                                Valor(QString::number(r) + QStringLiteral(" de ") + QString::number(filas - 1)));
+                    if (!ejecuta) {
+                        s.Escribe(sentencia);
+                        continue;
+                    }
+                    // Each row is valued once per posting, on its first movement.
+                    QString asiento;
+                    if (!s.filasValoradas.contains(r)) {
+                        s.filasValoradas.insert(r);
+                        QString motivo = s.motivo, tc = p.TC, su = suc, nr = nro, le = letra;
+                        bool esDebito = true;
+                        asiento = asiento_.GeneraAsientoStock(g, motivo, tc, su, nr, le, p.fecha, esDebito, 0, r,
+                                                              s.secuenciaAsiento);
+                    }
+                    s.Escribe(asiento.isEmpty() ? sentencia : sentencia + QStringLiteral("\r\n ") + asiento);
+                } while (HayOtroItem(g, r, s.signo, s.j, s.cantidadItems, s.cantidadLinea));
+            }
+        }
+
+        // The inputs of the posted articles; a transfer consumes again with the opposite sign.
+        ConsumoInsumos(s);
+        if (p.EsTransferencia) {
+            s.pasada = 3;
+            s.signo = -s.signo;
+            ConsumoInsumos(s);
+        }
+
+        if (!ejecuta) {
+            // The closing entry of the whole grid.
+            int tipoMov = 0;
+            const QString base = f.TipoBaseComprobante(s.tcOrigen);
+            const QString tc = T(p.TC);
+            if (Es(tc, QStringLiteral("IR")) && Es(base, QStringLiteral("OC"))) tipoMov = 5;
+            else if (Es(tc, QStringLiteral("RMC"))) tipoMov = 5;
+            else if (Es(tc, QStringLiteral("IR")) && Es(base, QStringLiteral("RM"))) tipoMov = 4;
+            else if (Es(tc, QStringLiteral("RM")) && s.comodato) tipoMov = 2;
+            else if (Es(tc, QStringLiteral("RM")) && Es(Cfg(QStringLiteral("CuentaCtroDist")), s.cuentaTexto)) tipoMov = 3;
+            else if (Es(tc, QStringLiteral("RM"))) tipoMov = 1;
+            QString motivo = s.motivo, tcCopia = p.TC, su = suc, nr = nro, le = letra;
+            bool esDebito = true;
+            int secuencia = 1;
+            const QString asiento =
+                asiento_.GeneraAsientoStock(g, motivo, tcCopia, su, nr, le, p.fecha, esDebito, tipoMov, 0, secuencia);
+            p.SqlTemp += QStringLiteral("\r") + asiento;
+        }
+
+        if (enTransaccion) {
+            control(QStringLiteral("COMMIT TRANSACTION"));
+            enTransaccion = false;
+        }
+        if (cartel) gCartel().CartelCerrar();
+    } catch (const std::exception& e) {
+        const Falla falla = ComoFalla(e);
+        if (enTransaccion && d.Conectado() && d.Conexion().NivelTransaccion() > 0) d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        gCartel().CartelCerrar();
+        MsgBox(falla.Descripcion, Estilo::Critico, QStringLiteral("Aviso al operador"));
+        p.HayError = true;
+        p.SqlTemp = sqlInicial;
+    }
+    // What the rows left in the origin and motive parameters: the motive and
+    // the origin type as bare codes, the origin voucher as a literal.
+    p.IdMotivoStock = s.motivo;
+    p.TcOrigen = s.tcOrigen;
+    p.ComprobanteOrigen = LiteralONull(s.cpteOrigen);
+}

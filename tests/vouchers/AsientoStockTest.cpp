@@ -1,0 +1,175 @@
+// The accounting entry of a stock movement, called directly: the switch,
+// motives and sides by movement kind, grouping by account, per-row
+// additions, the cost-of-goods-sold entry and the kept entry number.
+#include "EntornoStock.h"
+#include "vouchers/AsientoStock.h"
+
+using namespace ColCpte;
+
+namespace {
+
+class Asiento : public EntornoStock {
+protected:
+    std::unique_ptr<Grilla> g;
+    void SetUp() override {
+        EntornoStock::SetUp();
+        LineaGrilla a = Linea("TOR840", "4"), b = Linea("tor840", "1"), c = Linea("ARA10", "10"), d = Linea("TUE8", "3");
+        a[COSTO] = "2";
+        b[COSTO] = "2";
+        c[COSTO] = "0,5";
+        d[COSTO] = "1";
+        base.Sql("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '11501002' WHERE IDARTICULO = 'ARA10'");
+        base.Sql("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = NULL WHERE IDARTICULO = 'TUE8'");
+        g = GrillaArticulos({a, b, c, d});
+    }
+    // Runs the entry text on the database.
+    void Corre(const QString& sql) {
+        gDatos().EjecutaSQL(sql);
+        ASSERT_EQ(gDatos().Conexion().Errors().Count(), 0) << gDatos().Conexion().Errors().Item(0).Description.toStdString();
+    }
+    QStringList Lineas() {
+        return Filas("SELECT TC, [NUMERO ASIENTO], SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS ORDER BY SECUENCIA, CUENTA");
+    }
+};
+
+TEST_F(Asiento, ApagadoNoEscribeNiCambiaNada) {
+    AsientoStock asiento(false);
+    QString motivo = "0'2", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
+    bool debito = false;
+    int secuencia = 5;
+    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 1, 0, secuencia), "");
+    EXPECT_EQ(motivo, "0'2");
+    EXPECT_EQ(secuencia, 5);
+}
+
+TEST_F(Asiento, TodaLaGrillaAgrupaPorCuenta) {
+    AsientoStock asiento(true);
+    QString motivo = "0'001", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
+    bool debito = false;
+    int secuencia = 1;
+    const QString sql = asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia);
+    EXPECT_EQ(motivo, "0001");  // looked up without its apostrophe
+    EXPECT_TRUE(debito);         // RM takes stock out
+    EXPECT_EQ(secuencia, 4);
+    Corre(sql);
+    // TOR840 on two rows is one amount (4 + 1) x 2; TUE8 has no account.
+    EXPECT_EQ(Lineas(), QStringList({"RM|1|1|51101001|D|15", "RM|1|2|11501001|H|10", "RM|1|3|11501002|H|5"}));
+
+    // The same voucher again: the message names the entry and nothing is built.
+    respuestas.Espera(1);
+    secuencia = 1;
+    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia), "");
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, "El comprobante ya ha Sido Cargado. Asiento 03 - 000001");
+}
+
+TEST_F(Asiento, ElNumeroGuardadoSeVerificaLibre) {
+    AsientoStock asiento(true);
+    QString motivo = "0001", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
+    bool debito = false;
+    int secuencia = 1;
+    Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia));
+    EXPECT_EQ(asiento.NroAsientoGuardado(), 1);
+    // Another program takes entry 2 meanwhile: the next entry skips it.
+    base.Sql("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, TIPO_REG, PERIODO, [NUMERO ASIENTO]) VALUES (3, 'ST', 2024, 2)");
+    nro = "00000002";
+    secuencia = 1;
+    Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia));
+    EXPECT_EQ(asiento.NroAsientoGuardado(), 3);
+    nro = "00000003";
+    secuencia = 1;
+    Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia));
+    EXPECT_EQ(asiento.NroAsientoGuardado(), 4);
+}
+
+TEST_F(Asiento, PorFilaSumaALaLineaExistente) {
+    AsientoStock asiento(true);
+    QString motivo = "0001", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
+    bool debito = false;
+    int secuencia = 1;
+    for (long fila : {1L, 2L, 3L}) {
+        Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, fila, secuencia));
+    }
+    // Rows 1 and 2 add up on the same lines; row 3's new account line takes the next number.
+    EXPECT_EQ(Lineas(), QStringList({"RM|1|1|51101001|D|15", "RM|1|2|11501001|H|10", "RM|1|3|11501002|H|5"}));
+    EXPECT_EQ(secuencia, 4);
+}
+
+TEST_F(Asiento, LadosPorClaseDeMovimiento) {
+    struct Caso {
+        int tipo;
+        const char* grilla;
+        const char* tc;
+        const char* motivo;
+        bool debito;
+    };
+    const Caso casos[] = {
+        {1, "MSFlexGrid2", "RM", "0002", true},   {1, "MSFlexGridDif", "RM", "0009", false},
+        {3, "MSFlexGrid2", "RM", "0004", true},   {4, "MSFlexGrid2", "RM", "0004", false},
+        {5, "MSFlexGrid2", "IR", "0005", false},  {2, "MSFlexGrid2", "RM", "0003", true},
+        {0, "MSFlexGrid2", "IR", "0009", false},  {0, "MSFlexGrid2", "RMC", "0005", false},
+    };
+    base.Sql("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('RMC', 'ST')");
+    for (const Caso& c : casos) {
+        AsientoStock asiento(true);
+        g->Name = c.grilla;
+        QString motivo = "0009", tc = c.tc, suc = "0001", nro = "00000001", letra = "R";
+        bool debito = !c.debito;
+        int secuencia = 1;
+        asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, c.tipo, 1, secuencia);
+        EXPECT_EQ(motivo, c.motivo) << c.tipo << " " << c.grilla;
+        EXPECT_EQ(debito, c.debito) << c.tipo << " " << c.grilla << " " << c.tc;
+    }
+    // Sales and purchase vouchers get no entry of their own.
+    AsientoStock asiento(true);
+    QString motivo = "0001", tc = "FC", suc = "0001", nro = "00000001", letra = "A";
+    bool debito = false;
+    int secuencia = 1;
+    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 1, 0, secuencia), "");
+    tc = "FCC";
+    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 99, 0, secuencia), "");
+}
+
+TEST_F(Asiento, CostoDeMercaderiaVendida) {
+    base.Sql("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, SISTEMA, LETRAS, MODIFICANUMERACION, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, "
+             "X_ULTIMO_NRO) VALUES ('CMV', 1, 'Contable', 'X', 0, 1, 1, 99999999, 7)");
+    base.Sql("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('CMV', 'ST')");
+    base.Sql("INSERT INTO V_TA_MotivoVta (IDMOTIVOVTA, DESCRIPCION) VALUES ('V1', 'Venta'), ('V2', 'Sin cuenta')");
+    base.Sql("INSERT INTO V_TA_Input_Ventas (IDMOTIVOVTA, COSTO_MERCADERIA) VALUES ('V1', '41101001'), ('V2', '')");
+    AsientoStock asiento(true);
+    QString motivo = "V1", tc = "FC", suc = "0001", nro = "00001523", letra = "A";
+    bool debito = false;
+    int secuencia = 1;
+    const QString sql = asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 99, 0, secuencia);
+    EXPECT_EQ(tc, "CMV");
+    EXPECT_EQ(suc + nro + letra, "000100000007X");
+    EXPECT_TRUE(debito);
+    Corre(sql);
+    EXPECT_EQ(Filas("SELECT TC, CUENTA, [DEBE-HABER], IMPORTE, TC_ORIGEN, CPTE_ORIGEN FROM MV_ASIENTOS ORDER BY SECUENCIA"),
+              QStringList({"CMV|41101001|D|15|FC  |000100001523A", "CMV|11501001|H|10|FC  |000100001523A",
+                           "CMV|11501002|H|5|FC  |000100001523A"}));
+
+    // A sales motive without its account: the message, no entry.
+    respuestas.Espera(1);
+    motivo = "V2";
+    tc = "FC";
+    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 99, 0, secuencia), "");
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].titulo, "Aviso al Operador");
+}
+
+TEST_F(Asiento, ImportesCeroYNegativos) {
+    g->SetTextMatrix(3, CANTIDAD, "-10");  // ARA10's account goes negative: the other side
+    g->SetTextMatrix(1, CANTIDAD, "0");
+    g->SetTextMatrix(2, CANTIDAD, "0");  // TOR840's account is 0: not written, number used
+    AsientoStock asiento(true);
+    QString motivo = "0001", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
+    bool debito = false;
+    int secuencia = 1;
+    Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia));
+    // A total below zero writes no counterpart line either.
+    EXPECT_EQ(Lineas(), QStringList({"RM|1|3|11501002|D|5"}));
+    EXPECT_EQ(secuencia, 4);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// stock-post [--text] [--transferencia DESTINO] [--deposito D] [--motivo M] [--fecha F] DBFILE GRID.csv TC ID
+// Posts an article grid as stock movements on a SQLite database the way a
+// voucher window does, and prints the rows written (the movements, the
+// consumption voucher and the entry lines) or, with --text, the batch of
+// statements text mode builds (one per line; nothing of it is run).
+//
+// GRID.csv: ";"-separated. The first line names the grid columns by index
+// (0 code, 1 description, 5 unit, 6 deposit, 7 quantity, 21 lots, 22 series
+// or quantities ...); each further line is one grid row. Messages the
+// posting shows go to standard error.
+#include "numbering/ClsCmnCptes.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/Grilla.h"
+#include "startup/Configuracion.h"
+#include "startup/Globales.h"
+#include "vouchers/ColumnasCpte.h"
+#include "vouchers/StockCpte.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+int Uso() {
+    std::fprintf(stderr,
+                 "uso: stock-post [--text] [--transferencia DESTINO] [--deposito D] [--motivo M] [--fecha F] ARCHIVO GRILLA.csv TC ID\n");
+    return 2;
+}
+
+class RespondedorConsola : public Respondedor {
+public:
+    int Responde(const QString& texto, int estilo, const QString& titulo) override {
+        std::fprintf(stderr, "[%s] %s\n", titulo.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
+        const int botones = estilo & 7;
+        return botones == Estilo::AbortarReintentarIgnorar ? Respuesta::Abortar
+               : botones == Estilo::SiNo || botones == Estilo::SiNoCancelar ? Respuesta::Si
+                                                                             : Respuesta::Aceptar;
+    }
+};
+
+bool LeeGrilla(const QString& archivo, Grilla& g) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    QTextStream in(&f);
+    QList<int> columnas;
+    bool primera = true;
+    int fila = 0;
+    g.SetCols(ColCpte::COLUMNAS_ARTICULOS);
+    g.SetRows(1);
+    while (!in.atEnd()) {
+        const QString linea = in.readLine();
+        if (linea.trimmed().isEmpty()) continue;
+        const QStringList celdas = linea.split(QLatin1Char(';'));
+        if (primera) {
+            for (const QString& c : celdas) {
+                bool ok = false;
+                const int n = c.trimmed().toInt(&ok);
+                if (!ok || n < 0 || n >= ColCpte::COLUMNAS_ARTICULOS) {
+                    std::fprintf(stderr, "stock-post: columna inválida \"%s\"\n", c.toLocal8Bit().constData());
+                    return false;
+                }
+                columnas << n;
+            }
+            primera = false;
+            continue;
+        }
+        g.SetRows(++fila + 1);
+        for (int i = 0; i < celdas.size() && i < columnas.size(); ++i) g.SetTextMatrix(fila, columnas[i], celdas[i]);
+    }
+    return !primera;
+}
+
+void Imprime(QTextStream& out, const QString& titulo, const QString& sql) {
+    Recordset rs;
+    gDatos().AbreRecordset(sql, rs);
+    out << "== " << titulo << "\n";
+    if (rs.Bof()) return;
+    QStringList nombres;
+    for (int i = 0; i < rs.FieldCount(); ++i) nombres << rs.FieldName(i);
+    out << nombres.join(QLatin1Char('|')) << "\n";
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList v;
+        for (int i = 0; i < rs.FieldCount(); ++i) v << (rs.Fields(i).EsNulo() ? QStringLiteral("NULL") : rs.Fields(i).Texto());
+        out << v.join(QLatin1Char('|')) << "\n";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ParametrosStock p;
+    p.IdTecnico = QStringLiteral("NULL");
+    p.ArtMoneda = QStringLiteral("1");
+    p.ArtCotizacion = 1;
+    p.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QStringList libres;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        auto siguiente = [&](QString& destino) {
+            if (i + 1 >= argc) return false;
+            destino = QString::fromLocal8Bit(argv[++i]);
+            return true;
+        };
+        if (a == QLatin1String("--text")) p.GeneraSentenciaSQL = true;
+        else if (a == QLatin1String("--transferencia")) {
+            if (!siguiente(p.IdDepositoDestino)) return Uso();
+            p.EsTransferencia = true;
+        } else if (a == QLatin1String("--deposito")) {
+            if (!siguiente(p.IdDeposito)) return Uso();
+        } else if (a == QLatin1String("--motivo")) {
+            if (!siguiente(p.IdMotivoStock)) return Uso();
+        } else if (a == QLatin1String("--fecha")) {
+            if (!siguiente(p.fecha)) return Uso();
+        } else if (!a.startsWith(QLatin1String("--"))) libres << a;
+        else return Uso();
+    }
+    if (libres.size() != 4) return Uso();
+    p.TC = libres[2];
+    p.SucNroLetra = libres[3];
+    if (p.SucNroLetra.size() != 13) {
+        std::fprintf(stderr, "stock-post: el identificador debe tener 13 caracteres\n");
+        return 2;
+    }
+
+    const QString archivo = QFileInfo(libres[0]).absoluteFilePath();
+    if (!QFileInfo::exists(archivo)) {
+        std::fprintf(stderr, "stock-post: no existe %s\n", archivo.toLocal8Bit().constData());
+        return 2;
+    }
+    RespondedorConsola respondedor;
+    EstableceRespondedor(&respondedor);
+    gDatos().ServidorSesion = QStringLiteral("sqlite");
+    gDatos().BaseDatosSesion = archivo;
+    if (!gDatos().Conectar()) {
+        std::fprintf(stderr, "stock-post: %s\n", gDatos().UltimoErrorConexion().toLocal8Bit().constData());
+        return 2;
+    }
+    CargaConfiguracion();
+    if (RecortaBlancos(gUNegocio).isEmpty()) gUNegocio = QStringLiteral("   1");
+
+    Grilla g(QStringLiteral("MSFlexGrid2"));
+    if (!LeeGrilla(libres[1], g)) {
+        std::fprintf(stderr, "stock-post: no se pudo leer la grilla %s\n", libres[1].toLocal8Bit().constData());
+        return 2;
+    }
+    ClsCmnCptes cls;
+    StockCpte stock(cls);
+    stock.ActualizaStock(g, p);
+
+    QTextStream out(stdout);
+    if (p.GeneraSentenciaSQL) {
+        QString texto = p.SqlTemp;
+        texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        out << texto.trimmed() << "\n";
+    } else if (!p.HayError) {
+        const QString id = p.SucNroLetra;
+        Imprime(out, QStringLiteral("V_MV_STOCK"),
+                QStringLiteral("SELECT * FROM V_MV_STOCK WHERE (TC = '%1' AND IDCOMPROBANTE = '%2') OR "
+                               "(TC = 'PE' AND TC_ORIGEN = '%1' AND IDCOMPROBANTE_ORIGEN = '%2') ORDER BY TC, IDCOMPROBANTE, SECUENCIA")
+                    .arg(LiteralSQL::Dobla(p.TC), LiteralSQL::Dobla(id)));
+        Imprime(out, QStringLiteral("MV_ASIENTOS"),
+                QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = '%1' AND SUCURSAL = '%2' AND NUMERO = '%3' AND LETRA = '%4' "
+                               "ORDER BY SECUENCIA")
+                    .arg(LiteralSQL::Dobla(p.TC), LiteralSQL::Dobla(id.left(4)), LiteralSQL::Dobla(id.mid(4, 8)),
+                         LiteralSQL::Dobla(id.mid(12, 1))));
+    }
+    out.flush();
+    EstableceRespondedor(nullptr);
+    return p.HayError ? 1 : 0;
+}

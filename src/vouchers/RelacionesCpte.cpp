@@ -1,4 +1,6 @@
 #include "RelacionesCpte.h"
+#include "FrmCtrlCargosReales.h"
+#include "platform/ui/AnfitrionDialogos.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/db/LiteralSQL.h"
 #include "startup/Globales.h"
@@ -62,4 +64,9 @@ Moneda ObtieneImporteCptesAsociados(const QString& TC, const QString& SucNroLetr
         l.rs.MoveNext();
     }
     return total;
+}
+
+void ControlDeCargosReales(FrmCtrlCargosReales& dialogo, const QString& Cliente, const QString& Matricula) {
+    DialogoCargosReales<FrmCtrlCargosReales> d(dialogo, [](FrmCtrlCargosReales& f) { MuestraModal(f); });
+    ControlDeCargosReales(d, Cliente, Matricula);
 }

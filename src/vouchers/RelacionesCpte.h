@@ -43,6 +43,9 @@ private:
 // Sets the dialog's Cliente and Matricula and shows it modally; nothing is
 // read back. Nothing is trapped: the caller's handler sees any error.
 void ControlDeCargosReales(FormCargosReales& FrmCtrlCargosReales, const QString& Cliente, const QString& Matricula);
+// The same on the real dialog, shown through the dialog host.
+class FrmCtrlCargosReales;
+void ControlDeCargosReales(FrmCtrlCargosReales& dialogo, const QString& Cliente, const QString& Matricula);
 
 // Whether some sales voucher has (TC, SucNroLetra, Complemento) as its
 // origin; annulled ones count only with TenerEnCuentaAnulados. The

@@ -2,7 +2,9 @@
 // queries, and the pending quantity of an article of a voucher.
 #include "EntornoCpte.h"
 #include "startup/ReportaError.h"
+#include "platform/ui/AnfitrionDialogos.h"
 #include "vouchers/AccionesCpte.h"
+#include "vouchers/FrmCtrlCargosReales.h"
 #include "vouchers/RelacionesCpte.h"
 #include "vouchers/SignosStock.h"
 #include <QFile>
@@ -165,6 +167,18 @@ TEST_F(RelacionesCpte, CargosReales) {
     EXPECT_EQ(frm.Matricula, QStringLiteral("XY"));
     EXPECT_EQ(frm.clienteAlMostrar, QStringLiteral("C002"));
     EXPECT_EQ(frm.modal, 1);
+
+    // the real dialog, shown through the dialog host with its fields set
+    AnfitrionGuionado anfitrion;
+    QString clienteAlMostrar;
+    anfitrion.Espera(QStringLiteral("FrmCtrlCargosReales"), [&](DialogoModal& d) {
+        clienteAlMostrar = static_cast<FrmCtrlCargosReales&>(d).Cliente;
+    });
+    FrmCtrlCargosReales real;
+    ControlDeCargosReales(real, QStringLiteral("C003"), QStringLiteral("ZZ"));
+    EXPECT_EQ(clienteAlMostrar, QStringLiteral("C003"));
+    EXPECT_EQ(real.Matricula, QStringLiteral("ZZ"));
+    EXPECT_TRUE(anfitrion.Inesperados.isEmpty());
 }
 
 TEST_F(RelacionesCpte, CantidadPendienteDeUnArticulo) {

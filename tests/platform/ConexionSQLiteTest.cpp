@@ -6,10 +6,18 @@
 #include "platform/db/LiteralSQL.h"
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
+#include "platform/db/BaseEmbebida.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +47,37 @@ struct Fixture : ::testing::Test {
 };
 
 using V = QVector<long>;
+
+// Runs f in a child process (with a resource limit of its own, say) and
+// gives back the text it returned. The caller holds no connection to the
+// database at the fork: SQLite's locks do not survive one.
+QString EnHijo(const std::function<QString()>& f) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return QStringLiteral("sin tubo");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        const QByteArray r = f().toUtf8();
+        if (::write(tubo[1], r.constData(), size_t(r.size())) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    QByteArray r;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(tubo[0], buf, sizeof buf)) > 0) r.append(buf, n);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return QStringLiteral("el hijo terminó mal");
+    return QString::fromUtf8(r);
+}
+
+QString NativosDe(ConexionBD& cn) {
+    QStringList n;
+    for (const ErrorBD& e : cn.Errors()) n << QString::number(e.NativeError);
+    return n.join(',');
+}
 
 TEST_F(Fixture, ClaveDuplicadaDa2627Y3621YLaSiguienteLlamadaLimpia) {
     d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A001')");
@@ -71,6 +110,7 @@ TEST_F(Fixture, ErroresConNumeroNativo) {
         {"SELECT tsql_int('A1')", {245}},
         {"ROLLBACK TRANSACTION", {3903}},
         {"COMMIT TRANSACTION", {3902}},
+        {"SAVE TRANSACTION p1", {628}},
     };
     for (const auto& c : casos) {
         d().EjecutaSQL(c.sql);
@@ -114,6 +154,47 @@ TEST_F(Fixture, TransaccionesAnidadasComoElServidor) {
     d().EjecutaSQL("COMMIT TRANSACTION");
     EXPECT_EQ(Nativos(), V{});
     EXPECT_EQ(Cuenta("CLAVES"), 2);
+
+    // to a savepoint: only what came after it goes, and the count stays
+    d().EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('C')\rSAVE TRANSACTION p1\r"
+                   "INSERT INTO CLAVES (CLAVE) VALUES ('D')\rROLLBACK TRANSACTION p1");
+    EXPECT_EQ(Nativos(), V{});
+    EXPECT_EQ(cn.NivelTransaccion(), 1);
+    d().EjecutaSQL("ROLLBACK TRANSACTION nada");
+    EXPECT_EQ(Nativos(), V{6401});
+    d().EjecutaSQL("COMMIT TRANSACTION");
+    EXPECT_EQ(Nativos(), V{});
+    EXPECT_EQ(cn.NivelTransaccion(), 0);
+    EXPECT_EQ(Cuenta("CLAVES"), 3);
+    EXPECT_EQ(Cuenta("CLAVES WHERE CLAVE = 'D'"), 0);
+}
+
+// A COMMIT that cannot write (a full disk, here a file size limit) stores
+// nothing, says so with the server's out-of-space number and leaves no
+// transaction open.
+TEST_F(Fixture, CommitQueFallaPorDiscoLlenoNoSeDaPorBueno) {
+    const QString archivo = base.Archivo();
+    d().Desconectar();
+    const QString r = EnHijo([&] {
+        KelvaraDatos datos;
+        datos.ServidorSesion = "sqlite";
+        datos.BaseDatosSesion = archivo;
+        if (!datos.Conectar()) return QStringLiteral("sin conexión");
+        auto* cn = static_cast<ConexionSQLite*>(datos.ConexionActual());
+        sqlite3_exec(cn->Manejador(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{128 * 1024, 128 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        datos.EjecutaSQL("BEGIN TRANSACTION");
+        datos.EjecutaSQL("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('1', " +
+                         LiteralSQL::Texto(QString(1024 * 1024, QChar('x'))) + ")");
+        const QString insercion = NativosDe(datos.Conexion());
+        datos.EjecutaSQL("COMMIT TRANSACTION");
+        return insercion + "|" + NativosDe(datos.Conexion()) + "|" + QString::number(datos.Conexion().NivelTransaccion());
+    });
+    EXPECT_EQ(r, "|1105|0");
+    ASSERT_TRUE(d().Conectar());
+    EXPECT_EQ(Cuenta("CAB"), 0);
 }
 
 TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
@@ -227,14 +308,99 @@ TEST_F(Fixture, ConexionCerradaNoLanzaEnEjecutaSQL) {
 }
 
 TEST(KelvaraDatos, ConexionQueNoAbreDejaTodoCerrado) {
+    QTemporaryDir dir;
+    const QString vacio = dir.filePath("vacio.db"), ajena = dir.filePath("ajena.db"), texto = dir.filePath("texto.db");
+    QFile(vacio).open(QIODevice::WriteOnly);
+    {
+        QFile f(texto);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, 'x'));
+    }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(ajena.toUtf8().constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE T (A TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    struct Caso { QString archivo; const char* motivo; } casos[] = {
+        {"/no/existe/base.db", "no existe"},
+        {vacio, "vacío"},
+        {ajena, "no tiene las tablas de este sistema"},
+        {texto, "no es una base de datos"},
+    };
+    for (const Caso& c : casos) {
+        KelvaraDatos d;
+        d.ServidorSesion = "SQLite";
+        d.BaseDatosSesion = c.archivo;
+        EXPECT_FALSE(d.Conectar()) << c.archivo.toStdString();
+        EXPECT_FALSE(d.Conectado());
+        EXPECT_TRUE(d.UltimoErrorConexion().contains(c.archivo)) << d.UltimoErrorConexion().toStdString();
+        EXPECT_TRUE(d.UltimoErrorConexion().contains(QString::fromUtf8(c.motivo))) << d.UltimoErrorConexion().toStdString();
+        d.EjecutaSQL("SELECT 1");
+        EXPECT_EQ(d.Conexion().Errors().Count(), 1);
+    }
+    EXPECT_EQ(QFileInfo(vacio).size(), 0);  // left as it was
+}
+
+// A file the user may only read opens for reading; a write gives 3906.
+TEST(KelvaraDatos, BaseDeSoloLecturaSeAbreParaLeer) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("lectura.db");
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));
+    {
+        KelvaraDatos d;  // in WAL mode, as every connection leaves it
+        d.ServidorSesion = "sqlite";
+        d.BaseDatosSesion = archivo;
+        ASSERT_TRUE(d.Conectar());
+    }
+    QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     KelvaraDatos d;
-    d.ServidorSesion = "SQLite";
-    d.BaseDatosSesion = "/no/existe/base.db";
-    EXPECT_FALSE(d.Conectar());
-    EXPECT_FALSE(d.Conectado());
-    EXPECT_TRUE(d.UltimoErrorConexion().contains("/no/existe/base.db"));
-    d.EjecutaSQL("SELECT 1");
-    EXPECT_EQ(d.Conexion().Errors().Count(), 1);
+    d.ServidorSesion = "sqlite";
+    d.BaseDatosSesion = archivo;
+    ASSERT_TRUE(d.Conectar()) << d.UltimoErrorConexion().toStdString();
+    Recordset rs;
+    d.AbreRecordset("SELECT count(*) FROM TA_MENU", rs);
+    d.EjecutaSQL("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', 'uno')");
+    EXPECT_EQ(NativosDe(d.Conexion()), "3906");
+}
+
+// Many programs starting at once on one file (the first of them switching it
+// to WAL, another writing): every connection waits for the locks as a
+// statement does, none fails with "database is locked".
+TEST(KelvaraDatos, ConexionesSimultaneasEsperanElBloqueo) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("tormenta.db");
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));  // still in rollback-journal mode
+    std::vector<pid_t> hijos;
+    for (int h = 0; h < 8; ++h) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int fallas = 0;
+            for (int v = 0; v < 15; ++v) {
+                QString error;
+                auto c = ConexionSQLite::Abre(archivo, &error);
+                if (!c) {
+                    std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+                    ++fallas;
+                    continue;
+                }
+                if (h == 0) {
+                    c->EjecutaLote("BEGIN TRANSACTION\rINSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T" +
+                                   QString::number(v) + "', 'p', 'x')\rCOMMIT TRANSACTION");
+                    fallas += c->Errors().Count() > 0;
+                }
+            }
+            ::_exit(fallas);
+        }
+        hijos.push_back(pid);
+    }
+    for (pid_t pid : hijos) {
+        int estado = 0;
+        ::waitpid(pid, &estado, 0);
+        EXPECT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0);
+    }
 }
 
 TEST(KelvaraDatos, FormatoValorSQLYAdministradores) {
@@ -304,7 +470,21 @@ TEST_F(Fixture, EsperaVencidaDa1222) {
     ASSERT_EQ(otra->Errors().Count(), 1);
     EXPECT_EQ(otra->Errors().Item(0).NativeError, 1222);
     EXPECT_EQ(otra->Errors().Item(0).Description, "Lock request time out period exceeded.");
+
+    // BEGIN never fails for a lock; the transaction's first statement waits
+    // for it and fails, and nothing of the transaction runs outside it
+    otra->EjecutaLote("BEGIN TRANSACTION");
+    EXPECT_EQ(NativosDe(*otra), "");
+    EXPECT_EQ(otra->NivelTransaccion(), 1);
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('B')\rINSERT INTO CLAVES (CLAVE) VALUES ('C')");
+    EXPECT_EQ(NativosDe(*otra), "1222");
+    EXPECT_EQ(otra->NivelTransaccion(), 1);
     d().EjecutaSQL("ROLLBACK TRANSACTION");
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('C')");  // the lock is free now: it runs inside
+    EXPECT_EQ(NativosDe(*otra), "");
+    otra->EjecutaLote("ROLLBACK TRANSACTION");
+    EXPECT_EQ(otra->NivelTransaccion(), 0);
+    EXPECT_EQ(Cuenta("CLAVES"), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 // number in front of the message, so that the batch runner can report them
 // with SQL Server's number.
 static const char kPrefijo245[] = "KV245:";
+static const char kPrefijoNativo[] = "KV#";
 
 namespace {
 
@@ -155,9 +157,16 @@ QString ValoresClave(const QString& sql, const QStringList& columnas) {
     return r.join(QStringLiteral(", "));
 }
 
-ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QString& base) {
+ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QString& base, int errnoSistema = 0) {
     ErrorMapeado e;
     const int primario = codigo & 0xFF;
+    if (msg.startsWith(QLatin1String(kPrefijoNativo))) {
+        // "KV#<native>#<description>": a failure of one of our functions
+        const int fin = msg.indexOf(QLatin1Char('#'), int(sizeof kPrefijoNativo) - 1);
+        e.nativo = msg.mid(int(sizeof kPrefijoNativo) - 1, fin - int(sizeof kPrefijoNativo) + 1).toLong();
+        e.descripcion = msg.mid(fin + 1);
+        return e;
+    }
     if (msg.startsWith(QLatin1String(kPrefijo245))) {
         e.nativo = 245;
         e.descripcion = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
@@ -193,15 +202,65 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
                                      codigo == SQLITE_CONSTRAINT_CHECK ? QStringLiteral("CHECK") : QStringLiteral("FOREIGN KEY"),
                                      detalle.trimmed(), base);
         } else {
-            e.terminaSentencia = false;
-            e.nativo = 100000 + codigo;
-            e.descripcion = msg;
+            // triggers and the other constraint kinds of SQLite: a conflict all the same
+            e.nativo = 547;
+            e.descripcion = QStringLiteral("The %1 statement conflicted with a constraint. The conflict occurred in "
+                                           "database \"%2\". (%3)")
+                                .arg(Verbo(sql), base, msg);
         }
         return e;
     }
     if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
         e.nativo = 1222;
         e.descripcion = QStringLiteral("Lock request time out period exceeded.");
+        return e;
+    }
+    // Out of space: a full disk, or a file size limit of the process.
+    // A write that fails is out of space unless the system said otherwise:
+    // SQLite does not always keep the errno of the failed write.
+    if (primario == SQLITE_FULL || (codigo == SQLITE_IOERR_WRITE && errnoSistema != EIO) ||
+        (primario == SQLITE_IOERR && (errnoSistema == ENOSPC || errnoSistema == EFBIG || errnoSistema == EDQUOT))) {
+        e.nativo = 1105;
+        e.descripcion = QStringLiteral("Could not allocate space for object in database '%1' because the 'PRIMARY' "
+                                       "filegroup is full. Create disk space by deleting unneeded files.")
+                            .arg(base);
+        return e;
+    }
+    if (primario == SQLITE_IOERR) {
+        e.nativo = 823;
+        e.descripcion = QStringLiteral("The operating system returned error %1 to SQL Server during a read or write "
+                                       "in database '%2'. (%3)")
+                            .arg(errnoSistema)
+                            .arg(base, msg);
+        return e;
+    }
+    if (primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB) {
+        e.nativo = 824;
+        e.descripcion = QStringLiteral("SQL Server detected a logical consistency-based I/O error in database '%1'. (%2)")
+                            .arg(base, msg);
+        return e;
+    }
+    if (primario == SQLITE_READONLY) {
+        e.nativo = 3906;
+        e.descripcion = QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(base);
+        return e;
+    }
+    if (primario == SQLITE_NOMEM) {
+        e.nativo = 701;
+        e.descripcion = QStringLiteral("There is insufficient system memory in resource pool 'default' to run this query.");
+        return e;
+    }
+    if (primario == SQLITE_CANTOPEN) {
+        e.nativo = 5120;
+        e.descripcion = QStringLiteral("Unable to open the physical file of database \"%1\". Operating system error %2.")
+                            .arg(base)
+                            .arg(errnoSistema);
+        return e;
+    }
+    if (primario == SQLITE_TOOBIG) {
+        e.nativo = 1701;
+        e.descripcion = QStringLiteral("Creating or altering a row failed because its size would exceed the maximum "
+                                       "allowed.");
         return e;
     }
     if (primario == SQLITE_ERROR) {
@@ -230,8 +289,38 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
                 e.descripcion = QString::fromLatin1(c.texto).arg(nombre);
                 return e;
             }
+        struct { const char* parte; long nativo; const char* texto; } otros[] = {
+            {"unrecognized token", 102, "Incorrect syntax near '%1'."},
+            {"sub-select returns", 116, "Only one expression can be specified in the select list when the subquery is "
+                                        "not introduced with EXISTS."},
+            {"do not have the same number of result columns", 205,
+             "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of "
+             "expressions in their target lists."},
+            {"values were supplied", 213, "Column name or number of supplied values does not match table definition."},
+            {"values for", 109, "There are more columns in the INSERT statement than values specified in the VALUES "
+                                "clause."},
+            {"wrong number of arguments to function", 174, "The function %1 requires a different number of arguments."},
+            {"misuse of aggregate", 147, "An aggregate may not appear in the WHERE clause unless it is in a subquery "
+                                         "contained in a HAVING clause or a select list."},
+            {"is not a function", 195, "'%1' is not a recognized built-in function name."},
+        };
+        for (const auto& c : otros)
+            if (msg.contains(QLatin1String(c.parte))) {
+                static const QRegularExpression citado(QStringLiteral("[\"']([^\"']*)[\"']|: (\\S+)"));
+                const auto m = citado.match(msg);
+                const QString nombre = m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)) : QString();
+                e.nativo = c.nativo;
+                e.descripcion = QString::fromLatin1(c.texto);
+                if (e.descripcion.contains(QLatin1String("%1"))) e.descripcion = e.descripcion.arg(nombre);
+                return e;
+            }
+        // a statement the engine could not compile for a reason of its own
+        e.nativo = 8180;
+        e.descripcion = QStringLiteral("Statement(s) could not be prepared. (%1)").arg(msg);
+        return e;
     }
-    e.nativo = 100000 + codigo;
+    // SQLite's own numbers never reach the user: a failure of the engine itself
+    e.nativo = 50000;
     e.descripcion = msg;
     return e;
 }
@@ -433,33 +522,73 @@ void RegistraFuncionesTSQL(sqlite3* db) {
 ConexionSQLite::~ConexionSQLite() { Close(); }
 
 std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear) {
-    sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (crear ? SQLITE_OPEN_CREATE : 0);
+    auto falla = [&](const QString& por) {
+        if (error) *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, por);
+        return nullptr;
+    };
     if (archivo.isEmpty()) {
         if (error) *error = QStringLiteral("No se indicó el archivo de la base de datos.");
         return nullptr;
     }
+    const bool memoria = archivo == QLatin1String(":memory:");
+    const QFileInfo info(archivo);
+    if (!crear && !memoria) {
+        if (!info.exists()) return falla(QStringLiteral("el archivo no existe."));
+        if (!info.isFile()) return falla(QStringLiteral("no es un archivo."));
+        // SQLite would take an empty file for an empty database
+        if (info.size() == 0) return falla(QStringLiteral("el archivo está vacío: no es una base de datos."));
+    }
+    // A file the user may only read opens for reading; writes then fail with
+    // 3906. WAL needs its shared-memory file: SQLite reads a WAL database
+    // read-only when the "-shm" file exists or can be created beside it.
+    const bool soloLectura = !crear && !memoria && !info.isWritable();
+    const int flags = (soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (crear ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        if (error)
-            *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, Utf8(sqlite3_errmsg(db)));
+        const QString por = Utf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        return nullptr;
+        return falla(por);
     }
-    // a file that is not a database is found out at the first read
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        if (error)
-            *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, Utf8(sqlite3_errmsg(db)));
-        sqlite3_close(db);
-        return nullptr;
-    }
-    RegistraFuncionesTSQL(db);
     sqlite3_extended_result_codes(db, 1);
-    if (archivo != QLatin1String(":memory:")) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // Connecting waits for locks like every statement (other programs may be
+    // starting on the same file or changing its journal mode).
     std::unique_ptr<ConexionSQLite> c(new ConexionSQLite);
     c->db_ = db;
-    c->nombreBase_ = QFileInfo(archivo).completeBaseName();
     c->SetCommandTimeout(c->timeout_);
+    RegistraFuncionesTSQL(db);
+    // "x" is a name, as on the server, never a string
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    auto fallaSqlite = [&](const QString& paso) {
+        const int codigo = sqlite3_extended_errcode(db);
+        const int primario = codigo & 0xFF;
+        if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
+            return falla(QStringLiteral("otro programa la tiene bloqueada y no se liberó en %1 segundos (1222: Lock "
+                                        "request time out period exceeded.).")
+                             .arg(c->timeout_));
+        if (primario == SQLITE_NOTADB) return falla(QStringLiteral("el archivo no es una base de datos."));
+        if (primario == SQLITE_CANTOPEN && soloLectura)
+            return falla(QStringLiteral("es de solo lectura y está en modo WAL, pero su archivo de memoria compartida "
+                                        "(-shm) no existe ni se puede crear en la carpeta."));
+        return falla(paso + Utf8(sqlite3_errmsg(db)));
+    };
+    // a file that is not a database is found out at the first read; one
+    // without this system's schema is refused here, not at every statement
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*), sum(type = 'table' AND instr(sql, 'TSQLCI') > 0) FROM sqlite_schema", -1,
+                           &st, nullptr) != SQLITE_OK)
+        return fallaSqlite({});
+    const int paso = sqlite3_step(st);
+    const long long objetos = paso == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    const long long nuestras = paso == SQLITE_ROW ? sqlite3_column_int64(st, 1) : 0;
+    sqlite3_finalize(st);
+    if (paso != SQLITE_ROW) return fallaSqlite({});
+    if (!crear && !memoria && (objetos == 0 || nuestras == 0))
+        return falla(QStringLiteral("el archivo no tiene las tablas de este sistema."));
+    if (!memoria && !soloLectura) {
+        if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return fallaSqlite({});
+    }
+    c->nombreBase_ = info.completeBaseName();
     return c;
 }
 
@@ -485,11 +614,32 @@ void ConexionSQLite::LimpiaCache() {
     adaptaciones_.clear();
 }
 
+bool ConexionSQLite::TomaBloqueo(const QString& sql) {
+    if (nivelTran_ == 0 || !bloqueoPendiente_) return true;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        bloqueoPendiente_ = false;
+        return true;
+    }
+    // the statement fails (batch-aborting); the transaction stays counted,
+    // so nothing runs outside it, and the caller's ROLLBACK ends it
+    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_,
+                                 sqlite3_system_errno(db_));
+    errores_.Agrega(e.nativo, e.descripcion);
+    return false;
+}
+
+void ConexionSQLite::FinTransaccion() {
+    nivelTran_ = 0;
+    bloqueoPendiente_ = false;
+    puntos_.clear();
+    nombreTran_.clear();
+}
+
 void ConexionSQLite::Close() {
     if (!db_) return;
     LimpiaCache();
-    if (nivelTran_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    nivelTran_ = 0;
+    if (nivelTran_ > 0 && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    FinTransaccion();
     sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -680,14 +830,18 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         auto simple = [&](const char* texto) -> bool {
             const int rc = sqlite3_exec(db_, texto, nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK) return true;
-            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_, sqlite3_system_errno(db_));
             errores_.Agrega(e.nativo, e.descripcion);
             return false;
         };
         switch (s.clase) {
         case SentenciaTSQL::Clase::BeginTran:
+            // SQL Server's BEGIN never waits for a lock: the write lock is taken
+            // before the transaction's first statement runs
             if (nivelTran_ == 0) {
-                if (!simple("BEGIN IMMEDIATE")) { seguir = false; break; }
+                bloqueoPendiente_ = true;
+                puntos_.clear();
+                nombreTran_ = s.nombre;
             }
             ++nivelTran_;
             break;
@@ -695,8 +849,15 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             if (nivelTran_ == 0) {
                 errores_.Agrega(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
             } else if (nivelTran_ == 1) {
-                if (simple("COMMIT")) nivelTran_ = 0;
-                else seguir = false;
+                if (bloqueoPendiente_ || simple("COMMIT")) {
+                    FinTransaccion();
+                } else {
+                    // a COMMIT that fails (a full disk) stores nothing: the
+                    // transaction ends rolled back, never left open
+                    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                    FinTransaccion();
+                    seguir = false;
+                }
             } else {
                 --nivelTran_;
             }
@@ -704,14 +865,32 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         case SentenciaTSQL::Clase::RollbackTran:
             if (nivelTran_ == 0) {
                 errores_.Agrega(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            } else if (!s.nombre.isEmpty() && puntos_.contains(s.nombre) && s.nombre != nombreTran_) {
+                // to a savepoint: the transaction and its count stay
+                const QByteArray t = QStringLiteral("ROLLBACK TO \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
+                seguir = simple(t.constData());
+                puntos_.resize(puntos_.lastIndexOf(s.nombre) + 1);
+            } else if (!s.nombre.isEmpty() && s.nombre != nombreTran_) {
+                errores_.Agrega(6401, QStringLiteral("Cannot roll back %1. No transaction or savepoint of that name was found.").arg(s.nombre));
+                seguir = false;
             } else {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                nivelTran_ = 0;
+                if (!bloqueoPendiente_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                FinTransaccion();
             }
             break;
         case SentenciaTSQL::Clase::SaveTran: {
-            const QByteArray t = QStringLiteral("SAVEPOINT \"%1\"").arg(s.nombre).toUtf8();
+            if (nivelTran_ == 0) {
+                errores_.Agrega(628, QStringLiteral("Cannot issue SAVE TRANSACTION when there is no active transaction."));
+                seguir = false;
+                break;
+            }
+            if (!TomaBloqueo(s.original)) {
+                seguir = false;
+                break;
+            }
+            const QByteArray t = QStringLiteral("SAVEPOINT \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
             seguir = simple(t.constData());
+            if (seguir) puntos_ << s.nombre;
             break;
         }
         case SentenciaTSQL::Clase::Comun: {
@@ -721,10 +900,14 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 break;
             }
             if (p.cond) {
+                if (!TomaBloqueo(s.original)) {
+                    seguir = false;
+                    break;
+                }
                 int rc = sqlite3_step(p.cond);
                 const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_, sqlite3_system_errno(db_));
                     sqlite3_reset(p.cond);
                     errores_.Agrega(e.nativo, e.descripcion);
                     if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
@@ -740,6 +923,10 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 break;
             }
             if (!p.st) break;
+            if (!TomaBloqueo(s.original)) {
+                seguir = false;
+                break;
+            }
             const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
             if (recoge) {
                 capturado = true;
@@ -766,7 +953,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }
             if (rc != SQLITE_DONE) {
-                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_, sqlite3_system_errno(db_));
                 sqlite3_reset(p.st);
                 if (recoge) {
                     resultado->filas.clear();
@@ -783,7 +970,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         }
         }
         // SQLite may end a transaction by itself (I/O errors, full disk)
-        if (nivelTran_ > 0 && sqlite3_get_autocommit(db_)) nivelTran_ = 0;
+        if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
         if (!seguir) break;
     }
     if (huboDDL) {
@@ -855,9 +1042,13 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
         for (const QString& c : columnas) sets << QLatin1Char('"') + c + QStringLiteral("\" = ?");
         sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?").arg(r.tabla, sets.join(QStringLiteral(", ")));
     }
+    if (!TomaBloqueo(sql)) {
+        const ErrorBD e = errores_.Item(0);
+        throw Falla(e.NativeError, e.Description);
+    }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_);
+        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_, sqlite3_system_errno(db_));
         falla(e.nativo, e.descripcion);
     }
     int k = 1;
@@ -881,7 +1072,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     const int codigo = sqlite3_extended_errcode(db_);
     const QString msg = Utf8(sqlite3_errmsg(db_));
     sqlite3_finalize(st);
-    if (nivelTran_ > 0 && sqlite3_get_autocommit(db_)) nivelTran_ = 0;
+    if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
     if (rc != SQLITE_DONE) {
         const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_);
         errores_.Agrega(e.nativo, e.descripcion);

@@ -52,6 +52,11 @@ private:
     void CorreLote(const QString& sql, ResultadoBD* resultado, bool actualizable);
     sqlite3_stmt* Prepara(const QString& sql, QString* error, int* codigo);
     void LimpiaCache();
+    // Inside a transaction whose write lock is not held yet: takes it (BEGIN
+    // IMMEDIATE, waiting up to the time-out). False, with the error collected,
+    // when it cannot be had.
+    bool TomaBloqueo(const QString& sql);
+    void FinTransaccion();
 
     sqlite3* db_ = nullptr;
     EsquemaBD esquema_;
@@ -59,6 +64,9 @@ private:
     QString prefijoAdmin_;
     QString nombreBase_;
     int nivelTran_ = 0;
+    bool bloqueoPendiente_ = false;  // counted by BEGIN, write lock not taken yet
+    QStringList puntos_;             // savepoints of the open transaction, in order
+    QString nombreTran_;             // the name given to the outermost BEGIN
     int esperaMs_ = 0;
     QHash<QString, sqlite3_stmt*> cache_;
     // adapted batches by their T-SQL text (the schema is fixed while open)

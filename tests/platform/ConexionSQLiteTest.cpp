@@ -12,6 +12,7 @@
 #include <QThread>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -102,6 +103,7 @@ TEST_F(Fixture, ClaveDuplicadaDa2627Y3621YLaSiguienteLlamadaLimpia) {
 TEST_F(Fixture, ErroresConNumeroNativo) {
     struct Caso { const char* sql; V nativos; } casos[] = {
         {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('1', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')", {8152, 3621}},
+        {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('1', 'ABCDEFGHIJKLMNOPQRSTUVWXY     ')", {}},  // blanks beyond the width go
         {"INSERT INTO CAB (NRO) VALUES (NULL)", {515, 3621}},
         {"SELECT * FROM NOEXISTE", {208}},
         {"SELECT NOEXISTE FROM CAB", {207}},
@@ -111,12 +113,19 @@ TEST_F(Fixture, ErroresConNumeroNativo) {
         {"ROLLBACK TRANSACTION", {3903}},
         {"COMMIT TRANSACTION", {3902}},
         {"SAVE TRANSACTION p1", {628}},
+        {"SELECT \"x\"", {207}},                   // a name, not a string
+        {"SELECT 'abc", {105}},                     // unclosed quote
+        {"SELECT 1 /* sin cierre", {113}},
+        {"SELECT 1 FROM CAB WHERE NRO IN (SELECT NRO, FECHA FROM CAB)", {116}},
+        {"SELECT NRO FROM CAB UNION SELECT NRO, FECHA FROM CAB", {205}},
+        {"SELECT count(*) FROM CAB WHERE count(*) > 1", {147}},
+        {"SELECT 1e309", {168}},
     };
     for (const auto& c : casos) {
         d().EjecutaSQL(c.sql);
         EXPECT_EQ(Nativos(), c.nativos) << c.sql;
     }
-    EXPECT_EQ(Cuenta("DET"), 0);
+    EXPECT_EQ(Cuenta("DET"), 1);
     d().EjecutaSQL("INSERT INTO CAB (NRO) VALUES (NULL)");
     EXPECT_EQ(d().Conexion().Errors().Item(0).Description.toStdString(),
               "Cannot insert the value NULL into column 'NRO', table 'prueba.dbo.CAB'; column does not allow nulls. "
@@ -209,6 +218,33 @@ TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
         EXPECT_EQ(rs.Fields("comentario").Texto(), v);
     }
     EXPECT_EQ(Cuenta("CAB"), valores.size());
+
+    // a NUL never ends the statement early: the formatter drops it
+    d().EjecutaSQL("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('n', " + LiteralSQL::Texto(QString("a") + QChar(0) + "b'; --") + ")");
+    ASSERT_EQ(Nativos(), V{});
+    Recordset rs;
+    d().AbreRecordset("SELECT COMENTARIO FROM CAB WHERE NRO = 'n'", rs);
+    EXPECT_EQ(rs.Fields(0).Texto(), "ab'; --");
+}
+
+// Every finite double written into SQL reads back as the same double;
+// infinity and NaN are refused.
+TEST_F(Fixture, NumerosEscritosVuelvenIguales) {
+    const double valores[] = {1e63, 2.5e-20, 0.1, 1e15, 1e-15, 123456789012345678.0, -1.7976931348623157e308,
+                              5e-324, 0.30000000000000004, 9.999999999999999e14, -42, 12.5};
+    int i = 0;
+    for (const double v : valores) {
+        const QString lit = LiteralSQL::Numero(v);
+        d().EjecutaSQL(QString("INSERT INTO CAB (NRO, PESO) VALUES ('%1', %2)").arg(++i).arg(lit));
+        ASSERT_EQ(Nativos(), V{}) << lit.toStdString();
+        Recordset rs;
+        d().AbreRecordset(QString("SELECT PESO FROM CAB WHERE NRO = '%1'").arg(i), rs);
+        EXPECT_EQ(rs.Fields(0).ComoDoble(), v) << lit.toStdString();
+    }
+    EXPECT_EQ(LiteralSQL::Numero(12.5), "12.5");
+    EXPECT_EQ(LiteralSQL::Numero(1e63), "1E+63");
+    for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(LiteralSQL::Numero(malo), Falla);
 }
 
 TEST_F(Fixture, RecordsetVacioYMovimientos) {

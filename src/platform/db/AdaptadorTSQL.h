@@ -57,3 +57,6 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 // storage form "YYYY-MM-DD HH:MM:SS", or an empty string when SQL Server would
 // refuse it (241).
 QString ConvierteFechaTSQL(const QString& texto);
+// The same; *fueraDeRango tells a text of a right form whose date does not
+// exist (31/02/2024: the server's 242) from one it cannot read (241).
+QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango);

@@ -2,6 +2,7 @@
 #include "AdaptadorTSQL.h"
 #include "ColacionTSQL.h"
 #include "../Falla.h"
+#include "../Regional.h"
 #include "../Reloj.h"
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -57,25 +58,178 @@ void FuncLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, ColacionTSQL::Like(TextoDe(argv[1]), TextoDe(argv[0]), esc) ? 1 : 0);
 }
 
-void FuncInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// Fails the call with a native number of the server and its description.
+void FallaNativa(sqlite3_context* ctx, long nativo, const QString& descripcion) {
+    const QByteArray m = QByteArray(kPrefijoNativo) + QByteArray::number(qlonglong(nativo)) + '#' + descripcion.toUtf8();
+    sqlite3_result_error(ctx, m.constData(), m.size());
+}
+
+const char* NombreEntero(int bits) {
+    switch (bits) {
+    case 8: return "tinyint";
+    case 16: return "smallint";
+    case 32: return "int";
+    default: return "bigint";
+    }
+}
+
+// CONVERT(int|smallint|tinyint|bigint, x): tsql_int(x[, bits]).
+void FuncInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
+    const int bits = argc > 1 ? sqlite3_value_int(argv[1]) : 64;
+    const long long maximo = bits == 8 ? 255 : bits >= 64 ? LLONG_MAX : (1LL << (bits - 1)) - 1;
+    const long long minimo = bits == 8 ? 0 : bits >= 64 ? LLONG_MIN : -(1LL << (bits - 1));
+    const QString tipo = QLatin1String(NombreEntero(bits));
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return sqlite3_result_null(ctx);
-    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_result_int64(ctx, (sqlite3_int64)std::trunc(sqlite3_value_double(v)));
+    case SQLITE_INTEGER: {
+        const long long n = sqlite3_value_int64(v);
+        if (n < minimo || n > maximo)
+            return FallaNativa(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+        return sqlite3_result_int64(ctx, n);
+    }
+    case SQLITE_FLOAT: {
+        const double d = std::trunc(sqlite3_value_double(v));
+        if (!(d >= double(minimo) && d <= double(maximo)) || d >= 9.2233720368547758e18)
+            return FallaNativa(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+        return sqlite3_result_int64(ctx, (sqlite3_int64)d);
+    }
     default: {
         const QString t = TextoDe(v);
         static const QRegularExpression entero(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-        bool ok = false;
-        qlonglong n = 0;
-        if (entero.match(t).hasMatch()) n = t.trimmed().toLongLong(&ok);
-        if (!ok) {
+        if (!entero.match(t).hasMatch()) {
             const QByteArray m = QByteArray(kPrefijo245) + t.toUtf8();
             return sqlite3_result_error(ctx, m.constData(), m.size());
         }
+        bool ok = false;
+        const qlonglong n = t.trimmed().toLongLong(&ok);
+        if (!ok || n < minimo || n > maximo)
+            return FallaNativa(ctx, 248, QStringLiteral("The conversion of the varchar value '%1' overflowed an %2 column.")
+                                             .arg(t, tipo));
         return sqlite3_result_int64(ctx, n);
     }
     }
+}
+
+// CONVERT(bit, x), and any value stored into a BIT column: non-zero is 1.
+void FuncBit(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: return sqlite3_result_int(ctx, sqlite3_value_int64(v) != 0);
+    case SQLITE_FLOAT: return sqlite3_result_int(ctx, sqlite3_value_double(v) != 0);
+    default: {
+        const QString t = TextoDe(v).trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 1);
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 0);
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok || std::isnan(d) || std::isinf(d))
+            return FallaNativa(ctx, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type bit.")
+                                             .arg(TextoDe(v)));
+        return sqlite3_result_int(ctx, d != 0);
+    }
+    }
+}
+
+// A value stored into a MONEY, DECIMAL or FLOAT column: a text must be a number.
+void FuncNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_result_value(ctx, v);
+    default: {
+        const QString t = TextoDe(v).trimmed();
+        static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+        if (!numero.match(t).hasMatch())
+            return FallaNativa(ctx, 8114, QStringLiteral("Error converting data type varchar to numeric."));
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (ok) return sqlite3_result_int64(ctx, n);
+        return sqlite3_result_double(ctx, t.toDouble());
+    }
+    }
+}
+
+// a / b and a % b with the server's failure on a zero divisor (SQLite gives NULL).
+bool Operandos(sqlite3_context* ctx, sqlite3_value** argv, sqlite3_value* x[2]) {
+    for (int k = 0; k < 2; ++k) {
+        x[k] = argv[k];
+        if (sqlite3_value_type(x[k]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return false;
+        }
+        // a text that reads as a number divides as that number, as SQLite's own operator does
+        sqlite3_value_numeric_type(x[k]);
+        if (sqlite3_value_type(x[k]) == SQLITE_TEXT || sqlite3_value_type(x[k]) == SQLITE_BLOB) {
+            FallaNativa(ctx, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
+                                      .arg(TextoDe(x[k])));
+            return false;
+        }
+    }
+    const bool cero = sqlite3_value_type(x[1]) == SQLITE_INTEGER ? sqlite3_value_int64(x[1]) == 0 : sqlite3_value_double(x[1]) == 0;
+    if (cero) {
+        FallaNativa(ctx, 8134, QStringLiteral("Divide by zero error encountered."));
+        return false;
+    }
+    return true;
+}
+
+void FuncDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* x[2];
+    if (!Operandos(ctx, argv, x)) return;
+    if (sqlite3_value_type(x[0]) == SQLITE_INTEGER && sqlite3_value_type(x[1]) == SQLITE_INTEGER) {
+        const long long a = sqlite3_value_int64(x[0]), b = sqlite3_value_int64(x[1]);
+        if (a == LLONG_MIN && b == -1)
+            return FallaNativa(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+        return sqlite3_result_int64(ctx, a / b);  // truncated toward zero, as on the server
+    }
+    sqlite3_result_double(ctx, sqlite3_value_double(x[0]) / sqlite3_value_double(x[1]));
+}
+
+void FuncMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* x[2];
+    if (!Operandos(ctx, argv, x)) return;
+    if (sqlite3_value_type(x[0]) == SQLITE_INTEGER && sqlite3_value_type(x[1]) == SQLITE_INTEGER) {
+        const long long a = sqlite3_value_int64(x[0]), b = sqlite3_value_int64(x[1]);
+        return sqlite3_result_int64(ctx, b == -1 ? 0 : a % b);
+    }
+    sqlite3_result_double(ctx, std::fmod(sqlite3_value_double(x[0]), sqlite3_value_double(x[1])));
+}
+
+// UPPER and LOWER for every letter (SQLite's own change ASCII only).
+template <bool Mayusculas>
+void FuncCaso(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const unsigned char* p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i) ascii = p[i] < 0x80;
+    if (ascii) {
+        char* r = static_cast<char*>(sqlite3_malloc(n + 1));
+        if (!r) return sqlite3_result_error_nomem(ctx);
+        for (int i = 0; i < n; ++i) {
+            const unsigned char c = p[i];
+            r[i] = char(Mayusculas ? (c >= 'a' && c <= 'z' ? c - 32 : c) : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+        }
+        return sqlite3_result_text(ctx, r, n, sqlite3_free);
+    }
+    const QString t = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+    const QByteArray b = (Mayusculas ? t.toUpper() : t.toLower()).toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+// REPLACE finds the text to replace as the collation compares: without
+// regard to case, with regard to accents.
+void FuncReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    for (int k = 0; k < 3; ++k)
+        if (sqlite3_value_type(argv[k]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    QString t = TextoDe(argv[0]);
+    const QString buscado = TextoDe(argv[1]);
+    if (!buscado.isEmpty()) t.replace(buscado, TextoDe(argv[2]), Qt::CaseInsensitive);
+    const QByteArray b = t.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 
 void FuncVarchar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -513,6 +667,14 @@ void RegistraFuncionesTSQL(sqlite3* db) {
     sqlite3_create_function_v2(db, "like", 2, det, nullptr, FuncLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, det, nullptr, FuncLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_int", 1, det, nullptr, FuncInt, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_int", 2, det, nullptr, FuncInt, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_bit", 1, det, nullptr, FuncBit, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_num", 1, det, nullptr, FuncNum, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_div", 2, det, nullptr, FuncDiv, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_mod", 2, det, nullptr, FuncMod, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "upper", 1, det, nullptr, FuncCaso<true>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "lower", 1, det, nullptr, FuncCaso<false>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "replace", 3, det, nullptr, FuncReplace, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_varchar", 1, det, nullptr, FuncVarchar, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_varchar", 2, det, nullptr, FuncVarchar, nullptr, nullptr, nullptr);
 }
@@ -1006,7 +1168,11 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
                 if (v.tipo() == Valor::Tipo::Fecha) {
                     x = Valor(v.ComoFecha().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 } else {
-                    const QString f = ConvierteFechaTSQL(v.Texto());
+                    bool fueraDeRango = false;
+                    const QString f = ConvierteFechaTSQL(v.Texto(), &fueraDeRango);
+                    if (f.isEmpty() && fueraDeRango)
+                        falla(242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted "
+                                                  "in an out-of-range value."));
                     if (f.isEmpty())
                         falla(241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
                     x = Valor(f);
@@ -1018,6 +1184,24 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
             } else if (EsquemaBD::EsTipoTexto(tipo) && v.tipo() != Valor::Tipo::Texto) {
                 x = Valor(v.tipo() == Valor::Tipo::Fecha ? v.ComoFecha().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                           : (v.EsNumero() ? NumeroCorto(v.ComoDoble(), QLatin1Char('.')) : v.Texto()));
+            } else if (EsquemaBD::EsTipoDecimal(tipo) && !EsquemaBD::EsTipoTexto(tipo) && v.tipo() == Valor::Tipo::Texto) {
+                // a text into a number column must be a number (the locale's separator too)
+                static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+                QString t = v.Texto().trimmed();
+                t.replace(Regional::SeparadorDecimal(), QLatin1Char('.'));
+                if (!numero.match(t).hasMatch())
+                    falla(8114, QStringLiteral("Error converting data type varchar to numeric."));
+                x = Valor(v.ComoDoble());
+            }
+            if (EsquemaBD::EsTipoTexto(tipo) && x.tipo() == Valor::Tipo::Texto) {
+                // trailing blanks beyond the width go silently, as on the server
+                const int ancho = EsquemaBD::AnchoTexto(tipo);
+                const QString t = x.Texto();
+                if (ancho > 0 && t.size() > ancho) {
+                    bool blancos = true;
+                    for (int k = ancho; k < t.size() && blancos; ++k) blancos = t.at(k) == QLatin1Char(' ');
+                    if (blancos) x = Valor(t.left(ancho));
+                }
             }
         } else if (v.EsVacio()) {
             x = Valor::Nulo();

@@ -227,6 +227,37 @@ TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
     EXPECT_EQ(rs.Fields(0).Texto(), "ab'; --");
 }
 
+// Texts of one form (the same statement with other values) share one
+// adaptation: each text's own values are converted, checked and reported.
+TEST_F(Fixture, TextosDeUnaMismaFormaConOtrosValores) {
+    struct Caso { const char* sql; V nativos; } casos[] = {
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('1', '12/03/2024', '1', '', ' 2.5 ')", {}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('2', '13/03/24 10:00', '0', '7', '3')", {}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('3', '31/02/2024', '0', '7', '3')", {242}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('3', '13/03/2024', 'x', '7', '3')", {245}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('3', '13/03/2024', '0', '7', 'x')", {8114}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('2', '13/03/2024', '0', '7', '3')", {2627, 3621}},
+        {"UPDATE CAB SET COMENTARIO = 'uno' WHERE NRO = '1'", {}},
+        {"UPDATE CAB SET COMENTARIO = 'it''s' WHERE NRO = '2'", {}},
+    };
+    for (const auto& c : casos) {
+        d().EjecutaSQL(c.sql);
+        EXPECT_EQ(Nativos(), c.nativos) << c.sql;
+    }
+    EXPECT_TRUE(d().Conexion().Errors().Count() == 0);
+    d().EjecutaSQL("INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('2', '13/03/2024', '0', '7', '3')");
+    EXPECT_TRUE(d().Conexion().Errors().Item(0).Description.endsWith("The duplicate key value is (2)."));
+    Recordset rs;
+    d().AbreRecordset("SELECT NRO, FECHA, FINALIZADA, CANT, IMPORTE, COMENTARIO FROM CAB ORDER BY NRO", rs);
+    QStringList filas;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList f;
+        for (int i = 0; i < rs.FieldCount(); ++i) f << rs.Fields(i).Texto();
+        filas << f.join('|');
+    }
+    EXPECT_EQ(filas.join(';'), "1|12/03/2024|True|0|2.5|uno;2|13/03/2024 10:00:00|False|7|3|it's");
+}
+
 // Every finite double written into SQL reads back as the same double;
 // infinity and NaN are refused.
 TEST_F(Fixture, NumerosEscritosVuelvenIguales) {

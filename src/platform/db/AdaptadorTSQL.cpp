@@ -6,10 +6,13 @@
 // statements; each statement goes through the per-statement rewrites of the
 // class Parte below, in a fixed order, and is written out again.
 //
-// Every text the program sends to the embedded database passes through here,
-// and most of them (INSERTs with their values) only once, so no cache helps:
-// tokens are views into the received text, keywords are compared without
-// building strings, and the schema is asked by views too.
+// Every text the program sends to the embedded database passes through here.
+// Texts that only write (INSERT, UPDATE, DELETE) can be adapted with their
+// literals as parameters, so that the connection adapts and prepares each
+// form once and binds the values of every later text of that form; the
+// literal conversions then run when the values are bound. Tokens are views
+// into the received text, keywords are compared without building strings,
+// and the schema is asked by views too.
 #include "AdaptadorTSQL.h"
 #include "LiteralSQL.h"
 #include <QDate>
@@ -363,6 +366,9 @@ struct Tk {
     bool asignacion = false;  // the '=' of a SET item
     char conversion = 0;      // head of a conversion: 'i' to an integer, 'b' to a bit, 't' to text
     bool division = false;    // a / or % already written as a call
+    int literal = -1;         // literals: their place among the literals of the text
+    const EsquemaBD::Columna* contexto = nullptr;  // parameters: the type the literal meets
+    bool contextoAsigna = false;
     QStringView antes, despues;  // written before and after it
 
     QStringView Salida() const { return salida.isNull() ? fuente : salida; }
@@ -572,7 +578,16 @@ public:
                 continue;
             }
             pega(k.antes);
-            pega(k.Salida());
+            if (parametriza && k.literal >= 0 && k.clase == Clase::Literal) {
+                char16_t num[16];
+                int m = 0;
+                num[m++] = u'?';
+                const QString digitos = QString::number(k.literal + 1);
+                for (const QChar c : digitos) num[m++] = c.unicode();
+                pega(QStringView(num, m));
+            } else {
+                pega(k.Salida());
+            }
             if (k.colacion) pega(u" COLLATE TSQLCI");
             pega(k.despues);
             if (j == ultimo) pega(sufijo);
@@ -585,6 +600,26 @@ public:
     QString descripcion;
     long diferido = 0;
     QString descDiferido;
+    // literals become ?N parameters (the statement serves every text of its form)
+    bool parametriza = false;
+
+    // The parameters of the emitted statement; false when a literal stands
+    // where a parameter cannot (an alias, a name).
+    bool Parametros(QVector<SentenciaTSQL::Parametro>* r) const {
+        for (int j = 0; j < n; ++j) {
+            if (t[j].literal < 0) continue;
+            if (t[j].quitado || t[j].clase != Clase::Literal || Pal(ant(j), "AS")) return false;
+            SentenciaTSQL::Parametro p;
+            p.literal = t[j].literal;
+            if (t[j].contexto) {
+                p.tipado = true;
+                p.tipo = *t[j].contexto;
+                p.asigna = t[j].contextoAsigna;
+            }
+            r->push_back(std::move(p));
+        }
+        return true;
+    }
 
 private:
     Tokens t;
@@ -1220,6 +1255,7 @@ private:
     }
 
     // --- literals next to typed columns
+public:
     static QString ErrorNumerico(const EsquemaBD::Columna& c) {
         const QString tipo = c.tipo.toUpper();
         const char* destino = tipo.contains(QLatin1String("MONEY"))                                  ? "money"
@@ -1255,6 +1291,8 @@ private:
         return a == b;
     }
 
+private:
+
     // The literal at lit meets a value of type `tipo`; `asigna`: it is stored
     // into a column of that type (INSERT, SET), not compared with one.
     void Convierte(int lit, const EsquemaBD::Columna* tipo, bool asigna = false) {
@@ -1265,58 +1303,20 @@ private:
             return;
         }
         if (!Lit(lit)) return;
-        if (tipo->fecha) {
-            bool fueraDeRango = false;
-            const QString f = ConvierteFechaTSQL(ValorLiteral(t[lit].fuente), &fueraDeRango);
-            if (f.isEmpty())
-                Difiere(fueraDeRango ? 242 : 241,
-                        fueraDeRango ? QStringLiteral("The conversion of a varchar data type to a datetime data type "
-                                                      "resulted in an out-of-range value.")
-                                     : QStringLiteral("Conversion failed when converting date and/or time from character string."));
-            else
-                t[lit].salida = alm.Guarda(LiteralSQL::Texto(f));
-        } else if (tipo->entero) {
-            const QString valor = ValorLiteral(t[lit].fuente);
-            const QString limpio = valor.trimmed();
-            QStringView numero;
-            if (limpio.isEmpty())
-                numero = u"0";
-            else if (tipo->bit && limpio.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                numero = u"1";
-            else if (tipo->bit && limpio.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                numero = u"0";
-            else if (!EsEnteroTSQL(valor))
-                Difiere(245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
-                                 .arg(valor, tipo->bit ? QStringLiteral("bit") : QStringLiteral("int")));
-            else if (tipo->bit)
-                numero = limpio.toLongLong() != 0 ? QStringView(u"1") : QStringView(u"0");
-            if (!numero.isEmpty()) {
-                t[lit].salida = numero;
-                t[lit].clase = Clase::Numero;
-            }
-        } else if (tipo->decimal && asigna) {
-            // a text stored into a number column converts, or fails as on the server
-            const QString valor = ValorLiteral(t[lit].fuente);
-            const QString limpio = valor.trimmed();
-            const bool esFloat = !tipo->tipo.contains(QLatin1String("DEC"), Qt::CaseInsensitive) &&
-                                 !tipo->tipo.contains(QLatin1String("NUMERIC"), Qt::CaseInsensitive);
-            if (limpio.isEmpty() && esFloat) {
-                t[lit].salida = u"0";
-                t[lit].clase = Clase::Numero;
-            } else if (EsNumeroTSQL(limpio) && (esFloat || !limpio.contains(QLatin1Char('e'), Qt::CaseInsensitive))) {
-                t[lit].salida = alm.Guarda(limpio);
-                t[lit].clase = Clase::Numero;
-            } else {
-                Difiere(8114, ErrorNumerico(*tipo));
-            }
-        } else if (tipo->texto && tipo->ancho > 0 && asigna) {
-            // the server drops the trailing blanks that do not fit, silently
-            const QString valor = ValorLiteral(t[lit].fuente);
-            if (valor.size() > tipo->ancho) {
-                bool blancos = true;
-                for (int k = tipo->ancho; k < valor.size() && blancos; ++k) blancos = valor.at(k) == QLatin1Char(' ');
-                if (blancos) t[lit].salida = alm.Guarda(LiteralSQL::Texto(valor.left(tipo->ancho)));
-            }
+        if (parametriza) {
+            // converted when the value is bound
+            t[lit].contexto = tipo;
+            t[lit].contextoAsigna = asigna;
+            return;
+        }
+        const ConversionLiteral c = ConvierteLiteralTSQL(ValorLiteral(t[lit].fuente), *tipo, asigna);
+        if (c.error) {
+            Difiere(c.error, c.descripcion);
+        } else if (c.clase == ConversionLiteral::Texto) {
+            t[lit].salida = alm.Guarda(LiteralSQL::Texto(c.texto));
+        } else if (c.clase == ConversionLiteral::Numero) {
+            t[lit].salida = alm.Guarda(c.texto);
+            t[lit].clase = Clase::Numero;
         }
     }
 
@@ -1684,6 +1684,7 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, Almace
                        long* error, QString* descripcion) {
     Tokens& t = *salida;
     t.reserve(texto.size() / 3 + 4);
+    int literales = 0;
     auto nuevo = [&](Clase c, QStringView fuente, int ini, int fin) {
         Tk& k = t.emplace_back();
         k.clase = c;
@@ -1691,6 +1692,7 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, Almace
         k.ini = ini;
         k.fin = fin;
         if (c == Clase::Palabra) k.clave = alm.Mayusculas(fuente);
+        if (c == Clase::Literal) k.literal = literales++;
     };
     const QStringView v(texto);
     bool abierto = false;  // an unterminated literal, name or comment
@@ -1891,6 +1893,10 @@ bool Transaccion(const Tokens& t, Almacen& alm, SentenciaTSQL& s, QString* descr
 }  // namespace
 
 AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const QString& prefijoAdmin) {
+    return AdaptaTSQL(texto, esquema, prefijoAdmin, false);
+}
+
+AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const QString& prefijoAdmin, bool parametriza) {
     AdaptacionTSQL res;
     auto rechaza = [&res](long numero, const QString& descripcion) {
         res.sentencias.clear();  // a compile error: nothing of the batch runs
@@ -1906,6 +1912,21 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 
     const auto rangos = Divide(t);
     res.sentencias.reserve(rangos.size());
+    if (parametriza) {
+        // only when every literal stands in an INSERT, UPDATE or DELETE
+        bool alguno = false;
+        for (const auto& rango : rangos) {
+            const int p = PrimeroSignificativo(t, rango.first);
+            const bool escribe = p < rango.second && t[p].clase == Clase::Palabra &&
+                                 (Igual(t[p].clave, "INSERT") || Igual(t[p].clave, "UPDATE") || Igual(t[p].clave, "DELETE"));
+            for (int j = rango.first; j < rango.second && parametriza; ++j)
+                if (t[j].literal >= 0) {
+                    alguno = true;
+                    parametriza = escribe;
+                }
+        }
+        parametriza = parametriza && alguno;
+    }
     for (const auto& rango : rangos) {
         // the received text of the statement, hints and all
         int a = rango.first, b = rango.second;
@@ -1914,6 +1935,11 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
         if (a >= b) continue;
         SentenciaTSQL s;
         s.original = texto.mid(t[a].ini, t[b - 1].fin - t[a].ini);
+        for (int j = a; j < b; ++j)
+            if (t[j].literal >= 0) {
+                s.primerLiteral = t[j].literal;
+                break;
+            }
 
         // what is left once the hints are gone, without blanks at either end
         int primero = -1, ultimo = -1;
@@ -1988,12 +2014,104 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
         }
 
         Parte parte(std::move(toks), esquema, alm);
+        parte.parametriza = parametriza;
         if (!parte.Adapta()) return rechaza(parte.error, parte.descripcion);
+        if (parametriza && !parte.Parametros(&s.parametros)) return AdaptaTSQL(texto, esquema, prefijoAdmin, false);
         s.sql = parte.Emite();
         s.devuelveFilas = Igual(kw, "SELECT");
         s.errorNativo = parte.diferido;
         s.errorDescripcion = parte.descDiferido;
         res.sentencias.push_back(std::move(s));
     }
+    res.parametrizada = parametriza;
     return res;
+}
+
+QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
+    QString r;
+    r.reserve(texto.size());
+    const QStringView v(texto);
+    int copiado = 0;
+    Lexea(v, [&](Clase c, int ini, int fin) {
+        if (c != Clase::Literal && c != Clase::LiteralN) return;
+        r += v.mid(copiado, ini - copiado);
+        r += QLatin1String("''");
+        copiado = fin;
+        literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
+    });
+    r += v.mid(copiado);
+    return r;
+}
+
+QString ValorLiteralTSQL(QStringView literal) { return ValorLiteral(literal); }
+
+QString ReponeLiteralesTSQL(const QString& original, const QVector<QStringView>& literales, int primero) {
+    QString r;
+    const QStringView v(original);
+    int copiado = 0, k = primero;
+    Lexea(v, [&](Clase c, int ini, int fin) {
+        if ((c != Clase::Literal && c != Clase::LiteralN) || k >= literales.size()) return;
+        if (c == Clase::LiteralN) ++ini;
+        r += v.mid(copiado, ini - copiado);
+        r += literales[k++];
+        copiado = fin;
+    });
+    r += v.mid(copiado);
+    return r;
+}
+
+ConversionLiteral ConvierteLiteralTSQL(const QString& valor, const EsquemaBD::Columna& tipo, bool asigna) {
+    ConversionLiteral c;
+    if (tipo.fecha) {
+        bool fueraDeRango = false;
+        c.texto = ConvierteFechaTSQL(valor, &fueraDeRango);
+        c.clase = ConversionLiteral::Texto;
+        if (c.texto.isEmpty()) {
+            c.error = fueraDeRango ? 242 : 241;
+            c.descripcion = fueraDeRango ? QStringLiteral("The conversion of a varchar data type to a datetime data type "
+                                                          "resulted in an out-of-range value.")
+                                         : QStringLiteral("Conversion failed when converting date and/or time from character string.");
+        }
+    } else if (tipo.entero) {
+        const QString limpio = valor.trimmed();
+        c.clase = ConversionLiteral::Numero;
+        if (limpio.isEmpty()) {
+            c.texto = QStringLiteral("0");
+        } else if (tipo.bit && limpio.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            c.texto = QStringLiteral("1");
+        } else if (tipo.bit && limpio.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            c.texto = QStringLiteral("0");
+        } else if (!EsEnteroTSQL(valor)) {
+            c.error = 245;
+            c.descripcion = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                                .arg(valor, tipo.bit ? QStringLiteral("bit") : QStringLiteral("int"));
+        } else if (tipo.bit) {
+            c.texto = limpio.toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        } else {
+            c.clase = ConversionLiteral::Igual;  // the column's affinity reads it
+        }
+    } else if (tipo.decimal && asigna) {
+        // a text stored into a number column converts, or fails as on the server
+        const QString limpio = valor.trimmed();
+        const bool esFloat = !tipo.tipo.contains(QLatin1String("DEC"), Qt::CaseInsensitive) &&
+                             !tipo.tipo.contains(QLatin1String("NUMERIC"), Qt::CaseInsensitive);
+        c.clase = ConversionLiteral::Numero;
+        if (limpio.isEmpty() && esFloat) {
+            c.texto = QStringLiteral("0");
+        } else if (Parte::EsNumeroTSQL(limpio) && (esFloat || !limpio.contains(QLatin1Char('e'), Qt::CaseInsensitive))) {
+            c.texto = limpio;
+        } else {
+            c.error = 8114;
+            c.descripcion = Parte::ErrorNumerico(tipo);
+        }
+    } else if (tipo.texto && tipo.ancho > 0 && asigna && valor.size() > tipo.ancho) {
+        // the server drops the trailing blanks that do not fit, silently
+        bool blancos = true;
+        for (int k = tipo.ancho; k < valor.size() && blancos; ++k) blancos = valor.at(k) == QLatin1Char(' ');
+        if (blancos) {
+            c.clase = ConversionLiteral::Texto;
+            c.texto = valor.left(tipo.ancho);
+        }
+    }
+    return c;
 }

@@ -774,6 +774,7 @@ void ConexionSQLite::LimpiaCache() {
     for (sqlite3_stmt* st : cache_) sqlite3_finalize(st);
     cache_.clear();
     adaptaciones_.clear();
+    formas_.clear();
 }
 
 bool ConexionSQLite::TomaBloqueo(const QString& sql) {
@@ -871,11 +872,67 @@ sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* c
 }
 
 namespace {
+// A literal's value bound to its parameter.
+struct Vinculo {
+    int indice = 0;
+    enum { Texto, Entero, Doble } clase = Texto;
+    QByteArray texto;
+    long long entero = 0;
+    double doble = 0;
+};
+
 struct Preparada {
     const SentenciaTSQL* s;
     sqlite3_stmt* st = nullptr;
     sqlite3_stmt* cond = nullptr;
+    QVector<Vinculo> vinculos;
+    long error = 0;  // a literal the server would not convert: the statement fails when it runs
+    QString descripcion;
 };
+
+// The values of a parameterized statement's literals, converted as their
+// places say; false with the server's error when one does not convert.
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p) {
+    p->vinculos.reserve(s.parametros.size());
+    for (const SentenciaTSQL::Parametro& par : s.parametros) {
+        if (par.literal >= literales.size()) return false;
+        Vinculo v;
+        v.indice = par.literal + 1;
+        const QString valor = ValorLiteralTSQL(literales[par.literal]);
+        if (!par.tipado) {
+            v.texto = valor.toUtf8();
+        } else {
+            const ConversionLiteral c = ConvierteLiteralTSQL(valor, par.tipo, par.asigna);
+            if (c.error) {
+                if (!p->error) {
+                    p->error = c.error;
+                    p->descripcion = c.descripcion;
+                }
+                continue;
+            }
+            if (c.clase == ConversionLiteral::Numero) {
+                bool ok = false;
+                v.entero = c.texto.toLongLong(&ok);
+                v.clase = ok ? Vinculo::Entero : Vinculo::Doble;
+                if (!ok) v.doble = c.texto.toDouble();
+            } else {
+                v.texto = (c.clase == ConversionLiteral::Texto ? c.texto : valor).toUtf8();
+            }
+        }
+        p->vinculos.push_back(std::move(v));
+    }
+    return true;
+}
+
+void Enlaza(sqlite3_stmt* st, const QVector<Vinculo>& vinculos) {
+    for (const Vinculo& v : vinculos) {
+        switch (v.clase) {
+        case Vinculo::Entero: sqlite3_bind_int64(st, v.indice, v.entero); break;
+        case Vinculo::Doble: sqlite3_bind_double(st, v.indice, v.doble); break;
+        default: sqlite3_bind_text(st, v.indice, v.texto.constData(), int(v.texto.size()), SQLITE_STATIC);
+        }
+    }
+}
 
 // "SELECT <list> FROM <table> [alias] [WHERE ...|ORDER BY ...|LIMIT ...]"
 const QRegularExpression& FormaActualizable() {
@@ -913,14 +970,39 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     }
     // bounded caches, trimmed only between batches: a batch holds on to the
     // statements it prepared
-    if (cache_.size() > 500 || adaptaciones_.size() > 2000) LimpiaCache();
-    auto it = adaptaciones_.find(sql);
-    if (it == adaptaciones_.end()) it = adaptaciones_.insert(sql, AdaptaTSQL(sql, Esquema(), prefijoAdmin_));
-    const AdaptacionTSQL a = *it;  // a copy: the cache may be cleared at the end of the batch
+    if (cache_.size() > 500 || adaptaciones_.size() > 2000 || formas_.size() > 2000) LimpiaCache();
+    // A text whose literals all stand in INSERT, UPDATE or DELETE statements is
+    // adapted and prepared once per form, its literals bound as parameters:
+    // a save sends the same statements again and again with other values.
+    QVector<QStringView> literales;
+    AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
+    if (const auto it = adaptaciones_.constFind(sql); it != adaptaciones_.cend()) {
+        a = *it;
+    } else {
+        QString forma;
+        bool hallada = false;
+        if (sql.contains(QLatin1Char('\''))) {
+            forma = FormaTSQL(sql, &literales);
+            if (const auto f = formas_.constFind(forma); f != formas_.cend()) {
+                a = *f;
+                hallada = true;
+            }
+        }
+        if (!hallada) {
+            a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_, !forma.isEmpty());
+            if (a.parametrizada) formas_.insert(forma, a);
+            else adaptaciones_.insert(sql, a);
+        }
+    }
     if (a.errorNativo) {
         errores_.Agrega(a.errorNativo, a.errorDescripcion);
         return;
     }
+    // the statement as received, for messages: an adaptation of a form holds
+    // the literals of the text it was made from
+    const auto original = [&](const SentenciaTSQL& s) {
+        return a.parametrizada ? ReponeLiteralesTSQL(s.original, literales, s.primerLiteral) : s.original;
+    };
 
     // The result of an updatable open: one statement reading one table gets
     // the rowid as a hidden first column.
@@ -964,10 +1046,14 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     resultado->lecturaFila.clear();
                 }
             }
+            if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p)) {
+                errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
+                return;
+            }
             if (preparaSentencia && !p.st && !s.sql.trimmed().isEmpty()) {
                 p.st = Prepara(s.sql, &error, &codigo);
                 if (!p.st && !error.isEmpty()) {
-                    const ErrorMapeado e = Mapea(codigo, error, s.original, nombreBase_);
+                    const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
                     errores_.Agrega(e.nativo, e.descripcion);
                     return;
                 }
@@ -975,7 +1061,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             if (!s.condicion.isEmpty()) {
                 p.cond = Prepara(s.condicion, &error, &codigo);
                 if (!p.cond) {
-                    const ErrorMapeado e = Mapea(codigo, error, s.original, nombreBase_);
+                    const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
                     errores_.Agrega(e.nativo, e.descripcion);
                     return;
                 }
@@ -992,7 +1078,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         auto simple = [&](const char* texto) -> bool {
             const int rc = sqlite3_exec(db_, texto, nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK) return true;
-            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_, sqlite3_system_errno(db_));
+            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
             errores_.Agrega(e.nativo, e.descripcion);
             return false;
         };
@@ -1046,7 +1132,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 seguir = false;
                 break;
             }
-            if (!TomaBloqueo(s.original)) {
+            if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
                 seguir = false;
                 break;
             }
@@ -1062,14 +1148,14 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 break;
             }
             if (p.cond) {
-                if (!TomaBloqueo(s.original)) {
+                if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
                     seguir = false;
                     break;
                 }
                 int rc = sqlite3_step(p.cond);
                 const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_, sqlite3_system_errno(db_));
+                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
                     sqlite3_reset(p.cond);
                     errores_.Agrega(e.nativo, e.descripcion);
                     if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
@@ -1085,10 +1171,16 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 break;
             }
             if (!p.st) break;
-            if (!TomaBloqueo(s.original)) {
+            if (p.error) {
+                errores_.Agrega(p.error, p.descripcion);
                 seguir = false;
                 break;
             }
+            if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
+                seguir = false;
+                break;
+            }
+            if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos);
             const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
             if (recoge) {
                 capturado = true;
@@ -1115,8 +1207,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }
             if (rc != SQLITE_DONE) {
-                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_, sqlite3_system_errno(db_));
+                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
                 sqlite3_reset(p.st);
+                if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
                 if (recoge) {
                     resultado->filas.clear();
                     resultado->idFilas.clear();
@@ -1126,6 +1219,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 seguir = e.terminaSentencia;
             } else {
                 sqlite3_reset(p.st);
+                if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
             }
             if (CambiaEsquema(s.sql)) huboDDL = true;
             break;

@@ -71,4 +71,6 @@ private:
     QHash<QString, sqlite3_stmt*> cache_;
     // adapted batches by their T-SQL text (the schema is fixed while open)
     QHash<QString, AdaptacionTSQL> adaptaciones_;
+    // adapted batches with their literals as parameters, by the text's form
+    QHash<QString, AdaptacionTSQL> formas_;
 };

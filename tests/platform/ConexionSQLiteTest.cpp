@@ -468,6 +468,20 @@ TEST(KelvaraDatos, ConexionesSimultaneasEsperanElBloqueo) {
         EXPECT_TRUE(WIFEXITED(estado));
         EXPECT_EQ(WEXITSTATUS(estado), 0);
     }
+
+    // past the time-out: the server's 1222, in a message that says what happened
+    const QString bloqueada = dir.filePath("bloqueada.db");
+    ASSERT_TRUE(BaseEmbebida::Crea(bloqueada, false, nullptr));
+    sqlite3* otro = nullptr;
+    sqlite3_open(bloqueada.toUtf8().constData(), &otro);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString error;
+    EXPECT_EQ(ConexionSQLite::Abre(bloqueada, &error, false, 1), nullptr);
+    EXPECT_TRUE(error.contains("1222")) << error.toStdString();
+    EXPECT_TRUE(error.contains("otro programa")) << error.toStdString();
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    EXPECT_NE(ConexionSQLite::Abre(bloqueada, &error, false, 1), nullptr);
 }
 
 TEST(KelvaraDatos, FormatoValorSQLYAdministradores) {

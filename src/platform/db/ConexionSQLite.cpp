@@ -683,7 +683,7 @@ void RegistraFuncionesTSQL(sqlite3* db) {
 
 ConexionSQLite::~ConexionSQLite() { Close(); }
 
-std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear) {
+std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear, int esperaSegundos) {
     auto falla = [&](const QString& por) {
         if (error) *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, por);
         return nullptr;
@@ -717,7 +717,7 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     // starting on the same file or changing its journal mode).
     std::unique_ptr<ConexionSQLite> c(new ConexionSQLite);
     c->db_ = db;
-    c->SetCommandTimeout(c->timeout_);
+    c->SetCommandTimeout(esperaSegundos);
     RegistraFuncionesTSQL(db);
     // "x" is a name, as on the server, never a string
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

@@ -20,8 +20,10 @@ public:
     ~ConexionSQLite() override;
 
     // Opens an existing file (or creates it when crear). On failure returns
-    // nullptr and says why in *error.
-    static std::unique_ptr<ConexionSQLite> Abre(const QString& archivo, QString* error, bool crear = false);
+    // nullptr and says why in *error. Connecting waits for locks up to
+    // esperaSegundos, as a statement waits up to the command time-out.
+    static std::unique_ptr<ConexionSQLite> Abre(const QString& archivo, QString* error, bool crear = false,
+                                                int esperaSegundos = 30);
 
     // Attaches the administration database as "admin"; @ADMIN_ names then go there.
     bool AdjuntaAdministracion(const QString& archivo, QString* error);

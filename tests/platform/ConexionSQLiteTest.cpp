@@ -104,6 +104,8 @@ TEST_F(Fixture, ErroresConNumeroNativo) {
     struct Caso { const char* sql; V nativos; } casos[] = {
         {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('1', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')", {8152, 3621}},
         {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('1', 'ABCDEFGHIJKLMNOPQRSTUVWXY     ')", {}},  // blanks beyond the width go
+        {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('2', 'ABCDEFGHIJKLMNOPQRSTUVWXY' + '  ')", {}},
+        {"UPDATE DET SET IDARTICULO = IDARTICULO + 'Z' WHERE NRO = '2'", {8152, 3621}},
         {"INSERT INTO CAB (NRO) VALUES (NULL)", {515, 3621}},
         {"SELECT * FROM NOEXISTE", {208}},
         {"SELECT NOEXISTE FROM CAB", {207}},
@@ -125,7 +127,7 @@ TEST_F(Fixture, ErroresConNumeroNativo) {
         d().EjecutaSQL(c.sql);
         EXPECT_EQ(Nativos(), c.nativos) << c.sql;
     }
-    EXPECT_EQ(Cuenta("DET"), 1);
+    EXPECT_EQ(Cuenta("DET"), 2);
     d().EjecutaSQL("INSERT INTO CAB (NRO) VALUES (NULL)");
     EXPECT_EQ(d().Conexion().Errors().Item(0).Description.toStdString(),
               "Cannot insert the value NULL into column 'NRO', table 'prueba.dbo.CAB'; column does not allow nulls. "
@@ -455,6 +457,7 @@ TEST(KelvaraDatos, ConexionesSimultaneasEsperanElBloqueo) {
                 if (h == 0) {
                     c->EjecutaLote("BEGIN TRANSACTION\rINSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T" +
                                    QString::number(v) + "', 'p', 'x')\rCOMMIT TRANSACTION");
+                    for (const ErrorBD& e : c->Errors()) std::fprintf(stderr, "%ld %s\n", e.NativeError, e.Description.toUtf8().constData());
                     fallas += c->Errors().Count() > 0;
                 }
             }

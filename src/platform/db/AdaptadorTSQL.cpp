@@ -1327,15 +1327,23 @@ private:
         if (!tipo || !Dentro(a) || b < a) return;
         if (a == b && (Lit(a) || t[a].clase == Clase::Numero || Pal(a, "NULL"))) return Convierte(a, tipo, true);
         const char* funcion = nullptr;
+        QString cierre = QStringLiteral(")");
         if (tipo->bit) {
             funcion = "tsql_bit(";
         } else if (tipo->decimal) {
             const Tipo ti = TipoDeRango(a, b);
             if (ti != Tipo::Otro) funcion = "tsql_num(";
+        } else if (tipo->texto && tipo->ancho > 0) {
+            // a computed text loses the trailing blanks beyond the width, as on the server
+            const Tipo ti = TipoDeRango(a, b);
+            if (ti != Tipo::Otro && ti != Tipo::Fecha) {
+                funcion = "tsql_ancho(";
+                cierre = QStringLiteral(", %1)").arg(tipo->ancho);
+            }
         }
         if (!funcion) return;
         t[a].antes = alm.Guarda(QLatin1String(funcion) + t[a].antes.toString());
-        t[b].despues = alm.Guarda(t[b].despues.toString() + QLatin1Char(')'));
+        t[b].despues = alm.Guarda(t[b].despues.toString() + cierre);
     }
 
     // A literal is a whole operand when no tighter operator takes it.

@@ -4,7 +4,9 @@
 #include "../Falla.h"
 #include "../Regional.h"
 #include "../Reloj.h"
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QRegularExpression>
 #include <climits>
 #include <cmath>
@@ -196,6 +198,19 @@ void FuncMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_int64(ctx, b == -1 ? 0 : a % b);
     }
     sqlite3_result_double(ctx, std::fmod(sqlite3_value_double(x[0]), sqlite3_value_double(x[1])));
+}
+
+// A text stored into a column of width n: trailing blanks beyond n go; any
+// other text is left for the width check (8152).
+void FuncAncho(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    const int ancho = sqlite3_value_int(argv[1]);
+    const QString t = TextoDe(argv[0]);
+    if (ancho <= 0 || t.size() <= ancho) return sqlite3_result_value(ctx, argv[0]);
+    for (int k = ancho; k < t.size(); ++k)
+        if (t.at(k) != QLatin1Char(' ')) return sqlite3_result_value(ctx, argv[0]);
+    const QByteArray b = t.left(ancho).toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 
 // UPPER and LOWER for every letter (SQLite's own change ASCII only).
@@ -670,6 +685,7 @@ void RegistraFuncionesTSQL(sqlite3* db) {
     sqlite3_create_function_v2(db, "tsql_int", 2, det, nullptr, FuncInt, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_bit", 1, det, nullptr, FuncBit, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_num", 1, det, nullptr, FuncNum, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_ancho", 2, det, nullptr, FuncAncho, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_div", 2, det, nullptr, FuncDiv, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_mod", 2, det, nullptr, FuncMod, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "upper", 1, det, nullptr, FuncCaso<true>, nullptr, nullptr, nullptr);
@@ -734,21 +750,46 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
                                         "(-shm) no existe ni se puede crear en la carpeta."));
         return falla(paso + Utf8(sqlite3_errmsg(db)));
     };
+    // SQLite answers "busy" at once, without waiting, where waiting could
+    // deadlock (two connections switching the journal mode together): those
+    // steps are tried again until the time-out, so connecting always waits.
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto reintenta = [&](const auto& paso) {
+        for (;;) {
+            const int rc = paso();
+            const int primario = rc & 0xFF;
+            if ((primario != SQLITE_BUSY && primario != SQLITE_LOCKED) || reloj.elapsed() >= qint64(c->esperaMs_)) return rc;
+            QThread::msleep(10);
+        }
+    };
     // a file that is not a database is found out at the first read; one
     // without this system's schema is refused here, not at every statement
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*), sum(type = 'table' AND instr(sql, 'TSQLCI') > 0) FROM sqlite_schema", -1,
-                           &st, nullptr) != SQLITE_OK)
-        return fallaSqlite({});
-    const int paso = sqlite3_step(st);
-    const long long objetos = paso == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-    const long long nuestras = paso == SQLITE_ROW ? sqlite3_column_int64(st, 1) : 0;
-    sqlite3_finalize(st);
-    if (paso != SQLITE_ROW) return fallaSqlite({});
+    long long objetos = 0, nuestras = 0;
+    const int leido = reintenta([&] {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT count(*), sum(type = 'table' AND instr(sql, 'TSQLCI') > 0) FROM sqlite_schema",
+                                    -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                objetos = sqlite3_column_int64(st, 0);
+                nuestras = sqlite3_column_int64(st, 1);
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(db);
+    });
+    if (leido != SQLITE_OK) return fallaSqlite({});
     if (!crear && !memoria && (objetos == 0 || nuestras == 0))
         return falla(QStringLiteral("el archivo no tiene las tablas de este sistema."));
     if (!memoria && !soloLectura) {
-        if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return fallaSqlite({});
+        const int wal = reintenta([&] {
+            return sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_OK
+                                                                                                    : sqlite3_extended_errcode(db);
+        });
+        if (wal != SQLITE_OK) return fallaSqlite({});
     }
     c->nombreBase_ = info.completeBaseName();
     return c;

@@ -3,12 +3,14 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/LineasBrisomar.h"
 
 #include <QCoreApplication>
 #include <QObject>
 
 void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     QWidget* padre = &vista;
+    EnlazaLineas(ventana, vista);
     ventana.Enlaces.MuestraConsultaSolicitudes = [padre](FrmBrisomar&) { MuestraConsultaSolicitudes(padre); };
     // The status window has no owner: it is closed with the program.
     ventana.Enlaces.MuestraFinalizadas = [](FrmBrisomar&) { FrmSolicitudesFinalizadas::Muestra(); };

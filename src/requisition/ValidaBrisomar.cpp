@@ -236,6 +236,9 @@ std::optional<QString> Validacion::Cantidad(const QString& valor) {
     if (NumeroInicial(valor) < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
     double cantidad = 0;
     if (!EsNumeroBrisomar(valor, &cantidad)) return QStringLiteral("Debe ingresar un valor numérico!!!");
+    // "-0,5" reads as 0 by its leading number alone: the whole number says
+    // it is negative.
+    if (cantidad < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
     // Stock less reserve, as a whole number; no 16-bit bound.
     const double disponible = RedondeoPar(NumeroCelda(Celda(v_, cStock)) - NumeroCelda(Celda(v_, cReserva)));
     if (Es(Cfg(QStringLiteral("ValidaCantidadPañol")), "SI") && cantidad > disponible)

@@ -209,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"CantidadSobreDisponible", {}, 4, S("7"), Stock(S("10"), S("4")), true, kSinStock},
         CasoValida{"CantidadCero", {}, 4, S("0"), Stock(S("10"), S("4")), false, {}},
         CasoValida{"CantidadNegativa", {}, 4, S("-1"), Stock(S("10"), S("4")), true, S("La cantidad debe ser mayor a cero")},
+        CasoValida{"CantidadNegativaDecimal", {}, 4, S("-0,5"), Stock(S("10"), S("4")), true,
+                   S("La cantidad debe ser mayor a cero")},
         CasoValida{"CantidadVacia", {}, 4, S(""), Stock(S("10"), S("4")), true, kNoNumerico},
         CasoValida{"CantidadLetras", {}, 4, S("abc"), Stock(S("10"), S("4")), true, kNoNumerico},
         CasoValida{"CantidadComa", {}, 4, S("1,5"), Stock(S("10"), S("4")), false, {}},

@@ -292,6 +292,11 @@ LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
         if (caracter == 127) return;
         p->MSFlexGrid2_KeyPress(caracter);
     };
+    // The current line stays in sight whole, above the horizontal scroll bar
+    // the grid's own height does not count.
+    QObject::connect(&ventana.MSFlexGrid2, &Grilla::PosicionCambiada, g, [g] {
+        if (g->currentIndex().isValid()) g->scrollTo(g->currentIndex(), QAbstractItemView::EnsureVisible);
+    });
     l.EnviaTab = [g] {
         auto* tab = new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         QApplication::postEvent(g, tab);

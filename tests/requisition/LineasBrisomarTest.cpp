@@ -500,3 +500,26 @@ TEST_F(LineasTest, AStoredRequisitionTakesNoEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LineasTest, LoadersPutValuesThroughTheSimulatedEnter) {
+    // A loader silences one refusal at a time.
+    f->OmitirMensaje = true;
+    EXPECT_FALSE(f->IngresaEnLinea(1, 0, QStringLiteral("TRAPO")));
+    EXPECT_FALSE(f->OmitirMensaje);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_TRUE(f->txtEdit2.Visible());
+    lineas->editor.Cancela();
+    EXPECT_TRUE(f->IngresaEnLinea(1, 0, QStringLiteral("TUE8")));
+    EXPECT_EQ(g().TextMatrix(1, 0), QStringLiteral("TUE8"));
+    EXPECT_EQ(g().TextMatrix(1, 1), QStringLiteral("Tuerca hexagonal 8 mm zincada"));
+    EXPECT_EQ(g().Col(), 4);
+    EXPECT_TRUE(f->IngresaEnLinea(1, 4, QStringLiteral("3")));
+    EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("3"));
+    EXPECT_EQ(g().Col(), 6);
+    EXPECT_EQ(f->CampoActivo, &f->txtEdit2);
+    EXPECT_FALSE(f->txtEdit2.Visible());
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/LineasBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 
 void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     QWidget* padre = &vista;
+    EnlazaLineas(ventana, vista);
     ventana.Enlaces.MuestraConsultaSolicitudes = [padre](FrmBrisomar&) { MuestraConsultaSolicitudes(padre); };
     // The status window has no owner: it is closed with the program.
     ventana.Enlaces.MuestraFinalizadas = [](FrmBrisomar&) { FrmSolicitudesFinalizadas::Muestra(); };

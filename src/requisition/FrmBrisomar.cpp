@@ -724,6 +724,25 @@ void FrmBrisomar::HabilitaEncabezado(bool habilita) {
     HabilitaPropiedad(2, habilita);
 }
 
+// ---- Lines ----------------------------------------------------------------------
+
+void FrmBrisomar::MSFlexGrid2_DblClick() {
+    if (Enlaces.MSFlexGrid2_DblClick) Enlaces.MSFlexGrid2_DblClick(*this);
+}
+
+void FrmBrisomar::txtEdit2_KeyDown(int& codigo, int mayusculas) {
+    if (Enlaces.txtEdit2_KeyDown) Enlaces.txtEdit2_KeyDown(*this, codigo, mayusculas);
+}
+
+bool FrmBrisomar::IngresaEnLinea(int fila, int col, const QString& valor) {
+    MSFlexGrid2.MueveA(fila, col);
+    MSFlexGrid2_DblClick();
+    txtEdit2.SetText(valor);
+    int enter = Tecla::Enter;
+    txtEdit2_KeyDown(enter, 0);
+    return !HayError();
+}
+
 // ---- Template routines -----------------------------------------------------------
 
 void FrmBrisomar::ActivaBotonConsulta() {

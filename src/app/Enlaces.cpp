@@ -3,6 +3,7 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/GrabaBrisomar.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -13,4 +14,5 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     // The status window has no owner: it is closed with the program.
     ventana.Enlaces.MuestraFinalizadas = [](FrmBrisomar&) { FrmSolicitudesFinalizadas::Muestra(); };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
+    EnlazaGrabacion(ventana, vista);
 }

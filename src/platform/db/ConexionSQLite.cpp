@@ -446,6 +446,9 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         sqlite3_close(db);
         return nullptr;
     }
+    // Another program writing or opening the file at this moment makes the
+    // first read wait, not fail (the command time-out replaces this below).
+    sqlite3_busy_timeout(db, 30000);
     // a file that is not a database is found out at the first read
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (error)

@@ -63,7 +63,7 @@ bool ConTrampa(FrmBrisomar& f, const std::function<void()>& paso) {
 }
 
 // EjecutaSQL whose failure raises, so that it meets the same error rule.
-void EjecutaORaise(const QString& sql) {
+void EjecutaOFalla(const QString& sql) {
     KelvaraDatos& d = gDatos();
     d.EjecutaSQL(sql);
     if (d.Conexion().Errors().Count() > 0) {
@@ -103,10 +103,10 @@ void Borra(FrmBrisomar& f, const QString& nro) {
         return;
     }
     if (!ConTrampa(f, [] { gDatos().Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); })) return;
-    if (!ConTrampa(f, [&] { EjecutaORaise(QStringLiteral("DELETE BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" ")); }))
+    if (!ConTrampa(f, [&] { EjecutaOFalla(QStringLiteral("DELETE BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" ")); }))
         return;
     if (!ConTrampa(f, [&] {
-            EjecutaORaise(QStringLiteral("DELETE BRISOMARDET WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
+            EjecutaOFalla(QStringLiteral("DELETE BRISOMARDET WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
         }))
         return;
     ConTrampa(f, [] { gDatos().Conexion().Execute(QStringLiteral("COMMIT TRANSACTION")); });

@@ -32,6 +32,22 @@ struct Linea {
     const char* precio;
 };
 
+// Puts a wrapper around the window's connection.
+ConexionEnvuelta& Envuelve() {
+    auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
+    ConexionEnvuelta& e = *envuelta;
+    gDatos().CambiaConexion(std::move(envuelta));
+    return e;
+}
+
+bool EsMaximo(const QString& sql) { return sql.startsWith(QLatin1String("select max(NroSolicitud)"), Qt::CaseInsensitive); }
+
+int InsertsDeCabecera(const ConexionEnvuelta& e) {
+    int n = 0;
+    for (const QString& t : e.Textos) n += t.startsWith(QLatin1String("INSERT INTO BRISOMAR ("));
+    return n;
+}
+
 class GrabaBrisomarTest : public EntornoSolicitud {
 protected:
     FrmBrisomar& Abre(const QString& usuario = QStringLiteral("JUAN")) {
@@ -168,13 +184,39 @@ TEST_F(GrabaBrisomarTest, GrabarStoresHeaderLinesAndPreparedQuantitiesThenClears
 TEST_F(GrabaBrisomarTest, AnExemptUserSavesLinesWithoutOriginAndTheirUpdateChangesNothing) {
     FrmBrisomar& w = Abre(QStringLiteral("ANA"));
     ASSERT_TRUE(w.PermiteSinOT);
+    // A comment as long as its box allows, apostrophes included.
+    const QString comentario = QStringLiteral("d'o, ").repeated(50);
+    ASSERT_EQ(comentario.size(), 250);
+    Encabezado(QStringLiteral("14/03/2024"), comentario);
     Lineas({{"GUANIT", "Guantes de nitrilo talle 9", "PAR", "2", "", "", ""}});
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
     EXPECT_EQ(Filas(QStringLiteral("SELECT USUARIO, SECUENCIA, TCORIGEN, CPTEORIGEN FROM BRISOMARDET WHERE NROSOLICITUD = "
                                    "'000100000004X'")),
               QStringList{QStringLiteral("ANA|1||")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COMENTARIO FROM BRISOMAR WHERE NROSOLICITUD = '000100000004X'")),
+              QStringList{comentario});
     EXPECT_EQ(Preparada("GUANIT"), QStringLiteral("4"));
+}
+
+TEST_F(GrabaBrisomarTest, AStatementCuredByRetryLeavesTheSaveSuccessful) {
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo, kTuerca});
+    ConexionEnvuelta& e = Envuelve();
+    int fallas = 0;
+    e.Antes = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")) && fallas++ == 0)
+            throw Falla(1222, QStringLiteral("Lock request time out period exceeded."));
+    };
+    respuestas.Espera(Respuesta::Reintentar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].titulo.contains(QStringLiteral("ACTUALIZAR DATOS")));
+    // Stored once, and the window goes on to the next requisition.
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 2);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
 }
 
 // ---- Refusals and failures -----------------------------------------------------------
@@ -255,22 +297,6 @@ TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutRollsBackAndTheNextSaveWo
 
 // ---- The header's number taken by another session ------------------------------------
 
-// Puts a wrapper around the window's connection.
-ConexionEnvuelta& Envuelve() {
-    auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
-    ConexionEnvuelta& e = *envuelta;
-    gDatos().CambiaConexion(std::move(envuelta));
-    return e;
-}
-
-bool EsMaximo(const QString& sql) { return sql.startsWith(QLatin1String("select max(NroSolicitud)"), Qt::CaseInsensitive); }
-
-int InsertsDeCabecera(const ConexionEnvuelta& e) {
-    int n = 0;
-    for (const QString& t : e.Textos) n += t.startsWith(QLatin1String("INSERT INTO BRISOMAR ("));
-    return n;
-}
-
 TEST_F(GrabaBrisomarTest, AHeaderNumberAnotherSessionStoredMeanwhileIsRetriedWithTheNextNumber) {
     FrmBrisomar& w = Abre();
     Lineas({kTornillo});
@@ -306,29 +332,34 @@ TEST_F(GrabaBrisomarTest, AHeaderNumberAnotherSessionStoredMeanwhileIsRetriedWit
 }
 
 TEST_F(GrabaBrisomarTest, HeaderAttemptsEndOnAnotherErrorOrAfterTenDuplicates) {
+    enum Modo { Duplicado, OtroError, ComentarioLargo };
     struct Caso {
         const char* nombre;
-        bool duplicado;  // every proposal meets a stored number
+        Modo modo;
         int intentos;
         const char* mensaje;
     };
     const Caso casos[] = {
-        {"duplicado", true, kIntentosCabecera, "Violation of PRIMARY KEY constraint"},
-        {"otro error", false, 1, "Invalid column name"},
+        // every proposal meets a stored number
+        {"duplicado", Duplicado, kIntentosCabecera, "Violation of PRIMARY KEY constraint"},
+        {"otro error", OtroError, 1, "Invalid column name"},
+        // a pasted comment longer than the column
+        {"comentario largo", ComentarioLargo, 1, "String or binary data would be truncated"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         FrmBrisomar& w = Abre();
-        Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+        const QString comentario = c.modo == ComentarioLargo ? QString(251, QLatin1Char('x')) : QStringLiteral("queda");
+        Encabezado(QStringLiteral("14/03/2024"), comentario);
         Lineas({kTornillo});
         ConexionEnvuelta& e = Envuelve();
-        if (c.duplicado) {
+        if (c.modo == Duplicado) {
             // The proposal always names a number that is already stored.
             e.Responde = [&](const QString& sql) -> std::shared_ptr<ResultadoBD> {
                 if (!EsMaximo(sql)) return nullptr;
                 return e.Interna().Abre(QStringLiteral("select '000100000002X' as NroSolicitud"), false);
             };
-        } else {
+        } else if (c.modo == OtroError) {
             e.Antes = [](const QString& sql) {
                 if (sql.startsWith(QLatin1String("INSERT INTO BRISOMAR (")))
                     throw Falla(207, QStringLiteral("Invalid column name 'Modo'."));
@@ -342,7 +373,7 @@ TEST_F(GrabaBrisomarTest, HeaderAttemptsEndOnAnotherErrorOrAfterTenDuplicates) {
         EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(QStringLiteral("No se pudo grabar la solicitud 0001")));
         EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QString::fromLatin1(c.mensaje)));
         EXPECT_TRUE(w.HayError());
-        EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+        EXPECT_EQ(Texto("Comentario"), comentario);
         EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
         NadaGrabado();
         Reinicia();
@@ -564,6 +595,21 @@ TEST_F(ImprimeBrisomarTest, ASavedRequisitionIsPrintedWithItsNumberCommentAndLin
                           "Entrega d'Ana — ñandú", "TOR840", "Tornillo hexagonal 8 x 40 mm zincado", "TUE8",
                           "OT 000100000245X"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+TEST_F(ImprimeBrisomarTest, AFailedPrintIsToldAndTheSaveStaysStored) {
+    FrmBrisomar& w = Abre();
+    SalidaPdf inalcanzable(QDir(base.Carpeta()).filePath(QStringLiteral("no-existe/reporte.pdf")));
+    gImpresor().EstableceSalida(&inalcanzable);
+    Lineas({kTornillo});
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    gImpresor().EstableceSalida(&pdf);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(QStringLiteral("No se pudo imprimir el reporte BRISOMAR")));
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
 }
 
 TEST_F(ImprimeBrisomarTest, ImprimirPrintsByTypedNumberOnlyWhatExistsAndIsTheUsers) {

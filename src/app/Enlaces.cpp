@@ -3,6 +3,7 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 
@@ -25,4 +26,5 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
         visor.Show();
     };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
+    EnlazaGrabacion(ventana, vista);
 }

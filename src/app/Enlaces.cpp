@@ -3,6 +3,8 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/GrabaBrisomar.h"
+#include "requisition/LineasBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 
 void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     QWidget* padre = &vista;
+    EnlazaLineas(ventana, vista);
     ventana.Enlaces.MuestraConsultaSolicitudes = [padre](FrmBrisomar&) { MuestraConsultaSolicitudes(padre); };
     // The status window has no owner: it is closed with the program.
     ventana.Enlaces.MuestraFinalizadas = [](FrmBrisomar&) { FrmSolicitudesFinalizadas::Muestra(); };
@@ -23,4 +26,5 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
         visor.Show();
     };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
+    EnlazaGrabacion(ventana, vista);
 }

@@ -4,6 +4,7 @@
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
+#include "viewer/FrmPaginaVinculada.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -23,4 +24,5 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
         visor.Show();
     };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
+    RegistraPaginasVinculadas();
 }

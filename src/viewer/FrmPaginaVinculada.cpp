@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 #include <vector>
 
 namespace {
@@ -85,8 +86,15 @@ QSize FrmPaginaVinculada::TamanoInicial(ClasePagina c) {
 }
 
 FrmPaginaVinculada& FrmPaginaVinculada::Nueva(ClasePagina clase) {
+    const int antes = int(Ventanas().size());
     Ventanas().emplace_back(new FrmPaginaVinculada(clase));
     FrmPaginaVinculada& v = *Ventanas().back();
+    // Each new window a little below and to the right of the last one, so
+    // that it never hides the page it was opened from exactly.
+    if (QWidget* w = v.nav_->Ventana()) {
+        const int paso = 40 + 30 * (antes % 10);
+        w->move(w->pos() + QPoint(paso, paso));
+    }
     v.Form_Load();
     return v;
 }

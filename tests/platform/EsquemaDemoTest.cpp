@@ -370,7 +370,7 @@ TEST_F(EsquemaDemo, LosDatosDeDemostracionEstanCompletos) {
         {"SELECT count(*) FROM V_OT_Pendientes", 3},
         {"SELECT count(*) FROM V_MV_CPTE", 9},  // with invoice FC 1520 A, receipt CB 45 and payment order OPG 12
         {"SELECT count(*) FROM V_MV_CPTEINSUMOS", 14},  // with the three lines of budget PR 118 and of FC 1520 A
-        {"SELECT count(*) FROM V_TA_CPTE", 8},
+        {"SELECT count(*) FROM V_TA_CPTE", 9},  // with the supplier invoice FCC
         {"SELECT count(*) FROM TA_COMPROBANTES", 12},  // CB, FCC, IR and OPG of the linked pages
         {"SELECT count(*) FROM BRISOMAR", 3},
         {"SELECT count(*) FROM BRISOMARDET", 4},

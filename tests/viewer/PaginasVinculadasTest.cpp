@@ -68,12 +68,12 @@ TEST_F(PaginasVinculadas, ComercialComoLosDorados) {
         bool venta;
         const char* cuenta;
     } casos[] = {
-        {"cbte-venta.htm", "FC", "000100001520A", true, ""},              // the demo's invoice: 7-column lines
-        {"cbte-venta-cuenta.htm", "FC", "000100001234A", true, "11301001"},  // account links and filters
-        {"cbte-compra-cuenta.htm", "OC", "000100000088X", false, "21101001"}, // one of two suppliers
-        {"cbte-compra-sin-cuenta.htm", "oc", "000100000077X", false, ""},  // no account: found by its key
-        {"cbte-no-encontrado.htm", "OC", "000100000088X", false, "99999999"}, // another supplier's account
-        {"cbte-tipo-ausente.htm", "ZZ", "000100000001X", true, ""},       // type without a number range
+        {"vinculada-cbte-venta.htm", "FC", "000100001520A", true, ""},              // the demo's invoice: 7-column lines
+        {"vinculada-cbte-venta-cuenta.htm", "FC", "000100001234A", true, "11301001"},  // account links and filters
+        {"vinculada-cbte-compra-cuenta.htm", "OC", "000100000088X", false, "21101001"}, // one of two suppliers
+        {"vinculada-cbte-compra-sin-cuenta.htm", "oc", "000100000077X", false, ""},  // no account: found by its key
+        {"vinculada-cbte-no-encontrado.htm", "OC", "000100000088X", false, "99999999"}, // another supplier's account
+        {"vinculada-cbte-tipo-ausente.htm", "ZZ", "000100000001X", true, ""},       // type without a number range
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.archivo);
@@ -83,19 +83,19 @@ TEST_F(PaginasVinculadas, ComercialComoLosDorados) {
 }
 
 TEST_F(PaginasVinculadas, StockReciboYAsientoComoLosDorados) {
-    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000100000310X"), true, Reporta()), "stock-ir.htm");
-    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000100000320X"), true, Reporta()), "stock-anulado.htm");
-    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000199999999X"), true, Reporta()), "stock-no-encontrado.htm");
-    ComoElDorado(GenerarDetalleRecibo(kit, Clave("CB", "000100000045X"), true, Reporta()), "recibo-cb.htm");
-    ComoElDorado(GenerarDetalleRecibo(kit, Clave("OPG", "000100000012X"), true, Reporta()), "recibo-opg.htm");
-    ComoElDorado(GenerarDetalleRecibo(kit, Clave("CB", "000199999999X"), true, Reporta()), "recibo-sin-cabecera.htm");
-    ComoElDorado(GenerarDetalleRecibo(kit, Clave("OC", "000100000088X"), false, Reporta()), "recibo-compra.htm");
-    ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001520A"), QString(), Reporta()), "asiento-demo.htm");
-    ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QString(), Reporta()), "asiento-todo.htm");
+    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000100000310X"), true, Reporta()), "vinculada-stock-ir.htm");
+    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000100000320X"), true, Reporta()), "vinculada-stock-anulado.htm");
+    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000199999999X"), true, Reporta()), "vinculada-stock-no-encontrado.htm");
+    ComoElDorado(GenerarDetalleRecibo(kit, Clave("CB", "000100000045X"), true, Reporta()), "vinculada-recibo-cb.htm");
+    ComoElDorado(GenerarDetalleRecibo(kit, Clave("OPG", "000100000012X"), true, Reporta()), "vinculada-recibo-opg.htm");
+    ComoElDorado(GenerarDetalleRecibo(kit, Clave("CB", "000199999999X"), true, Reporta()), "vinculada-recibo-sin-cabecera.htm");
+    ComoElDorado(GenerarDetalleRecibo(kit, Clave("OC", "000100000088X"), false, Reporta()), "vinculada-recibo-compra.htm");
+    ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001520A"), QString(), Reporta()), "vinculada-asiento-demo.htm");
+    ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QString(), Reporta()), "vinculada-asiento-todo.htm");
     ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QStringLiteral("91102001"), Reporta()),
-                 "asiento-cuenta.htm");
+                 "vinculada-asiento-cuenta.htm");
     ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QStringLiteral("55555555"), Reporta()),
-                 "asiento-sin-sonda.htm");
+                 "vinculada-asiento-sin-sonda.htm");
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
+#include "viewer/FrmPaginaVinculada.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -27,4 +28,5 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
     EnlazaGrabacion(ventana, vista);
+    RegistraPaginasVinculadas();
 }

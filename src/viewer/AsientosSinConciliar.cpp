@@ -1,4 +1,6 @@
 #include "AsientosSinConciliar.h"
+#include "ArchivoPagina.h"
+#include "ClsConsCptesVtas.h"
 #include "EnlaceComprobante.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/db/LiteralSQL.h"
@@ -142,4 +144,26 @@ QStringList LineasAsientosSinConciliar(const QString& cabecera, const QString& t
         },
         reporta);
     return lineas;
+}
+
+void ClsCtrlDiff_HTM::writeHTML(const QString& strNombreArchivo, const QString& Titulo, const QVariant&,
+                                const QString& Fecha_Desde, const QString& Fecha_Hasta, const QString& Cuenta_Desde,
+                                const QString& Cuenta_Hasta, const QString& NombreLike, const QString& Tc_Origen,
+                                const QString& Suc_Origen, const QString& Numero_Origen, const QString& Letra_Origen,
+                                const QStringList& Estados) const {
+    FiltroAsientosSinConciliar filtro;
+    filtro.fechaDesde = Fecha_Desde;
+    filtro.fechaHasta = Fecha_Hasta;
+    filtro.cuentaDesde = Cuenta_Desde;
+    filtro.cuentaHasta = Cuenta_Hasta;
+    filtro.nombre = NombreLike;
+    filtro.tcOrigen = Tc_Origen;
+    filtro.sucursalOrigen = Suc_Origen;
+    filtro.numeroOrigen = Numero_Origen;
+    filtro.letraOrigen = Letra_Origen;
+    filtro.estados = Estados;
+    const Reporte reporta = [](const Falla& f) { return gFunciones().MensajeError(f, QStringLiteral("Generar")); };
+    const QStringList lineas =
+        LineasAsientosSinConciliar(getCabeceraHTML(QStringLiteral("CtrlDiff"), false), Titulo, filtro, reporta);
+    CorrePasos({[&] { EscribeLineasPagina(strNombreArchivo, lineas); }}, reporta);
 }

@@ -31,5 +31,25 @@ public:
     qint16 ObtenerAnteriorCuenta(const QString& Cuenta) const;
 };
 
+// The kit of the linked page windows: the same head, and a style sheet of
+// 29 lines (the viewer's without ".TableRow2"), written to the same file.
+class ClsCtrlDiff_HTM : public ClsConsCptesVtas {
+public:
+    static const QStringList& LineasEstilo();
+    void writeStyleCSS(const QString& strDirectorio);
+
+    // The list page of unreconciled NCPE entries as a page file
+    // (AsientosSinConciliar.h gives the filters and the page); it takes the
+    // place of the voucher list of the viewer's kit. `Subtitulo` is accepted
+    // and not used; no state in `Estados` means any state. The style sheet
+    // is the caller's to write. A failed step asks through the error dialog
+    // ("Generar"). The level methods are the viewer kit's.
+    void writeHTML(const QString& strNombreArchivo, const QString& Titulo, const QVariant& Subtitulo,
+                   const QString& Fecha_Desde, const QString& Fecha_Hasta, const QString& Cuenta_Desde,
+                   const QString& Cuenta_Hasta, const QString& NombreLike, const QString& Tc_Origen,
+                   const QString& Suc_Origen, const QString& Numero_Origen, const QString& Letra_Origen,
+                   const QStringList& Estados) const;
+};
+
 // The product name the head line carries.
 inline const QString kNombreProducto = QStringLiteral("Brisomar");

@@ -15,13 +15,29 @@
 // The two frame lines after the head line that every detail page of the
 // viewer opens with: the company and date table (company from the
 // configuration, the clock's day), and the title table of a voucher key
-// (the type's description when the key has a valid shape and the type is
-// known; otherwise the key itself, and the table closed).
+// (the type's description from `tablaTipos` when the key has a valid shape
+// and the type is known; otherwise the key itself, and the table closed
+// unless `tablaAbierta`).
 QString LineaEmpresaPagina();
-QString LineaTituloComprobante(const ClaveComprobante& clave);
+QString LineaTituloComprobante(const ClaveComprobante& clave, const QString& tablaTipos = QStringLiteral("TA_COMPROBANTES"),
+                               bool tablaAbierta = false);
 
 QStringList GenerarDetalleComprobante(ClsConsCptesVtas& kit, const ClaveComprobante& clave, bool esVenta,
                                       const Reporte& reporta);
+
+// The linked pages, written the same way.
+// A sales or purchase voucher reached by a link; a purchase voucher is the
+// one of `cuenta` (no account: found by its key alone).
+QStringList GenerarDetalleCBTE(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const QString& cuenta,
+                               const Reporte& reporta);
+// A stock movement voucher (a receiving report).
+QStringList GenerarDetalleStock(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const Reporte& reporta);
+// A receipt or payment: payment means, settled vouchers, total in words.
+QStringList GenerarDetalleRecibo(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const Reporte& reporta);
+// The accounting entry of a voucher; with an account, only the entry that
+// holds the account's first line.
+QStringList GenerarDetalleAsiento(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, const QString& cuenta,
+                                  const Reporte& reporta);
 
 // The hours of a task as the page shows them: the stored minutes read as a
 // leading number ("." as decimal point), divided by 60, two decimals with

@@ -5,6 +5,7 @@
 #include "EntornoVisor.h"
 #include "viewer/AsientosSinConciliar.h"
 #include "viewer/ClsConsCptesVtas.h"
+#include <QFile>
 
 namespace {
 
@@ -147,6 +148,25 @@ TEST_F(AsientosSinConciliar, EnlacesDeUnaFila) {
                            QStringLiteral("><font color=white><U><B>Cambiar Estado</B></U></font></TD>")));
     EXPECT_TRUE(p.contains(QStringLiteral("<TD CLASS=TableRow><A HREF=_Modificar_0") + s +
                            QStringLiteral("><font color=white><U><B>Modificar</B></U></font></TD></TR>")));
+}
+
+// The linked pages' kit writes the page file; its level methods are the
+// viewer kit's.
+TEST_F(AsientosSinConciliar, ElKitDeLasPaginasVinculadasEscribeElArchivo) {
+    const ClsCtrlDiff_HTM kit;
+    const QString ruta = temporal.path() + QStringLiteral("/asientos.htm");
+    kit.writeHTML(ruta, QStringLiteral("Asientos sin conciliar"), {}, {}, {}, QStringLiteral("2"), {}, {}, {}, {}, {}, {},
+                  {QStringLiteral("1")});
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    FiltroAsientosSinConciliar filtro;
+    filtro.cuentaDesde = QStringLiteral("2");
+    filtro.estados = {QStringLiteral("1")};
+    const QByteArray b = f.readAll();
+    EXPECT_EQ(b, BytesPagina(Lineas(filtro)));
+    EXPECT_TRUE(b.contains("_NUMERO_00000501"));
+    EXPECT_FALSE(b.contains("_NUMERO_00000502"));
+    EXPECT_EQ(kit.ObtenerColorNivel(QString()), QStringLiteral("#f9aba9"));
 }
 
 TEST_F(AsientosSinConciliar, UnaConsultaQueFallaPreguntaUnaVez) {

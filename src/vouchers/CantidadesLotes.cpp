@@ -57,6 +57,20 @@ void AjustaAnchos(Grilla& g, const MedidorTexto& medidor, const std::function<bo
     }
 }
 
+QString RechazoNumero(const QString& texto, double& q) {
+    const QString t = texto.trimmed();
+    if (!t.isEmpty() && !LeeNumeroTexto(t)) return QStringLiteral("La Cantidad debe ser un número");
+    q = TextoANumero(t);
+    if (q < 0) return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    return {};
+}
+
+bool Rechaza(const QString& mensaje) {
+    if (mensaje.isEmpty()) return false;
+    MsgBox(mensaje, Estilo::SoloAceptar | Estilo::Critico, kAviso);
+    return true;
+}
+
 bool CantidadesAceptadas(const Grilla& g, int colCant,
                          const std::function<QString(int fila, const QString& texto)>& rechazo) {
     for (int r = 1; r < g.Rows(); ++r) {

@@ -28,6 +28,15 @@ void Distribuye(Grilla& g, double cantidad, int colDisponible, int colCant);
 // columns `conserva` keeps as they are.
 void AjustaAnchos(Grilla& g, const MedidorTexto& medidor, const std::function<bool(int col)>& conserva);
 
+// The checks every typed quantity passes first: it reads as a number and
+// is not below zero. The message of the first one it fails; empty, with the
+// quantity in q, when it passes both.
+QString RechazoNumero(const QString& texto, double& q);
+
+// The editor's check refusing a quantity: the message is shown (true);
+// empty, nothing is refused (false).
+bool Rechaza(const QString& mensaje);
+
 // The accept judges every quantity again: a text may have reached its cell
 // without the check (a click away from the open editor). The first refused
 // row is told, with its number; false then.

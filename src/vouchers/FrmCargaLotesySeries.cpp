@@ -14,7 +14,6 @@
 #include <cmath>
 
 namespace {
-const QString kAviso = QStringLiteral("Aviso al Operador");
 const QString kIgnorar = QStringLiteral("Ignorar");
 const QString kCrLf = QStringLiteral("\r\n");
 }
@@ -302,11 +301,9 @@ void FrmCargaLotesySeries::MueveConEnter() {
 }
 
 QString FrmCargaLotesySeries::RechazoCantidad(int fila, const QString& texto) const {
-    const QString t = texto.trimmed();
-    if (!t.isEmpty() && !LeeNumeroTexto(t))
-        return QStringLiteral("La Cantidad debe ser un número");
-    const double q = TextoANumero(t);
-    if (q < 0) return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    double q = 0;
+    const QString numero = CantidadesLotes::RechazoNumero(texto, q);
+    if (!numero.isEmpty()) return numero;
     if (q != std::floor(q)) return QStringLiteral("No Puede Informase Cantidades que no Sean Enteras");
     QString lote = MSFlexGrid1.TextMatrix(fila, COL_LOTE);
     QString serie = MSFlexGrid1.TextMatrix(fila, COL_SERIE);
@@ -331,10 +328,7 @@ bool FrmCargaLotesySeries::CampoValida() {
         if (!EsConsultaDeSerieLote) return false;
         if (!Deposito.isEmpty()) IdDeposito = Deposito;
         else if (IdDeposito.trimmed().isEmpty()) IdDeposito = kIgnorar;
-        const QString mensaje = RechazoCantidad(g.Row(), texto);
-        if (mensaje.isEmpty()) return false;
-        MsgBox(mensaje, Estilo::SoloAceptar | Estilo::Critico, kAviso);
-        return true;
+        return CantidadesLotes::Rechaza(RechazoCantidad(g.Row(), texto));
     }
     if (g.Row() == 1) {
         g.SetText(texto);

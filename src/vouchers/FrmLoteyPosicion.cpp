@@ -207,10 +207,9 @@ void FrmLoteyPosicion::MueveConEnter() {
 }
 
 QString FrmLoteyPosicion::RechazoCantidad(int fila, const QString& texto) const {
-    const QString t = texto.trimmed();
-    if (!t.isEmpty() && !LeeNumeroTexto(t)) return QStringLiteral("La Cantidad debe ser un número");
-    const double q = TextoANumero(t);
-    if (q < 0) return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    double q = 0;
+    const QString numero = CantidadesLotes::RechazoNumero(texto, q);
+    if (!numero.isEmpty()) return numero;
     if (q > TextoANumero(Celda(fila, COL_DISPONIBLE))) return QStringLiteral("No hay disponible para esa posicion");
     return {};
 }
@@ -219,10 +218,7 @@ bool FrmLoteyPosicion::CampoValida() {
     const QString texto = TxtEdit.Text().trimmed();
     Grilla& g = MSFlexGrid1;
     if (TxtEdit.DataField.trimmed().compare(QStringLiteral("Cantidad"), Qt::CaseInsensitive) == 0) {
-        const QString mensaje = RechazoCantidad(g.Row(), texto);
-        if (mensaje.isEmpty()) return false;
-        MsgBox(mensaje, Estilo::SoloAceptar | Estilo::Critico, kAviso);
-        return true;
+        return CantidadesLotes::Rechaza(RechazoCantidad(g.Row(), texto));
     }
     if (g.Row() == 1) {
         g.SetText(texto);

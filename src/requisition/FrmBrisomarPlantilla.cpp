@@ -366,7 +366,7 @@ void FrmBrisomar::AsignarDatos() {
         bool fin = false;
         sigue = CorrePasos({[&] { fin = rsTabla.Eof(); }}, reporta);
         if (!sigue || fin) break;
-        bool tomada = false;
+        bool tomada = false, avanzo = false;
         Valor cantidad;
         sigue = CorrePasos(
             {[&] {
@@ -409,8 +409,13 @@ void FrmBrisomar::AsignarDatos() {
                  pon(22, QStringLiteral("|") + texto(campo("NroSerie")) + QStringLiteral("|"));
                  pon(35, campo("ID").Texto());
              },
-             [&] { rsTabla.MoveNext(); }},
+             [&] {
+                 rsTabla.MoveNext();
+                 avanzo = true;
+             }},
             reporta);
+        // A row the recordset cannot move past would come round forever.
+        if (!avanzo) break;
     }
     g.SetRedraw(redibuja);
 }

@@ -3,6 +3,7 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/PendientesBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 
 #include <QCoreApplication>
@@ -22,5 +23,6 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
         visor.Mostrar(t, s, n, l, esVenta);
         visor.Show();
     };
+    EnlazaPendientes(ventana, &vista);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
 }

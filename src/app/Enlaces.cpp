@@ -3,6 +3,8 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/GrabaBrisomar.h"
+#include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 
@@ -11,6 +13,7 @@
 
 void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     QWidget* padre = &vista;
+    EnlazaLineas(ventana, vista);
     ventana.Enlaces.MuestraConsultaSolicitudes = [padre](FrmBrisomar&) { MuestraConsultaSolicitudes(padre); };
     // The status window has no owner: it is closed with the program.
     ventana.Enlaces.MuestraFinalizadas = [](FrmBrisomar&) { FrmSolicitudesFinalizadas::Muestra(); };
@@ -25,4 +28,5 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     };
     EnlazaPendientes(ventana, &vista);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
+    EnlazaGrabacion(ventana, vista);
 }

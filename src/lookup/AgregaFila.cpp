@@ -12,8 +12,13 @@ namespace AgregaFila {
 namespace {
 using CodigosTipo::Es;
 using CodigosTipo::EsUno;
+// A field of the record. Only the recording stamp, which some families do
+// not select, reads as empty when missing; any other missing field raises, so
+// that a misspelled column reaches the error dialog instead of a blank cell.
 Valor Leido(const Recordset& rs, const QString& nombre) {
-    return rs.TieneCampo(nombre) ? rs.Fields(nombre) : Valor();
+    if (!rs.TieneCampo(nombre) && nombre.compare(QLatin1String("FechaHora_Grabacion"), Qt::CaseInsensitive) == 0)
+        return Valor();
+    return rs.Fields(nombre);
 }
 }  // namespace
 
@@ -92,7 +97,7 @@ QString ClaveImagen(Grupo g, const QString& tc, bool pendientes, const Recordset
     return clave;
 }
 
-QVector<Valorizador> Celdas(Grupo g, const QString& tc, const Recordset& rs, KelvaraDatos& datos) {
+QVector<Valorizador> Celdas(Grupo g, const QString& tc, const Recordset& rs, KelvaraDatos& datos, int familia) {
     const auto campo = [&rs](const char* nombre) -> Valorizador {
         return [&rs, n = QString::fromLatin1(nombre)] { return Campo(rs, n); };
     };
@@ -143,7 +148,9 @@ QVector<Valorizador> Celdas(Grupo g, const QString& tc, const Recordset& rs, Kel
     }
     const Valorizador estampa = [&rs] { return Estampa(rs); };
     const Valorizador complemento = EsUno(tc, {"OT", "FC", "NP"}) ? campo("IdComplemento") : vacio;
-    const Valorizador observaciones = EsUno(tc, {"NP", "FC", "RM"}) ? campo("observaciones") : vacio;
+    // the pending delivery notes of family 4 select no observations
+    const bool sinObservaciones = familia == 4 && !rs.TieneCampo(QStringLiteral("observaciones"));
+    const Valorizador observaciones = EsUno(tc, {"NP", "FC", "RM"}) && !sinObservaciones ? campo("observaciones") : vacio;
     return {estampa, campo("IdComprobante"), complemento, campo("Nombre"), observaciones, campo("importe")};
 }
 

@@ -3,8 +3,10 @@
 // row group of the type code, the image the row carries and the texts of its
 // columns. The picker window adds the row and writes the texts one by one.
 //
-// A field the listing's statement does not select reads as empty (a Boolean
-// as false, a date as no date), so that such a row still shows what it has.
+// A field the listing's statement does not select raises (it reaches the
+// error dialog), except the two some families leave out on purpose:
+// FechaHora_Grabacion (the stamp falls back to the date) and, in family 4,
+// OBSERVACIONES (an empty cell).
 #include "platform/Valor.h"
 #include "platform/db/Recordset.h"
 #include <QString>
@@ -20,11 +22,11 @@ enum class Grupo { Transporte, T3, ComprobanteProveedor, Asiento, Presupuesto, O
 // The row group of the window's type code and transport flag (case ignored).
 Grupo GrupoDe(const QString& tc, bool transporte);
 
-// The record's field as text (null and missing fields read as empty).
+// The record's field as text (null reads as empty; a missing field raises).
 QString Campo(const Recordset& rs, const QString& nombre);
-// A Boolean field; null and missing fields count as false.
+// A Boolean field; null counts as false (a missing field raises).
 bool Verdadero(const Recordset& rs, const QString& nombre);
-// Whether the field is null (or missing).
+// Whether the field is null (a missing field raises).
 bool EsNulo(const Recordset& rs, const QString& nombre);
 // A date value in a pattern of the system ("dd/mm/yy"); empty for no date.
 QString FormateaFecha(const Valor& v, const QString& patron);
@@ -41,6 +43,7 @@ QString ClaveImagen(Grupo g, const QString& tc, bool pendientes, const Recordset
 // The row's text and its sub-items 1 to 5 (as many as the group fills), each
 // worked out when it is called, so that one failing value fails alone.
 using Valorizador = std::function<QString()>;
-QVector<Valorizador> Celdas(Grupo g, const QString& tc, const Recordset& rs, KelvaraDatos& datos);
+// `familia`: the listing's statement family (4 selects no OBSERVACIONES).
+QVector<Valorizador> Celdas(Grupo g, const QString& tc, const Recordset& rs, KelvaraDatos& datos, int familia = 0);
 
 }  // namespace AgregaFila

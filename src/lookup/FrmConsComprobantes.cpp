@@ -304,7 +304,7 @@ void FrmConsComprobantes::AgregaFila() {
         [&] {
             if (!omitir) ItemActual = ListView1.Agrega(sinImagen ? 0 : indice, indice);
         },
-        [&] { celdas = Celdas(grupo, TC, rs_, gDatos()); },
+        [&] { celdas = Celdas(grupo, TC, rs_, gDatos(), Familia); },
     }, reporta);
     if (!sigue || omitir || ItemActual < 0) return;
     for (int i = 0; i < celdas.size(); ++i)

@@ -20,6 +20,11 @@ public:
     // An electronic voucher has no printed-lines limit.
     bool esElectronica = false;
 
+    // voucher loading: the account and identifier of the last order note
+    // whose invoicing needs more than one printed sheet; both empty otherwise.
+    QString NPP_Cliente;
+    QString NPP_IDCpte;
+
     // The default VAT rate (PIVA) and the surcharge rate (PIVARec).
     double TasaIVAPorDefecto() const { return mPIVA; }
     double TasaIVARecargo() const { return mPIVARec; }

@@ -139,7 +139,10 @@ void ConsultasBrisomar::Consulta() {
     } else if (Igual(caja.Name, "txtedit2")) {
         caja.SetVisible(true);
         caja.SetFocus();
-        f_.CampoValida(caja);
+        // The lines module's editor validates, writes the cell and moves on;
+        // without it the value is at least validated.
+        if (f_.Enlaces.txtEdit2_KeyDown) f_.txtEdit2_KeyDown(enter, 0);
+        else f_.CampoValida(caja);
     }
 }
 

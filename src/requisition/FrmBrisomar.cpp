@@ -279,6 +279,7 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             [&] { TxtFields.first()->SetFocus(); },
         }, regla);
     } else if (es("BORRAR")) {
+        bool confirmada = false;
         CorrePasos({
             [&] {
                 fin = MsgBox(QStringLiteral("Confirma la baja de este registro?"),
@@ -286,7 +287,7 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
                              QStringLiteral("Atención!")) != Respuesta::Si;
             },
             [&] {
-                if (!fin) Grabando = true;
+                if (!fin) Grabando = confirmada = true;
             },
             [&] {
                 if (!fin) fin = !Datosvalidos();
@@ -310,6 +311,12 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
                 if (!fin) AbrirRecordset(TablaActiva);
             },
         }, regla);
+        // A confirmed deletion ends here whatever its outcome: a later GRABAR
+        // saves (never deletes) and typed articles are checked again.
+        if (confirmada) {
+            ModoBaja = false;
+            Grabando = false;
+        }
     } else if (es("GRABAR")) {
         bool salta = false;
         CorrePasos({
@@ -735,6 +742,25 @@ void FrmBrisomar::HabilitaEncabezado(bool habilita) {
     Campo(QStringLiteral("FechaComprometido")).SetEnabled(habilita);
     Campo(QStringLiteral("Comentario")).SetEnabled(habilita);
     HabilitaPropiedad(2, habilita);
+}
+
+// ---- Lines ----------------------------------------------------------------------
+
+void FrmBrisomar::MSFlexGrid2_DblClick() {
+    if (Enlaces.MSFlexGrid2_DblClick) Enlaces.MSFlexGrid2_DblClick(*this);
+}
+
+void FrmBrisomar::txtEdit2_KeyDown(int& codigo, int mayusculas) {
+    if (Enlaces.txtEdit2_KeyDown) Enlaces.txtEdit2_KeyDown(*this, codigo, mayusculas);
+}
+
+bool FrmBrisomar::IngresaEnLinea(int fila, int col, const QString& valor) {
+    MSFlexGrid2.MueveA(fila, col);
+    MSFlexGrid2_DblClick();
+    txtEdit2.SetText(valor);
+    int enter = Tecla::Enter;
+    txtEdit2_KeyDown(enter, 0);
+    return !HayError();
 }
 
 // ---- Template routines -----------------------------------------------------------

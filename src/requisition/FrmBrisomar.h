@@ -69,6 +69,11 @@ struct EnlacesSolicitud {
     // Lays out the lines grid (called by InicializaGrids after the base
     // layout), for the module that edits the lines.
     Accion AlInicializarGrids;
+    // The lines grid's double click (opens the cell editor over the current
+    // cell) and the cell editor's key down (an advance key validates the
+    // text, writes it into the cell and moves on), for the lines module.
+    Accion MSFlexGrid2_DblClick;
+    std::function<void(FrmBrisomar&, int& codigo, int mayusculas)> txtEdit2_KeyDown;
 };
 
 // The message a hook left empty shows.
@@ -108,6 +113,8 @@ public:
     bool Arrastrando = false;
     // The header boxes' validation switches, by index.
     std::array<bool, 6> ValidaCampo{};
+    // The deposit last accepted by the deposit validation.
+    QString DepositoAnterior;
 
     // The window's caption; "Solicitud de Compra: USER" after a change of user.
     QString Caption;
@@ -196,6 +203,14 @@ public:
     void MSFlexGrid1_Click();
     void MSFlexGrid1_DblClick();
     void HabilitaEncabezado(bool habilita);
+
+    // ---- Lines: the grid's handlers that other modules call ----
+    void MSFlexGrid2_DblClick();
+    void txtEdit2_KeyDown(int& codigo, int mayusculas);
+    // Puts a value into a cell of the lines as a user would: the cell made
+    // current, the editor opened over it, the value set, Enter. True when
+    // the value was accepted (ConError False).
+    bool IngresaEnLinea(int fila, int col, const QString& valor);
 
     // ---- Routines of the window's template that no control calls ----
     void ActivaBotonConsulta();

@@ -6,17 +6,37 @@
 #include "platform/Respondedor.h"
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 const QString kCr = QStringLiteral("\r");
 
 // Append only, created when missing, never through a symbolic link (another
-// user's link in a shared temporary folder must not redirect the log).
+// user's link in a shared temporary folder must not redirect the log). The
+// open never blocks (a FIFO of that name would wait for a reader), and only a
+// regular file with a single name is written: a hard link made by someone
+// else must not lead the lines into another file.
 int AbreParaAgregar(const QString& ruta) {
     const QByteArray r = QFile::encodeName(ruta);
-    return ::open(r.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(r.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A line the log could not take goes to standard error, once, so that it is
+// not lost without a trace.
+void AvisaLineaPerdida(const QByteArray& linea) {
+    const QByteArray aviso = QByteArrayLiteral("DNERR.LOG no se pudo escribir: ") + linea;
+    std::fwrite(aviso.constData(), 1, size_t(aviso.size()), stderr);
+    std::fflush(stderr);
 }
 
 bool Escribe(int fd, const QByteArray& datos) {
@@ -67,10 +87,11 @@ QString RutaDnerr() {
 }
 
 bool AgregaLineaDnerr(const QString& rutina, const QString& mensaje, int respuesta) {
+    const QByteArray linea = LineaDnerr(rutina, mensaje, respuesta);
     const int fd = AbreParaAgregar(RutaDnerr());
-    if (fd < 0) return false;
-    const bool ok = Escribe(fd, LineaDnerr(rutina, mensaje, respuesta));
-    ::close(fd);
+    const bool ok = fd >= 0 && Escribe(fd, linea);
+    if (fd >= 0) ::close(fd);
+    if (!ok) AvisaLineaPerdida(linea);
     return ok;
 }
 
@@ -88,7 +109,8 @@ int ReportaError(const Falla& error, std::optional<int> botones, const QString& 
     const int estilo = botones.value_or(Estilo::AbortarReintentarIgnorar | Estilo::Critico);
     if (error.Numero != 0) {
         resultado = MsgBox(mensaje, estilo, titulo);
-        if (fd >= 0) Escribe(fd, LineaDnerr(rutina, mensaje, resultado));
+        const QByteArray linea = LineaDnerr(rutina, mensaje, resultado);
+        if (fd < 0 || !Escribe(fd, linea)) AvisaLineaPerdida(linea);
     }
     if (fd >= 0) ::close(fd);
     return resultado;
@@ -137,6 +159,35 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, long&
         }
     };
 
+    // Reads the errors of the last call (or a fault it raised) into the outcome.
+    const auto analiza = [&] {
+        if (errores.isEmpty()) {
+            Errores& col = gDatos().Conexion().Errors();
+            for (const ErrorBD& e : col) errores.push_back(e);
+            col.Clear();
+        } else if (ConexionBD* cn = gDatos().ConexionActual()) {
+            cn->Errors().Clear();
+        }
+        if (errores.isEmpty()) return;
+        nativo = errores.first().NativeError;
+        huboError = true;
+        texto.clear();
+        const auto linea = [](const ErrorBD& e) {
+            return QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + QStringLiteral("\r\n");
+        };
+        if (errores.size() == 1) {
+            texto = linea(errores.first());
+        } else {
+            // the last error of the collection is left out of the message
+            for (int i = 0; i < errores.size() - 1; ++i) texto += linea(errores.at(i));
+        }
+        mensaje = texto;
+        if ((trataDuplicado && nativo == 2627) || (trataRestriccion && nativo == 547)) {
+            mensaje = errores.first().Description;
+            texto.clear();
+        }
+    };
+
     const bool completo = CorrePasos({
         [&] { script = QStringLiteral("BEGIN TRANSACTION ") + kCr + kCr + juntado + kCr; },
         [&] {
@@ -149,35 +200,23 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, long&
                 errores.push_back(ErrorBD{f.Numero, f.Descripcion, f.Fuente, {}});
             }
         },
+        [&] { analiza(); },
         [&] {
-            if (errores.isEmpty()) {
-                Errores& col = gDatos().Conexion().Errors();
-                for (const ErrorBD& e : col) errores.push_back(e);
-                col.Clear();
-            } else if (ConexionBD* cn = gDatos().ConexionActual()) {
-                cn->Errors().Clear();
+            if (huboError) return;
+            // A COMMIT that fails (a full disk) stored nothing: it is a database
+            // error like any other, and the data object has ended the transaction.
+            cerrado = true;
+            try {
+                gDatos().EjecutaSQL(QStringLiteral("COMMIT TRANSACTION"));
+            } catch (const std::exception& e) {
+                const Falla f = ComoFalla(e);
+                errores.push_back(ErrorBD{f.Numero, f.Descripcion, f.Fuente, {}});
             }
-            if (errores.isEmpty()) return;
-            nativo = errores.first().NativeError;
-            huboError = true;
-            texto.clear();
-            const auto linea = [](const ErrorBD& e) {
-                return QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + QStringLiteral("\r\n");
-            };
-            if (errores.size() == 1) {
-                texto = linea(errores.first());
-            } else {
-                // the last error of the collection is left out of the message
-                for (int i = 0; i < errores.size() - 1; ++i) texto += linea(errores.at(i));
-            }
-            mensaje = texto;
-            if ((trataDuplicado && nativo == 2627) || (trataRestriccion && nativo == 547)) {
-                mensaje = errores.first().Description;
-                texto.clear();
-            }
+            analiza();
+            if (huboError && gDatos().Conexion().NivelTransaccion() > 0) deshace();
         },
         [&] {
-            if (huboError) deshace();
+            if (huboError && !cerrado) deshace();
         },
         [&] {
             if (!huboError) return;
@@ -187,11 +226,6 @@ void GActualizarDatoScript(const QStringList& sentencias, bool& huboError, long&
         [&] {
             if (huboError && !RecortaBlancos(texto).isEmpty() && muestraMensaje)
                 MsgBox(texto, Estilo::Critico | Estilo::SoloAceptar, QStringLiteral("Aviso al Operador!"));
-        },
-        [&] {
-            if (huboError) return;
-            cerrado = true;
-            gDatos().EjecutaSQL(QStringLiteral("COMMIT TRANSACTION"));
         },
         [&] { errorNativo = nativo; },
     }, [](const Falla& f) { return ReportaError(f, {}, QStringLiteral("GActualizarDatoScript")); });

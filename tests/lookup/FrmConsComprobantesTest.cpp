@@ -128,6 +128,28 @@ TEST_F(Selector, ListasQueNoSeleccionanTodoLoQueLaFilaLee) {
     EXPECT_EQ(Celdas(*f, Buscar(*f, QStringLiteral("000100000050R"))).join(QLatin1Char('|')),
               QStringLiteral("08/03/24|000100000050R||Cliente Demo S.A.||10"));
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
+
+    // Only those two read as empty: any other column a statement leaves out
+    // (or misspells) fails, so that the error dialog shows it.
+    struct Caso { int familia; const char* sql; const char* celdas; };
+    const Caso casos[] = {
+        {4, "SELECT '2024-03-08 00:00:00' AS FECHA, 'R1' AS IDCOMPROBANTE, 'n' AS NOMBRE, 10 AS IMPORTE", "08/03/24|R1||n||10"},
+        {5, "SELECT '2024-03-08 00:00:00' AS FECHA, 'R1' AS IDCOMPROBANTE, 'n' AS NOMBRE, 10 AS IMPORTE", "08/03/24|R1||n|FALLA|10"},
+        {4, "SELECT '2024-03-08 00:00:00' AS FECHA, 'R1' AS IDCOMPROBANTE, 'n' AS NOMBRES, 10 AS IMPORTE", "08/03/24|R1||FALLA||10"},
+    };
+    for (const Caso& c : casos) {
+        Recordset rs;
+        gDatos().AbreRecordset(QString::fromUtf8(c.sql), rs);
+        QStringList celdas;
+        for (const auto& v : AgregaFila::Celdas(AgregaFila::Grupo::General, QStringLiteral("RM"), rs, gDatos(), c.familia)) {
+            try {
+                celdas << v();
+            } catch (const Falla&) {
+                celdas << QStringLiteral("FALLA");
+            }
+        }
+        EXPECT_EQ(celdas.join(QLatin1Char('|')), QString::fromUtf8(c.celdas)) << c.familia << " " << c.sql;
+    }
 }
 
 TEST_F(Selector, TiposYListasEspeciales) {
@@ -158,8 +180,8 @@ TEST_F(Selector, ImagenDeLaFila) {
         {Grupo::General, "OT", false, "SELECT 1 AS ANULADA, 1 AS APROBADO", "Anulado", false},
         {Grupo::General, "OT", false, "SELECT 0 AS ANULADA, NULL AS APROBADO", "OT", false},
         {Grupo::General, "NP", true, "SELECT 'NP  ' AS TC, 1 AS ANULADA, '20240301 00:00:00' AS FECHAPREPARACION", "Aprobado", false},
-        {Grupo::General, "NP", true, "SELECT 'np' AS TC, 0 AS ANULADA, NULL AS FECHAPREPARACION", "NP", true},
-        {Grupo::General, "NP", false, "SELECT 'NP' AS TC, 0 AS ANULADA, NULL AS FECHAPREPARACION", "NP", false},
+        {Grupo::General, "NP", true, "SELECT 'np' AS TC, 0 AS ANULADA, NULL AS APROBADO, NULL AS FECHAPREPARACION", "NP", true},
+        {Grupo::General, "NP", false, "SELECT 'NP' AS TC, 0 AS ANULADA, NULL AS APROBADO, NULL AS FECHAPREPARACION", "NP", false},
         {Grupo::Presupuesto, "PR", false, "SELECT 1 AS ANULADA", "Anulado", false},
         {Grupo::Asiento, "NCPE", false, "SELECT 1 AS ANULADA", "NCPE", false},
         {Grupo::T3, "T3", false, "SELECT 1 AS ANULADA", "", false},

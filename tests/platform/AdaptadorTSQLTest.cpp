@@ -116,13 +116,43 @@ TEST(adaptadorTSQL, TextosDelPrograma) {
          "GROUP BY fecha,TC,IDCOMPROBANTE,cuenta,nombre,idvendedor,moneda,importe,USUARIO,V_MV_CPTE.IdVendedor,"
          "CONVERT(INT,V_MV_CPTE.ANULADA) order by fecha",
          "Select fecha,TC,IDCOMPROBANTE,cuenta,nombre,idvendedor,moneda, CASE TC when  'NC' THEN importe * -1 ELSE "
-         "IMPORTE END AS importe , USUARIO, tsql_int(V_MV_CPTE.ANULADA) AS ANULADA from V_MV_CPTE  WHERE "
+         "IMPORTE END AS importe , USUARIO, tsql_int(V_MV_CPTE.ANULADA, 32) AS ANULADA from V_MV_CPTE  WHERE "
          "FECHA>='2024-03-01 00:00:00' COLLATE TSQLCI GROUP BY fecha,TC,IDCOMPROBANTE,cuenta,nombre,idvendedor,moneda,importe,"
-         "USUARIO,V_MV_CPTE.IdVendedor,tsql_int(V_MV_CPTE.ANULADA) order by fecha"},
+         "USUARIO,V_MV_CPTE.IdVendedor,tsql_int(V_MV_CPTE.ANULADA, 32) COLLATE TSQLCI order by fecha"},
         {"select cast(3 as varchar(20)), CAST(IMPORTE AS varchar), CONVERT(nvarchar(8), IMPORTE), CONVERT(bit, ANULADA), "
          "convert(bigint, '12'), CONVERT(INT,'A1') from V_MV_CPTE",
-         "select tsql_varchar(3, 20), tsql_varchar(IMPORTE, 30), tsql_varchar(IMPORTE, 8), tsql_int(ANULADA), "
-         "tsql_int('12'), tsql_int('A1') from V_MV_CPTE"},
+         "select tsql_varchar(3, 20), tsql_varchar(IMPORTE, 30), tsql_varchar(IMPORTE, 8), tsql_bit(ANULADA), "
+         "tsql_int('12', 64), tsql_int('A1', 32) from V_MV_CPTE"},
+        // values stored into typed columns: bit is 0 or 1, numbers must be numbers,
+        // blanks beyond the width go
+        {"UPDATE BRISOMAR SET FINALIZADA = 2, ESTADO = 2 WHERE NROSOLICITUD = '1'",
+         "UPDATE BRISOMAR SET FINALIZADA = 1, ESTADO = 2 WHERE NROSOLICITUD = '1' COLLATE TSQLCI"},
+        {"UPDATE BRISOMAR SET FINALIZADA = ESTADO - 1 WHERE NROSOLICITUD = '1'",
+         "UPDATE BRISOMAR SET FINALIZADA = tsql_bit(ESTADO - 1) WHERE NROSOLICITUD = '1' COLLATE TSQLCI"},
+        {"INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, CANTIDAD) VALUES ('000100000004X   ', 'TOR840', ' 1.5 ')",
+         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, CANTIDAD) VALUES ('000100000004X', 'TOR840', 1.5)"},
+        {"UPDATE BRISOMARDET SET CANTIDAD = DESCRIPCION", "UPDATE BRISOMARDET SET CANTIDAD = tsql_num(DESCRIPCION)"},
+        {"UPDATE BRISOMARDET SET CANTIDAD = CANTIDAD * 2", "UPDATE BRISOMARDET SET CANTIDAD = CANTIDAD * 2"},
+        // a date literal beside a date-typed expression converts
+        {"SELECT NROSOLICITUD FROM BRISOMAR WHERE ISNULL(FECHACARGA,'01/01/2000') >= '05/03/2024'",
+         "SELECT NROSOLICITUD FROM BRISOMAR WHERE IFNULL(FECHACARGA,'2000-01-01 00:00:00') >= '2024-03-05 00:00:00' COLLATE TSQLCI"},
+        {"SELECT 1 FROM BRISOMAR WHERE '05/03/2024 12:00' BETWEEN FECHACARGA AND FECHAPROMETIDA",
+         "SELECT 1 FROM BRISOMAR WHERE '2024-03-05 12:00:00' BETWEEN FECHACARGA AND FECHAPROMETIDA"},
+        {"SELECT 1 FROM BRISOMAR WHERE (SELECT MAX(FECHA) FROM V_MV_CPTE) > '05/03/2024'",
+         "SELECT 1 FROM BRISOMAR WHERE (SELECT MAX(FECHA) FROM V_MV_CPTE) > '2024-03-05 00:00:00' COLLATE TSQLCI"},
+        // + on a text subquery concatenates; / and % fail on zero as on the server
+        {"SELECT (SELECT MAX(NROSOLICITUD) FROM BRISOMAR) + 'x'", "SELECT (SELECT MAX(NROSOLICITUD) FROM BRISOMAR) || 'x'"},
+        {"SELECT ESTADO / 2, ESTADO % 2 + 1 FROM BRISOMAR", "SELECT tsql_div(ESTADO , 2), tsql_mod(ESTADO , 2) + 1 FROM BRISOMAR"},
+        {"SELECT AVG(ESTADO), AVG(CANTIDAD) FROM BRISOMAR, BRISOMARDET",
+         "SELECT CAST(AVG(ESTADO) AS INTEGER), AVG(CANTIDAD) FROM BRISOMAR, BRISOMARDET"},
+        // texts compared as the collation says, expressions included
+        {"SELECT CASE LTRIM(UNEGOCIO) WHEN 'a' THEN 1 END FROM BRISOMAR WHERE LTRIM(UNEGOCIO) = RTRIM(COMENTARIO)",
+         "SELECT CASE LTRIM(UNEGOCIO) COLLATE TSQLCI WHEN 'a' THEN 1 END FROM BRISOMAR WHERE LTRIM(UNEGOCIO) = "
+         "RTRIM(COMENTARIO) COLLATE TSQLCI"},
+        {"SELECT DISTINCT LTRIM(UNEGOCIO) FROM BRISOMAR", "SELECT DISTINCT LTRIM(UNEGOCIO) COLLATE TSQLCI FROM BRISOMAR"},
+        {"SELECT LTRIM(UNEGOCIO) AS U FROM BRISOMAR GROUP BY LTRIM(UNEGOCIO) ORDER BY U",
+         "SELECT LTRIM(UNEGOCIO) COLLATE TSQLCI AS U FROM BRISOMAR GROUP BY LTRIM(UNEGOCIO) COLLATE TSQLCI ORDER BY U"},
+        {"SELECT 'a' UNION SELECT 'A'", "SELECT 'a' COLLATE TSQLCI UNION SELECT 'A' COLLATE TSQLCI"},
         {"SELECT x = 1, [y z] = 'a', 'w' = 2, (SELECT q = 3) FROM BRISOMAR WHERE ESTADO = 1 ORDER BY x",
          "SELECT 1 AS x, 'a' AS [y z], 2 AS 'w', (SELECT 3 AS q) FROM BRISOMAR WHERE ESTADO = 1 ORDER BY x"},
         // + between strings; numeric + stays
@@ -285,6 +315,12 @@ TEST(adaptadorTSQL, Rechazos) {
         {"IF EXISTS (SELECT * FROM BRISOMAR) COMMIT TRANSACTION", "ERROR 102 Incorrect syntax near 'COMMIT'."},
         {"IF (SELECT COUNT(*) FROM BRISOMAR) > 0 UPDATE BRISOMAR SET ESTADO = 1", "ERROR 102 Incorrect syntax near '('."},
         {"IF EXISTS (SELECT * FROM BRISOMAR)", "ERROR 102 Incorrect syntax near ')'."},
+        // unterminated texts, an out-of-range float
+        {"SELECT 'abc FROM BRISOMAR", "ERROR 105 Unclosed quotation mark after the character string 'abc FROM BRISOMAR'."},
+        {"SELECT 'it''s", "ERROR 105 Unclosed quotation mark after the character string 'it''s'."},
+        {"SELECT 1 /* a /* b */", "ERROR 113 Missing end comment mark '*/'."},
+        {"SELECT 1 /* a /* b */ */", "SELECT 1  "},
+        {"SELECT 1e309", "ERROR 168 The floating point value '1e309' is out of the range of computer representation (8 bytes)."},
         // variables: only the administration placeholders exist
         {"SELECT * FROM BRISOMAR WHERE NROSOLICITUD = @x", "ERROR 137 Must declare the scalar variable \"@x\"."},
         {"DECLARE @n INT", "ERROR 137 Must declare the scalar variable \"@n\"."},
@@ -314,7 +350,11 @@ TEST(adaptadorTSQL, ErroresDeConversionDiferidos) {
     for (const Diferido& d : std::initializer_list<Diferido>{
              {"UPDATE BRISOMAR SET FECHAPROMETIDA = '15/03/2024 10:22:05 10:22:05' WHERE NROSOLICITUD = 'x'", 241, fecha},
              {"INSERT INTO BRISOMAR VALUES ('000100000005X', '2024-03-12', NULL, 0, 'x', 'y', 1)", 241, fecha},
-             {"SELECT * FROM V_MV_CPTE c WHERE c.FECHA >= '30/02/2024'", 241, fecha},
+             {"SELECT * FROM V_MV_CPTE c WHERE c.FECHA >= '30/02/2024'", 242,
+              "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+             {"UPDATE BRISOMARDET SET CANTIDAD = '1,5'", 8114, "Error converting data type varchar to numeric."},
+             {"INSERT INTO BRISOMARDET (NROSOLICITUD, CANTIDAD) VALUES ('1', 'abc')", 8114,
+              "Error converting data type varchar to numeric."},
              {"SELECT * FROM V_MV_CPTE WHERE IDCOMPLEMENTO = 'X1'", 245,
               "Conversion failed when converting the varchar value 'X1' to data type int."},
              {"UPDATE BRISOMAR SET ESTADO = ' 3.5 ' WHERE NROSOLICITUD = 'x'", 245,

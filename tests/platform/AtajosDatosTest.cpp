@@ -51,7 +51,7 @@ TEST(AtajosDelAdaptador, NombresYPalabrasFueraDelTextoRecibido) {
          "UPDATE años SET ímporte = 0 WHERE fecha = '2024-03-15 00:00:00' COLLATE TSQLCI"},
         {"SELECT * FROM AÑOS ñ WHERE Ñ.FECHA = '15/03/2024'",
          "SELECT * FROM AÑOS ñ WHERE Ñ.FECHA = '2024-03-15 00:00:00' COLLATE TSQLCI"},
-        {"SELECT * FROM AÑOS ñ WHERE Ñ.FECHA = '30/02/2024'", "SELECT * FROM AÑOS ñ WHERE Ñ.FECHA = '30/02/2024' COLLATE TSQLCI [241]"},
+        {"SELECT * FROM AÑOS ñ WHERE Ñ.FECHA = '30/02/2024'", "SELECT * FROM AÑOS ñ WHERE Ñ.FECHA = '30/02/2024' COLLATE TSQLCI [242]"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Sql(AdaptaTSQL(QString::fromUtf8(c.tsql), e, prefijo)), c.sqlite) << c.tsql;

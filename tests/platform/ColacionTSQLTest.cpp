@@ -58,4 +58,26 @@ TEST(ColacionTSQL, LikeConLasReglasDelServidor) {
             << c.valor << " LIKE " << c.patron;
     EXPECT_TRUE(ColacionTSQL::Like("10%", "10!%", QChar('!')));
     EXPECT_FALSE(ColacionTSQL::Like("100", "10!%", QChar('!')));
+    EXPECT_TRUE(ColacionTSQL::Like("a_b", "%!_%", QChar('!')));
+    EXPECT_FALSE(ColacionTSQL::Like("ab", "%!_%", QChar('!')));
+    EXPECT_TRUE(ColacionTSQL::Like(QString::fromUtf8("Caño Ñ"), QString::fromUtf8("%_%ñ"), QChar()));
+    EXPECT_TRUE(ColacionTSQL::Like("abcabd", "%ab_", QChar()));
+    EXPECT_FALSE(ColacionTSQL::Like("Tornillo de acero", "%_%_%_%_%_%_%_%_%_%_%#", QChar()));
+}
+
+// Wildcards never make the matcher backtrack exponentially: a pattern twice
+// as long takes about twice the work on the same text.
+TEST(ColacionTSQL, LikeCreceLinealmenteConElPatron) {
+    const QString valor = QString::fromUtf8("Guantes de nitrilo talle nueve, caja por cien unidades");
+    auto pasos = [&](int comodines) {
+        QString patron;
+        for (int i = 0; i < comodines; ++i) patron += "%_";
+        patron += "%#";
+        long n = 0;
+        EXPECT_FALSE(ColacionTSQL::Like(valor, patron, QChar(), &n));
+        return n;
+    };
+    const long corto = pasos(10), largo = pasos(20);
+    EXPECT_GT(corto, 0);
+    EXPECT_LE(largo, 3 * corto) << corto << " " << largo;
 }

@@ -6,10 +6,19 @@
 #include "platform/db/LiteralSQL.h"
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
+#include "platform/db/BaseEmbebida.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
+#include <csignal>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +49,37 @@ struct Fixture : ::testing::Test {
 
 using V = QVector<long>;
 
+// Runs f in a child process (with a resource limit of its own, say) and
+// gives back the text it returned. The caller holds no connection to the
+// database at the fork: SQLite's locks do not survive one.
+QString EnHijo(const std::function<QString()>& f) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return QStringLiteral("sin tubo");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        const QByteArray r = f().toUtf8();
+        if (::write(tubo[1], r.constData(), size_t(r.size())) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    QByteArray r;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(tubo[0], buf, sizeof buf)) > 0) r.append(buf, n);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return QStringLiteral("el hijo terminó mal");
+    return QString::fromUtf8(r);
+}
+
+QString NativosDe(ConexionBD& cn) {
+    QStringList n;
+    for (const ErrorBD& e : cn.Errors()) n << QString::number(e.NativeError);
+    return n.join(',');
+}
+
 TEST_F(Fixture, ClaveDuplicadaDa2627Y3621YLaSiguienteLlamadaLimpia) {
     d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A001')");
     EXPECT_EQ(Nativos(), V{});
@@ -63,6 +103,9 @@ TEST_F(Fixture, ClaveDuplicadaDa2627Y3621YLaSiguienteLlamadaLimpia) {
 TEST_F(Fixture, ErroresConNumeroNativo) {
     struct Caso { const char* sql; V nativos; } casos[] = {
         {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('1', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')", {8152, 3621}},
+        {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('1', 'ABCDEFGHIJKLMNOPQRSTUVWXY     ')", {}},  // blanks beyond the width go
+        {"INSERT INTO DET (NRO, IDARTICULO) VALUES ('2', 'ABCDEFGHIJKLMNOPQRSTUVWXY' + '  ')", {}},
+        {"UPDATE DET SET IDARTICULO = IDARTICULO + 'Z' WHERE NRO = '2'", {8152, 3621}},
         {"INSERT INTO CAB (NRO) VALUES (NULL)", {515, 3621}},
         {"SELECT * FROM NOEXISTE", {208}},
         {"SELECT NOEXISTE FROM CAB", {207}},
@@ -71,12 +114,20 @@ TEST_F(Fixture, ErroresConNumeroNativo) {
         {"SELECT tsql_int('A1')", {245}},
         {"ROLLBACK TRANSACTION", {3903}},
         {"COMMIT TRANSACTION", {3902}},
+        {"SAVE TRANSACTION p1", {628}},
+        {"SELECT \"x\"", {207}},                   // a name, not a string
+        {"SELECT 'abc", {105}},                     // unclosed quote
+        {"SELECT 1 /* sin cierre", {113}},
+        {"SELECT 1 FROM CAB WHERE NRO IN (SELECT NRO, FECHA FROM CAB)", {116}},
+        {"SELECT NRO FROM CAB UNION SELECT NRO, FECHA FROM CAB", {205}},
+        {"SELECT count(*) FROM CAB WHERE count(*) > 1", {147}},
+        {"SELECT 1e309", {168}},
     };
     for (const auto& c : casos) {
         d().EjecutaSQL(c.sql);
         EXPECT_EQ(Nativos(), c.nativos) << c.sql;
     }
-    EXPECT_EQ(Cuenta("DET"), 0);
+    EXPECT_EQ(Cuenta("DET"), 2);
     d().EjecutaSQL("INSERT INTO CAB (NRO) VALUES (NULL)");
     EXPECT_EQ(d().Conexion().Errors().Item(0).Description.toStdString(),
               "Cannot insert the value NULL into column 'NRO', table 'prueba.dbo.CAB'; column does not allow nulls. "
@@ -114,6 +165,47 @@ TEST_F(Fixture, TransaccionesAnidadasComoElServidor) {
     d().EjecutaSQL("COMMIT TRANSACTION");
     EXPECT_EQ(Nativos(), V{});
     EXPECT_EQ(Cuenta("CLAVES"), 2);
+
+    // to a savepoint: only what came after it goes, and the count stays
+    d().EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('C')\rSAVE TRANSACTION p1\r"
+                   "INSERT INTO CLAVES (CLAVE) VALUES ('D')\rROLLBACK TRANSACTION p1");
+    EXPECT_EQ(Nativos(), V{});
+    EXPECT_EQ(cn.NivelTransaccion(), 1);
+    d().EjecutaSQL("ROLLBACK TRANSACTION nada");
+    EXPECT_EQ(Nativos(), V{6401});
+    d().EjecutaSQL("COMMIT TRANSACTION");
+    EXPECT_EQ(Nativos(), V{});
+    EXPECT_EQ(cn.NivelTransaccion(), 0);
+    EXPECT_EQ(Cuenta("CLAVES"), 3);
+    EXPECT_EQ(Cuenta("CLAVES WHERE CLAVE = 'D'"), 0);
+}
+
+// A COMMIT that cannot write (a full disk, here a file size limit) stores
+// nothing, says so with the server's out-of-space number and leaves no
+// transaction open.
+TEST_F(Fixture, CommitQueFallaPorDiscoLlenoNoSeDaPorBueno) {
+    const QString archivo = base.Archivo();
+    d().Desconectar();
+    const QString r = EnHijo([&] {
+        KelvaraDatos datos;
+        datos.ServidorSesion = "sqlite";
+        datos.BaseDatosSesion = archivo;
+        if (!datos.Conectar()) return QStringLiteral("sin conexión");
+        auto* cn = static_cast<ConexionSQLite*>(datos.ConexionActual());
+        sqlite3_exec(cn->Manejador(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{128 * 1024, 128 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        datos.EjecutaSQL("BEGIN TRANSACTION");
+        datos.EjecutaSQL("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('1', " +
+                         LiteralSQL::Texto(QString(1024 * 1024, QChar('x'))) + ")");
+        const QString insercion = NativosDe(datos.Conexion());
+        datos.EjecutaSQL("COMMIT TRANSACTION");
+        return insercion + "|" + NativosDe(datos.Conexion()) + "|" + QString::number(datos.Conexion().NivelTransaccion());
+    });
+    EXPECT_EQ(r, "|1105|0");
+    ASSERT_TRUE(d().Conectar());
+    EXPECT_EQ(Cuenta("CAB"), 0);
 }
 
 TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
@@ -128,6 +220,64 @@ TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
         EXPECT_EQ(rs.Fields("comentario").Texto(), v);
     }
     EXPECT_EQ(Cuenta("CAB"), valores.size());
+
+    // a NUL never ends the statement early: the formatter drops it
+    d().EjecutaSQL("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('n', " + LiteralSQL::Texto(QString("a") + QChar(0) + "b'; --") + ")");
+    ASSERT_EQ(Nativos(), V{});
+    Recordset rs;
+    d().AbreRecordset("SELECT COMENTARIO FROM CAB WHERE NRO = 'n'", rs);
+    EXPECT_EQ(rs.Fields(0).Texto(), "ab'; --");
+}
+
+// Texts of one form (the same statement with other values) share one
+// adaptation: each text's own values are converted, checked and reported.
+TEST_F(Fixture, TextosDeUnaMismaFormaConOtrosValores) {
+    struct Caso { const char* sql; V nativos; } casos[] = {
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('1', '12/03/2024', '1', '', ' 2.5 ')", {}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('2', '13/03/24 10:00', '0', '7', '3')", {}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('3', '31/02/2024', '0', '7', '3')", {242}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('3', '13/03/2024', 'x', '7', '3')", {245}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('3', '13/03/2024', '0', '7', 'x')", {8114}},
+        {"INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('2', '13/03/2024', '0', '7', '3')", {2627, 3621}},
+        {"UPDATE CAB SET COMENTARIO = 'uno' WHERE NRO = '1'", {}},
+        {"UPDATE CAB SET COMENTARIO = 'it''s' WHERE NRO = '2'", {}},
+    };
+    for (const auto& c : casos) {
+        d().EjecutaSQL(c.sql);
+        EXPECT_EQ(Nativos(), c.nativos) << c.sql;
+    }
+    EXPECT_TRUE(d().Conexion().Errors().Count() == 0);
+    d().EjecutaSQL("INSERT INTO CAB (NRO, FECHA, FINALIZADA, CANT, IMPORTE) VALUES ('2', '13/03/2024', '0', '7', '3')");
+    EXPECT_TRUE(d().Conexion().Errors().Item(0).Description.endsWith("The duplicate key value is (2)."));
+    Recordset rs;
+    d().AbreRecordset("SELECT NRO, FECHA, FINALIZADA, CANT, IMPORTE, COMENTARIO FROM CAB ORDER BY NRO", rs);
+    QStringList filas;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList f;
+        for (int i = 0; i < rs.FieldCount(); ++i) f << rs.Fields(i).Texto();
+        filas << f.join('|');
+    }
+    EXPECT_EQ(filas.join(';'), "1|12/03/2024|True|0|2.5|uno;2|13/03/2024 10:00:00|False|7|3|it's");
+}
+
+// Every finite double written into SQL reads back as the same double;
+// infinity and NaN are refused.
+TEST_F(Fixture, NumerosEscritosVuelvenIguales) {
+    const double valores[] = {1e63, 2.5e-20, 0.1, 1e15, 1e-15, 123456789012345678.0, -1.7976931348623157e308,
+                              5e-324, 0.30000000000000004, 9.999999999999999e14, -42, 12.5};
+    int i = 0;
+    for (const double v : valores) {
+        const QString lit = LiteralSQL::Numero(v);
+        d().EjecutaSQL(QString("INSERT INTO CAB (NRO, PESO) VALUES ('%1', %2)").arg(++i).arg(lit));
+        ASSERT_EQ(Nativos(), V{}) << lit.toStdString();
+        Recordset rs;
+        d().AbreRecordset(QString("SELECT PESO FROM CAB WHERE NRO = '%1'").arg(i), rs);
+        EXPECT_EQ(rs.Fields(0).ComoDoble(), v) << lit.toStdString();
+    }
+    EXPECT_EQ(LiteralSQL::Numero(12.5), "12.5");
+    EXPECT_EQ(LiteralSQL::Numero(1e63), "1E+63");
+    for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(LiteralSQL::Numero(malo), Falla);
 }
 
 TEST_F(Fixture, RecordsetVacioYMovimientos) {
@@ -227,14 +377,114 @@ TEST_F(Fixture, ConexionCerradaNoLanzaEnEjecutaSQL) {
 }
 
 TEST(KelvaraDatos, ConexionQueNoAbreDejaTodoCerrado) {
+    QTemporaryDir dir;
+    const QString vacio = dir.filePath("vacio.db"), ajena = dir.filePath("ajena.db"), texto = dir.filePath("texto.db");
+    QFile(vacio).open(QIODevice::WriteOnly);
+    {
+        QFile f(texto);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, 'x'));
+    }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(ajena.toUtf8().constData(), &db);
+        sqlite3_exec(db, "CREATE TABLE T (A TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    struct Caso { QString archivo; const char* motivo; } casos[] = {
+        {"/no/existe/base.db", "no existe"},
+        {vacio, "vacío"},
+        {ajena, "no tiene las tablas de este sistema"},
+        {texto, "no es una base de datos"},
+    };
+    for (const Caso& c : casos) {
+        KelvaraDatos d;
+        d.ServidorSesion = "SQLite";
+        d.BaseDatosSesion = c.archivo;
+        EXPECT_FALSE(d.Conectar()) << c.archivo.toStdString();
+        EXPECT_FALSE(d.Conectado());
+        EXPECT_TRUE(d.UltimoErrorConexion().contains(c.archivo)) << d.UltimoErrorConexion().toStdString();
+        EXPECT_TRUE(d.UltimoErrorConexion().contains(QString::fromUtf8(c.motivo))) << d.UltimoErrorConexion().toStdString();
+        d.EjecutaSQL("SELECT 1");
+        EXPECT_EQ(d.Conexion().Errors().Count(), 1);
+    }
+    EXPECT_EQ(QFileInfo(vacio).size(), 0);  // left as it was
+}
+
+// A file the user may only read opens for reading; a write gives 3906.
+TEST(KelvaraDatos, BaseDeSoloLecturaSeAbreParaLeer) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("lectura.db");
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));
+    {
+        KelvaraDatos d;  // in WAL mode, as every connection leaves it
+        d.ServidorSesion = "sqlite";
+        d.BaseDatosSesion = archivo;
+        ASSERT_TRUE(d.Conectar());
+    }
+    QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     KelvaraDatos d;
-    d.ServidorSesion = "SQLite";
-    d.BaseDatosSesion = "/no/existe/base.db";
-    EXPECT_FALSE(d.Conectar());
-    EXPECT_FALSE(d.Conectado());
-    EXPECT_TRUE(d.UltimoErrorConexion().contains("/no/existe/base.db"));
-    d.EjecutaSQL("SELECT 1");
-    EXPECT_EQ(d.Conexion().Errors().Count(), 1);
+    d.ServidorSesion = "sqlite";
+    d.BaseDatosSesion = archivo;
+    ASSERT_TRUE(d.Conectar()) << d.UltimoErrorConexion().toStdString();
+    Recordset rs;
+    d.AbreRecordset("SELECT count(*) FROM TA_MENU", rs);
+    d.EjecutaSQL("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', 'uno')");
+    EXPECT_EQ(NativosDe(d.Conexion()), "3906");
+}
+
+// Many programs starting at once on one file (the first of them switching it
+// to WAL, another writing): every connection waits for the locks as a
+// statement does, none fails with "database is locked".
+TEST(KelvaraDatos, ConexionesSimultaneasEsperanElBloqueo) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("tormenta.db");
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));  // still in rollback-journal mode
+    std::vector<pid_t> hijos;
+    for (int h = 0; h < 8; ++h) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int fallas = 0;
+            for (int v = 0; v < 15; ++v) {
+                QString error;
+                auto c = ConexionSQLite::Abre(archivo, &error);
+                if (!c) {
+                    std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+                    ++fallas;
+                    continue;
+                }
+                if (h == 0) {
+                    c->EjecutaLote("BEGIN TRANSACTION\rINSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T" +
+                                   QString::number(v) + "', 'p', 'x')\rCOMMIT TRANSACTION");
+                    for (const ErrorBD& e : c->Errors()) std::fprintf(stderr, "%ld %s\n", e.NativeError, e.Description.toUtf8().constData());
+                    fallas += c->Errors().Count() > 0;
+                }
+            }
+            ::_exit(fallas);
+        }
+        hijos.push_back(pid);
+    }
+    for (pid_t pid : hijos) {
+        int estado = 0;
+        ::waitpid(pid, &estado, 0);
+        EXPECT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0);
+    }
+
+    // past the time-out: the server's 1222, in a message that says what happened
+    const QString bloqueada = dir.filePath("bloqueada.db");
+    ASSERT_TRUE(BaseEmbebida::Crea(bloqueada, false, nullptr));
+    sqlite3* otro = nullptr;
+    sqlite3_open(bloqueada.toUtf8().constData(), &otro);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString error;
+    EXPECT_EQ(ConexionSQLite::Abre(bloqueada, &error, false, 1), nullptr);
+    EXPECT_TRUE(error.contains("1222")) << error.toStdString();
+    EXPECT_TRUE(error.contains("otro programa")) << error.toStdString();
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    EXPECT_NE(ConexionSQLite::Abre(bloqueada, &error, false, 1), nullptr);
 }
 
 TEST(KelvaraDatos, FormatoValorSQLYAdministradores) {
@@ -304,7 +554,21 @@ TEST_F(Fixture, EsperaVencidaDa1222) {
     ASSERT_EQ(otra->Errors().Count(), 1);
     EXPECT_EQ(otra->Errors().Item(0).NativeError, 1222);
     EXPECT_EQ(otra->Errors().Item(0).Description, "Lock request time out period exceeded.");
+
+    // BEGIN never fails for a lock; the transaction's first statement waits
+    // for it and fails, and nothing of the transaction runs outside it
+    otra->EjecutaLote("BEGIN TRANSACTION");
+    EXPECT_EQ(NativosDe(*otra), "");
+    EXPECT_EQ(otra->NivelTransaccion(), 1);
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('B')\rINSERT INTO CLAVES (CLAVE) VALUES ('C')");
+    EXPECT_EQ(NativosDe(*otra), "1222");
+    EXPECT_EQ(otra->NivelTransaccion(), 1);
     d().EjecutaSQL("ROLLBACK TRANSACTION");
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('C')");  // the lock is free now: it runs inside
+    EXPECT_EQ(NativosDe(*otra), "");
+    otra->EjecutaLote("ROLLBACK TRANSACTION");
+    EXPECT_EQ(otra->NivelTransaccion(), 0);
+    EXPECT_EQ(Cuenta("CLAVES"), 0);
 }
 
 }  // namespace

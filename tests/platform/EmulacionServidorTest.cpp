@@ -103,7 +103,7 @@ TEST_F(Emulacion, EscriturasComoEnElServidor) {
         {"if exists(select * from CPTE where TC='OC' and fecharecepcion is null)  UPDATE CPTE set FechaRecepcion='31/02/2024'",
          ""},
         {"if exists(select * from CPTE where TC='OC')  UPDATE CPTE set FechaRecepcion='31/02/2024' where TC='OC'",
-         "error 241"},
+         "error 242"},
     });
 }
 
@@ -114,7 +114,8 @@ TEST_F(Emulacion, FechasEnSesionDiaMesAnio) {
         {"UPDATE CPTE SET FECHA = '14/03/2024 ', COMENTARIO = '15/03/2024' WHERE TC = 'FC'", ""},
         {"SELECT FECHA, COMENTARIO FROM CPTE WHERE TC = 'FC'", "14/03/2024|15/03/2024"},
         {"SELECT TC FROM CPTE WHERE FECHA >= '01/02/2024 00:00:01'  AND FECHA <= '29/02/2024 23:59:59' ", "NC  "},
-        {"UPDATE CPTE SET FECHA = '31/02/2024' WHERE TC = 'FC'", "error 241"},
+        {"UPDATE CPTE SET FECHA = '31/02/2024' WHERE TC = 'FC'", "error 242"},  // a date that does not exist
+        {"UPDATE CPTE SET FECHA = '2024-02-31' WHERE TC = 'FC'", "error 241"},  // a form a dmy session cannot read
         {"SELECT FECHA FROM CPTE WHERE TC = 'FC'", "14/03/2024"},
     });
 }
@@ -134,6 +135,56 @@ TEST_F(Emulacion, ComparacionesYNumerosContraTextos) {
         {"SELECT NROLOTE FROM LOTES WHERE (SUBSTRING(NroLote, 1, 1) = ' ') ORDER BY NROLOTE", "; L9"},
         {"SELECT TC FROM CPTE WHERE IDCOMPLEMENTO='' AND TC = 'FC'", "FC"},
         {"SELECT TC FROM CPTE WHERE IDCOMPLEMENTO='X'", "error 245"},
+    });
+}
+
+// Where SQLite on its own would store, compare or compute otherwise than the
+// server: the program's SQL must meet the server's rules.
+TEST_F(Emulacion, ValoresYExpresionesComoEnElServidor) {
+    Verifica({
+        // bit: any number other than zero is 1
+        {"UPDATE CPTE SET ANULADA = 2 WHERE TC = 'FC'", ""},
+        {"SELECT count(*) FROM CPTE WHERE ANULADA = 1", "2"},
+        {"UPDATE CPTE SET ANULADA = -CUOTAS WHERE TC = 'FC'", ""},
+        {"SELECT ANULADA, CONVERT(bit, 5), CONVERT(bit, 0), CONVERT(bit, NULL) FROM CPTE WHERE TC = 'FC'", "True|1|0|"},
+        {"SELECT CONVERT(bit, 'x')", "error 245"},
+        // decimal, money, float: a text must convert
+        {"UPDATE INS SET CANTIDAD = 'abc' WHERE IDARTICULO = 'TOR840'", "error 8114"},
+        {"UPDATE INS SET CANTIDAD = '1,5' WHERE IDARTICULO = 'TOR840'", "error 8114"},
+        {"UPDATE INS SET CANTIDAD = IDARTICULO WHERE IDARTICULO = 'TOR840'", "error 8114"},
+        {"UPDATE INS SET CANTIDAD = ' 2.5 ' WHERE IDARTICULO = 'TOR840'", ""},
+        {"SELECT sum(CANTIDAD) FROM INS", "12.5"},
+        // trailing blanks beyond the width go silently
+        {"INSERT INTO CUENTAS (CODIGO, NOMBRE, SUCURSAL) VALUES ('D004', 'x', '0004      ')", ""},
+        {"SELECT SUCURSAL + '|' FROM CUENTAS WHERE CODIGO = 'D004'", "0004|"},
+        {"DELETE CUENTAS WHERE CODIGO = 'D004'", ""},
+        // dates compared with date-typed expressions
+        {"SELECT TC FROM CPTE WHERE ISNULL(FECHARECEPCION,'01/01/2000') >= '02/03/2024'", "OC"},
+        {"SELECT TC FROM CPTE WHERE '01/03/2024 12:00' BETWEEN FECHA AND FECHARECEPCION", "OC"},
+        {"SELECT count(*) FROM CPTE WHERE (SELECT MAX(FECHA) FROM CPTE) = '15/03/2024'", "4"},
+        // + on a text subquery concatenates
+        {"SELECT (SELECT MAX(CODIGO) FROM CUENTAS) + 'x'", "C003x"},
+        // the collation wherever texts are compared
+        {"SELECT CASE LTRIM(TC) WHEN 'nc' THEN 'sí' ELSE 'no' END FROM CPTE WHERE IMPORTE = 40", "sí"},
+        {"SELECT count(*) FROM CUENTAS WHERE UPPER(NOMBRE) = LOWER(NOMBRE)", "3"},
+        {"SELECT count(*) FROM (SELECT DISTINCT LTRIM(TC) AS t FROM CPTE UNION SELECT 'fc')", "3"},
+        {"SELECT LTRIM(NOMBRE) AS n FROM CUENTAS ORDER BY n", "Nacho;Ñandú;Oscar"},
+        {"SELECT count(*) FROM (SELECT LOWER(TC) AS t FROM CPTE GROUP BY UPPER(TC))", "3"},
+        {"SELECT UPPER('ñandú'), LOWER('ÑANDÚ'), REPLACE('Caño CAÑO', 'caño', 'x')", "ÑANDÚ|ñandú|x x"},
+        // arithmetic as on the server
+        {"SELECT IMPORTE / 0 FROM CPTE", "error 8134"},
+        {"SELECT CUOTAS % 0 FROM CPTE WHERE TC = 'FC'", "error 8134"},
+        {"SELECT 7 / 2, -7 / 2, 7 % 3, 7.0 / 2", "3|-3|1|3.5"},
+        {"SELECT CONVERT(INT, '99999999999')", "error 248"},
+        {"SELECT CONVERT(INT, 3000000000)", "error 8115"},
+        {"SELECT CONVERT(bigint, 3000000000)", "3000000000"},
+        {"SELECT AVG(IDCOMPLEMENTO + 0), AVG(CUOTAS) FROM CPTE", "0|3"},
+        {"SELECT 1e309", "error 168"},
+        // names and texts
+        {"SELECT \"NOMBRE\" FROM CUENTAS WHERE CODIGO = 'A001'", "Nacho"},
+        {"SELECT \"x\" FROM CUENTAS", "error 207"},
+        {"SELECT 'abc", "error 105"},
+        {"SELECT 1 /* sin cierre", "error 113"},
     });
 }
 

@@ -385,22 +385,4 @@ TEST_F(FiltrosCarga, VentanaReal) {
     EXPECT_EQ(g.Where, QString());
 }
 
-// Developer hook: KV_MIRA_DIALOGOS=1 shows the window on the real display
-// for a few seconds (for a screenshot); KV_MIRA_DIALOGOS=todo shows every
-// optional part.
-TEST_F(FiltrosCarga, Mirar) {
-    if (!qEnvironmentVariableIsSet("KV_MIRA_DIALOGOS")) GTEST_SKIP();
-    AppDePrueba();
-    FrmFiltrosCarga f;
-    if (qgetenv("KV_MIRA_DIALOGOS") == "todo") {
-        f.FiltroEspecial = f.FiltroArticulos = f.FiltrosFamilias = true;
-        f.EspecialName = QStringLiteral("IdFormPedido");
-    }
-    f.Proveedores.SetText(QStringLiteral("P1"));
-    QTimer::singleShot(6000, [] {
-        if (auto* dlg = VentanaVisible<QDialog>(QStringLiteral("FrmFiltrosCarga"))) dlg->close();
-    });
-    MuestraModal(f);
-}
-
 }  // namespace

@@ -131,17 +131,4 @@ TEST(FrmNroBrisomarVista, VentanaReal) {
     EXPECT_EQ(g.NroSolCpra, QString());
 }
 
-// Developer hook: KV_MIRA_DIALOGOS=1 shows the window on the real display
-// for a few seconds (for a screenshot).
-TEST(FrmNroBrisomarVista, Mirar) {
-    if (!qEnvironmentVariableIsSet("KV_MIRA_DIALOGOS")) GTEST_SKIP();
-    AppDePrueba();
-    FrmNroBrisomar f;
-    f.NroSolCpra = QStringLiteral("000100000007X");
-    QTimer::singleShot(6000, [] {
-        if (auto* dlg = VentanaVisible<QDialog>(QStringLiteral("FrmNroBrisomar"))) dlg->close();
-    });
-    MuestraModal(f);
-}
-
 }  // namespace

@@ -229,14 +229,4 @@ TEST_F(SolicitudesFinalizadas, VentanaRealUnaSolaInstancia) {
     EXPECT_EQ(FrmSolicitudesFinalizadas::Abierta(), nullptr);
 }
 
-// Developer hook: KV_MIRA_DIALOGOS=1 shows the window on the real display
-// for a few seconds (for a screenshot).
-TEST_F(SolicitudesFinalizadas, Mirar) {
-    if (!qEnvironmentVariableIsSet("KV_MIRA_DIALOGOS")) GTEST_SKIP();
-    AppDePrueba();
-    FrmSolicitudesFinalizadas::Muestra();
-    QTimer::singleShot(6000, [] { QApplication::quit(); });
-    QApplication::exec();
-}
-
 }  // namespace

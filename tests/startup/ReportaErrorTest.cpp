@@ -4,7 +4,15 @@
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
 #include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 class ReportaErrorTest : public ::testing::Test {
@@ -75,6 +83,40 @@ TEST_F(ReportaErrorTest, NoSigueUnEnlaceSimbolico) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("intacto"));
     EXPECT_FALSE(AgregaLineaDnerr(QStringLiteral("IniciaSistema"), QStringLiteral("x"), 0));
+}
+
+// A FIFO, a directory or a file with a second name where the log should be:
+// nothing blocks, nothing is written there, the box is shown all the same and
+// the line goes to standard error once.
+TEST_F(ReportaErrorTest, SoloAgregaAUnArchivoComunDeUnSoloNombre) {
+    const QByteArray ruta = QFile::encodeName(entorno.RutaDnerr());
+    const QString otro = QDir(entorno.Temporal()).filePath(QStringLiteral("otro.txt"));
+    const std::function<void()> preparaciones[] = {
+        [&] { ASSERT_EQ(::mkfifo(ruta.constData(), 0600), 0); },
+        [&] { ASSERT_TRUE(QDir().mkdir(entorno.RutaDnerr())); },
+        [&] {
+            QFile f(otro);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::link(QFile::encodeName(otro).constData(), ruta.constData()), 0);
+        },
+    };
+    for (const auto& prepara : preparaciones) {
+        prepara();
+        RespondedorDePrueba r;
+        r.Espera(Respuesta::Ignorar);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReportaError(Falla(5, QStringLiteral("x")), {}, QStringLiteral("Cfg")), Respuesta::Ignorar);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r.Cajas().size(), 1u);
+        EXPECT_NE(err.find("Rutina: - Cfg Mensaje Ha ocurrido el Siguiente Error (5) x"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Rutina:"), err.rfind("Rutina:")) << err;  // once
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(AgregaLineaDnerr(QStringLiteral("IniciaSistema"), QStringLiteral("y"), 0));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("IniciaSistema"), std::string::npos);
+        QFile::remove(entorno.RutaDnerr());
+        QDir().rmdir(entorno.RutaDnerr());
+    }
+    EXPECT_EQ(QFileInfo(otro).size(), 0);
 }
 
 TEST_F(ReportaErrorTest, SinTempUsaLaCarpetaTemporalDelSistema) {
@@ -215,4 +257,51 @@ TEST_F(ScriptTest, GrabaAuxErrCortaLaDescripcion) {
     proceso = QStringLiteral("OTRO");
     GrabaAuxErr(QStringLiteral("x"), proceso, 1, QStringLiteral("d"));
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR WHERE PROCESO = 'OTRO'")), 1);
+}
+
+// With the disk full the COMMIT fails: the runner reports it as the database
+// error it is (message box, error number) and nothing is stored. The limit is
+// set in a child process; neither connection of the test is open at the fork.
+TEST_F(ScriptTest, CommitQueFallaPorDiscoLlenoEsUnError) {
+    gDatos().Desconectar();
+    base.Datos().Desconectar();
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        QString r = QStringLiteral("sin conexión");
+        gDatos().ServidorSesion = QStringLiteral("sqlite");
+        gDatos().BaseDatosSesion = base.Archivo();
+        if (gDatos().Conectar()) {
+            auto* cn = static_cast<ConexionSQLite*>(gDatos().ConexionActual());
+            sqlite3_exec(cn->Manejador(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{128 * 1024, 128 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+            RespondedorDePrueba cajas;
+            cajas.Espera(Respuesta::Aceptar);
+            const QString grande = QStringLiteral("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', '") +
+                                   QString(1024 * 1024, QLatin1Char('x')) + QStringLiteral("')");
+            bool hubo = false;
+            long n = 0;
+            QString s, m;
+            GActualizarDatoScript({grande}, hubo, n, false, false, s, m, true);
+            r = QStringLiteral("%1|%2|%3|%4").arg(hubo).arg(n).arg(cajas.Cajas().size()).arg(gDatos().Conexion().NivelTransaccion());
+        }
+        const QByteArray b = r.toUtf8();
+        if (::write(tubo[1], b.constData(), size_t(b.size())) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    QByteArray r;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(tubo[0], buf, sizeof buf)) > 0) r.append(buf, n);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    EXPECT_EQ(QString::fromUtf8(r), QStringLiteral("1|1105|1|0"));
+    ASSERT_TRUE(base.Datos().Conectar());
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_MENU WHERE CLAVE = 'T1'")), 0);
 }

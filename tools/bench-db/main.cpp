@@ -90,11 +90,16 @@ int main(int argc, char** argv) {
         adaptadas << l;
     }
 
+    // the T-SQL texts are built before the clock starts, as the adapted
+    // texts of the plain run are: both runs time only the database work
+    QVector<QStringList> textos;
+    for (int i = 0; i < vueltas; ++i) textos << Mezcla(i);
+
     QElapsedTimer t;
     t.start();
     long filas = 0;
-    for (int i = 0; i < vueltas; ++i)
-        for (const QString& s : Mezcla(i)) {
+    for (const QStringList& l : textos)
+        for (const QString& s : l) {
             if (s.startsWith(QLatin1String("SELECT"))) {
                 Recordset rs;
                 datos.AbreRecordset(s, rs);

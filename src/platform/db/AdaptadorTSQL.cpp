@@ -6,15 +6,19 @@
 // statements; each statement goes through the per-statement rewrites of the
 // class Parte below, in a fixed order, and is written out again.
 //
-// Every text the program sends to the embedded database passes through here,
-// and most of them (INSERTs with their values) only once, so no cache helps:
-// tokens are views into the received text, keywords are compared without
-// building strings, and the schema is asked by views too.
+// Every text the program sends to the embedded database passes through here.
+// Texts that only write (INSERT, UPDATE, DELETE) can be adapted with their
+// literals as parameters, so that the connection adapts and prepares each
+// form once and binds the values of every later text of that form; the
+// literal conversions then run when the values are bound. Tokens are views
+// into the received text, keywords are compared without building strings,
+// and the schema is asked by views too.
 #include "AdaptadorTSQL.h"
 #include "LiteralSQL.h"
 #include <QDate>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -252,7 +256,10 @@ bool HoraOpcional(const QString& s, int& i, int* h, int* m, int* seg) {
 
 }  // namespace
 
-QString ConvierteFechaTSQL(const QString& texto) {
+QString ConvierteFechaTSQL(const QString& texto) { return ConvierteFechaTSQL(texto, nullptr); }
+
+QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango) {
+    if (fueraDeRango) *fueraDeRango = false;
     int a = 0, b = texto.size();
     while (a < b && texto.at(a) == QLatin1Char(' ')) ++a;
     while (b > a && texto.at(b - 1) == QLatin1Char(' ')) --b;
@@ -294,7 +301,11 @@ QString ConvierteFechaTSQL(const QString& texto) {
     } else {
         return {};
     }
-    if (y < 1753 || !QDate::isValid(y, mo, d) || h > 23 || mi > 59 || se > 59) return {};
+    if (y < 1753 || !QDate::isValid(y, mo, d) || h > 23 || mi > 59 || se > 59) {
+        // the form is right, the date does not exist: the server's 242
+        if (fueraDeRango) *fueraDeRango = true;
+        return {};
+    }
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, se);
 }
 
@@ -353,7 +364,11 @@ struct Tk {
     bool quitado = false;
     bool colacion = false;    // write COLLATE TSQLCI after it
     bool asignacion = false;  // the '=' of a SET item
-    char conversion = 0;      // head of a conversion: 'i' to an integer, 't' to text
+    char conversion = 0;      // head of a conversion: 'i' to an integer, 'b' to a bit, 't' to text
+    bool division = false;    // a / or % already written as a call
+    int literal = -1;         // literals: their place among the literals of the text
+    const EsquemaBD::Columna* contexto = nullptr;  // parameters: the type the literal meets
+    bool contextoAsigna = false;
     QStringView antes, despues;  // written before and after it
 
     QStringView Salida() const { return salida.isNull() ? fuente : salida; }
@@ -473,7 +488,18 @@ bool EsEnteroTSQL(QStringView v) {
     return true;
 }
 
-enum class Tipo { Desconocido, Texto, Otro };
+enum class Tipo { Desconocido, Texto, Otro /* a number */, Fecha };
+
+// The type an expression gives to a literal it meets: a date.
+const EsquemaBD::Columna& ColumnaFecha() {
+    static const EsquemaBD::Columna c = [] {
+        EsquemaBD::Columna x;
+        x.fecha = true;
+        x.categoria = 'f';
+        return x;
+    }();
+    return c;
+}
 
 struct Operando {
     Tipo tipo = Tipo::Desconocido;
@@ -552,7 +578,16 @@ public:
                 continue;
             }
             pega(k.antes);
-            pega(k.Salida());
+            if (parametriza && k.literal >= 0 && k.clase == Clase::Literal) {
+                char16_t num[16];
+                int m = 0;
+                num[m++] = u'?';
+                const QString digitos = QString::number(k.literal + 1);
+                for (const QChar c : digitos) num[m++] = c.unicode();
+                pega(QStringView(num, m));
+            } else {
+                pega(k.Salida());
+            }
             if (k.colacion) pega(u" COLLATE TSQLCI");
             pega(k.despues);
             if (j == ultimo) pega(sufijo);
@@ -565,6 +600,26 @@ public:
     QString descripcion;
     long diferido = 0;
     QString descDiferido;
+    // literals become ?N parameters (the statement serves every text of its form)
+    bool parametriza = false;
+
+    // The parameters of the emitted statement; false when a literal stands
+    // where a parameter cannot (an alias, a name).
+    bool Parametros(QVector<SentenciaTSQL::Parametro>* r) const {
+        for (int j = 0; j < n; ++j) {
+            if (t[j].literal < 0) continue;
+            if (t[j].quitado || t[j].clase != Clase::Literal || Pal(ant(j), "AS")) return false;
+            SentenciaTSQL::Parametro p;
+            p.literal = t[j].literal;
+            if (t[j].contexto) {
+                p.tipado = true;
+                p.tipo = *t[j].contexto;
+                p.asigna = t[j].contextoAsigna;
+            }
+            r->push_back(std::move(p));
+        }
+        return true;
+    }
 
 private:
     Tokens t;
@@ -630,6 +685,16 @@ private:
                 error = 137;
                 descripcion = QStringLiteral("Must declare the scalar variable \"%1\".").arg(t[j].fuente);
                 return false;
+            } else if (t[j].clase == Clase::Numero && t[j].fuente.size() > 3 &&
+                       (t[j].fuente.contains(QLatin1Char('e')) || t[j].fuente.contains(QLatin1Char('E')))) {
+                // a float literal beyond the range of a double
+                if (std::isinf(t[j].fuente.toString().toDouble())) {
+                    error = 168;
+                    descripcion = QStringLiteral("The floating point value '%1' is out of the range of computer "
+                                                 "representation (8 bytes).")
+                                      .arg(t[j].fuente);
+                    return false;
+                }
             }
         return true;
     }
@@ -712,8 +777,14 @@ private:
         }
         const QStringView k = t[i].clave;
         const int j = sig(i);
-        if (Igual(k, "INT") || Igual(k, "SMALLINT") || Igual(k, "BIGINT") || Igual(k, "BIT")) {
+        if (Igual(k, "BIT")) {
+            *conv = 'b';
+            return j;
+        }
+        // the width of the integer type, for SQL Server's overflow errors
+        if (Igual(k, "INT") || Igual(k, "SMALLINT") || Igual(k, "BIGINT") || Igual(k, "TINYINT")) {
             *conv = 'i';
+            *largo = Igual(k, "INT") ? 32 : Igual(k, "SMALLINT") ? 16 : Igual(k, "TINYINT") ? 8 : 64;
             return j;
         }
         if (Igual(k, "VARCHAR") || Igual(k, "NVARCHAR") || Igual(k, "CHAR") || Igual(k, "NCHAR")) {
@@ -773,8 +844,8 @@ private:
                 Quita(ant(as) + 1, cierre - 1);
             }
             t[j].conversion = conv;
-            t[j].salida = conv == 'i' ? QStringView(u"tsql_int") : QStringView(u"tsql_varchar");
-            if (conv == 't') t[cierre].antes = alm.Guarda(QStringLiteral(", ") + QString::number(largo));
+            t[j].salida = conv == 'i' ? QStringView(u"tsql_int") : conv == 'b' ? QStringView(u"tsql_bit") : QStringView(u"tsql_varchar");
+            if (conv != 'b') t[cierre].antes = alm.Guarda(QStringLiteral(", ") + QString::number(largo));
         }
     }
 
@@ -956,7 +1027,7 @@ private:
 
     Tipo TipoFuncion(int nombre, int a) {
         if (t[nombre].conversion == 't') return Tipo::Texto;
-        if (t[nombre].conversion == 'i') return Tipo::Otro;
+        if (t[nombre].conversion == 'i' || t[nombre].conversion == 'b') return Tipo::Otro;
         static const Lista texto = {"LTRIM", "RTRIM",     "SUBSTRING", "SUBSTR", "UPPER", "LOWER",
                                     "LEFT",  "RIGHT",     "REPLACE",   "REPLICATE", "SPACE", "CHAR",
                                     "NCHAR", "STR",       "REVERSE",   "STUFF"};
@@ -966,6 +1037,7 @@ private:
         const QStringView k = t[nombre].clave;
         if (texto.Contiene(k)) return Tipo::Texto;
         if (numero.Contiene(k)) return Tipo::Otro;
+        if (Igual(k, "GETDATE") || Igual(k, "DATEADD")) return Tipo::Fecha;
         const Rangos args = Argumentos(a);
         if (args.isEmpty()) return Tipo::Desconocido;
         if (Igual(k, "ISNULL") || Igual(k, "IFNULL") || Igual(k, "MAX") || Igual(k, "MIN"))
@@ -974,7 +1046,7 @@ private:
             bool todosTexto = true;
             for (const auto& x : args) {
                 const Tipo ti = TipoDeRango(x.first, x.second);
-                if (ti == Tipo::Otro) return Tipo::Otro;
+                if (ti == Tipo::Otro || ti == Tipo::Fecha) return ti;
                 todosTexto = todosTexto && ti == Tipo::Texto;
             }
             return todosTexto ? Tipo::Texto : Tipo::Desconocido;
@@ -1016,7 +1088,7 @@ private:
             return o;
         }
         o.ult = fin;
-        bool todosTexto = true, alguno = false;
+        bool todosTexto = true, todosFecha = true, alguno = false;
         for (const auto& r : resultados) {
             if (r.first == r.second && Pal(r.first, "NULL")) continue;
             const Tipo ti = TipoDeRango(r.first, r.second);
@@ -1025,9 +1097,10 @@ private:
                 return o;
             }
             todosTexto = todosTexto && ti == Tipo::Texto;
+            todosFecha = todosFecha && ti == Tipo::Fecha;
             alguno = true;
         }
-        o.tipo = (alguno && todosTexto) ? Tipo::Texto : Tipo::Desconocido;
+        o.tipo = !alguno ? Tipo::Desconocido : todosTexto ? Tipo::Texto : todosFecha ? Tipo::Fecha : Tipo::Desconocido;
         return o;
     }
 
@@ -1052,7 +1125,7 @@ private:
             if (Igual(k.fuente, "(") && par[i] >= 0) {
                 o.ult = par[i];
                 const int dentro = sig(i);
-                if (!Pal(dentro, "SELECT")) o.tipo = TipoDeRango(dentro, ant(par[i]));
+                o.tipo = Pal(dentro, "SELECT") ? TipoSubconsulta(dentro) : TipoDeRango(dentro, ant(par[i]));
             }
             return o;
         case Clase::Palabra: {
@@ -1079,8 +1152,20 @@ private:
         const int ult = Calificado(i, &partes);
         if (ult < 0) return o;
         o.ult = ult;
-        if (const EsquemaBD::Columna* c = TipoColumna(partes)) o.tipo = c->texto ? Tipo::Texto : Tipo::Otro;
+        if (const EsquemaBD::Columna* c = TipoColumna(partes))
+            o.tipo = c->texto ? Tipo::Texto : c->fecha ? Tipo::Fecha : Tipo::Otro;
         return o;
+    }
+
+    // The type of a subquery (SELECT at s) with one select item: that item's.
+    Tipo TipoSubconsulta(int s) {
+        const int d = prof[s];
+        int item = sig(s);
+        if (Pal(item, "ALL") || Pal(item, "DISTINCT")) item = sig(item);
+        int fin = item;
+        while (!FinDeLista(fin, d) && !(prof[fin] == d && (Punt(fin, ',') || Pal(fin, "AS")))) fin = sig(fin);
+        if (Punt(fin, ',') || !Dentro(item) || fin <= item) return Tipo::Desconocido;
+        return TipoDeRango(item, ant(fin));
     }
 
     Operando Termino(int i) {
@@ -1089,11 +1174,20 @@ private:
         int opProducto = -1;
         for (;;) {
             const int j = sig(o.ult);
-            if (!(Op(j, "*") || Op(j, "/") || Op(j, "%"))) break;
+            const bool divide = Op(j, "/") || Op(j, "%");
+            if (!(Op(j, "*") || divide)) break;
             if (opProducto < 0) opProducto = j;
             producto = true;
             const Operando b = Primario(sig(j));
             texto = texto || b.tipo == Tipo::Texto;
+            if (divide && !t[j].division && Dentro(b.ult) && b.ult < n) {
+                // SQLite gives NULL for a division by zero; the server fails (8134)
+                t[j].division = true;
+                t[i].antes = alm.Guarda((Igual(t[j].fuente, "/") ? QStringLiteral("tsql_div(") : QStringLiteral("tsql_mod(")) +
+                                        t[i].antes.toString());
+                t[j].salida = u",";
+                t[b.ult].despues = alm.Guarda(t[b.ult].despues.toString() + QLatin1Char(')'));
+            }
             o.ult = b.ult;
         }
         if (producto) {
@@ -1120,9 +1214,14 @@ private:
                     Rechaza(acc.productoTexto ? acc.opProducto : der.opProducto);
                     return acc;
                 }
-                if (acc.tipo == Tipo::Texto && der.tipo == Tipo::Texto) {
+                const bool izqNumero = acc.tipo == Tipo::Otro || acc.tipo == Tipo::Fecha;
+                const bool derNumero = der.tipo == Tipo::Otro || der.tipo == Tipo::Fecha;
+                // a text beside anything but a number concatenates (a number
+                // and a text add, as the server converts the text)
+                if ((acc.tipo == Tipo::Texto && !derNumero) || (der.tipo == Tipo::Texto && !izqNumero)) {
                     t[j].salida = u"||";
-                } else if (acc.tipo == Tipo::Otro || der.tipo == Tipo::Otro) {
+                    acc.tipo = Tipo::Texto;
+                } else if (izqNumero || derNumero) {
                     acc.tipo = Tipo::Otro;
                 } else {
                     acc.tipo = Tipo::Desconocido;
@@ -1138,7 +1237,9 @@ private:
 
     void Concatenacion() {
         bool hayMas = false;
-        for (int j = 0; j < n && !hayMas; ++j) hayMas = t[j].clase == Clase::Operador && Igual(t[j].fuente, "+");
+        for (int j = 0; j < n && !hayMas; ++j)
+            hayMas = t[j].clase == Clase::Operador &&
+                     (Igual(t[j].fuente, "+") || Igual(t[j].fuente, "/") || Igual(t[j].fuente, "%"));
         if (!hayMas) return;
         for (int i = sig(-1); i < n && !error; i = sig(i)) {
             const Tk& k = t[i];
@@ -1154,31 +1255,95 @@ private:
     }
 
     // --- literals next to typed columns
-    void Convierte(int lit, const EsquemaBD::Columna* tipo) {
-        if (!tipo || !Lit(lit)) return;
-        if (tipo->fecha) {
-            const QString f = ConvierteFechaTSQL(ValorLiteral(t[lit].fuente));
-            if (f.isEmpty())
-                Difiere(241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
-            else
-                t[lit].salida = alm.Guarda(LiteralSQL::Texto(f));
-        } else if (tipo->entero) {
-            const QString valor = ValorLiteral(t[lit].fuente);
-            const QString limpio = valor.trimmed();
-            QStringView numero;
-            if (limpio.isEmpty())
-                numero = u"0";
-            else if (tipo->bit && limpio.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                numero = u"1";
-            else if (tipo->bit && limpio.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                numero = u"0";
-            else if (!EsEnteroTSQL(valor))
-                Difiere(245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(valor));
-            if (!numero.isEmpty()) {
-                t[lit].salida = numero;
-                t[lit].clase = Clase::Numero;
+public:
+    static QString ErrorNumerico(const EsquemaBD::Columna& c) {
+        const QString tipo = c.tipo.toUpper();
+        const char* destino = tipo.contains(QLatin1String("MONEY"))                                  ? "money"
+                              : tipo.contains(QLatin1String("FLOA")) || tipo.contains(QLatin1String("REAL")) ||
+                                        tipo.contains(QLatin1String("DOUB"))
+                                  ? "float"
+                                  : "numeric";
+        return QStringLiteral("Error converting data type varchar to %1.").arg(QLatin1String(destino));
+    }
+
+    // A number as the server reads a text for a numeric column: blanks, a
+    // sign, digits with one point, and for float an exponent.
+    static bool EsNumeroTSQL(QStringView v) {
+        int a = 0, b = int(v.size());
+        while (a < b && v[a] == QLatin1Char(' ')) ++a;
+        while (b > a && v[b - 1] == QLatin1Char(' ')) --b;
+        if (a < b && (v[a] == QLatin1Char('+') || v[a] == QLatin1Char('-'))) ++a;
+        int cifras = 0;
+        bool punto = false;
+        for (; a < b; ++a) {
+            if (EsDigito(v[a])) ++cifras;
+            else if (v[a] == QLatin1Char('.') && !punto) punto = true;
+            else break;
+        }
+        if (cifras == 0) return false;
+        if (a < b && (v[a] == QLatin1Char('e') || v[a] == QLatin1Char('E'))) {
+            ++a;
+            if (a < b && (v[a] == QLatin1Char('+') || v[a] == QLatin1Char('-'))) ++a;
+            const int inicio = a;
+            while (a < b && EsDigito(v[a])) ++a;
+            if (a == inicio) return false;
+        }
+        return a == b;
+    }
+
+private:
+
+    // The literal at lit meets a value of type `tipo`; `asigna`: it is stored
+    // into a column of that type (INSERT, SET), not compared with one.
+    void Convierte(int lit, const EsquemaBD::Columna* tipo, bool asigna = false) {
+        if (!tipo || !Dentro(lit)) return;
+        if (t[lit].clase == Clase::Numero) {
+            // any number other than zero stored into a bit is 1
+            if (asigna && tipo->bit && t[lit].fuente.toString().toDouble() != 0) t[lit].salida = u"1";
+            return;
+        }
+        if (!Lit(lit)) return;
+        if (parametriza) {
+            // converted when the value is bound
+            t[lit].contexto = tipo;
+            t[lit].contextoAsigna = asigna;
+            return;
+        }
+        const ConversionLiteral c = ConvierteLiteralTSQL(ValorLiteral(t[lit].fuente), *tipo, asigna);
+        if (c.error) {
+            Difiere(c.error, c.descripcion);
+        } else if (c.clase == ConversionLiteral::Texto) {
+            t[lit].salida = alm.Guarda(LiteralSQL::Texto(c.texto));
+        } else if (c.clase == ConversionLiteral::Numero) {
+            t[lit].salida = alm.Guarda(c.texto);
+            t[lit].clase = Clase::Numero;
+        }
+    }
+
+    // The value in [a, b] is stored into a column of type `tipo`: a single
+    // literal converts now; an expression is wrapped in the conversion the
+    // server would apply (bit: non-zero is 1; numbers: a text must convert).
+    void Asigna(int a, int b, const EsquemaBD::Columna* tipo) {
+        if (!tipo || !Dentro(a) || b < a) return;
+        if (a == b && (Lit(a) || t[a].clase == Clase::Numero || Pal(a, "NULL"))) return Convierte(a, tipo, true);
+        const char* funcion = nullptr;
+        QString cierre = QStringLiteral(")");
+        if (tipo->bit) {
+            funcion = "tsql_bit(";
+        } else if (tipo->decimal) {
+            const Tipo ti = TipoDeRango(a, b);
+            if (ti != Tipo::Otro) funcion = "tsql_num(";
+        } else if (tipo->texto && tipo->ancho > 0) {
+            // a computed text loses the trailing blanks beyond the width, as on the server
+            const Tipo ti = TipoDeRango(a, b);
+            if (ti != Tipo::Otro && ti != Tipo::Fecha) {
+                funcion = "tsql_ancho(";
+                cierre = QStringLiteral(", %1)").arg(tipo->ancho);
             }
         }
+        if (!funcion) return;
+        t[a].antes = alm.Guarda(QLatin1String(funcion) + t[a].antes.toString());
+        t[b].despues = alm.Guarda(t[b].despues.toString() + cierre);
     }
 
     // A literal is a whole operand when no tighter operator takes it.
@@ -1204,6 +1369,27 @@ private:
         const int x = sig(ult);
         return !Punt(x, '(') && !Aritmetico(x) && !Pal(x, "COLLATE");
     }
+    // The type of the whole operand that ends at ult: a column's, or a date
+    // for an expression of date type (ISNULL(FECHA, ...), a subquery, ...).
+    const EsquemaBD::Columna* TipoOperandoIzq(int ult) {
+        Partes partes;
+        if (ColumnaIzq(ult, &partes)) return TipoColumna(partes);
+        if (!Punt(ult, ')') || par[ult] < 0) return nullptr;
+        int ini = par[ult];
+        if (Dentro(ant(ini)) && t[ant(ini)].clase == Clase::Palabra && !EsReservada(t[ant(ini)].clave)) ini = ant(ini);
+        const int previo = ant(ini);
+        if (Aritmetico(previo) || Punt(previo, '.')) return nullptr;
+        const Operando o = Cadena(ini);
+        return o.ult == ult && o.tipo == Tipo::Fecha ? &ColumnaFecha() : nullptr;
+    }
+    const EsquemaBD::Columna* TipoOperandoDer(int ini) {
+        Partes partes;
+        if (ColumnaDer(ini, &partes)) return TipoColumna(partes);
+        if (!Dentro(ini) || !(Punt(ini, '(') || (t[ini].clase == Clase::Palabra && Punt(sig(ini), '(')))) return nullptr;
+        const Operando o = Cadena(ini);
+        if (Aritmetico(sig(o.ult)) || Pal(sig(o.ult), "COLLATE")) return nullptr;
+        return o.tipo == Tipo::Fecha ? &ColumnaFecha() : nullptr;
+    }
     // The AND of the BETWEEN at i, or -1.
     int AndDeBetween(int i) const {
         for (int j = sig(i); j < n; j = sig(j)) {
@@ -1212,13 +1398,11 @@ private:
         }
         return -1;
     }
-    // The column left of an IN or BETWEEN at i (past a NOT).
-    const EsquemaBD::Columna* TipoIzquierdo(int i) const {
+    // The operand left of an IN or BETWEEN at i (past a NOT).
+    const EsquemaBD::Columna* TipoIzquierdo(int i) {
         int c = ant(i);
         if (Pal(c, "NOT")) c = ant(c);
-        Partes partes;
-        if (!ColumnaIzq(c, &partes)) return nullptr;
-        return TipoColumna(partes);
+        return TipoOperandoIzq(c);
     }
 
     void ValoresInsert() {
@@ -1246,7 +1430,7 @@ private:
                 int fin = item;
                 while (!FinDeLista(fin, 0) && !(prof[fin] == 0 && Punt(fin, ','))) fin = sig(fin);
                 if (sig(item) == fin && v < columnas.size() && !columnas[v].isEmpty())
-                    Convierte(item, EsquemaBD::BuscaColumna(*tabla, columnas[v]));
+                    Convierte(item, EsquemaBD::BuscaColumna(*tabla, columnas[v]), true);
                 if (!Punt(fin, ',')) break;
                 item = sig(fin);
                 ++v;
@@ -1257,8 +1441,8 @@ private:
         for (int fila = sig(k); Punt(fila, '(') && par[fila] >= 0;) {
             const Rangos valores = Argumentos(fila);
             for (int v = 0; v < valores.size() && v < columnas.size(); ++v)
-                if (valores[v].first == valores[v].second && !columnas[v].isEmpty())
-                    Convierte(valores[v].first, EsquemaBD::BuscaColumna(*tabla, columnas[v]));
+                if (!columnas[v].isEmpty())
+                    Asigna(valores[v].first, valores[v].second, EsquemaBD::BuscaColumna(*tabla, columnas[v]));
             const int tras = sig(par[fila]);
             if (!Punt(tras, ',')) break;
             fila = sig(tras);
@@ -1281,7 +1465,7 @@ private:
             while (fin < n && !(prof[fin] == 0 && (Punt(fin, ',') || Pal(fin, "WHERE") || Pal(fin, "FROM") ||
                                                    Pal(fin, "OPTION"))))
                 fin = sig(fin);
-            if (Lit(valor) && sig(valor) == fin) Convierte(valor, TipoColumna(partes));
+            if (valor < fin) Asigna(valor, ant(fin), TipoColumna(partes));
             if (!Punt(fin, ',')) return;
             item = sig(fin);
         }
@@ -1293,16 +1477,25 @@ private:
         for (int i = sig(-1); i < n; i = sig(i)) {
             if (EsComparacion(t[i]) && !t[i].asignacion) {
                 const int l = ant(i), r = sig(i);
-                Partes partes;
-                if (LiteralCompletoIzq(l) && ColumnaDer(r, &partes))
-                    Convierte(l, TipoColumna(partes));
-                else if (LiteralCompletoDer(r) && ColumnaIzq(l, &partes))
-                    Convierte(r, TipoColumna(partes));
+                if (LiteralCompletoIzq(l))
+                    Convierte(l, TipoOperandoDer(r));
+                else if (LiteralCompletoDer(r))
+                    Convierte(r, TipoOperandoIzq(l));
             } else if (Pal(i, "BETWEEN")) {
-                const EsquemaBD::Columna* tipo = TipoIzquierdo(i);
                 const int y = AndDeBetween(i);
-                if (!tipo || y < 0) continue;
+                if (y < 0) continue;
                 const int b1 = sig(i), b2 = sig(y);
+                int izq = ant(i);
+                if (Pal(izq, "NOT")) izq = ant(izq);
+                if (LiteralCompletoIzq(izq)) {
+                    // 'date' BETWEEN col1 AND col2: the bounds' type converts the literal
+                    const EsquemaBD::Columna* tipo = TipoOperandoDer(b1);
+                    if (!tipo || !tipo->fecha) tipo = TipoOperandoDer(b2);
+                    if (tipo && tipo->fecha) Convierte(izq, tipo);
+                    continue;
+                }
+                const EsquemaBD::Columna* tipo = TipoIzquierdo(i);
+                if (!tipo) continue;
                 if (Lit(b1) && sig(b1) == y) Convierte(b1, tipo);
                 if (LiteralCompletoDer(b2)) Convierte(b2, tipo);
             } else if (Pal(i, "IN")) {
@@ -1312,17 +1505,106 @@ private:
                 if (!tipo) continue;
                 for (const auto& x : Argumentos(a))
                     if (x.first == x.second) Convierte(x.first, tipo);
+            } else if ((Pal(i, "ISNULL") || Pal(i, "IFNULL") || Pal(i, "COALESCE")) && Punt(sig(i), '(') &&
+                       par[sig(i)] >= 0) {
+                // ISNULL(FECHA, '01/01/2000'): the literal takes the first argument's type
+                const Rangos args = Argumentos(sig(i));
+                if (args.size() < 2 || TipoDeRango(args[0].first, args[0].second) != Tipo::Fecha) continue;
+                for (int k = 1; k < args.size(); ++k)
+                    if (args[k].first == args[k].second) Convierte(args[k].first, &ColumnaFecha());
+            } else if (Pal(i, "AVG") && Punt(sig(i), '(') && par[sig(i)] >= 0) {
+                // the average of integers is an integer on the server (truncated)
+                const Rangos args = Argumentos(sig(i));
+                Partes partes;
+                if (args.size() != 1 || Calificado(args[0].first, &partes) != args[0].second) continue;
+                const EsquemaBD::Columna* c = TipoColumna(partes);
+                if (!c || !c->entero || c->bit) continue;
+                t[i].antes = alm.Guarda(QStringLiteral("CAST(") + t[i].antes.toString());
+                const int cierre = par[sig(i)];
+                t[cierre].despues = alm.Guarda(QStringLiteral(" AS INTEGER)") + t[cierre].despues.toString());
             }
         }
     }
 
-    // --- COLLATE TSQLCI on literal operands and on the left side of IN
+    // --- COLLATE TSQLCI wherever texts are compared: literal operands, the
+    // left side of IN, expressions compared or used as a CASE operand, and
+    // the expressions that ORDER BY, GROUP BY, DISTINCT and UNION compare
+    // (a plain column carries the collation already)
+    bool ColumnaSola(int a, int b) const {
+        Partes partes;
+        return Calificado(a, &partes) == b;
+    }
+    // The end of the expression of a select item [a, b] without its alias;
+    // *alias gets the alias when there is one.
+    int FinSinAlias(int a, int b, QStringView* alias) const {
+        for (int k = a; k <= b; k = sig(k))
+            if (prof[k] == prof[a] && Pal(k, "AS")) {
+                if (alias && Dentro(sig(k))) *alias = Desnudo(t[sig(k)], alm);
+                return ant(k);
+            }
+        if (b > a && EsNombre(b) && !Punt(ant(b), '.') && !Aritmetico(ant(b))) {
+            const int p = ant(b);
+            if (Punt(p, ')') || Lit(p) || t[p].clase == Clase::Numero || t[p].clase == Clase::Nombre || Pal(p, "END") ||
+                EsNombre(p)) {
+                if (alias) *alias = Desnudo(t[b], alm);
+                return p;  // an alias without AS
+            }
+        }
+        return b;
+    }
+    // Marks the expression [a, b] (an item of a list) unless it is a plain
+    // column, a number or a star; an alias at its end is left out.
+    void ColacionDeItem(int a, int b, bool lista) {
+        if (!Dentro(a) || b < a) return;
+        if (lista) b = FinSinAlias(a, b, nullptr);
+        if (b < a || Pal(b, "ASC") || Pal(b, "DESC") || Pal(b, "COLLATE") || Pal(b, "TSQLCI")) {
+            if (Pal(b, "ASC") || Pal(b, "DESC")) b = ant(b);
+            if (b < a || Pal(b, "TSQLCI")) return;
+        }
+        if (a == b && (t[a].clase == Clase::Numero || Punt(a, '*') || Pal(a, "NULL"))) return;
+        if (Op(b, "*") || ColumnaSola(a, b)) return;
+        if (Lit(b) && t[b].colacion) return;
+        t[b].colacion = true;
+    }
+    // Calls f(first, last) for each item of the comma list that starts at a
+    // and runs at depth d up to a word that ends it.
+    template <typename F>
+    void Items(int a, int d, F&& f) {
+        int item = a;
+        while (!FinDeLista(item, d) && !Pal(item, "LIMIT")) {
+            int fin = item;
+            while (!FinDeLista(fin, d) && !(prof[fin] == d && Punt(fin, ','))) fin = sig(fin);
+            f(item, ant(fin));
+            if (!Punt(fin, ',')) break;
+            item = sig(fin);
+        }
+    }
+
     void Colacion() {
+        // names that ORDER BY and GROUP BY give, and whether SELECTs are combined:
+        // then the select items they stand for are compared too
+        QVarLengthArray<QStringView, 8> ordenados;
+        bool compuesta = false;
+        for (int i = sig(-1); i < n; i = sig(i)) {
+            if (Pal(i, "UNION") || Pal(i, "EXCEPT") || Pal(i, "INTERSECT")) compuesta = true;
+            if ((Pal(i, "ORDER") || Pal(i, "GROUP")) && Pal(sig(i), "BY"))
+                Items(sig(sig(i)), prof[i], [&](int x, int y) {
+                    if (Pal(y, "ASC") || Pal(y, "DESC")) y = ant(y);
+                    if (x == y && EsNombre(x)) ordenados.append(Desnudo(t[x], alm));
+                });
+        }
         for (int i = sig(-1); i < n; i = sig(i)) {
             if (EsComparacion(t[i]) && !t[i].asignacion) {
                 const int l = ant(i), r = sig(i);
-                if (LiteralCompletoIzq(l)) t[l].colacion = true;
-                if (LiteralCompletoDer(r)) t[r].colacion = true;
+                const bool litIzq = LiteralCompletoIzq(l), litDer = LiteralCompletoDer(r);
+                if (litIzq) t[l].colacion = true;
+                if (litDer) t[r].colacion = true;
+                if (!litIzq && !litDer && Dentro(r) &&
+                    (Punt(r, '(') || Pal(r, "CASE") || (t[r].clase == Clase::Palabra && Punt(sig(r), '(')))) {
+                    // function = function: neither side has a collation of its own
+                    const Operando o = Cadena(r);
+                    if (Dentro(o.ult) && !Aritmetico(sig(o.ult)) && !Pal(sig(o.ult), "COLLATE")) t[o.ult].colacion = true;
+                }
             } else if (Pal(i, "BETWEEN")) {
                 const int y = AndDeBetween(i);
                 if (y < 0) continue;
@@ -1333,6 +1615,27 @@ private:
                 int c = ant(i);
                 if (Pal(c, "NOT")) c = ant(c);
                 if (c >= 0) t[c].colacion = true;
+            } else if (Pal(i, "CASE")) {
+                // simple CASE: the operand's collation compares it with each WHEN
+                const int a = sig(i);
+                if (Pal(a, "WHEN")) continue;
+                int w = a;
+                while (w < n && !(prof[w] == prof[i] && Pal(w, "WHEN"))) w = sig(w);
+                if (w < n) ColacionDeItem(a, ant(w), false);
+            } else if (Pal(i, "SELECT")) {
+                int a = sig(i);
+                const bool distintos = Pal(a, "DISTINCT");
+                if (Pal(a, "ALL") || distintos) a = sig(a);
+                Items(a, prof[i], [&](int x, int y) {
+                    QStringView alias;
+                    FinSinAlias(x, y, &alias);
+                    bool ordenado = false;
+                    for (const QStringView o : std::as_const(ordenados)) ordenado = ordenado || (!alias.isEmpty() && MismoNombre(o, alias));
+                    if (distintos || compuesta || ordenado) ColacionDeItem(x, y, true);
+                });
+            } else if ((Pal(i, "ORDER") || Pal(i, "GROUP")) && Pal(sig(i), "BY")) {
+                const int d = prof[i];
+                Items(sig(sig(i)), d, [this](int x, int y) { ColacionDeItem(x, y, false); });
             }
         }
     }
@@ -1355,12 +1658,41 @@ Tokens Recorta(const Tokens& t, int a, int b) {
     return Tokens(t.begin() + a, t.begin() + b);
 }
 
+// Whether a literal, name or comment that runs to the end of the text is closed.
+bool Terminado(Clase c, QStringView k) {
+    if (c == Clase::Comentario) {
+        int nivel = 0;
+        for (int i = 0; i + 1 < k.size(); ++i) {
+            if (k[i] == QLatin1Char('/') && k[i + 1] == QLatin1Char('*')) {
+                ++nivel;
+                ++i;
+            } else if (k[i] == QLatin1Char('*') && k[i + 1] == QLatin1Char('/')) {
+                --nivel;
+                ++i;
+            }
+        }
+        return nivel <= 0;
+    }
+    int i = c == Clase::LiteralN ? 1 : 0;
+    const QChar cierre = k[i] == QLatin1Char('[') ? QLatin1Char(']') : k[i];
+    for (++i; i < k.size(); ++i) {
+        if (k[i] != cierre) continue;
+        if (i + 1 < k.size() && k[i + 1] == cierre) {
+            ++i;
+            continue;
+        }
+        return i == k.size() - 1;
+    }
+    return false;
+}
+
 // Whole-text rewrites: administration names, N'' literals, dbo., table hints.
 // Returns false (with the error) on a hint other than NOLOCK.
 bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, Almacen& alm, Tokens* salida,
                        long* error, QString* descripcion) {
     Tokens& t = *salida;
     t.reserve(texto.size() / 3 + 4);
+    int literales = 0;
     auto nuevo = [&](Clase c, QStringView fuente, int ini, int fin) {
         Tk& k = t.emplace_back();
         k.clase = c;
@@ -1368,10 +1700,18 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, Almace
         k.ini = ini;
         k.fin = fin;
         if (c == Clase::Palabra) k.clave = alm.Mayusculas(fuente);
+        if (c == Clase::Literal) k.literal = literales++;
     };
     const QStringView v(texto);
+    bool abierto = false;  // an unterminated literal, name or comment
+    QStringView tokenAbierto;
     Lexea(v, [&](Clase c, int ini, int fin) {
         const QStringView k = v.mid(ini, fin - ini);
+        if (fin == v.size() && !abierto && (c == Clase::Literal || c == Clase::LiteralN || c == Clase::Nombre ||
+                                            (c == Clase::Comentario && k.startsWith(QLatin1String("/*"))))) {
+            abierto = !Terminado(c, k);
+            tokenAbierto = k;
+        }
         if (EsAdmin(c, k)) {
             const QStringView x = alm.Guarda(prefijoAdmin + k.mid(kPrefijoAdmin.size()).toString());
             Lexea(x, [&](Clase cx, int a, int b) { nuevo(cx, x.mid(a, b - a), ini, fin); });
@@ -1381,6 +1721,19 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, Almace
             nuevo(c, k, ini, fin);
         }
     });
+    if (abierto) {
+        if (tokenAbierto.startsWith(QLatin1String("/*"))) {
+            *error = 113;
+            *descripcion = QStringLiteral("Missing end comment mark '*/'.");
+        } else {
+            const int q = tokenAbierto.indexOf(QLatin1Char('\''));
+            *error = 105;
+            *descripcion = QStringLiteral("Unclosed quotation mark after the character string '%1'.")
+                               .arg(tokenAbierto.mid(q >= 0 && tokenAbierto[0] != QLatin1Char('[') &&
+                                                             tokenAbierto[0] != QLatin1Char('"') ? q + 1 : 1));
+        }
+        return false;
+    }
     const int n = Cuenta(t);
     auto siguiente = [&](int i) {  // next token that is not a blank or a line break
         for (int j = i + 1; j < n; ++j)
@@ -1548,6 +1901,10 @@ bool Transaccion(const Tokens& t, Almacen& alm, SentenciaTSQL& s, QString* descr
 }  // namespace
 
 AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const QString& prefijoAdmin) {
+    return AdaptaTSQL(texto, esquema, prefijoAdmin, false);
+}
+
+AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const QString& prefijoAdmin, bool parametriza) {
     AdaptacionTSQL res;
     auto rechaza = [&res](long numero, const QString& descripcion) {
         res.sentencias.clear();  // a compile error: nothing of the batch runs
@@ -1563,6 +1920,21 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 
     const auto rangos = Divide(t);
     res.sentencias.reserve(rangos.size());
+    if (parametriza) {
+        // only when every literal stands in an INSERT, UPDATE or DELETE
+        bool alguno = false;
+        for (const auto& rango : rangos) {
+            const int p = PrimeroSignificativo(t, rango.first);
+            const bool escribe = p < rango.second && t[p].clase == Clase::Palabra &&
+                                 (Igual(t[p].clave, "INSERT") || Igual(t[p].clave, "UPDATE") || Igual(t[p].clave, "DELETE"));
+            for (int j = rango.first; j < rango.second && parametriza; ++j)
+                if (t[j].literal >= 0) {
+                    alguno = true;
+                    parametriza = escribe;
+                }
+        }
+        parametriza = parametriza && alguno;
+    }
     for (const auto& rango : rangos) {
         // the received text of the statement, hints and all
         int a = rango.first, b = rango.second;
@@ -1571,6 +1943,11 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
         if (a >= b) continue;
         SentenciaTSQL s;
         s.original = texto.mid(t[a].ini, t[b - 1].fin - t[a].ini);
+        for (int j = a; j < b; ++j)
+            if (t[j].literal >= 0) {
+                s.primerLiteral = t[j].literal;
+                break;
+            }
 
         // what is left once the hints are gone, without blanks at either end
         int primero = -1, ultimo = -1;
@@ -1645,12 +2022,104 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
         }
 
         Parte parte(std::move(toks), esquema, alm);
+        parte.parametriza = parametriza;
         if (!parte.Adapta()) return rechaza(parte.error, parte.descripcion);
+        if (parametriza && !parte.Parametros(&s.parametros)) return AdaptaTSQL(texto, esquema, prefijoAdmin, false);
         s.sql = parte.Emite();
         s.devuelveFilas = Igual(kw, "SELECT");
         s.errorNativo = parte.diferido;
         s.errorDescripcion = parte.descDiferido;
         res.sentencias.push_back(std::move(s));
     }
+    res.parametrizada = parametriza;
     return res;
+}
+
+QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
+    QString r;
+    r.reserve(texto.size());
+    const QStringView v(texto);
+    int copiado = 0;
+    Lexea(v, [&](Clase c, int ini, int fin) {
+        if (c != Clase::Literal && c != Clase::LiteralN) return;
+        r += v.mid(copiado, ini - copiado);
+        r += QLatin1String("''");
+        copiado = fin;
+        literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
+    });
+    r += v.mid(copiado);
+    return r;
+}
+
+QString ValorLiteralTSQL(QStringView literal) { return ValorLiteral(literal); }
+
+QString ReponeLiteralesTSQL(const QString& original, const QVector<QStringView>& literales, int primero) {
+    QString r;
+    const QStringView v(original);
+    int copiado = 0, k = primero;
+    Lexea(v, [&](Clase c, int ini, int fin) {
+        if ((c != Clase::Literal && c != Clase::LiteralN) || k >= literales.size()) return;
+        if (c == Clase::LiteralN) ++ini;
+        r += v.mid(copiado, ini - copiado);
+        r += literales[k++];
+        copiado = fin;
+    });
+    r += v.mid(copiado);
+    return r;
+}
+
+ConversionLiteral ConvierteLiteralTSQL(const QString& valor, const EsquemaBD::Columna& tipo, bool asigna) {
+    ConversionLiteral c;
+    if (tipo.fecha) {
+        bool fueraDeRango = false;
+        c.texto = ConvierteFechaTSQL(valor, &fueraDeRango);
+        c.clase = ConversionLiteral::Texto;
+        if (c.texto.isEmpty()) {
+            c.error = fueraDeRango ? 242 : 241;
+            c.descripcion = fueraDeRango ? QStringLiteral("The conversion of a varchar data type to a datetime data type "
+                                                          "resulted in an out-of-range value.")
+                                         : QStringLiteral("Conversion failed when converting date and/or time from character string.");
+        }
+    } else if (tipo.entero) {
+        const QString limpio = valor.trimmed();
+        c.clase = ConversionLiteral::Numero;
+        if (limpio.isEmpty()) {
+            c.texto = QStringLiteral("0");
+        } else if (tipo.bit && limpio.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            c.texto = QStringLiteral("1");
+        } else if (tipo.bit && limpio.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            c.texto = QStringLiteral("0");
+        } else if (!EsEnteroTSQL(valor)) {
+            c.error = 245;
+            c.descripcion = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                                .arg(valor, tipo.bit ? QStringLiteral("bit") : QStringLiteral("int"));
+        } else if (tipo.bit) {
+            c.texto = limpio.toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        } else {
+            c.clase = ConversionLiteral::Igual;  // the column's affinity reads it
+        }
+    } else if (tipo.decimal && asigna) {
+        // a text stored into a number column converts, or fails as on the server
+        const QString limpio = valor.trimmed();
+        const bool esFloat = !tipo.tipo.contains(QLatin1String("DEC"), Qt::CaseInsensitive) &&
+                             !tipo.tipo.contains(QLatin1String("NUMERIC"), Qt::CaseInsensitive);
+        c.clase = ConversionLiteral::Numero;
+        if (limpio.isEmpty() && esFloat) {
+            c.texto = QStringLiteral("0");
+        } else if (Parte::EsNumeroTSQL(limpio) && (esFloat || !limpio.contains(QLatin1Char('e'), Qt::CaseInsensitive))) {
+            c.texto = limpio;
+        } else {
+            c.error = 8114;
+            c.descripcion = Parte::ErrorNumerico(tipo);
+        }
+    } else if (tipo.texto && tipo.ancho > 0 && asigna && valor.size() > tipo.ancho) {
+        // the server drops the trailing blanks that do not fit, silently
+        bool blancos = true;
+        for (int k = tipo.ancho; k < valor.size() && blancos; ++k) blancos = valor.at(k) == QLatin1Char(' ');
+        if (blancos) {
+            c.clase = ConversionLiteral::Texto;
+            c.texto = valor.left(tipo.ancho);
+        }
+    }
+    return c;
 }

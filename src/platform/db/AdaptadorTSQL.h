@@ -39,10 +39,23 @@ struct SentenciaTSQL {
     // The deferred error belongs to the statement an IF EXISTS governs: it is
     // raised only when the condition holds, as the server converts only what runs.
     bool errorSoloSiSeCumple = false;
+    // A statement adapted with its literals as parameters: ?N stands for the
+    // N-th literal of the received text, converted as its place says.
+    struct Parametro {
+        int literal = 0;         // 0-based, in the order of the text
+        bool tipado = false;     // it meets a typed value: `tipo` and `asigna` apply
+        EsquemaBD::Columna tipo;
+        bool asigna = false;     // stored into a column of that type (not compared)
+    };
+    QVector<Parametro> parametros;
+    int primerLiteral = 0;  // the place of the statement's first literal among those of the text
 };
 
 struct AdaptacionTSQL {
     QVector<SentenciaTSQL> sentencias;
+    // The literals became parameters: the adaptation serves every text of the
+    // same form (FormaTSQL), whatever its literals hold.
+    bool parametrizada = false;
     // A refusal found while compiling (102, 137, ...): nothing of the batch runs.
     long errorNativo = 0;
     QString errorDescripcion;
@@ -51,9 +64,35 @@ struct AdaptacionTSQL {
 // prefijoAdmin: what @ADMIN_ becomes ("admin." when an administration
 // database is attached, else "").
 AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const QString& prefijoAdmin = {});
+// The same; with parametriza, a batch whose literals all stand in INSERT,
+// UPDATE or DELETE statements comes back with them as parameters.
+AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const QString& prefijoAdmin, bool parametriza);
+
+// The form of a text: the text with every literal emptied; *literales gets
+// the literals ('...' as written) in order.
+QString FormaTSQL(const QString& texto, QVector<QStringView>* literales);
+
+// What a literal becomes where it meets a value of type `tipo` (asigna: it is
+// stored into such a column): kept, a new text, a number, or a conversion
+// error of the server (241, 242, 245, 8114).
+struct ConversionLiteral {
+    enum Clase { Igual, Texto, Numero } clase = Igual;
+    QString texto;
+    long error = 0;
+    QString descripcion;
+};
+ConversionLiteral ConvierteLiteralTSQL(const QString& valor, const EsquemaBD::Columna& tipo, bool asigna);
+// `original` (a statement of a text of some form) with its literals replaced,
+// in order, by literales[primero], literales[primero + 1], ...
+QString ReponeLiteralesTSQL(const QString& original, const QVector<QStringView>& literales, int primero);
+// The value of a '...' literal as written (quotes off, '' as ').
+QString ValorLiteralTSQL(QStringView literal);
 
 // SQL Server's conversion of a date text in a dmy session: d/m/yy[yy][ h:m[:s[.fff]]],
 // yyyymmdd[ hh:mm[:ss]], yyyy-mm-ddThh:mm:ss; '' gives 1900-01-01. Returns the
 // storage form "YYYY-MM-DD HH:MM:SS", or an empty string when SQL Server would
 // refuse it (241).
 QString ConvierteFechaTSQL(const QString& texto);
+// The same; *fueraDeRango tells a text of a right form whose date does not
+// exist (31/02/2024: the server's 242) from one it cannot read (241).
+QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango);

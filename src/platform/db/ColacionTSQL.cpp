@@ -69,71 +69,134 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb) {
 }
 
 namespace {
-// Matches the folded value v from i against the folded pattern p from j.
-bool Coincide(const QString& v, int i, const QString& p, int j, QChar esc) {
-    while (j < p.size()) {
+// One element of a compiled pattern: every element but % takes exactly one
+// character of the value.
+struct Elemento {
+    enum Clase : char { Literal, Uno, Conjunto, Resto } clase;
+    bool negado = false;
+    QChar c;
+    QString conjunto;  // Conjunto: single characters, and ranges as a-b triples marked by a '\0' prefix
+};
+
+QVector<Elemento> Compila(const QString& p, QChar esc) {
+    QVector<Elemento> r;
+    r.reserve(p.size());
+    for (int j = 0; j < p.size();) {
         const QChar c = p.at(j);
         if (!esc.isNull() && c == esc && j + 1 < p.size()) {
-            if (i >= v.size() || v.at(i) != p.at(j + 1)) return false;
-            ++i;
+            r.push_back({Elemento::Literal, false, p.at(j + 1), {}});
             j += 2;
             continue;
         }
         if (c == QLatin1Char('%')) {
-            while (j < p.size() && p.at(j) == QLatin1Char('%')) ++j;
-            if (j == p.size()) return true;
-            for (int k = i; k <= v.size(); ++k)
-                if (Coincide(v, k, p, j, esc)) return true;
-            return false;
+            if (r.isEmpty() || r.last().clase != Elemento::Resto) r.push_back({Elemento::Resto, false, {}, {}});
+            ++j;
+            continue;
         }
-        if (i >= v.size()) return false;
         if (c == QLatin1Char('_')) {
-            ++i;
+            r.push_back({Elemento::Uno, false, {}, {}});
             ++j;
             continue;
         }
         if (c == QLatin1Char('[')) {
             const int cierre = p.indexOf(QLatin1Char(']'), j + 2);
             if (cierre > 0) {
+                Elemento e{Elemento::Conjunto, false, {}, {}};
                 int k = j + 1;
-                bool negado = false;
                 if (p.at(k) == QLatin1Char('^')) {
-                    negado = true;
+                    e.negado = true;
                     ++k;
                 }
-                bool dentro = false;
-                const QChar x = v.at(i);
                 while (k < cierre) {
                     if (k + 2 < cierre && p.at(k + 1) == QLatin1Char('-')) {
-                        if (x >= p.at(k) && x <= p.at(k + 2)) dentro = true;
+                        e.conjunto += QChar(u'\0');
+                        e.conjunto += p.at(k);
+                        e.conjunto += p.at(k + 2);
                         k += 3;
                     } else {
-                        if (x == p.at(k)) dentro = true;
+                        e.conjunto += p.at(k);
                         ++k;
                     }
                 }
-                if (dentro == negado) return false;
-                ++i;
+                r.push_back(std::move(e));
                 j = cierre + 1;
                 continue;
             }
         }
-        if (v.at(i) != c) return false;
-        ++i;
+        r.push_back({Elemento::Literal, false, c, {}});
         ++j;
     }
-    return i == v.size();
+    return r;
+}
+
+bool Toma(const Elemento& e, QChar x) {
+    switch (e.clase) {
+    case Elemento::Literal: return x == e.c;
+    case Elemento::Uno: return true;
+    case Elemento::Conjunto: {
+        bool dentro = false;
+        const QString& s = e.conjunto;
+        for (int k = 0; k < s.size() && !dentro;) {
+            if (s.at(k) == QChar(u'\0')) {
+                dentro = x >= s.at(k + 1) && x <= s.at(k + 2);
+                k += 3;
+            } else {
+                dentro = x == s.at(k);
+                ++k;
+            }
+        }
+        return dentro != e.negado;
+    }
+    case Elemento::Resto: return false;
+    }
+    return false;
+}
+
+// Matches the folded value v against the compiled pattern. Each element but %
+// takes one character, so on a mismatch only the last % needs to take one
+// character more: time proportional to value × pattern at worst, never
+// exponential in the number of wildcards.
+bool Coincide(const QString& v, const QVector<Elemento>& p, long* pasos) {
+    const int nv = int(v.size()), np = int(p.size());
+    int i = 0, j = 0, resto = -1, desde = 0;
+    long cuenta = 0;
+    bool r = false;
+    for (;;) {
+        ++cuenta;
+        if (i >= nv) {
+            while (j < np && p[j].clase == Elemento::Resto) ++j;
+            r = j == np;
+            break;
+        }
+        if (j < np && p[j].clase == Elemento::Resto) {
+            resto = j++;
+            desde = i;
+            continue;
+        }
+        if (j < np && Toma(p[j], v.at(i))) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (resto < 0) break;
+        j = resto + 1;
+        i = ++desde;
+    }
+    if (pasos) *pasos = cuenta;
+    return r;
 }
 }  // namespace
 
-bool Like(const QString& valor, const QString& patron, QChar escape) {
+bool Like(const QString& valor, const QString& patron, QChar escape) { return Like(valor, patron, escape, nullptr); }
+
+bool Like(const QString& valor, const QString& patron, QChar escape, long* pasos) {
     // trailing blanks of the value do not count; those of the pattern do
     int n = valor.size();
     while (n > 0 && valor.at(n - 1) == QLatin1Char(' ')) --n;
     const QString v = valor.left(n).normalized(QString::NormalizationForm_C).toCaseFolded();
     const QString p = patron.normalized(QString::NormalizationForm_C).toCaseFolded();
     const QChar e = escape.isNull() ? QChar() : QString(escape).toCaseFolded().at(0);
-    return Coincide(v, 0, p, 0, e);
+    return Coincide(v, Compila(p, e), pasos);
 }
 
 }  // namespace ColacionTSQL

@@ -12,4 +12,6 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb);
 // value LIKE pattern with % _ [abc] [a-f] [^abc] and an optional escape
 // character; case folded as in Compara; trailing blanks of the value ignored.
 bool Like(const QString& valor, const QString& patron, QChar escape = QChar());
+// The same, counting in *pasos the matcher's steps (a measure of its work).
+bool Like(const QString& valor, const QString& patron, QChar escape, long* pasos);
 }

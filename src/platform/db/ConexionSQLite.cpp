@@ -2,11 +2,15 @@
 #include "AdaptadorTSQL.h"
 #include "ColacionTSQL.h"
 #include "../Falla.h"
+#include "../Regional.h"
 #include "../Reloj.h"
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QRegularExpression>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -14,6 +18,7 @@
 // number in front of the message, so that the batch runner can report them
 // with SQL Server's number.
 static const char kPrefijo245[] = "KV245:";
+static const char kPrefijoNativo[] = "KV#";
 
 namespace {
 
@@ -55,25 +60,191 @@ void FuncLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, ColacionTSQL::Like(TextoDe(argv[1]), TextoDe(argv[0]), esc) ? 1 : 0);
 }
 
-void FuncInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// Fails the call with a native number of the server and its description.
+void FallaNativa(sqlite3_context* ctx, long nativo, const QString& descripcion) {
+    const QByteArray m = QByteArray(kPrefijoNativo) + QByteArray::number(qlonglong(nativo)) + '#' + descripcion.toUtf8();
+    sqlite3_result_error(ctx, m.constData(), m.size());
+}
+
+const char* NombreEntero(int bits) {
+    switch (bits) {
+    case 8: return "tinyint";
+    case 16: return "smallint";
+    case 32: return "int";
+    default: return "bigint";
+    }
+}
+
+// CONVERT(int|smallint|tinyint|bigint, x): tsql_int(x[, bits]).
+void FuncInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
+    const int bits = argc > 1 ? sqlite3_value_int(argv[1]) : 64;
+    const long long maximo = bits == 8 ? 255 : bits >= 64 ? LLONG_MAX : (1LL << (bits - 1)) - 1;
+    const long long minimo = bits == 8 ? 0 : bits >= 64 ? LLONG_MIN : -(1LL << (bits - 1));
+    const QString tipo = QLatin1String(NombreEntero(bits));
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return sqlite3_result_null(ctx);
-    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_result_int64(ctx, (sqlite3_int64)std::trunc(sqlite3_value_double(v)));
+    case SQLITE_INTEGER: {
+        const long long n = sqlite3_value_int64(v);
+        if (n < minimo || n > maximo)
+            return FallaNativa(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+        return sqlite3_result_int64(ctx, n);
+    }
+    case SQLITE_FLOAT: {
+        const double d = std::trunc(sqlite3_value_double(v));
+        if (!(d >= double(minimo) && d <= double(maximo)) || d >= 9.2233720368547758e18)
+            return FallaNativa(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(tipo));
+        return sqlite3_result_int64(ctx, (sqlite3_int64)d);
+    }
     default: {
         const QString t = TextoDe(v);
         static const QRegularExpression entero(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-        bool ok = false;
-        qlonglong n = 0;
-        if (entero.match(t).hasMatch()) n = t.trimmed().toLongLong(&ok);
-        if (!ok) {
+        if (!entero.match(t).hasMatch()) {
             const QByteArray m = QByteArray(kPrefijo245) + t.toUtf8();
             return sqlite3_result_error(ctx, m.constData(), m.size());
         }
+        bool ok = false;
+        const qlonglong n = t.trimmed().toLongLong(&ok);
+        if (!ok || n < minimo || n > maximo)
+            return FallaNativa(ctx, 248, QStringLiteral("The conversion of the varchar value '%1' overflowed an %2 column.")
+                                             .arg(t, tipo));
         return sqlite3_result_int64(ctx, n);
     }
     }
+}
+
+// CONVERT(bit, x), and any value stored into a BIT column: non-zero is 1.
+void FuncBit(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: return sqlite3_result_int(ctx, sqlite3_value_int64(v) != 0);
+    case SQLITE_FLOAT: return sqlite3_result_int(ctx, sqlite3_value_double(v) != 0);
+    default: {
+        const QString t = TextoDe(v).trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 1);
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 0);
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok || std::isnan(d) || std::isinf(d))
+            return FallaNativa(ctx, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type bit.")
+                                             .arg(TextoDe(v)));
+        return sqlite3_result_int(ctx, d != 0);
+    }
+    }
+}
+
+// A value stored into a MONEY, DECIMAL or FLOAT column: a text must be a number.
+void FuncNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_result_value(ctx, v);
+    default: {
+        const QString t = TextoDe(v).trimmed();
+        static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+        if (!numero.match(t).hasMatch())
+            return FallaNativa(ctx, 8114, QStringLiteral("Error converting data type varchar to numeric."));
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (ok) return sqlite3_result_int64(ctx, n);
+        return sqlite3_result_double(ctx, t.toDouble());
+    }
+    }
+}
+
+// a / b and a % b with the server's failure on a zero divisor (SQLite gives NULL).
+bool Operandos(sqlite3_context* ctx, sqlite3_value** argv, sqlite3_value* x[2]) {
+    for (int k = 0; k < 2; ++k) {
+        x[k] = argv[k];
+        if (sqlite3_value_type(x[k]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return false;
+        }
+        // a text that reads as a number divides as that number, as SQLite's own operator does
+        sqlite3_value_numeric_type(x[k]);
+        if (sqlite3_value_type(x[k]) == SQLITE_TEXT || sqlite3_value_type(x[k]) == SQLITE_BLOB) {
+            FallaNativa(ctx, 245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
+                                      .arg(TextoDe(x[k])));
+            return false;
+        }
+    }
+    const bool cero = sqlite3_value_type(x[1]) == SQLITE_INTEGER ? sqlite3_value_int64(x[1]) == 0 : sqlite3_value_double(x[1]) == 0;
+    if (cero) {
+        FallaNativa(ctx, 8134, QStringLiteral("Divide by zero error encountered."));
+        return false;
+    }
+    return true;
+}
+
+void FuncDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* x[2];
+    if (!Operandos(ctx, argv, x)) return;
+    if (sqlite3_value_type(x[0]) == SQLITE_INTEGER && sqlite3_value_type(x[1]) == SQLITE_INTEGER) {
+        const long long a = sqlite3_value_int64(x[0]), b = sqlite3_value_int64(x[1]);
+        if (a == LLONG_MIN && b == -1)
+            return FallaNativa(ctx, 8115, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+        return sqlite3_result_int64(ctx, a / b);  // truncated toward zero, as on the server
+    }
+    sqlite3_result_double(ctx, sqlite3_value_double(x[0]) / sqlite3_value_double(x[1]));
+}
+
+void FuncMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* x[2];
+    if (!Operandos(ctx, argv, x)) return;
+    if (sqlite3_value_type(x[0]) == SQLITE_INTEGER && sqlite3_value_type(x[1]) == SQLITE_INTEGER) {
+        const long long a = sqlite3_value_int64(x[0]), b = sqlite3_value_int64(x[1]);
+        return sqlite3_result_int64(ctx, b == -1 ? 0 : a % b);
+    }
+    sqlite3_result_double(ctx, std::fmod(sqlite3_value_double(x[0]), sqlite3_value_double(x[1])));
+}
+
+// A text stored into a column of width n: trailing blanks beyond n go; any
+// other text is left for the width check (8152).
+void FuncAncho(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
+    const int ancho = sqlite3_value_int(argv[1]);
+    const QString t = TextoDe(argv[0]);
+    if (ancho <= 0 || t.size() <= ancho) return sqlite3_result_value(ctx, argv[0]);
+    for (int k = ancho; k < t.size(); ++k)
+        if (t.at(k) != QLatin1Char(' ')) return sqlite3_result_value(ctx, argv[0]);
+    const QByteArray b = t.left(ancho).toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+// UPPER and LOWER for every letter (SQLite's own change ASCII only).
+template <bool Mayusculas>
+void FuncCaso(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const unsigned char* p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i) ascii = p[i] < 0x80;
+    if (ascii) {
+        char* r = static_cast<char*>(sqlite3_malloc(n + 1));
+        if (!r) return sqlite3_result_error_nomem(ctx);
+        for (int i = 0; i < n; ++i) {
+            const unsigned char c = p[i];
+            r[i] = char(Mayusculas ? (c >= 'a' && c <= 'z' ? c - 32 : c) : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+        }
+        return sqlite3_result_text(ctx, r, n, sqlite3_free);
+    }
+    const QString t = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+    const QByteArray b = (Mayusculas ? t.toUpper() : t.toLower()).toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+// REPLACE finds the text to replace as the collation compares: without
+// regard to case, with regard to accents.
+void FuncReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    for (int k = 0; k < 3; ++k)
+        if (sqlite3_value_type(argv[k]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    QString t = TextoDe(argv[0]);
+    const QString buscado = TextoDe(argv[1]);
+    if (!buscado.isEmpty()) t.replace(buscado, TextoDe(argv[2]), Qt::CaseInsensitive);
+    const QByteArray b = t.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 
 void FuncVarchar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -155,9 +326,16 @@ QString ValoresClave(const QString& sql, const QStringList& columnas) {
     return r.join(QStringLiteral(", "));
 }
 
-ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QString& base) {
+ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QString& base, int errnoSistema = 0) {
     ErrorMapeado e;
     const int primario = codigo & 0xFF;
+    if (msg.startsWith(QLatin1String(kPrefijoNativo))) {
+        // "KV#<native>#<description>": a failure of one of our functions
+        const int fin = msg.indexOf(QLatin1Char('#'), int(sizeof kPrefijoNativo) - 1);
+        e.nativo = msg.mid(int(sizeof kPrefijoNativo) - 1, fin - int(sizeof kPrefijoNativo) + 1).toLong();
+        e.descripcion = msg.mid(fin + 1);
+        return e;
+    }
     if (msg.startsWith(QLatin1String(kPrefijo245))) {
         e.nativo = 245;
         e.descripcion = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
@@ -193,15 +371,65 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
                                      codigo == SQLITE_CONSTRAINT_CHECK ? QStringLiteral("CHECK") : QStringLiteral("FOREIGN KEY"),
                                      detalle.trimmed(), base);
         } else {
-            e.terminaSentencia = false;
-            e.nativo = 100000 + codigo;
-            e.descripcion = msg;
+            // triggers and the other constraint kinds of SQLite: a conflict all the same
+            e.nativo = 547;
+            e.descripcion = QStringLiteral("The %1 statement conflicted with a constraint. The conflict occurred in "
+                                           "database \"%2\". (%3)")
+                                .arg(Verbo(sql), base, msg);
         }
         return e;
     }
     if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED) {
         e.nativo = 1222;
         e.descripcion = QStringLiteral("Lock request time out period exceeded.");
+        return e;
+    }
+    // Out of space: a full disk, or a file size limit of the process.
+    // A write that fails is out of space unless the system said otherwise:
+    // SQLite does not always keep the errno of the failed write.
+    if (primario == SQLITE_FULL || (codigo == SQLITE_IOERR_WRITE && errnoSistema != EIO) ||
+        (primario == SQLITE_IOERR && (errnoSistema == ENOSPC || errnoSistema == EFBIG || errnoSistema == EDQUOT))) {
+        e.nativo = 1105;
+        e.descripcion = QStringLiteral("Could not allocate space for object in database '%1' because the 'PRIMARY' "
+                                       "filegroup is full. Create disk space by deleting unneeded files.")
+                            .arg(base);
+        return e;
+    }
+    if (primario == SQLITE_IOERR) {
+        e.nativo = 823;
+        e.descripcion = QStringLiteral("The operating system returned error %1 to SQL Server during a read or write "
+                                       "in database '%2'. (%3)")
+                            .arg(errnoSistema)
+                            .arg(base, msg);
+        return e;
+    }
+    if (primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB) {
+        e.nativo = 824;
+        e.descripcion = QStringLiteral("SQL Server detected a logical consistency-based I/O error in database '%1'. (%2)")
+                            .arg(base, msg);
+        return e;
+    }
+    if (primario == SQLITE_READONLY) {
+        e.nativo = 3906;
+        e.descripcion = QStringLiteral("Failed to update database \"%1\" because the database is read-only.").arg(base);
+        return e;
+    }
+    if (primario == SQLITE_NOMEM) {
+        e.nativo = 701;
+        e.descripcion = QStringLiteral("There is insufficient system memory in resource pool 'default' to run this query.");
+        return e;
+    }
+    if (primario == SQLITE_CANTOPEN) {
+        e.nativo = 5120;
+        e.descripcion = QStringLiteral("Unable to open the physical file of database \"%1\". Operating system error %2.")
+                            .arg(base)
+                            .arg(errnoSistema);
+        return e;
+    }
+    if (primario == SQLITE_TOOBIG) {
+        e.nativo = 1701;
+        e.descripcion = QStringLiteral("Creating or altering a row failed because its size would exceed the maximum "
+                                       "allowed.");
         return e;
     }
     if (primario == SQLITE_ERROR) {
@@ -230,8 +458,38 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
                 e.descripcion = QString::fromLatin1(c.texto).arg(nombre);
                 return e;
             }
+        struct { const char* parte; long nativo; const char* texto; } otros[] = {
+            {"unrecognized token", 102, "Incorrect syntax near '%1'."},
+            {"sub-select returns", 116, "Only one expression can be specified in the select list when the subquery is "
+                                        "not introduced with EXISTS."},
+            {"do not have the same number of result columns", 205,
+             "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number of "
+             "expressions in their target lists."},
+            {"values were supplied", 213, "Column name or number of supplied values does not match table definition."},
+            {"values for", 109, "There are more columns in the INSERT statement than values specified in the VALUES "
+                                "clause."},
+            {"wrong number of arguments to function", 174, "The function %1 requires a different number of arguments."},
+            {"misuse of aggregate", 147, "An aggregate may not appear in the WHERE clause unless it is in a subquery "
+                                         "contained in a HAVING clause or a select list."},
+            {"is not a function", 195, "'%1' is not a recognized built-in function name."},
+        };
+        for (const auto& c : otros)
+            if (msg.contains(QLatin1String(c.parte))) {
+                static const QRegularExpression citado(QStringLiteral("[\"']([^\"']*)[\"']|: (\\S+)"));
+                const auto m = citado.match(msg);
+                const QString nombre = m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)) : QString();
+                e.nativo = c.nativo;
+                e.descripcion = QString::fromLatin1(c.texto);
+                if (e.descripcion.contains(QLatin1String("%1"))) e.descripcion = e.descripcion.arg(nombre);
+                return e;
+            }
+        // a statement the engine could not compile for a reason of its own
+        e.nativo = 8180;
+        e.descripcion = QStringLiteral("Statement(s) could not be prepared. (%1)").arg(msg);
+        return e;
     }
-    e.nativo = 100000 + codigo;
+    // SQLite's own numbers never reach the user: a failure of the engine itself
+    e.nativo = 50000;
     e.descripcion = msg;
     return e;
 }
@@ -424,6 +682,15 @@ void RegistraFuncionesTSQL(sqlite3* db) {
     sqlite3_create_function_v2(db, "like", 2, det, nullptr, FuncLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, det, nullptr, FuncLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_int", 1, det, nullptr, FuncInt, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_int", 2, det, nullptr, FuncInt, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_bit", 1, det, nullptr, FuncBit, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_num", 1, det, nullptr, FuncNum, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_ancho", 2, det, nullptr, FuncAncho, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_div", 2, det, nullptr, FuncDiv, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tsql_mod", 2, det, nullptr, FuncMod, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "upper", 1, det, nullptr, FuncCaso<true>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "lower", 1, det, nullptr, FuncCaso<false>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "replace", 3, det, nullptr, FuncReplace, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_varchar", 1, det, nullptr, FuncVarchar, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tsql_varchar", 2, det, nullptr, FuncVarchar, nullptr, nullptr, nullptr);
 }
@@ -432,34 +699,99 @@ void RegistraFuncionesTSQL(sqlite3* db) {
 
 ConexionSQLite::~ConexionSQLite() { Close(); }
 
-std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear) {
-    sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (crear ? SQLITE_OPEN_CREATE : 0);
+std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear, int esperaSegundos) {
+    auto falla = [&](const QString& por) {
+        if (error) *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, por);
+        return nullptr;
+    };
     if (archivo.isEmpty()) {
         if (error) *error = QStringLiteral("No se indicó el archivo de la base de datos.");
         return nullptr;
     }
+    const bool memoria = archivo == QLatin1String(":memory:");
+    const QFileInfo info(archivo);
+    if (!crear && !memoria) {
+        if (!info.exists()) return falla(QStringLiteral("el archivo no existe."));
+        if (!info.isFile()) return falla(QStringLiteral("no es un archivo."));
+        // SQLite would take an empty file for an empty database
+        if (info.size() == 0) return falla(QStringLiteral("el archivo está vacío: no es una base de datos."));
+    }
+    // A file the user may only read opens for reading; writes then fail with
+    // 3906. WAL needs its shared-memory file: SQLite reads a WAL database
+    // read-only when the "-shm" file exists or can be created beside it.
+    const bool soloLectura = !crear && !memoria && !info.isWritable();
+    const int flags = (soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (crear ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        if (error)
-            *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, Utf8(sqlite3_errmsg(db)));
+        const QString por = Utf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        return nullptr;
+        return falla(por);
     }
-    // a file that is not a database is found out at the first read
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        if (error)
-            *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, Utf8(sqlite3_errmsg(db)));
-        sqlite3_close(db);
-        return nullptr;
-    }
-    RegistraFuncionesTSQL(db);
     sqlite3_extended_result_codes(db, 1);
-    if (archivo != QLatin1String(":memory:")) sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // Connecting waits for locks like every statement (other programs may be
+    // starting on the same file or changing its journal mode).
     std::unique_ptr<ConexionSQLite> c(new ConexionSQLite);
     c->db_ = db;
-    c->nombreBase_ = QFileInfo(archivo).completeBaseName();
-    c->SetCommandTimeout(c->timeout_);
+    c->SetCommandTimeout(esperaSegundos);
+    RegistraFuncionesTSQL(db);
+    // "x" is a name, as on the server, never a string
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    auto fallaSqlite = [&](const QString& paso) {
+        const int codigo = sqlite3_extended_errcode(db);
+        const int primario = codigo & 0xFF;
+        if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
+            return falla(QStringLiteral("otro programa la tiene bloqueada y no se liberó en %1 segundos (1222: Lock "
+                                        "request time out period exceeded.).")
+                             .arg(c->timeout_));
+        if (primario == SQLITE_NOTADB) return falla(QStringLiteral("el archivo no es una base de datos."));
+        if (primario == SQLITE_CANTOPEN && soloLectura)
+            return falla(QStringLiteral("es de solo lectura y está en modo WAL, pero su archivo de memoria compartida "
+                                        "(-shm) no existe ni se puede crear en la carpeta."));
+        return falla(paso + Utf8(sqlite3_errmsg(db)));
+    };
+    // SQLite answers "busy" at once, without waiting, where waiting could
+    // deadlock (two connections switching the journal mode together): those
+    // steps are tried again until the time-out, so connecting always waits.
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto reintenta = [&](const auto& paso) {
+        for (;;) {
+            const int rc = paso();
+            const int primario = rc & 0xFF;
+            if ((primario != SQLITE_BUSY && primario != SQLITE_LOCKED) || reloj.elapsed() >= qint64(c->esperaMs_)) return rc;
+            QThread::msleep(10);
+        }
+    };
+    // a file that is not a database is found out at the first read; one
+    // without this system's schema is refused here, not at every statement
+    long long objetos = 0, nuestras = 0;
+    const int leido = reintenta([&] {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT count(*), sum(type = 'table' AND instr(sql, 'TSQLCI') > 0) FROM sqlite_schema",
+                                    -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                objetos = sqlite3_column_int64(st, 0);
+                nuestras = sqlite3_column_int64(st, 1);
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(db);
+    });
+    if (leido != SQLITE_OK) return fallaSqlite({});
+    if (!crear && !memoria && (objetos == 0 || nuestras == 0))
+        return falla(QStringLiteral("el archivo no tiene las tablas de este sistema."));
+    if (!memoria && !soloLectura) {
+        const int wal = reintenta([&] {
+            return sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_OK
+                                                                                                    : sqlite3_extended_errcode(db);
+        });
+        if (wal != SQLITE_OK) return fallaSqlite({});
+    }
+    c->nombreBase_ = info.completeBaseName();
     return c;
 }
 
@@ -483,13 +815,35 @@ void ConexionSQLite::LimpiaCache() {
     for (sqlite3_stmt* st : cache_) sqlite3_finalize(st);
     cache_.clear();
     adaptaciones_.clear();
+    formas_.clear();
+}
+
+bool ConexionSQLite::TomaBloqueo(const QString& sql) {
+    if (nivelTran_ == 0 || !bloqueoPendiente_) return true;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        bloqueoPendiente_ = false;
+        return true;
+    }
+    // the statement fails (batch-aborting); the transaction stays counted,
+    // so nothing runs outside it, and the caller's ROLLBACK ends it
+    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_,
+                                 sqlite3_system_errno(db_));
+    errores_.Agrega(e.nativo, e.descripcion);
+    return false;
+}
+
+void ConexionSQLite::FinTransaccion() {
+    nivelTran_ = 0;
+    bloqueoPendiente_ = false;
+    puntos_.clear();
+    nombreTran_.clear();
 }
 
 void ConexionSQLite::Close() {
     if (!db_) return;
     LimpiaCache();
-    if (nivelTran_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    nivelTran_ = 0;
+    if (nivelTran_ > 0 && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    FinTransaccion();
     sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -559,11 +913,67 @@ sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* c
 }
 
 namespace {
+// A literal's value bound to its parameter.
+struct Vinculo {
+    int indice = 0;
+    enum { Texto, Entero, Doble } clase = Texto;
+    QByteArray texto;
+    long long entero = 0;
+    double doble = 0;
+};
+
 struct Preparada {
     const SentenciaTSQL* s;
     sqlite3_stmt* st = nullptr;
     sqlite3_stmt* cond = nullptr;
+    QVector<Vinculo> vinculos;
+    long error = 0;  // a literal the server would not convert: the statement fails when it runs
+    QString descripcion;
 };
+
+// The values of a parameterized statement's literals, converted as their
+// places say; false with the server's error when one does not convert.
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p) {
+    p->vinculos.reserve(s.parametros.size());
+    for (const SentenciaTSQL::Parametro& par : s.parametros) {
+        if (par.literal >= literales.size()) return false;
+        Vinculo v;
+        v.indice = par.literal + 1;
+        const QString valor = ValorLiteralTSQL(literales[par.literal]);
+        if (!par.tipado) {
+            v.texto = valor.toUtf8();
+        } else {
+            const ConversionLiteral c = ConvierteLiteralTSQL(valor, par.tipo, par.asigna);
+            if (c.error) {
+                if (!p->error) {
+                    p->error = c.error;
+                    p->descripcion = c.descripcion;
+                }
+                continue;
+            }
+            if (c.clase == ConversionLiteral::Numero) {
+                bool ok = false;
+                v.entero = c.texto.toLongLong(&ok);
+                v.clase = ok ? Vinculo::Entero : Vinculo::Doble;
+                if (!ok) v.doble = c.texto.toDouble();
+            } else {
+                v.texto = (c.clase == ConversionLiteral::Texto ? c.texto : valor).toUtf8();
+            }
+        }
+        p->vinculos.push_back(std::move(v));
+    }
+    return true;
+}
+
+void Enlaza(sqlite3_stmt* st, const QVector<Vinculo>& vinculos) {
+    for (const Vinculo& v : vinculos) {
+        switch (v.clase) {
+        case Vinculo::Entero: sqlite3_bind_int64(st, v.indice, v.entero); break;
+        case Vinculo::Doble: sqlite3_bind_double(st, v.indice, v.doble); break;
+        default: sqlite3_bind_text(st, v.indice, v.texto.constData(), int(v.texto.size()), SQLITE_STATIC);
+        }
+    }
+}
 
 // "SELECT <list> FROM <table> [alias] [WHERE ...|ORDER BY ...|LIMIT ...]"
 const QRegularExpression& FormaActualizable() {
@@ -601,14 +1011,39 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     }
     // bounded caches, trimmed only between batches: a batch holds on to the
     // statements it prepared
-    if (cache_.size() > 500 || adaptaciones_.size() > 2000) LimpiaCache();
-    auto it = adaptaciones_.find(sql);
-    if (it == adaptaciones_.end()) it = adaptaciones_.insert(sql, AdaptaTSQL(sql, Esquema(), prefijoAdmin_));
-    const AdaptacionTSQL a = *it;  // a copy: the cache may be cleared at the end of the batch
+    if (cache_.size() > 500 || adaptaciones_.size() > 2000 || formas_.size() > 2000) LimpiaCache();
+    // A text whose literals all stand in INSERT, UPDATE or DELETE statements is
+    // adapted and prepared once per form, its literals bound as parameters:
+    // a save sends the same statements again and again with other values.
+    QVector<QStringView> literales;
+    AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
+    if (const auto it = adaptaciones_.constFind(sql); it != adaptaciones_.cend()) {
+        a = *it;
+    } else {
+        QString forma;
+        bool hallada = false;
+        if (sql.contains(QLatin1Char('\''))) {
+            forma = FormaTSQL(sql, &literales);
+            if (const auto f = formas_.constFind(forma); f != formas_.cend()) {
+                a = *f;
+                hallada = true;
+            }
+        }
+        if (!hallada) {
+            a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_, !forma.isEmpty());
+            if (a.parametrizada) formas_.insert(forma, a);
+            else adaptaciones_.insert(sql, a);
+        }
+    }
     if (a.errorNativo) {
         errores_.Agrega(a.errorNativo, a.errorDescripcion);
         return;
     }
+    // the statement as received, for messages: an adaptation of a form holds
+    // the literals of the text it was made from
+    const auto original = [&](const SentenciaTSQL& s) {
+        return a.parametrizada ? ReponeLiteralesTSQL(s.original, literales, s.primerLiteral) : s.original;
+    };
 
     // The result of an updatable open: one statement reading one table gets
     // the rowid as a hidden first column.
@@ -652,10 +1087,14 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     resultado->lecturaFila.clear();
                 }
             }
+            if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p)) {
+                errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
+                return;
+            }
             if (preparaSentencia && !p.st && !s.sql.trimmed().isEmpty()) {
                 p.st = Prepara(s.sql, &error, &codigo);
                 if (!p.st && !error.isEmpty()) {
-                    const ErrorMapeado e = Mapea(codigo, error, s.original, nombreBase_);
+                    const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
                     errores_.Agrega(e.nativo, e.descripcion);
                     return;
                 }
@@ -663,7 +1102,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             if (!s.condicion.isEmpty()) {
                 p.cond = Prepara(s.condicion, &error, &codigo);
                 if (!p.cond) {
-                    const ErrorMapeado e = Mapea(codigo, error, s.original, nombreBase_);
+                    const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
                     errores_.Agrega(e.nativo, e.descripcion);
                     return;
                 }
@@ -680,14 +1119,18 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         auto simple = [&](const char* texto) -> bool {
             const int rc = sqlite3_exec(db_, texto, nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK) return true;
-            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
             errores_.Agrega(e.nativo, e.descripcion);
             return false;
         };
         switch (s.clase) {
         case SentenciaTSQL::Clase::BeginTran:
+            // SQL Server's BEGIN never waits for a lock: the write lock is taken
+            // before the transaction's first statement runs
             if (nivelTran_ == 0) {
-                if (!simple("BEGIN IMMEDIATE")) { seguir = false; break; }
+                bloqueoPendiente_ = true;
+                puntos_.clear();
+                nombreTran_ = s.nombre;
             }
             ++nivelTran_;
             break;
@@ -695,8 +1138,15 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             if (nivelTran_ == 0) {
                 errores_.Agrega(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
             } else if (nivelTran_ == 1) {
-                if (simple("COMMIT")) nivelTran_ = 0;
-                else seguir = false;
+                if (bloqueoPendiente_ || simple("COMMIT")) {
+                    FinTransaccion();
+                } else {
+                    // a COMMIT that fails (a full disk) stores nothing: the
+                    // transaction ends rolled back, never left open
+                    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                    FinTransaccion();
+                    seguir = false;
+                }
             } else {
                 --nivelTran_;
             }
@@ -704,14 +1154,32 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         case SentenciaTSQL::Clase::RollbackTran:
             if (nivelTran_ == 0) {
                 errores_.Agrega(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            } else if (!s.nombre.isEmpty() && puntos_.contains(s.nombre) && s.nombre != nombreTran_) {
+                // to a savepoint: the transaction and its count stay
+                const QByteArray t = QStringLiteral("ROLLBACK TO \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
+                seguir = simple(t.constData());
+                puntos_.resize(puntos_.lastIndexOf(s.nombre) + 1);
+            } else if (!s.nombre.isEmpty() && s.nombre != nombreTran_) {
+                errores_.Agrega(6401, QStringLiteral("Cannot roll back %1. No transaction or savepoint of that name was found.").arg(s.nombre));
+                seguir = false;
             } else {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                nivelTran_ = 0;
+                if (!bloqueoPendiente_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                FinTransaccion();
             }
             break;
         case SentenciaTSQL::Clase::SaveTran: {
-            const QByteArray t = QStringLiteral("SAVEPOINT \"%1\"").arg(s.nombre).toUtf8();
+            if (nivelTran_ == 0) {
+                errores_.Agrega(628, QStringLiteral("Cannot issue SAVE TRANSACTION when there is no active transaction."));
+                seguir = false;
+                break;
+            }
+            if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
+                seguir = false;
+                break;
+            }
+            const QByteArray t = QStringLiteral("SAVEPOINT \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
             seguir = simple(t.constData());
+            if (seguir) puntos_ << s.nombre;
             break;
         }
         case SentenciaTSQL::Clase::Comun: {
@@ -721,10 +1189,14 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 break;
             }
             if (p.cond) {
+                if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
+                    seguir = false;
+                    break;
+                }
                 int rc = sqlite3_step(p.cond);
                 const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
                     sqlite3_reset(p.cond);
                     errores_.Agrega(e.nativo, e.descripcion);
                     if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
@@ -740,6 +1212,16 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 break;
             }
             if (!p.st) break;
+            if (p.error) {
+                errores_.Agrega(p.error, p.descripcion);
+                seguir = false;
+                break;
+            }
+            if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
+                seguir = false;
+                break;
+            }
+            if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos);
             const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
             if (recoge) {
                 capturado = true;
@@ -766,8 +1248,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }
             if (rc != SQLITE_DONE) {
-                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), s.original, nombreBase_);
+                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
                 sqlite3_reset(p.st);
+                if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
                 if (recoge) {
                     resultado->filas.clear();
                     resultado->idFilas.clear();
@@ -777,13 +1260,14 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 seguir = e.terminaSentencia;
             } else {
                 sqlite3_reset(p.st);
+                if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
             }
             if (CambiaEsquema(s.sql)) huboDDL = true;
             break;
         }
         }
         // SQLite may end a transaction by itself (I/O errors, full disk)
-        if (nivelTran_ > 0 && sqlite3_get_autocommit(db_)) nivelTran_ = 0;
+        if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
         if (!seguir) break;
     }
     if (huboDDL) {
@@ -819,7 +1303,11 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
                 if (v.tipo() == Valor::Tipo::Fecha) {
                     x = Valor(v.ComoFecha().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 } else {
-                    const QString f = ConvierteFechaTSQL(v.Texto());
+                    bool fueraDeRango = false;
+                    const QString f = ConvierteFechaTSQL(v.Texto(), &fueraDeRango);
+                    if (f.isEmpty() && fueraDeRango)
+                        falla(242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted "
+                                                  "in an out-of-range value."));
                     if (f.isEmpty())
                         falla(241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
                     x = Valor(f);
@@ -831,6 +1319,24 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
             } else if (EsquemaBD::EsTipoTexto(tipo) && v.tipo() != Valor::Tipo::Texto) {
                 x = Valor(v.tipo() == Valor::Tipo::Fecha ? v.ComoFecha().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                           : (v.EsNumero() ? NumeroCorto(v.ComoDoble(), QLatin1Char('.')) : v.Texto()));
+            } else if (EsquemaBD::EsTipoDecimal(tipo) && !EsquemaBD::EsTipoTexto(tipo) && v.tipo() == Valor::Tipo::Texto) {
+                // a text into a number column must be a number (the locale's separator too)
+                static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+                QString t = v.Texto().trimmed();
+                t.replace(Regional::SeparadorDecimal(), QLatin1Char('.'));
+                if (!numero.match(t).hasMatch())
+                    falla(8114, QStringLiteral("Error converting data type varchar to numeric."));
+                x = Valor(v.ComoDoble());
+            }
+            if (EsquemaBD::EsTipoTexto(tipo) && x.tipo() == Valor::Tipo::Texto) {
+                // trailing blanks beyond the width go silently, as on the server
+                const int ancho = EsquemaBD::AnchoTexto(tipo);
+                const QString t = x.Texto();
+                if (ancho > 0 && t.size() > ancho) {
+                    bool blancos = true;
+                    for (int k = ancho; k < t.size() && blancos; ++k) blancos = t.at(k) == QLatin1Char(' ');
+                    if (blancos) x = Valor(t.left(ancho));
+                }
             }
         } else if (v.EsVacio()) {
             x = Valor::Nulo();
@@ -855,9 +1361,13 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
         for (const QString& c : columnas) sets << QLatin1Char('"') + c + QStringLiteral("\" = ?");
         sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?").arg(r.tabla, sets.join(QStringLiteral(", ")));
     }
+    if (!TomaBloqueo(sql)) {
+        const ErrorBD e = errores_.Item(0);
+        throw Falla(e.NativeError, e.Description);
+    }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_);
+        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_, sqlite3_system_errno(db_));
         falla(e.nativo, e.descripcion);
     }
     int k = 1;
@@ -881,7 +1391,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     const int codigo = sqlite3_extended_errcode(db_);
     const QString msg = Utf8(sqlite3_errmsg(db_));
     sqlite3_finalize(st);
-    if (nivelTran_ > 0 && sqlite3_get_autocommit(db_)) nivelTran_ = 0;
+    if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
     if (rc != SQLITE_DONE) {
         const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_);
         errores_.Agrega(e.nativo, e.descripcion);

@@ -20,8 +20,10 @@ public:
     ~ConexionSQLite() override;
 
     // Opens an existing file (or creates it when crear). On failure returns
-    // nullptr and says why in *error.
-    static std::unique_ptr<ConexionSQLite> Abre(const QString& archivo, QString* error, bool crear = false);
+    // nullptr and says why in *error. Connecting waits for locks up to
+    // esperaSegundos, as a statement waits up to the command time-out.
+    static std::unique_ptr<ConexionSQLite> Abre(const QString& archivo, QString* error, bool crear = false,
+                                                int esperaSegundos = 30);
 
     // Attaches the administration database as "admin"; @ADMIN_ names then go there.
     bool AdjuntaAdministracion(const QString& archivo, QString* error);
@@ -52,6 +54,11 @@ private:
     void CorreLote(const QString& sql, ResultadoBD* resultado, bool actualizable);
     sqlite3_stmt* Prepara(const QString& sql, QString* error, int* codigo);
     void LimpiaCache();
+    // Inside a transaction whose write lock is not held yet: takes it (BEGIN
+    // IMMEDIATE, waiting up to the time-out). False, with the error collected,
+    // when it cannot be had.
+    bool TomaBloqueo(const QString& sql);
+    void FinTransaccion();
 
     sqlite3* db_ = nullptr;
     EsquemaBD esquema_;
@@ -59,8 +66,13 @@ private:
     QString prefijoAdmin_;
     QString nombreBase_;
     int nivelTran_ = 0;
+    bool bloqueoPendiente_ = false;  // counted by BEGIN, write lock not taken yet
+    QStringList puntos_;             // savepoints of the open transaction, in order
+    QString nombreTran_;             // the name given to the outermost BEGIN
     int esperaMs_ = 0;
     QHash<QString, sqlite3_stmt*> cache_;
     // adapted batches by their T-SQL text (the schema is fixed while open)
     QHash<QString, AdaptacionTSQL> adaptaciones_;
+    // adapted batches with their literals as parameters, by the text's form
+    QHash<QString, AdaptacionTSQL> formas_;
 };

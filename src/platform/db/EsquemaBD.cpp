@@ -25,6 +25,8 @@ EsquemaBD::Columna Clasifica(const QString& tipo) {
     c.fecha = EsquemaBD::EsTipoFecha(tipo);
     c.entero = EsquemaBD::EsTipoEntero(tipo);
     c.bit = EsquemaBD::EsTipoBit(tipo);
+    c.decimal = !c.texto && !c.fecha && !c.entero && EsquemaBD::EsTipoDecimal(tipo);
+    c.ancho = c.texto ? EsquemaBD::AnchoTexto(tipo) : 0;
     c.categoria = c.texto ? 't' : c.fecha ? 'f' : c.entero ? 'e' : 'o';
     return c;
 }
@@ -90,4 +92,18 @@ bool EsquemaBD::EsTipoFecha(const QString& tipo) {
 bool EsquemaBD::EsTipoBit(const QString& tipo) { return tipo.trimmed().toUpper().startsWith("BIT"); }
 bool EsquemaBD::EsTipoEntero(const QString& tipo) {
     return tipo.toUpper().contains("INT") || EsTipoBit(tipo);
+}
+bool EsquemaBD::EsTipoDecimal(const QString& tipo) {
+    const QString t = tipo.toUpper();
+    if (t.contains("NUMERIC")) return t.contains(',') || !t.contains('(');
+    return t.contains("MONEY") || t.contains("DEC") || t.contains("FLOA") || t.contains("REAL") || t.contains("DOUB");
+}
+int EsquemaBD::AnchoTexto(const QString& tipo) {
+    const QString t = tipo.toUpper();
+    if (!t.contains("CHAR")) return 0;
+    const int a = t.indexOf('('), b = t.indexOf(')', a + 1);
+    if (a < 0 || b < 0) return 0;
+    bool ok = false;
+    const int n = t.mid(a + 1, b - a - 1).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
 }

@@ -14,6 +14,8 @@ public:
     struct Columna {
         QString tipo;  // as written in the DDL
         bool texto = false, fecha = false, entero = false, bit = false;
+        bool decimal = false;  // MONEY, DECIMAL, NUMERIC(p,s), FLOAT, REAL: numbers that are not integers
+        int ancho = 0;         // texts: the declared width (n of VARCHAR(n)); 0 when none
         char categoria = 'o';  // 't' text, 'f' date, 'e' integer, 'o' other
     };
 
@@ -45,6 +47,11 @@ public:
     static bool EsTipoFecha(const QString& tipo);      // contains DATE or TIME
     static bool EsTipoEntero(const QString& tipo);     // contains INT, or BIT
     static bool EsTipoBit(const QString& tipo);
+    // Numbers that are not integers. NUMERIC(n) without a scale is a code
+    // column (digit codes stored as numbers, other codes as text): not one.
+    static bool EsTipoDecimal(const QString& tipo);
+    // The n of CHAR(n), VARCHAR(n), NCHAR(n), NVARCHAR(n); 0 otherwise.
+    static int AnchoTexto(const QString& tipo);
 
 private:
     QHash<QString, Tabla> tablas_;  // lower-case table -> table

@@ -1,13 +1,33 @@
 #include "LiteralSQL.h"
+#include "../Falla.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace LiteralSQL {
 QString Dobla(const QString& t) {
     QString r = t;
+    // a NUL would end the statement early in SQLite: it is dropped
+    r.remove(QChar(u'\0'));
     r.replace(QLatin1Char('\''), QLatin1String("''"));
     return r;
 }
 QString Texto(const QString& t) { return QLatin1Char('\'') + Dobla(t) + QLatin1Char('\''); }
-QString Numero(double d) { return NumeroCorto(d, QLatin1Char('.')); }
+QString Numero(double d) {
+    if (!std::isfinite(d))
+        throw Falla(8115, QStringLiteral("Arithmetic overflow error: the value is not a finite number (infinite or NaN) "
+                                         "and cannot be written into a SQL statement."));
+    if (d == 0) return QStringLiteral("0");
+    const double a = std::fabs(d);
+    if (a >= 1e-15 && a < 1e15) return NumeroCorto(d, QLatin1Char('.'));
+    // beyond that, the shortest exponent form that reads back as the same double
+    char buf[40];
+    for (int prec = 1; prec <= 17; ++prec) {
+        std::snprintf(buf, sizeof buf, "%.*E", prec - 1, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    return QString::fromLatin1(buf);
+}
 QString Numero(const Valor& v) {
     switch (v.tipo()) {
     case Valor::Tipo::Vacio:

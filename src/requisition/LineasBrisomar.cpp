@@ -1,0 +1,318 @@
+#include "LineasBrisomar.h"
+#include "FrmBrisomar.h"
+#include "FrmBrisomarVista.h"
+#include "ValidaBrisomar.h"
+#include "numbering/ModStock.h"
+#include "platform/KelvaraFunciones.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/ui/CajaTexto.h"
+#include "platform/ui/ModeloGrilla.h"
+#include "platform/ui/Teclas.h"
+#include "platform/ui/VistaGrilla.h"
+#include "startup/Globales.h"
+#include "startup/Rutinas.h"
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+QString Recorta(const QString& t) { return RecortaBlancos(t); }
+}
+
+LineasBrisomar::LineasBrisomar(FrmBrisomar& ventana)
+    : QObject(&ventana), f(ventana), editor(ventana.MSFlexGrid2, ventana.txtEdit2) {
+    setObjectName(QStringLiteral("LineasBrisomar"));
+    for (int c = 0; c < 16; ++c) {
+        const VinculoColumna v = VinculoDe(c);
+        if (!v.campo.isEmpty()) editor.Vinculos.insert(c, v);
+    }
+    editor.PuedeEditar = [this](int fila, int col) { return PuedeEditar(fila, col); };
+    editor.Valida = [this] {
+        f.CampoValida(f.txtEdit2);
+        return f.HayError();
+    };
+    editor.DespuesDeValidar = [this] { MuestraDatosLinea(); };
+    editor.MueveConEnter = [this] { MueveConEnter(); };
+    editor.AlTomarFocoGrilla = [this] { MSFlexGrid2_GotFocus(); };
+    editor.AlVincular = [this] { ActivaConsulta(); };
+    Grilla& g = f.MSFlexGrid2;
+    connect(&g, &Grilla::LeaveCell, this, &LineasBrisomar::MSFlexGrid2_LeaveCell);
+    connect(&g, &Grilla::EnterCell, this, &LineasBrisomar::MSFlexGrid2_EnterCell);
+    connect(&g, &Grilla::RowColChange, this, &LineasBrisomar::MSFlexGrid2_RowColChange);
+}
+
+VinculoColumna LineasBrisomar::VinculoDe(int col) {
+    switch (col) {
+    case Articulo: return {QStringLiteral("idarticulo"), QStringLiteral("V_MA_ARTICULOS"), 25};
+    case Descripcion: return {QStringLiteral("DESCRIPCION"), {}, 0};
+    case Unidad: return {QStringLiteral("IDUNIDAD"), QStringLiteral("V_TA_UNIDAD"), 4};
+    case Cantidad: return {QStringLiteral("CANTIDAD"), {}, 0};
+    case Cliente: return {QStringLiteral("Cliente"), {}, 200};
+    case Ot: return {QStringLiteral("Ot"), {}, 200};
+    case TcOrigen: return {QStringLiteral("TcOrigen"), QStringLiteral("TCOrigen"), 4};
+    case CpteOrigen: return {QStringLiteral("CPTEORIGEN"), QStringLiteral("CPTEORIGEN"), 13};
+    default: return {};
+    }
+}
+
+void LineasBrisomar::TextPropiedades(CampoTexto& texto, int columna) {
+    const VinculoColumna v = VinculoDe(columna);
+    texto.DataField = v.campo;
+    texto.Tag = v.tabla;
+    texto.SetMaxLength(v.largo);
+}
+
+bool LineasBrisomar::EsGrillaLineas() const {
+    return f.MSFlexGrid2.Name.compare(QLatin1String("msflexgrid2"), Qt::CaseInsensitive) == 0;
+}
+
+bool LineasBrisomar::PuedeEditar(int fila, int col) const {
+    if (f.SolicitudCargada) return false;
+    if (!EsGrillaLineas()) return true;
+    const QString articulo = Recorta(f.MSFlexGrid2.TextMatrix(fila, Articulo));
+    switch (col) {
+    case Descripcion: return articulo == QLatin1String("*");
+    case CodBarra: case Marca: case Presentacion: case Unidad: case UnidadBase: return false;
+    case Cantidad: case Cliente: case Ot: return !articulo.isEmpty();
+    case Articulo: return !f.pEsParteEgreso;
+    default: return true;
+    }
+}
+
+void LineasBrisomar::ActivaConsulta() {
+    f.HabilitaPropiedad(5, !f.txtEdit2.Tag.isEmpty() && !f.SolicitudCargada);
+}
+
+void LineasBrisomar::MsflexGridEdt(int KeyAscii) {
+    editor.SoloLectura = f.SolicitudCargada;
+    try {
+        editor.Abre(KeyAscii);
+    } catch (const std::exception&) {
+        // a step that fails is passed over, as the editor's opening does
+    }
+}
+
+void LineasBrisomar::EditKeyCode(int KeyCode) {
+    editor.SoloLectura = f.SolicitudCargada;
+    try {
+        editor.TeclaConfirmada(KeyCode);
+    } catch (const std::exception& e) {
+        const Falla falla = ComoFalla(e);
+        if (falla.Numero != 5) gFunciones().MensajeError(falla, QStringLiteral("EditKeyCode"));
+    }
+}
+
+void LineasBrisomar::SiguienteLinea() {
+    Grilla& g = f.MSFlexGrid2;
+    if (g.Row() < g.Rows() - 1) {
+        const int fila = g.Row() + 1;
+        g.MueveA(fila, g.TextMatrix(fila, Articulo).isEmpty() ? Articulo : Cantidad);
+    } else {
+        g.SetRows(g.Rows() + 1);
+        g.MueveA(g.Rows() - 1, Articulo);
+    }
+}
+
+void LineasBrisomar::MueveConEnter() {
+    Grilla& g = f.MSFlexGrid2;
+    const int col = g.Col();
+    const int ultima = EsGrillaLineas() ? CpteOrigen : 0;
+    // The stock columns after the last editable one go to the next line too.
+    if (col == ultima || (EsGrillaLineas() && col > ultima)) {
+        SiguienteLinea();
+        return;
+    }
+    if (!EsGrillaLineas()) {
+        if (col + 1 < g.Cols()) g.SetCol(col + 1);
+        else SiguienteLinea();
+        return;
+    }
+    switch (col) {
+    case Articulo:
+        g.SetCol(Recorta(g.TextMatrix(g.Row(), Articulo)) == QLatin1String("*") ? Descripcion : Cantidad);
+        if (f.ChkCrAuto.Value) SiguienteLinea();
+        break;
+    case Descripcion: g.SetCol(Cantidad); break;
+    case Cantidad: g.SetCol(Cliente); break;
+    case Cliente: g.SetCol(Ot); break;
+    case Ot:
+        SiguienteLinea();
+        g.SetCol(Cliente);
+        break;
+    default: g.SetCol(col + 1); break;
+    }
+}
+
+void LineasBrisomar::MsflexKey(int KeyCode) {
+    if (f.SolicitudCargada) return;
+    Grilla& g = f.MSFlexGrid2;
+    bool fin = false;
+    while (!fin) {
+        fin = true;
+        try {
+            switch (KeyCode) {
+            case Tecla::Suprimir:
+                if (g.Rows() < 2) break;
+                if (g.Row() > 1) g.RemoveItem(g.Row());
+                else LimpiaFilaGrilla(g, g.Row(), 0);
+                break;
+            case Tecla::Fin:
+                if (EnviaTab) EnviaTab();
+                break;
+            case Tecla::Insertar:
+                g.AddItem(QString(), g.Row());
+                break;
+            default: break;
+            }
+        } catch (const std::exception& e) {
+            if (gFunciones().MensajeError(e, QStringLiteral("MSFlexGrid1_KeyDown")) == 4) fin = false;
+        }
+    }
+    MuestraDatosLinea();
+}
+
+void LineasBrisomar::MuestraDatosLinea() {
+    Grilla& g = f.MSFlexGrid2;
+    const int fila = g.Row();
+    try {
+        const auto celda = [&](int c) { return g.TextMatrix(fila, c); };
+        f.StatusBar1[0] = celda(CodBarra);
+        f.StatusBar1[1] = celda(Marca);
+        f.StatusBar1[2] = celda(Presentacion);
+        double cantidad = 0;
+        if (!EsNumeroBrisomar(celda(Cantidad), &cantidad))
+            throw Falla(13, QStringLiteral("No coinciden los tipos"), QStringLiteral("MuestraDatosLinea"));
+        QString origen = celda(UnidadBase);
+        const double equivalente = ConvierteCantidad(celda(Articulo), origen, cantidad, celda(Unidad));
+        f.StatusBar1[3] = QStringLiteral("Equiv ") + Valor(equivalente).Texto() + QStringLiteral(" ") + celda(UnidadBase);
+    } catch (const std::exception&) {
+        if (f.StatusBar1.size() > 3) f.StatusBar1[3].clear();
+    }
+    emit f.Cambiado();
+}
+
+// ---- Event handlers ------------------------------------------------------------
+
+void LineasBrisomar::MSFlexGrid2_Click() {
+    f.CampoActivo = &f.txtEdit2;
+    editor.Vincula(f.MSFlexGrid2.Col());
+}
+
+void LineasBrisomar::MSFlexGrid2_EnterCell() {
+    f.CampoActivo = &f.txtEdit2;
+    if (!editor.Abierto()) f.txtEdit2.SetText(QString());
+    editor.Vincula(f.MSFlexGrid2.Col());
+}
+
+void LineasBrisomar::MSFlexGrid2_LeaveCell() {
+    if (!editor.Abierto()) return;
+    editor.Asienta();
+    f.CampoActivo = &f.txtEdit2;
+    editor.Vincula(f.MSFlexGrid2.Col());
+}
+
+void LineasBrisomar::MSFlexGrid2_RowColChange() { MuestraDatosLinea(); }
+
+void LineasBrisomar::MSFlexGrid2_GotFocus() {
+    f.CampoActivo = &f.txtEdit2;
+    editor.Vincula(f.MSFlexGrid2.Col());
+    if (editor.Abierto()) editor.Asienta();
+}
+
+void LineasBrisomar::MSFlexGrid2_KeyDown(int& KeyCode, int /*Shift*/) {
+    MsflexKey(KeyCode);
+    f.CampoActivo = &f.txtEdit2;
+    editor.Vincula(f.MSFlexGrid2.Col());
+}
+
+void LineasBrisomar::MSFlexGrid2_KeyPress(int& KeyAscii) { MsflexGridEdt(KeyAscii); }
+
+void LineasBrisomar::MSFlexGrid2_DblClick() { MsflexGridEdt(Tecla::Espacio); }
+
+void LineasBrisomar::txtEdit2_GotFocus() {
+    f.CampoActivo = &f.txtEdit2;
+    editor.Vincula(f.MSFlexGrid2.Col());
+    f.txtEdit2.SetBackColor(gCFondo);
+    f.txtEdit2.SetForeColor(gCLetra);
+}
+
+void LineasBrisomar::txtEdit2_LostFocus() {
+    f.txtEdit2.SetBackColor(0xFFFFFF);
+    f.txtEdit2.SetForeColor(0);
+}
+
+void LineasBrisomar::txtEdit2_KeyDown(int& KeyCode, int /*Shift*/) {
+    editor.SoloLectura = f.SolicitudCargada;
+    try {
+        // An advance key is the window's: it does not reach the box.
+        if (editor.TeclaEnEditor(KeyCode)) KeyCode = 0;
+    } catch (const std::exception& e) {
+        KeyCode = 0;
+        const Falla falla = ComoFalla(e);
+        if (falla.Numero != 5) gFunciones().MensajeError(falla, QStringLiteral("EditKeyCode"));
+    }
+}
+
+void LineasBrisomar::txtEdit2_KeyPress(int& KeyAscii) {
+    if (f.MSFlexGrid2.Col() > 0) editor.FiltraDecimal(KeyAscii);
+}
+
+// ---- Plugging in ---------------------------------------------------------------
+
+LineasBrisomar* LineasDe(FrmBrisomar& ventana) { return ventana.findChild<LineasBrisomar*>(QStringLiteral("LineasBrisomar")); }
+
+LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana) {
+    if (LineasBrisomar* l = LineasDe(ventana)) return *l;
+    auto* l = new LineasBrisomar(ventana);
+    EnlacesSolicitud& e = ventana.Enlaces;
+    e.CampoValida = [](FrmBrisomar& v, CampoTexto& caja) { CampoValidaBrisomar(v, caja); };
+    e.MSFlexGrid2_DblClick = [l](FrmBrisomar&) { l->MSFlexGrid2_DblClick(); };
+    e.txtEdit2_KeyDown = [l](FrmBrisomar&, int& codigo, int mayusculas) { l->txtEdit2_KeyDown(codigo, mayusculas); };
+    const auto previo = e.AlInicializarGrids;
+    e.AlInicializarGrids = [l, previo](FrmBrisomar& v) {
+        if (previo) previo(v);
+        // A fresh grid starts on the first line's article.
+        v.MSFlexGrid2.MueveA(1, LineasBrisomar::Articulo);
+        l->MuestraDatosLinea();
+    };
+    return *l;
+}
+
+LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
+    LineasBrisomar& l = EnlazaLineas(ventana);
+    VistaGrilla* g = vista.Lineas();
+    CajaTexto* caja = g->Editor();
+    if (!caja) caja = g->EnlazaEditor(ventana.txtEdit2);
+    LineasBrisomar* p = &l;
+    g->AlClic = [p] { p->MSFlexGrid2_Click(); };
+    g->AlDobleClic = [p] { p->MSFlexGrid2_DblClick(); };
+    g->AlTomarFoco = [p] { p->MSFlexGrid2_GotFocus(); };
+    g->AlTeclaAbajo = [p](int& codigo, int mayusculas) { p->MSFlexGrid2_KeyDown(codigo, mayusculas); };
+    g->AlTeclaPulsada = [p](int& caracter) {
+        // Delete types no character on the grid.
+        if (caracter == 127) return;
+        p->MSFlexGrid2_KeyPress(caracter);
+    };
+    // The current line stays in sight whole, above the horizontal scroll bar
+    // the grid's own height does not count.
+    QObject::connect(&ventana.MSFlexGrid2, &Grilla::PosicionCambiada, g, [g] {
+        if (g->currentIndex().isValid()) g->scrollTo(g->currentIndex(), QAbstractItemView::EnsureVisible);
+    });
+    l.EnviaTab = [g] {
+        auto* tab = new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::postEvent(g, tab);
+    };
+    caja->AlTomarFoco = [p] { p->txtEdit2_GotFocus(); };
+    caja->AlPerderFoco = [p] { p->txtEdit2_LostFocus(); };
+    caja->AlTeclaAbajo = [p](int& codigo, int mayusculas) { p->txtEdit2_KeyDown(codigo, mayusculas); };
+    caja->AlTeclaPulsada = [p](int& caracter) { p->txtEdit2_KeyPress(caracter); };
+    // The focus colours show under the skin's style sheet as well.
+    CampoTexto& c = ventana.txtEdit2;
+    const auto colores = [caja, &c] {
+        const QString regla = QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
+                                  .arg(ModeloGrilla::ColorDe(c.BackColor()).name(), ModeloGrilla::ColorDe(c.ForeColor()).name());
+        if (caja->styleSheet() != regla) caja->setStyleSheet(regla);
+    };
+    QObject::connect(&c, &CampoTexto::Cambiado, caja, colores);
+    colores();
+    return l;
+}

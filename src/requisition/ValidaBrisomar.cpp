@@ -1,0 +1,328 @@
+#include "ValidaBrisomar.h"
+#include "FrmBrisomar.h"
+#include "lookup/BuscaArticulo.h"
+#include "numbering/ModStock.h"
+#include "platform/KelvaraFunciones.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/Teclas.h"
+#include "startup/Configuracion.h"
+#include "startup/Globales.h"
+#include "startup/Rutinas.h"
+#include <QDate>
+#include <optional>
+
+namespace {
+const QString kTitulo = QStringLiteral("Aviso al operador...");
+
+// Grid columns of a line.
+enum Col {
+    cArticulo = 0, cDescripcion = 1, cUnidad = 3, cCantidad = 4, cPrecio = 5, cCliente = 6, cMarca = 8,
+    cPresentacion = 9, cBarra = 10, cUnidadBase = 11, cTcOrigen = 12, cCpteOrigen = 13, cStock = 14, cReserva = 15,
+};
+
+bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+QString Recorta(const QString& t) { return RecortaBlancos(t); }
+
+QString Celda(FrmBrisomar& v, int col) { return v.MSFlexGrid2.TextMatrix(v.MSFlexGrid2.Row(), col); }
+
+// The text of an article row's column, a null read as empty, trimmed.
+QString Campo(const Recordset& rs, const char* campo) {
+    return Recorta(gFunciones().ValorNoNulo(rs.Fields(QString::fromLatin1(campo))).Texto());
+}
+
+// The number a cell shows: the regional form or a point; otherwise its
+// leading number.
+double NumeroCelda(const QString& t) {
+    double d = 0;
+    if (EsNumeroBrisomar(t, &d)) return d;
+    return NumeroInicial(t);
+}
+
+// One check: the message of a refusal, empty when accepted.
+class Validacion {
+public:
+    Validacion(FrmBrisomar& v, CampoTexto& c) : v_(v), c_(c) {}
+    // Runs the check; a fault escapes to the caller.
+    std::optional<QString> Corre();
+
+private:
+    std::optional<QString> Fecha(const QString& valor);
+    std::optional<QString> FechaComprometido(const QString& valor);
+    void Rellena(const QString& valor, int ancho);
+    std::optional<QString> Articulo(const QString& valor);
+    std::optional<QString> Unidad(const QString& valor);
+    std::optional<QString> Cantidad(const QString& valor);
+    std::optional<QString> CpteOrigen(const QString& valor);
+    std::optional<QString> Deposito(const QString& valor);
+    std::optional<QString> DepositoDestino(const QString& valor, bool transferencia);
+    std::optional<QString> DepositoArticulo(const QString& valor);
+    bool ExisteDeposito(const QString& valor) {
+        return gDatos().ExisteCodigo(QStringLiteral("V_TA_Deposito"), valor, QStringLiteral("IdDeposito"));
+    }
+    QString TextoDeCaja(const char* campo) {
+        const int i = v_.Campos.IndiceCampo(QString::fromLatin1(campo), v_.TxtFields);
+        if (i < 0) throw Falla(9, QStringLiteral("Subíndice fuera del intervalo"), QStringLiteral("CampoValida"));
+        return v_.TxtFields[i]->Text();
+    }
+
+    FrmBrisomar& v_;
+    CampoTexto& c_;
+};
+
+std::optional<QString> Validacion::Corre() {
+    const QString valor = Recorta(c_.Text());
+    const QString campo = Recorta(c_.DataField);
+    if (valor.isEmpty() && !campo.isEmpty() && kCamposObligatorios.contains(campo, Qt::CaseInsensitive))
+        return QStringLiteral("Se debe informar el Campo: ") + c_.DataField;
+
+    if (Es(campo, "FECHA")) return Fecha(valor);
+    if (Es(campo, "FECHACOMPROMETIDO")) return FechaComprometido(valor);
+    if (Es(campo, "CUENTA")) {
+        if (!gDatos().ExisteCodigo(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("CODIGO")))
+            return QStringLiteral("La Cuenta Informada no Existe!!!");
+        return {};
+    }
+    if (Es(campo, "SUCURSAL")) {
+        Rellena(valor, 4);
+        return {};
+    }
+    if (Es(campo, "NUMERO")) {
+        Rellena(valor, 8);
+        return {};
+    }
+    if (Es(campo, "LETRA")) return {};
+    if (Es(campo, "IdMotivoStock")) {
+        if (valor.isEmpty()) return QStringLiteral("Debe Informar el Motivo de Stock");
+        if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_MotivoStock"), valor, QStringLiteral("IdMotivoStock")))
+            return QStringLiteral("El motivo de Stock Informado es Inexistente");
+        return {};
+    }
+    if (Es(campo, "IdDeposito")) return Deposito(valor);
+    if (Es(campo, "IdDepositoDestino")) return DepositoDestino(valor, true);
+    if (Es(campo, "DepositoDestino")) return DepositoDestino(valor, false);
+    if (Es(campo, "IDARTICULO")) return Articulo(valor);
+    if (Es(campo, "IdDepositoArt")) return DepositoArticulo(valor);
+    if (Es(campo, "IDUNIDAD") || Es(campo, "IDLISTAPRECIOARTICULO")) return Unidad(valor);
+    if (Es(campo, "TcOrigen")) {
+        if (!valor.isEmpty() && !Es(valor, "OT") && !Es(valor, "OP"))
+            return QStringLiteral("Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)");
+        return {};
+    }
+    if (Es(campo, "CpteOrigen")) return CpteOrigen(valor);
+    if (Es(campo, "CANTIDAD")) return Cantidad(valor);
+    return {};
+}
+
+std::optional<QString> Validacion::Fecha(const QString& valor) {
+    if (!EsFechaBrisomar(valor)) return QStringLiteral("La Fecha Ingresada no es válida!!!");
+    return {};
+}
+
+std::optional<QString> Validacion::FechaComprometido(const QString& valor) {
+    if (valor.isEmpty()) return QStringLiteral("Debe informar la fecha!!!");
+    QDate entrega, carga;
+    if (!EsFechaBrisomar(valor, &entrega)) return QStringLiteral("La Fecha Ingresada no es válida!!!");
+    if (!EsFechaBrisomar(TextoDeCaja("fecha"), &carga))
+        throw Falla(13, QStringLiteral("No coinciden los tipos: la fecha de carga no es una fecha"),
+                    QStringLiteral("CampoValida"));
+    if (carga > entrega) return QStringLiteral("La Fecha de entrega no puede ser inferior a la de carga!!!");
+    return {};
+}
+
+// A number is padded with zeros to the width; other text stays.
+void Validacion::Rellena(const QString& valor, int ancho) {
+    if (valor.isEmpty()) return;
+    double d = 0;
+    if (!EsNumeroBrisomar(valor, &d) || std::abs(d) >= 1e15) return;
+    const long long n = llround(d);
+    const QString cifras = QString::number(std::llabs(n)).rightJustified(ancho, QLatin1Char('0'));
+    c_.SetText(n < 0 ? QStringLiteral("-") + cifras : cifras);
+}
+
+std::optional<QString> Validacion::Articulo(const QString& valor) {
+    Grilla& g = v_.MSFlexGrid2;
+    const int fila = g.Row();
+    if (valor.isEmpty()) {
+        LimpiaFilaGrilla(g, fila, 1);
+        return {};
+    }
+    if (valor == QLatin1String("*")) return {};
+    QString codigo = valor;
+    Recordset rs;
+    struct Cierra {
+        Recordset& rs;
+        ~Cierra() {
+            if (rs.Abierto()) gDatos().CierraRecordset(rs);
+        }
+    } cierra{rs};
+    if (!BuscaArticulo(codigo, rs, true)) {
+        LimpiaFilaGrilla(g, fila, 1);
+        return QStringLiteral("El Código Informado no es Correcto");
+    }
+    if (v_.Grabando) return {};
+
+    // A null Suspendido is an article nobody suspended.
+    const Valor suspendido = rs.Fields(QStringLiteral("Suspendido"));
+    if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto().toUpper(), true))
+        return QStringLiteral("El Código Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde "
+                              "Maestro de Articulos");
+    const Valor bloqueado = rs.Fields(QStringLiteral("SUSPENDIDOC"));
+    if (!bloqueado.EsNulo() && bloqueado.ComoBooleano())
+        return QStringLiteral("El Código Informado se encuentra bloqueado para compras.") + QStringLiteral("\r\n") +
+               QStringLiteral("Para utilizarlo debe habilitarlo desde Maestro de Articulos");
+
+    // Everything is read first and written last: a failure on the way leaves
+    // the line as it was.
+    const Valor idUnidad = rs.Fields(QStringLiteral("IdUnidad"));
+    if (idUnidad.EsNulo())
+        throw Falla(94, QStringLiteral("Uso no válido de Null: el artículo no tiene unidad"), QStringLiteral("CampoValida"));
+    QString unidad = gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("ud_cpra"))).Texto();
+    unidad = unidad.isEmpty() ? Campo(rs, "IdUnidad") : Recorta(unidad);
+    const QString descripcion = Campo(rs, "Descripcion");
+    const QString barra = Campo(rs, "CodigoBarra");
+    const QString marca = Recorta(gFunciones()
+                                      .ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_TA_TipoArticulo"),
+                                                                              Campo(rs, "IdTipo"),
+                                                                              QStringLiteral("Descripcion"),
+                                                                              QStringLiteral("IdTipo")))
+                                      .Texto());
+    const QString presentacion = Campo(rs, "Presentacion");
+    const QString base = Campo(rs, "IdUnidad");
+    const QString costo = Campo(rs, "Costo");
+    double stock = 0;
+    ControlStock(Cfg(QStringLiteral("DepositoDefault")), codigo, idUnidad.Texto(), stock);
+    const qint32 reserva = ControStockBrsmReseva(codigo);
+
+    g.SetTextMatrix(fila, cDescripcion, descripcion);
+    g.SetTextMatrix(fila, cUnidad, unidad);
+    if (Recorta(g.TextMatrix(fila, cCantidad)).isEmpty()) g.SetTextMatrix(fila, cCantidad, QStringLiteral("1"));
+    g.SetTextMatrix(fila, cBarra, barra);
+    g.SetTextMatrix(fila, cMarca, marca);
+    g.SetTextMatrix(fila, cPresentacion, presentacion);
+    g.SetTextMatrix(fila, cUnidadBase, base);
+    g.SetTextMatrix(fila, cPrecio, costo);
+    g.SetTextMatrix(fila, cStock, Valor(stock).Texto());
+    g.SetTextMatrix(fila, cReserva, QString::number(reserva));
+    return {};
+}
+
+std::optional<QString> Validacion::Unidad(const QString& valor) {
+    const QString articulo = Celda(v_, cArticulo);
+    if (Recorta(articulo) == QLatin1String("*")) return {};
+    if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_UNIDAD"), valor, QStringLiteral("IDUNIDAD")))
+        return QStringLiteral("La Unidad informada no existe!!!");
+    if (Recorta(UnidadArticulo(articulo)).isEmpty())
+        return QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base");
+    return {};
+}
+
+std::optional<QString> Validacion::CpteOrigen(const QString& valor) {
+    if (valor.isEmpty()) return {};
+    Recordset rs;
+    gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") +
+                               LiteralSQL::Texto(Recorta(Celda(v_, cTcOrigen))) +
+                               QStringLiteral(" AND IDCOMPROBANTE = ") + LiteralSQL::Texto(valor),
+                           rs, nullptr, 0, 1);
+    const bool existe = !rs.Bof();
+    gDatos().CierraRecordset(rs);
+    if (!existe) return QStringLiteral("El comprobante no existe");
+    return {};
+}
+
+std::optional<QString> Validacion::Cantidad(const QString& valor) {
+    if (NumeroInicial(valor) < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
+    double cantidad = 0;
+    if (!EsNumeroBrisomar(valor, &cantidad)) return QStringLiteral("Debe ingresar un valor numérico!!!");
+    // "-0,5" reads as 0 by its leading number alone: the whole number says
+    // it is negative.
+    if (cantidad < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
+    // Stock less reserve, as a whole number; no 16-bit bound.
+    const double disponible = RedondeoPar(NumeroCelda(Celda(v_, cStock)) - NumeroCelda(Celda(v_, cReserva)));
+    if (Es(Cfg(QStringLiteral("ValidaCantidadPañol")), "SI") && cantidad > disponible)
+        return QStringLiteral("No hay stock suficiente para la cantidad solicitada");
+    return {};
+}
+
+std::optional<QString> Validacion::Deposito(const QString& valor) {
+    if (valor.isEmpty()) return QStringLiteral("Debe Informar el Deposito");
+    if (!ExisteDeposito(valor)) return QStringLiteral("El Deposito Informado es Inexistente");
+    if (valor != v_.DepositoAnterior && !Recorta(v_.DepositoAnterior).isEmpty() &&
+        !Es(Cfg(QStringLiteral("PideDepositoEnCptes")), "SI")) {
+        Grilla& g = v_.MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (!Recorta(g.TextMatrix(r, cArticulo)).isEmpty()) g.SetTextMatrix(r, cCliente, valor);
+    }
+    v_.DepositoAnterior = valor;
+    if (!v_.pEsTransferencia) v_.DetalleOn(true);
+    return {};
+}
+
+std::optional<QString> Validacion::DepositoDestino(const QString& valor, bool transferencia) {
+    if (transferencia) {
+        if (!v_.pEsTransferencia) return {};
+        if (valor.isEmpty()) return QStringLiteral("Debe Informar el Deposito");
+        if (!ExisteDeposito(valor)) return QStringLiteral("El Deposito Informado es Inexistente");
+        if (valor == Recorta(TextoDeCaja("IdDeposito")))
+            return QStringLiteral("El Deposito Destino no puede ser igual al Depósito Origen");
+        v_.DetalleOn(true);
+        return {};
+    }
+    if (valor.isEmpty()) return QStringLiteral("Debe Informar el Deposito de Destino");
+    if (!ExisteDeposito(valor)) return QStringLiteral("El Deposito Informado es Inexistente");
+    if (valor == Recorta(TextoDeCaja("iddeposito")))
+        return QStringLiteral("El Deposito de origen es igual al de Destino, no es posible realizar la transferencia");
+    return {};
+}
+
+std::optional<QString> Validacion::DepositoArticulo(const QString& valor) {
+    if (!ExisteDeposito(valor)) return QStringLiteral("El Deposito Informado es Inexistente");
+    double stock = 0;
+    ControlStock(valor, Celda(v_, cArticulo), Recorta(Celda(v_, cPrecio)), stock);
+    // Column 31 is beyond the lines grid: the write raises and is reported.
+    v_.MSFlexGrid2.SetTextMatrix(v_.MSFlexGrid2.Row(), 31, Valor(stock).Texto());
+    return {};
+}
+}
+
+bool EsFechaBrisomar(const QString& texto, QDate* fecha) {
+    const QString t = RecortaBlancos(texto);
+    // A time alone is no date for these boxes.
+    if (t.isEmpty() || t.contains(QLatin1Char(':'))) return false;
+    QDateTime d;
+    if (!LeeFecha(t, &d) || !d.date().isValid()) return false;
+    if (fecha) *fecha = d.date();
+    return true;
+}
+
+bool EsNumeroBrisomar(const QString& texto, double* numero) { return LeeNumeroTexto(texto, numero); }
+
+void CampoValidaBrisomar(FrmBrisomar& v, CampoTexto& caja) {
+    for (;;) {
+        v.ConError = Valor(false);
+        std::optional<QString> mensaje;
+        std::optional<Falla> falla;
+        try {
+            mensaje = Validacion(v, caja).Corre();
+        } catch (const Falla& f) {
+            falla = f;
+        } catch (const std::exception& e) {
+            falla = ComoFalla(e);
+        }
+        if (!mensaje && !falla) return;
+        // A check that could not finish refuses the value.
+        v.ConError = Valor(true);
+        if (v.OmitirMensaje) {
+            v.OmitirMensaje = false;
+            return;
+        }
+        if (falla) {
+            if (gFunciones().MensajeError(*falla, QStringLiteral("CAMPO_VALIDA")) == Respuesta::Reintentar) continue;
+            return;
+        }
+        MsgBox(*mensaje, Estilo::Critico | Estilo::SoloAceptar, kTitulo);
+        return;
+    }
+}

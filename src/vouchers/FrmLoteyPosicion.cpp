@@ -1,0 +1,351 @@
+#include "FrmLoteyPosicion.h"
+#include "ListasPipe.h"
+#include "LotesCpte.h"
+#include "numbering/ModStock.h"
+#include "platform/Falla.h"
+#include "platform/KelvaraFunciones.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Teclas.h"
+#include "startup/Globales.h"
+#include <QGuiApplication>
+
+namespace {
+const QString kAviso = QStringLiteral("Aviso al Operador");
+const QString kAvisoTotal = QStringLiteral("Aviso al Operador!!!");
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+FrmLoteyPosicion::FrmLoteyPosicion() {
+    Editor.PuedeEditar = [](int fila, int col) { return fila >= 1 && col >= COL_CANT; };
+    Editor.Valida = [this] { return CampoValida(); };
+    Editor.MueveConEnter = [this] { MueveConEnter(); };
+    // A little room beside the text for the cell's margins.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        Medidor = [m = MedidorDeFuente(QGuiApplication::font())](const QString& t) { return m(t) + 8 * Grilla::TwipsPorPixel; };
+    else Medidor = [](const QString& t) { return int(t.size()) * 120; };
+}
+
+QString FrmLoteyPosicion::NumeroATexto(double d) { return Valor(d).Texto(); }
+
+double FrmLoteyPosicion::TextoANumero(const QString& t) { return gFunciones().TextoADoble(Valor(t)); }
+
+QString FrmLoteyPosicion::Celda(int fila, int col) const {
+    return col < MSFlexGrid1.Cols() && fila < MSFlexGrid1.Rows() ? MSFlexGrid1.TextMatrix(fila, col) : QString();
+}
+
+void FrmLoteyPosicion::CargaDatos() {
+    EsPosicionYLote = EsPosicion && EsLote;
+    const QString dep = QStringLiteral(" (Deposito: ") + Deposito + QLatin1Char(')');
+    if (EsPosicionYLote) Caption = QStringLiteral("Posiciones y Lotes") + dep;
+    else if (EsPosicion) Caption = QStringLiteral("Posiciones") + dep;
+    else if (EsLote) Caption = QStringLiteral("Números de Lote") + dep;
+    lblArticulo = NombrePropio(ArticuloDescripcion);
+    MSFlexGrid1.SetRedraw(false);
+    CorrePasosOmitiendo({
+        [this] { InicializaGrid(); },
+        [this] {
+            try {
+                VerificaAnteriores();
+            } catch (const Falla& f) {
+                // A unit equivalence with coefficient 0 stops the load; the
+                // operator is told which one.
+                if (f.Numero == 11) MsgBox(f.Descripcion, Estilo::SoloAceptar | Estilo::Critico, kAviso);
+                throw;
+            }
+        },
+        [this] {
+            if (MSFlexGrid1.Rows() > 1) MSFlexGrid1.SetFixedRows(1);
+            if (MSFlexGrid1.Cols() > COL_CANT && MSFlexGrid1.Rows() > 1) MSFlexGrid1.MueveA(MSFlexGrid1.Rows() - 1, COL_CANT);
+        },
+        [this] { AjustaAnchoColumnas(); },
+    });
+    MSFlexGrid1.SetRedraw(true);
+}
+
+void FrmLoteyPosicion::InicializaGrid() {
+    Grilla& g = MSFlexGrid1;
+    g.Clear();
+    Editor.Vinculos.clear();
+    filaSinPosicion_ = 0;
+    // With lots only, or neither, the grid stays as it was made.
+    if (!EsPosicion) return;
+    g.SetCols(5);
+    g.SetRows(std::max(g.Rows(), 2));
+    g.SetFixedCols(1);
+    g.SetTextMatrix(0, COL_POSICION, QStringLiteral("POSICION"));
+    if (EsPosicionYLote) g.SetTextMatrix(0, COL_LOTE, QStringLiteral("LOTE"));
+    g.SetTextMatrix(0, COL_UNIDAD, QStringLiteral("UNIDAD"));
+    g.SetTextMatrix(0, COL_DISPONIBLE, QStringLiteral("DISPONIBLE"));
+    g.SetTextMatrix(0, COL_CANT, QStringLiteral("CANT."));
+    g.SetRows(1);
+    g.SetColAlignment(COL_POSICION, Grilla::CentroArriba);
+    g.SetColAlignment(COL_LOTE, Grilla::CentroArriba);
+    g.SetColWidth(COL_LOTE, EsPosicionYLote ? Grilla::AnchoPorDefecto : 0);
+    for (int c = 0; c < 5; ++c) Editor.Vinculos.insert(c, {QString(), QString(), 25});
+    Editor.Vinculos.insert(COL_CANT, {QStringLiteral("Cantidad"), QString(), 0});
+}
+
+void FrmLoteyPosicion::DescomponePosiciones(const QString& posiciones, const QString& lotes,
+                                            QStringList& ArrPosiciones, QStringList& ArrCantidades,
+                                            QStringList& ArrLotes) {
+    DescomponePosicionCantidadLote(posiciones, lotes, ArrPosiciones, ArrCantidades, ArrLotes);
+}
+
+void FrmLoteyPosicion::VerificaAnteriores() {
+    // Lot mode and no mode list nothing: the grid has no columns for it.
+    if (!EsPosicion) return;
+    Grilla& g = MSFlexGrid1;
+    KelvaraFunciones& f = gFunciones();
+    QStringList posiciones, cantidades, lotes;
+    if (EsConsultaDePosicionLote) DescomponePosiciones(PosicionesAnteriores, LotesAnteriores, posiciones, cantidades, lotes);
+
+    const QString dep4 = LiteralSQL::Dobla(f.AnchoFijo(Deposito, 4));
+    const QString art25 = LiteralSQL::Dobla(f.AnchoFijo(Articulo, 25));
+    const QString desde =
+        EsPosicionYLote
+            ? QStringLiteral("SELECT AC_SALDOSLAYOUT.idposicion,AC_SALDOSLAYOUT.nrolote,AC_SALDOSLAYOUT.idunidadbase, "
+                             "isnull(AC_SALDOSLAYOUT.saldo,0) as disponible FROM AC_SALDOSLAYOUT, ma_posiciones WHERE  ")
+            : QStringLiteral("SELECT AC_SALDOSLAYOUT.idposicion,AC_SALDOSLAYOUT.idunidadbase, "
+                             "isnull(AC_SALDOSLAYOUT.saldo,0) as disponible FROM AC_SALDOSLAYOUT, ma_posiciones WHERE  ");
+    const QString sql = desde +
+                        QStringLiteral("ac_saldoslayout.iddeposito=ma_posiciones.iddeposito and "
+                                       "ac_saldoslayout.idposicion=ma_posiciones.idposicion and  "
+                                       "ac_saldoslayout.IDDEPOSITO='") +
+                        dep4 + QStringLiteral("' and ac_saldoslayout.idarticulo='") + art25 +
+                        QStringLiteral("' and ac_saldoslayout.saldo > 0 order by ac_saldoslayout.nrolote,"
+                                       "ma_posiciones.ordeningreso,ac_saldoslayout.idposicion  ");
+    Recordset rs;
+    gDatos().AbreRecordset(sql, rs, nullptr, 0, 1);
+    while (!rs.Eof()) {
+        const int r = g.Rows();
+        g.SetRows(r + 1);
+        g.SetTextMatrix(r, COL_POSICION, f.ValorNoNulo(rs.Fields(QStringLiteral("idposicion"))).Texto().trimmed());
+        if (EsPosicionYLote)
+            g.SetTextMatrix(r, COL_LOTE, f.ValorNoNulo(rs.Fields(QStringLiteral("nrolote"))).Texto().trimmed());
+        g.SetTextMatrix(r, COL_UNIDAD, IUNIDAD);
+        QString base = f.AnchoFijo(rs.Fields(QStringLiteral("idunidadbase")).Texto(), 4);
+        const double saldo = f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("disponible"))));
+        g.SetTextMatrix(r, COL_DISPONIBLE, NumeroATexto(ConvierteCantidad(Articulo, base, saldo, IUNIDAD)));
+        if (EsPosicionYLote) g.SetTextMatrix(r, COL_CANT, QStringLiteral("0"));
+        rs.MoveNext();
+    }
+    rs.Close();
+
+    Recordset sin;
+    gDatos().AbreRecordset(QStringLiteral("SELECT (ISNULL(SALDO,0)) AS SALDO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO='") +
+                               dep4 + QStringLiteral("' AND IDARTICULO='") + art25 +
+                               QStringLiteral("' and idposicion is null"),
+                           sin, nullptr, 0, 1);
+    if (!sin.Eof()) {
+        const int r = g.Rows();
+        g.SetRows(r + 1);
+        g.SetTextMatrix(r, COL_POSICION, QStringLiteral("DEPOSITO ") + Deposito);
+        g.SetTextMatrix(r, COL_DISPONIBLE, NumeroATexto(f.TextoADoble(f.ValorNoNulo(sin.Fields(QStringLiteral("SALDO"))))));
+        g.SetTextMatrix(r, COL_CANT, QStringLiteral("0"));
+        filaSinPosicion_ = r;
+    }
+    sin.Close();
+
+    if (!EsConsultaDePosicionLote) {
+        DistribuyeCantidad();
+        return;
+    }
+    // Earlier picks back, matched by position (and lot); a pick without a
+    // position belongs to the row without one, when there is such a row.
+    const int picks = int(posiciones.size()) - 1;
+    const int conLote = int(lotes.size()) - 1;
+    for (int i = 0; i < picks; ++i) {
+        if (EsPosicionYLote && i >= conLote) return;
+        const QString pos = posiciones.at(i);
+        const QString lote = EsPosicionYLote ? lotes.at(i) : QString();
+        int fila = 0;
+        if (pos.trimmed().isEmpty()) {
+            fila = filaSinPosicion_;
+        } else {
+            for (int r = 1; r < g.Rows() && !fila; ++r) {
+                if (r == filaSinPosicion_) continue;
+                if (g.TextMatrix(r, COL_POSICION).compare(pos, Qt::CaseInsensitive) != 0) continue;
+                if (EsPosicionYLote && g.TextMatrix(r, COL_LOTE).compare(lote, Qt::CaseInsensitive) != 0) continue;
+                fila = r;
+            }
+        }
+        if (fila) g.SetTextMatrix(fila, COL_CANT, cantidades.at(i));
+    }
+}
+
+void FrmLoteyPosicion::DistribuyeCantidad() {
+    Grilla& g = MSFlexGrid1;
+    if (g.Cols() <= COL_CANT) return;
+    double resto = Cantidad1;
+    if (g.Rows() == 2) {
+        g.SetTextMatrix(1, COL_CANT, NumeroATexto(Cantidad1));
+        return;
+    }
+    for (int r = 1; r < g.Rows(); ++r) {
+        const double presente = TextoANumero(g.TextMatrix(r, COL_CANT));
+        // A balance below zero offers nothing.
+        const double disponible = std::max(0.0, TextoANumero(g.TextMatrix(r, COL_DISPONIBLE)));
+        if (resto + presente <= disponible) {
+            g.SetTextMatrix(r, COL_CANT, NumeroATexto(resto + presente));
+            resto = 0;
+        } else {
+            g.SetTextMatrix(r, COL_CANT, NumeroATexto(disponible));
+            resto = Cantidad1 - SumaFilas(-1);
+        }
+        if (resto == 0) return;
+    }
+}
+
+double FrmLoteyPosicion::SumaFilas(int MenosCual) const {
+    double total = 0;
+    if (MSFlexGrid1.Cols() <= COL_CANT) return total;
+    for (int r = 1; r < MSFlexGrid1.Rows(); ++r)
+        if (r != MenosCual) total += TextoANumero(MSFlexGrid1.TextMatrix(r, COL_CANT));
+    return total;
+}
+
+void FrmLoteyPosicion::AjustaAnchoColumnas() {
+    Grilla& g = MSFlexGrid1;
+    for (int c = 0; c < g.Cols(); ++c) {
+        int n = 0;
+        for (int r = 0; r < g.Rows(); ++r) n = std::max(n, int(g.TextMatrix(r, c).size()));
+        if (n > 0) g.SetColWidth(c, Medidor(QString(n, QLatin1Char('X'))));
+    }
+}
+
+void FrmLoteyPosicion::CmdCancelar_Click() { Descarga(); }
+
+// ---- Editing -------------------------------------------------------------
+
+void FrmLoteyPosicion::MueveConEnter() {
+    Grilla& g = MSFlexGrid1;
+    if (g.Col() == COL_CANT) {
+        if (g.Row() < g.Rows() - 1) g.SetRow(g.Row() + 1);
+        else if (AlEnfocarAceptar) AlEnfocarAceptar();
+        if (EsPosicionYLote) g.SetCol(COL_CANT);
+    } else if (EsPosicionYLote && g.Col() < g.Cols() - 1) {
+        g.SetCol(g.Col() + 1);
+    }
+}
+
+QString FrmLoteyPosicion::RechazoCantidad(int fila, const QString& texto) const {
+    const QString t = texto.trimmed();
+    if (!t.isEmpty() && !LeeNumeroTexto(t)) return QStringLiteral("La Cantidad debe ser un número");
+    const double q = TextoANumero(t);
+    if (q < 0) return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    if (q > TextoANumero(Celda(fila, COL_DISPONIBLE))) return QStringLiteral("No hay disponible para esa posicion");
+    return {};
+}
+
+bool FrmLoteyPosicion::CampoValida() {
+    const QString texto = TxtEdit.Text().trimmed();
+    Grilla& g = MSFlexGrid1;
+    if (TxtEdit.DataField.trimmed().compare(QStringLiteral("Cantidad"), Qt::CaseInsensitive) == 0) {
+        const QString mensaje = RechazoCantidad(g.Row(), texto);
+        if (mensaje.isEmpty()) return false;
+        MsgBox(mensaje, Estilo::SoloAceptar | Estilo::Critico, kAviso);
+        return true;
+    }
+    if (g.Row() == 1) {
+        g.SetText(texto);
+        CompletaTodoIgual();
+    }
+    return false;
+}
+
+void FrmLoteyPosicion::CompletaTodoIgual() {
+    Grilla& g = MSFlexGrid1;
+    if (g.Rows() < 2 || g.Cols() <= COL_UNIDAD) return;
+    const QString v = g.TextMatrix(1, COL_UNIDAD).trimmed();
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, COL_UNIDAD).trimmed().isEmpty()) g.SetTextMatrix(r, COL_UNIDAD, v);
+}
+
+void FrmLoteyPosicion::Toolbar1_ButtonClick(int boton) {
+    Grilla& g = MSFlexGrid1;
+    if (g.Cols() <= COL_CANT) return;
+    switch (boton) {
+    case 1:
+    case 2: {
+        if (g.Col() != COL_CANT) return;
+        const QString v = boton == 1 ? g.Text().trimmed() : QStringLiteral("0");
+        for (int r = g.Row() + 1; r < g.Rows(); ++r) g.SetTextMatrix(r, COL_CANT, v);
+        break;
+    }
+    case 3:
+        for (int r = 1; r < g.Rows(); ++r) g.SetTextMatrix(r, COL_CANT, QStringLiteral("0"));
+        DistribuyeCantidad();
+        if (g.Rows() > 1) g.MueveA(g.Rows() - 1, COL_CANT);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() {
+    bool igual = false;
+    CorrePasos({[&] { igual = SumaFilas(-1) == Cantidad1; }},
+               [](const Falla& e) { return gDatos().MuestraError(e, QString()); });
+    return igual;
+}
+
+QString FrmLoteyPosicion::ArmaLista(int col, bool conCantidad) const {
+    QString lista = QStringLiteral("|");
+    for (int r = 1; r < MSFlexGrid1.Rows(); ++r) {
+        const QString cant = Celda(r, COL_CANT).trimmed();
+        if (cant.isEmpty() || cant == QLatin1String("0")) continue;
+        const QString celda = r == filaSinPosicion_ ? QString() : Celda(r, col).trimmed();
+        lista += conCantidad ? celda + QLatin1Char('*') + cant + QLatin1Char('|') : celda + QLatin1Char('|');
+    }
+    return lista;
+}
+
+void FrmLoteyPosicion::CmdAceptar_Click() {
+    if (Editor.Abierto()) Editor.Asienta();
+    // Every quantity is judged again: a text may have reached its cell
+    // without the check (a click away from the open editor).
+    if (MSFlexGrid1.Cols() > COL_CANT) {
+        for (int r = 1; r < MSFlexGrid1.Rows(); ++r) {
+            const QString mensaje = RechazoCantidad(r, MSFlexGrid1.TextMatrix(r, COL_CANT));
+            if (mensaje.isEmpty()) continue;
+            MsgBox(mensaje + kCrLf + QStringLiteral("Fila %1").arg(r), Estilo::SoloAceptar | Estilo::Critico, kAviso);
+            return;
+        }
+    }
+    if (!ValidaCantidadCantidadPedida()) {
+        const auto ajusta = [this](const QString& pregunta) {
+            if (MsgBox(pregunta + kCrLf + QStringLiteral("¿Desea Ajustar la Cantidad Solicitada en el Formulario?"),
+                       Estilo::SiNo | Estilo::Pregunta, kAvisoTotal) == Respuesta::Si) {
+                Cantidad1 = SumaFilas(-1);
+                return true;
+            }
+            MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + NumeroATexto(Cantidad1),
+                   Estilo::SoloAceptar | Estilo::Critico, kAviso);
+            return false;
+        };
+        if (SumaFilas(-1) > Cantidad1) {
+            if (!ajusta(QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el "
+                                       "Formulario de Carga de Datos")))
+                return;
+        } else if (SumaFilas(-1) < Cantidad1) {
+            if (!MostrarForm) {
+                MsgBox(QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "),
+                       Estilo::SoloAceptar | Estilo::Informacion, kAvisoTotal);
+                return;
+            }
+            if (!ajusta(QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el "
+                                       "Formulario de Carga de Datos")))
+                return;
+        }
+    }
+    if (EsPosicionYLote) {
+        Posiciones = ArmaLista(COL_POSICION, true);
+        Lotes = ArmaLista(COL_LOTE, false);
+    } else if (EsPosicion) {
+        Posiciones = ArmaLista(COL_POSICION, true);
+    }
+    Descarga();
+}

@@ -1,0 +1,103 @@
+// The lines grid on screen, offscreen: typing over a cell opens the editor
+// there, Enter validates, fills the line and moves on, and the grid shows
+// what its model holds.
+#include "EntornoSolicitud.h"
+#include "platform/ui/CajaTexto.h"
+#include "platform/ui/VistaGrilla.h"
+#include "requisition/FrmBrisomarVista.h"
+#include "requisition/LineasBrisomar.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+
+int argc = 1;
+char nombre[] = "LineasBrisomarVistaTest";
+char* argv[] = {nombre, nullptr};
+
+class LineasVistaTest : public EntornoSolicitud {
+protected:
+    static void SetUpTestSuite() {
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    // One key to the widget that holds the focus.
+    void Tecla(int tecla, const QString& texto = {}) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &e);
+        QApplication::processEvents();
+    }
+    void Teclea(const QString& texto) {
+        for (const QChar c : texto) Tecla(c.toUpper().unicode(), QString(c));
+    }
+};
+
+TEST_F(LineasVistaTest, TypingOverACellEditsItThereAndEnterFillsTheLine) {
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    EnlazaLineas(*f, vista);
+    f->Form_Load();
+    vista.show();
+    vista.activateWindow();
+    QApplication::processEvents();
+    VistaGrilla* grilla = vista.Lineas();
+    CajaTexto* editor = grilla->Editor();
+    ASSERT_NE(editor, nullptr);
+    grilla->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grilla->hasFocus());
+    const auto celda = [&](int fila, int col) { return grilla->model()->index(fila - 1, col).data().toString(); };
+
+    // The first letter opens the editor over the current cell, alone.
+    Teclea(QStringLiteral("g"));
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->text(), QStringLiteral("g"));
+    EXPECT_EQ(editor->geometry(), grilla->visualRect(grilla->model()->index(0, 0)));
+    Teclea(QStringLiteral("uanit"));
+    Tecla(Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(celda(1, 0), QStringLiteral("guanit"));
+    EXPECT_EQ(celda(1, 1), QStringLiteral("Guantes de nitrilo talle 9"));
+    EXPECT_EQ(celda(1, 4), QStringLiteral("1"));
+    EXPECT_EQ(celda(1, 14), QStringLiteral("24"));
+    EXPECT_EQ(grilla->currentIndex(), grilla->model()->index(0, 4));
+    EXPECT_TRUE(grilla->hasFocus());
+    const auto paneles = vista.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->findChildren<QLabel*>();
+    QStringList textos;
+    for (QLabel* l : paneles) textos << l->text();
+    EXPECT_TRUE(textos.contains(QStringLiteral("2000000000079")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Equiv 1 PAR")));
+
+    // A quantity beyond stock less reserve (24 - 10) is refused; the editor
+    // stays over the cell with the text, the cell as it was.
+    Teclea(QStringLiteral("15"));
+    respuestas.Espera(Respuesta::Aceptar);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas().first().texto, QStringLiteral("No hay stock suficiente para la cantidad solicitada"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("15"));
+    EXPECT_EQ(celda(1, 4), QStringLiteral("1"));
+    // "." types the decimal separator; 1,5 is accepted and the cursor goes to
+    // the customer.
+    editor->clear();
+    Teclea(QStringLiteral("1.5"));
+    EXPECT_EQ(editor->text(), QStringLiteral("1,5"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(celda(1, 4), QStringLiteral("1,5"));
+    EXPECT_EQ(grilla->currentIndex(), grilla->model()->index(0, 6));
+    // Escape drops the typed text.
+    Teclea(QStringLiteral("ACME"));
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(celda(1, 6), QString());
+    EXPECT_TRUE(grilla->hasFocus());
+    vista.close();
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// lotes-dialogo [--entrada] [--lote] [--serie] [--talle] [--posicion]
+//               [--oculto] [--ejemplo] DBFILE ARTICULO CANTIDAD [DEPOSITO [UNIDAD]]
+// Opens a lot dialog over a SQLite database for one article, the way a
+// voucher window does, and prints the lists it hands back.
+//   (default)   outgoing lot and series dialog: picks among the stock lots
+//   --entrada   incoming lot and series dialog: one code per unit
+//   --posicion  lot and position dialog (with --lote: positions and lots);
+//               UNIDAD is the line's unit (UN by default)
+//   --oculto    outgoing: accept the proposal without showing the window
+//   --ejemplo   first writes a few stock rows of the article into the file
+//               (lots L-0001..L-0003, positions, B-01 and a
+//               balance without a position), for looking at the windows
+//   --teclas T  types the text T into the window a second after it opens
+//               ("_" stands for Enter), for looking at the cell editor
+// The kind flags --lote, --serie and --talle say what the article asks for
+// (at least one; --lote when none is given).
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/Grilla.h"
+#include "platform/ui/RespondedorQt.h"
+#include "startup/Configuracion.h"
+#include "startup/Globales.h"
+#include "vouchers/LotesCpte.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+int Uso() {
+    std::fprintf(stderr,
+                 "uso: lotes-dialogo [--entrada] [--lote] [--serie] [--talle] [--posicion] [--oculto] [--ejemplo]\n"
+                 "                   ARCHIVO ARTICULO CANTIDAD [DEPOSITO [UNIDAD]]\n");
+    return 2;
+}
+
+void Ejemplo(const QString& articulo, const QString& deposito, const QString& unidad) {
+    KelvaraDatos& d = gDatos();
+    const QString art = LiteralSQL::Texto(articulo);
+    const QString dep = LiteralSQL::Texto(deposito);
+    const QString ud = LiteralSQL::Texto(unidad);
+    d.EjecutaSQL(QStringLiteral("DELETE FROM STK_SERIES_Y_LOTES WHERE IDARTICULO=%1").arg(art));
+    d.EjecutaSQL(QStringLiteral("DELETE FROM AC_SALDOSLAYOUT WHERE IDARTICULO=%1").arg(art));
+    const QStringList lotes = {"L-0001", "L-0002", "L-0003"};
+    const QStringList cantidades = {"5", "3", "12.5"};
+    for (int i = 0; i < lotes.size(); ++i)
+        d.EjecutaSQL(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, CANTIDAD) "
+                                    "VALUES (%1, %2, '%3', 'S-%4', %5)")
+                         .arg(art, dep, lotes[i], QString::number(i + 1), cantidades[i]));
+    const QStringList posiciones = {"A-01", "A-02", "B-01"};
+    for (int i = 0; i < posiciones.size(); ++i) {
+        d.EjecutaSQL(QStringLiteral("DELETE FROM MA_POSICIONES WHERE IDDEPOSITO=%1 AND IDPOSICION='%2'").arg(dep, posiciones[i]));
+        d.EjecutaSQL(QStringLiteral("INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION, ORDENINGRESO) VALUES (%1, '%2', %3)")
+                         .arg(dep, posiciones[i], QString::number(i)));
+        d.EjecutaSQL(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) "
+                                    "VALUES (%1, '%2', %3, '%4', %5, %6)")
+                         .arg(dep, posiciones[i], art, lotes[i], ud, cantidades[i]));
+    }
+    d.EjecutaSQL(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) "
+                                "VALUES (%1, NULL, %2, NULL, %3, 4)")
+                     .arg(dep, art, ud));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    bool entrada = false, lote = false, serie = false, talle = false, posicion = false, oculto = false, ejemplo = false;
+    QStringList libres;
+    QString teclas;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--teclas") && i + 1 < args.size()) {
+            teclas = args[++i];
+            continue;
+        }
+        if (a == QLatin1String("--entrada")) entrada = true;
+        else if (a == QLatin1String("--lote")) lote = true;
+        else if (a == QLatin1String("--serie")) serie = true;
+        else if (a == QLatin1String("--talle")) talle = true;
+        else if (a == QLatin1String("--posicion")) posicion = true;
+        else if (a == QLatin1String("--oculto")) oculto = true;
+        else if (a == QLatin1String("--ejemplo")) ejemplo = true;
+        else if (!a.startsWith(QLatin1String("--"))) libres << a;
+        else return Uso();
+    }
+    if (libres.size() < 3 || libres.size() > 5) return Uso();
+    if (!lote && !serie && !talle && !posicion) lote = true;
+    bool ok = false;
+    double cantidad = libres[2].replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok) return Uso();
+    QString deposito = libres.value(3);
+    const QString unidad = libres.value(4, QStringLiteral("UN"));
+
+    const QString archivo = QFileInfo(libres[0]).absoluteFilePath();
+    if (!QFileInfo::exists(archivo)) {
+        std::fprintf(stderr, "lotes-dialogo: no existe %s\n", archivo.toLocal8Bit().constData());
+        return 2;
+    }
+    gDatos().ServidorSesion = QStringLiteral("sqlite");
+    gDatos().BaseDatosSesion = archivo;
+    if (!gDatos().Conectar()) {
+        std::fprintf(stderr, "lotes-dialogo: %s\n", gDatos().UltimoErrorConexion().toLocal8Bit().constData());
+        return 2;
+    }
+    CargaConfiguracion();
+    RespondedorQt respondedor;
+    EstableceRespondedor(&respondedor);
+    const QString articulo = libres[1];
+    if (ejemplo) Ejemplo(articulo, deposito.isEmpty() ? Cfg(QStringLiteral("DepositoDefault")).trimmed() : deposito, unidad);
+
+    if (!teclas.isEmpty()) {
+        QTimer::singleShot(1000, &app, [teclas] {
+            for (QChar c : teclas) {
+                QWidget* w = QApplication::focusWidget();
+                if (!w) return;
+                const bool enter = c == QLatin1Char('_');
+                const int tecla = enter ? Qt::Key_Return : c.toUpper().unicode();
+                const QString texto = enter ? QStringLiteral("\r") : QString(c);
+                QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+                QApplication::sendEvent(w, &abajo);
+                QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+                QApplication::sendEvent(w, &arriba);
+                QApplication::processEvents();
+            }
+        });
+    }
+    QTextStream out(stdout);
+    if (posicion) {
+        QString posiciones, lotes;
+        double ajustada = cantidad;
+        PidePosicionLote(articulo, unidad, cantidad, deposito.isEmpty() ? Cfg(QStringLiteral("DepositoDefault")).trimmed() : deposito,
+                         QString(), QString(), posiciones, lotes, true, lote, &ajustada);
+        out << "Posiciones: [" << posiciones << "]\nLotes: [" << lotes << "]\nCantidad: " << ajustada << "\n";
+    } else if (entrada) {
+        QString series, lotes;
+        PideSerieLote(articulo, cantidad, QString(), QString(), series, lotes, serie, lote, talle);
+        out << "Series: [" << series << "]\nLotes: [" << lotes << "]\n";
+    } else {
+        Grilla grilla(QStringLiteral("MSFlexGrid2"));
+        grilla.SetCols(101);
+        QString picks, cantidades;
+        PideSerieLote_Salidas(grilla, articulo, QStringLiteral("Artículo de prueba"), cantidad, QString(), QString(),
+                              picks, cantidades, lote, serie, talle, deposito, !oculto);
+        out << "Deposito: [" << deposito << "]\nCantidad: " << cantidad << "\nLotes: [" << picks
+            << "]\nCantidades: [" << cantidades << "]\n";
+    }
+    EstableceRespondedor(nullptr);
+    LiberaObjetosGlobales();
+    return 0;
+}

@@ -7,6 +7,7 @@
 #include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
+#include "viewer/FrmPaginaVinculada.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -29,4 +30,5 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     EnlazaPendientes(ventana, &vista);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
     EnlazaGrabacion(ventana, vista);
+    RegistraPaginasVinculadas();
 }

@@ -278,19 +278,29 @@ TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutRollsBackAndTheNextSaveWo
     FrmBrisomar& w = Abre();
     Lineas({kTornillo});
     auto otra = base.OtraConexion();
+    // The other program is in the middle of a write: its transaction holds
+    // the write lock from its first statement on.
     otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
+    otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
     ASSERT_EQ(otra->Errors().Count(), 0);
     gDatos().Conexion().SetCommandTimeout(1);
-    respuestas.Espera(Respuesta::Abortar);
+    // The number is read inside the save's transaction, so the wait ends
+    // there: each voucher type the numbering tries reports the time-out,
+    // then the save's error dialog is answered Abort and the save rolls back
+    // with the database's text.
+    for (int i = 0; i < 4; ++i) respuestas.Espera(Respuesta::Abortar);
+    respuestas.Espera(Respuesta::Aceptar);
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
-    ASSERT_EQ(respuestas.Cajas().size(), 1);
-    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("Lock request time out period exceeded")));
+    ASSERT_EQ(respuestas.Cajas().size(), 5);
+    for (const auto& caja : respuestas.Cajas())
+        EXPECT_TRUE(caja.texto.contains(QStringLiteral("Lock request time out period exceeded"))) << caja.texto.toStdString();
     EXPECT_TRUE(w.HayError());
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
     otra->EjecutaLote(QStringLiteral("ROLLBACK TRANSACTION"));
     NadaGrabado();
     // Once the other program lets go, the same requisition is saved.
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
-    EXPECT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas().size(), 5);
     EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/KelvaraConsulta.h"
 #include "platform/ui/PideFecha.h"
 #include "requisition/ConsultasBrisomar.h"
+#include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
 
 namespace {
@@ -200,6 +201,51 @@ TEST_F(ConsultasBrisomarTest, ARefusedChoiceStaysForTheUserToCorrect) {
     w.Kelvara1_Click(QStringLiteral("CONSULTAR"));
     EXPECT_EQ(w.TxtFields[4]->Text(), QStringLiteral("01/03/2024"));
     EXPECT_TRUE(w.HayError());
+}
+
+// With the lines module: the editor opened over a cell, CONSULTAR, and the
+// choice written into the line by the editor's own Enter (validated, the
+// article's cells filled); a voucher deleted since the picker listed it is
+// refused as if typed.
+TEST_F(ConsultasBrisomarTest, ChoicesLandInTheLineThroughTheEditor) {
+    FrmBrisomar& w = Carga();
+    PreparaConsulta(QString(), ArchivoConsultasPrograma());
+    DefineConsultas(gConsulta().ArchivoConsultas);
+    LineasBrisomar& lineas = EnlazaLineas(w);
+    EnlazaPendientes(w, nullptr);
+    w.InicializaGrids();
+    Grilla& g = w.MSFlexGrid2;
+
+    anfitrion.Espera(QStringLiteral("KelvaraConsulta"), [&](DialogoModal& d) { Elige(static_cast<KelvaraConsulta&>(d), QStringLiteral("TOR840")); });
+    g.MueveA(1, 0);
+    lineas.MSFlexGrid2_Click();
+    w.MSFlexGrid2_DblClick();
+    ASSERT_EQ(w.CampoActivo, &w.txtEdit2);
+    w.txtEdit2.SetText(QStringLiteral("torn"));
+    w.Kelvara1_Click(QStringLiteral("CONSULTAR"));
+    EXPECT_EQ(anfitrion.Pendientes(), 0);
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("TOR840"));
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("Tornillo hexagonal 8 x 40 mm zincado"));
+
+    ASSERT_TRUE(w.IngresaEnLinea(1, 12, QStringLiteral("OT")));
+    struct Caso { const char* elige; bool acepta; };
+    for (const Caso& c : {Caso{"000100000999X", false}, Caso{"000100000246X", true}}) {
+        SCOPED_TRACE(c.elige);
+        const int cajas = int(respuestas.Cajas().size());
+        if (!c.acepta) respuestas.Espera(Respuesta::Aceptar);
+        anfitrion.Espera(QStringLiteral("FrmConsComprobantes"), [&](DialogoModal& d) {
+            static_cast<FrmConsComprobantes&>(d).NroComprobante = QString::fromLatin1(c.elige);
+        });
+        g.MueveA(1, 13);
+        lineas.MSFlexGrid2_Click();
+        w.MSFlexGrid2_DblClick();
+        w.Kelvara1_Click(QStringLiteral("CONSULTAR"));
+        EXPECT_EQ(anfitrion.Pendientes(), 0);
+        ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.acepta ? 0 : 1));
+        if (!c.acepta) EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QStringLiteral("no existe")));
+        EXPECT_EQ(w.HayError(), !c.acepta);
+        EXPECT_EQ(g.TextMatrix(1, 13), c.acepta ? QString::fromLatin1(c.elige) : QString());
+    }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include "platform/Respondedor.h"
 #include "platform/ui/VistaGrilla.h"
 #include "requisition/FrmBrisomarVista.h"
+#include "requisition/FrmSolicitudesFinalizadas.h"
 #include "requisition/PendientesBrisomar.h"
 #include <QApplication>
 #include <QFontMetrics>
+#include <QSet>
 
 namespace {
 
@@ -195,6 +197,20 @@ TEST_F(PendientesBrisomarTest, ALongListHasEveryRow) {
     EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n + 1, 4), QStringLiteral("PR000100000118X"));
     EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n, 4), QStringLiteral("PR000100000119X"));
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
+// The demo's status window, for the administrator, shows each state in its
+// colour: an accepted line with its authorisation, a rejected and a pending one.
+TEST_F(PendientesBrisomarTest, TheDemoStatusWindowShowsEveryState) {
+    Carga(P(QStringLiteral("ANA")));
+    ASSERT_TRUE(gDatos().EsAdministrador());
+    FrmSolicitudesFinalizadas estados;
+    estados.Form_Load();
+    QSet<long> colores;
+    for (int r = 1; r < estados.MSFlexGrid1.Rows(); ++r) colores << estados.MSFlexGrid1.ColorFondo(r, 0);
+    for (long c : {FrmSolicitudesFinalizadas::ColorAceptada, FrmSolicitudesFinalizadas::ColorRechazada,
+                   FrmSolicitudesFinalizadas::ColorPendiente})
+        EXPECT_TRUE(colores.contains(c)) << c;
 }
 
 // The view: the dates of the list show whole.

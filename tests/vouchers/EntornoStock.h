@@ -70,13 +70,13 @@ protected:
         TalonarioActual = 0;
         EstableceCartel(&cartel);
         base.Sql(
-            "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, LETRAS, ES, MODIFICANUMERACION, X_SUC_DEFAULT, "
+            "INSERT OR REPLACE INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, LETRAS, ES, MODIFICANUMERACION, X_SUC_DEFAULT, "
             "X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES "
             "('IR', 1, 'Informe de recepción', 'STOCK', 'X', NULL, 0, 1, 1, 99999999, 10),"
             "('TR', 1, 'Transferencia', 'STOCK', 'X', NULL, 0, 1, 1, 99999999, 10),"
             "('PE', 1, 'Consumo de insumos', 'STOCK', 'X', NULL, 0, 1, 1, 99999999, 40),"
             "('FCC', 1, 'Factura de compra', 'COMPRAS', 'X', NULL, 0, 1, 1, 99999999, 10)");
-        base.Sql("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('PE', 'STOCK', 1, 'Consumo')");
+        base.Sql("INSERT OR REPLACE INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('PE', 'STOCK', 1, 'Consumo')");
         base.Sql("UPDATE V_TA_MOTIVOSTOCK SET CUENTACONTABLE = '51101001'");
         base.Sql("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '11501001'");
         base.Sql("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('ST', 'Stock')");

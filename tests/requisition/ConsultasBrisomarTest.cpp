@@ -9,6 +9,7 @@
 #include "platform/Respondedor.h"
 #include "platform/ui/KelvaraConsulta.h"
 #include "platform/ui/PideFecha.h"
+#include "platform/ui/Teclas.h"
 #include "requisition/ConsultasBrisomar.h"
 #include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
@@ -57,8 +58,11 @@ protected:
 
 TEST_F(ConsultasBrisomarTest, DatePickerOnBothDateBoxesFromToolbarAndRightClick) {
     FrmBrisomar& w = Abre();
-    for (int i : {3, 4}) {
-        SCOPED_TRACE(i);
+    // Toolbar, right click, and the toolbar's function key.
+    for (int via : {0, 1, 2}) {
+        SCOPED_TRACE(via);
+        const int i = via == 1 ? 4 : 3;
+        w.TxtFields[i]->SetText(QStringLiteral("12/03/2024"));
         validados.clear();
         QDate mostrada;
         anfitrion.Espera(QStringLiteral("PideFecha"), [&](DialogoModal& d) {
@@ -67,12 +71,14 @@ TEST_F(ConsultasBrisomarTest, DatePickerOnBothDateBoxesFromToolbarAndRightClick)
             fecha.Acepta(QDate(2024, 3, 20));
         });
         w.TxtFields_GotFocus(i);
-        if (i == 3) w.Kelvara1_Click(QStringLiteral("CONSULTAR"));
-        else w.TxtFields_MouseDown(i, 2);
+        int tecla = Tecla::F6;
+        if (via == 0) w.Kelvara1_Click(QStringLiteral("CONSULTAR"));
+        else if (via == 1) w.TxtFields_MouseDown(i, 2);
+        else w.Form_KeyDown(tecla, 0);
         EXPECT_EQ(anfitrion.Pendientes(), 0);
         EXPECT_EQ(w.TxtFields[i]->Text(), QStringLiteral("20/03/2024"));
         EXPECT_EQ(validados, QStringList{QStringLiteral("TxtFields:20/03/2024")});
-        if (i == 3) EXPECT_EQ(mostrada, QDate(2024, 3, 12));   // the box's own date
+        EXPECT_EQ(mostrada, QDate(2024, 3, 12));   // the box's own date
     }
     // Closed without a choice: nothing changes, nothing is validated.
     validados.clear();
@@ -82,7 +88,7 @@ TEST_F(ConsultasBrisomarTest, DatePickerOnBothDateBoxesFromToolbarAndRightClick)
     EXPECT_TRUE(validados.isEmpty());
     // A box without a tag opens nothing.
     w.TxtFields_MouseDown(5, 2);
-    EXPECT_EQ(anfitrion.Mostrados.size(), 3);
+    EXPECT_EQ(anfitrion.Mostrados.size(), 4);
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "startup/Globales.h"
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
+#include "support/SesionDePrueba.h"
 #include "vouchers/ColumnasCpte.h"
 #include "vouchers/StockCpte.h"
 #include <QMap>
@@ -56,18 +57,9 @@ protected:
     CartelContado cartel;
 
     void SetUp() override {
-        ReiniciaGlobales();
-        Regional::EstableceSeparadorDecimal(QLatin1Char(','));
-        Regional::EstableceFormatoFechaCorta(QStringLiteral("dd/MM/yyyy"));
-        Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(18, 5)); });
-        gDatos().ServidorSesion = QStringLiteral("sqlite");
-        gDatos().BaseDatosSesion = base.Archivo();
-        ASSERT_TRUE(gDatos().Conectar()) << gDatos().UltimoErrorConexion().toStdString();
-        gUsuario = QStringLiteral("JUAN");
-        gUNegocio = QStringLiteral("   1");
+        ASSERT_NO_FATAL_FAILURE(AbreSesionDePrueba(base));
         gCaja = QStringLiteral("1");
         gPeriodo = 2024;
-        TalonarioActual = 0;
         EstableceCartel(&cartel);
         base.Sql(
             "INSERT OR REPLACE INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, LETRAS, ES, MODIFICANUMERACION, X_SUC_DEFAULT, "
@@ -88,10 +80,7 @@ protected:
     }
     void TearDown() override {
         EstableceCartel(nullptr);
-        ReiniciaGlobales();
-        Reloj::Establece({});
-        Regional::Restablece();
-        TalonarioActual = 0;
+        CierraSesionDePrueba();
     }
 
     void Configura(const QString& clave, const QString& valor) {

@@ -5,6 +5,7 @@
 #include "requisition/FrmSolicitudesFinalizadas.h"
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
+#include "requisition/PendientesBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 #include "viewer/FrmPaginaVinculada.h"
 
@@ -26,6 +27,7 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
         visor.Mostrar(t, s, n, l, esVenta);
         visor.Show();
     };
+    EnlazaPendientes(ventana, &vista);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
     EnlazaGrabacion(ventana, vista);
     RegistraPaginasVinculadas();

@@ -15,6 +15,7 @@
 #include "startup/Layout.h"
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
+#include <QHash>
 
 namespace {
 const QString kTituloAviso = QStringLiteral("Aviso al operador");
@@ -677,19 +678,28 @@ void FrmBrisomar::CargaPendientes() {
     d.AbreRecordset(sql, rs, nullptr, 0, 1);
     MSFlexGrid1.SetRedraw(false);
     int fila = 0;
+    // The linked voucher of each origin, read once however many rows share it.
+    QHash<QString, std::array<QString, 3>> ligados;
     try {
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString origen = f.ValorNoNulo(rs.Fields(QStringLiteral("cpteorigen"))).Texto();
-            QString idLigado, fechaLigado, tcLigado;
-            d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") + LiteralSQL::Texto(origen),
-                            rsCpte, nullptr, 0, 1);
-            if (!rsCpte.Eof()) {
-                idLigado = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("IdComprobante"))).Texto();
-                fechaLigado = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("fecha"))).Texto();
-                tcLigado = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("TC"))).Texto();
+            auto ligado = ligados.constFind(origen);
+            if (ligado == ligados.constEnd()) {
+                std::array<QString, 3> v;
+                d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") +
+                                    LiteralSQL::Texto(origen),
+                                rsCpte, nullptr, 0, 1);
+                if (!rsCpte.Eof()) {
+                    v[0] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("IdComprobante"))).Texto();
+                    v[1] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("fecha"))).Texto();
+                    v[2] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("TC"))).Texto();
+                }
+                d.CierraRecordset(rsCpte);
+                ligado = ligados.insert(origen, v);
             }
-            d.CierraRecordset(rsCpte);
-            if (fila + 2 > 32767) throw Falla(6, QStringLiteral("Desbordamiento"), QStringLiteral("CargaPendientes"));
+            const QString& idLigado = (*ligado)[0];
+            const QString& fechaLigado = (*ligado)[1];
+            const QString& tcLigado = (*ligado)[2];
             MSFlexGrid1.SetRows(fila + 2);
             ++fila;
             const auto texto = [&](const char* campo) { return f.ValorNoNulo(rs.Fields(QString::fromLatin1(campo))).Texto(); };
@@ -707,6 +717,9 @@ void FrmBrisomar::CargaPendientes() {
         if (rs.Abierto()) d.CierraRecordset(rs);
         throw;
     }
+    // Nothing pending: no rows of an earlier fill stay behind, only the
+    // one empty row the grid keeps under its titles.
+    if (fila == 0 && MSFlexGrid1.Rows() > 2) MSFlexGrid1.SetRows(2);
     MSFlexGrid1.SetRedraw(true);
     d.CierraRecordset(rs);
     emit Cambiado();

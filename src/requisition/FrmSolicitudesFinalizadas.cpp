@@ -58,8 +58,8 @@ void FrmSolicitudesFinalizadas::CargaEstados() {
     if (datos.EsAdministrador())
         LblSol = QStringLiteral("Estado de Solicitudes Realizadas (de Todos los Usuarios)");
     else
-        LblSol = QStringLiteral("Estado de Solicitudes Realizadas (del usuario: ") + datos.UsuarioSesion +
-                 QStringLiteral(")");
+        // The user whose requisitions are listed, also after a change of user.
+        LblSol = QStringLiteral("Estado de Solicitudes Realizadas (del usuario: ") + gUsuario + QStringLiteral(")");
 
     Recordset rs;
     datos.AbreRecordset(SqlEstados(), rs);

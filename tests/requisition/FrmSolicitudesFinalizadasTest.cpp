@@ -80,7 +80,7 @@ INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, FHHSAUTORIZACION, FHH
 TEST_F(SolicitudesFinalizadas, ListaDelUsuarioConColores) {
     FrmSolicitudesFinalizadas f;
     f.Form_Load();
-    EXPECT_EQ(f.LblSol, QStringLiteral("Estado de Solicitudes Realizadas (del usuario: login_ana)"));
+    EXPECT_EQ(f.LblSol, QStringLiteral("Estado de Solicitudes Realizadas (del usuario: ANA)"));
     const Grilla& g = f.MSFlexGrid1;
     ASSERT_EQ(g.Cols(), 5);
     EXPECT_EQ(g.TextMatrix(0, 0), QStringLiteral("Nro Solicitud"));
@@ -122,7 +122,7 @@ TEST_F(SolicitudesFinalizadas, UsuarioSinSolicitudesYNombresConApostrofo) {
     gUsuario = QStringLiteral("PEDRO");
     FrmSolicitudesFinalizadas vacia;
     vacia.Form_Load();
-    EXPECT_EQ(vacia.LblSol, QStringLiteral("Estado de Solicitudes Realizadas (del usuario: login_ana)"));
+    EXPECT_EQ(vacia.LblSol, QStringLiteral("Estado de Solicitudes Realizadas (del usuario: PEDRO)"));
     EXPECT_EQ(Filas(vacia.MSFlexGrid1), QStringList{QStringLiteral("||0")});   // titles and the empty design row
     EXPECT_EQ(vacia.MSFlexGrid1.TextMatrix(0, 0), QStringLiteral("Nro Solicitud"));
 
@@ -195,7 +195,7 @@ TEST_F(SolicitudesFinalizadas, VentanaRealUnaSolaInstancia) {
     EXPECT_FALSE(ventana->isModal());
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Estado de Solicitudes Realizadas"));
     EXPECT_EQ(ventana->findChild<QLabel*>(QStringLiteral("LblSol"))->text(),
-              QStringLiteral("Estado de Solicitudes Realizadas (del usuario: login_ana)"));
+              QStringLiteral("Estado de Solicitudes Realizadas (del usuario: ANA)"));
     EXPECT_EQ(ventana->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("Rechazada"));
     auto* tabla = ventana->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
     ASSERT_NE(tabla, nullptr);

@@ -1,0 +1,156 @@
+#include "PendientesBrisomar.h"
+#include "ConsultasBrisomar.h"
+#include "FrmBrisomar.h"
+#include "FrmBrisomarVista.h"
+#include "lookup/BuscaArticulo.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/Teclas.h"
+#include "platform/ui/VistaGrilla.h"
+#include "startup/Globales.h"
+#include <QFontMetrics>
+#include <QPointer>
+#include <QVector>
+
+namespace {
+
+// One pending line as the lines grid shows it, by grid column.
+struct LineaCargada {
+    QString celdas[16];
+};
+
+QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
+    KelvaraDatos& d = gDatos();
+    const KelvaraFunciones& fn = gFunciones();
+    QVector<LineaCargada> lineas;
+    Recordset rs;
+    d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMARDET WHERE NROSOLICITUD = ") + LiteralSQL::Texto(numero) +
+                        QStringLiteral(" AND ESTADO = 1"),
+                    rs, nullptr, 0, 1);
+    try {
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const auto campo = [&](const char* nombre) {
+                return fn.ValorNoNulo(rs.Fields(QString::fromLatin1(nombre))).Texto();
+            };
+            LineaCargada l;
+            const QString articulo = campo("IdArticulo");
+            l.celdas[0] = articulo.trimmed();
+            l.celdas[1] = campo("Descripcion");
+            l.celdas[3] = campo("UniMed");
+            l.celdas[4] = campo("Cantidad");
+            l.celdas[5] = campo("Precio");
+            l.celdas[6] = campo("Cliente");
+            l.celdas[7] = campo("OT");
+            l.celdas[12] = campo("TcOrigen");
+            l.celdas[13] = campo("cpteorigen");
+            // The article as stored; one that no longer exists leaves its
+            // four cells empty.
+            QString codigo = articulo;
+            Recordset rsArt;
+            if (BuscaArticulo(codigo, rsArt, true)) {
+                const auto art = [&](const char* nombre) {
+                    return fn.ValorNoNulo(rsArt.Fields(QString::fromLatin1(nombre))).Texto();
+                };
+                l.celdas[10] = art("CodigoBarra");
+                l.celdas[8] = art("IdTipo");
+                l.celdas[9] = art("Presentacion");
+                l.celdas[11] = art("IdUnidad");
+            }
+            if (rsArt.Abierto()) d.CierraRecordset(rsArt);
+            lineas << l;
+        }
+    } catch (...) {
+        if (rs.Abierto()) d.CierraRecordset(rs);
+        throw;
+    }
+    d.CierraRecordset(rs);
+    return lineas;
+}
+
+// True when a requisition was loaded.
+bool Carga(FrmBrisomar& f) {
+    Grilla& lista = f.MSFlexGrid1;
+    const int fila = lista.Row();
+    // The title row, or a row that holds no requisition (an empty list),
+    // loads nothing.
+    if (fila < 1 || fila >= lista.Rows() || lista.Cols() < 4) return false;
+    const QString numero = lista.TextMatrix(fila, 0);
+    if (numero.trimmed().isEmpty()) return false;
+
+    const QVector<LineaCargada> lineas = LeeLineasPendientes(numero);
+    if (lineas.isEmpty()) {
+        MsgBox(QStringLiteral("La solicitud ") + numero.trimmed() +
+                   QStringLiteral(" ya no tiene líneas pendientes: fue finalizada, borrada o atendida desde que se leyó "
+                                  "la lista. Pulse NUEVO para actualizar la lista."),
+               Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+
+    // Header: the number cut into its boxes and the list's dates and comment.
+    f.Campo(QStringLiteral("SUCURSAL")).SetText(numero.left(4));
+    f.Campo(QStringLiteral("NUMERO")).SetText(numero.mid(4, 8));
+    f.Campo(QStringLiteral("LETRA")).SetText(numero.mid(12, 1));
+    f.Campo(QStringLiteral("FECHA")).SetText(lista.TextMatrix(fila, 1));
+    f.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(lista.TextMatrix(fila, 2));
+    f.Campo(QStringLiteral("Comentario")).SetText(lista.TextMatrix(fila, 3));
+    int enter = Tecla::Enter;
+    const int letra = f.Campos.IndiceCampo(QStringLiteral("LETRA"), f.TxtFields);
+    if (letra >= 0) f.TxtFields_KeyDown(letra, enter, 0);
+
+    // Lines, in the order read; stock and reserved stock stay empty.
+    f.InicializaGrids();
+    Grilla& g = f.MSFlexGrid2;
+    g.SetRedraw(false);
+    for (int k = 1; k <= lineas.size(); ++k) {
+        g.SetRows(k + 1);
+        const LineaCargada& l = lineas[k - 1];
+        for (int c = 0; c < 16 && c < g.Cols(); ++c) g.SetTextMatrix(k, c, l.celdas[c]);
+    }
+    g.SetRedraw(true);
+    return true;
+}
+
+// Widens the pending list's columns that are too narrow for what they show
+// in the view's font (the dates above all); the stored widths stay the
+// minimum.
+void AjustaAnchos(Grilla& g, const QFontMetrics& fm) {
+    for (int c = 0; c < g.Cols(); ++c) {
+        int necesario = 0;
+        // The widest of the first rows is enough: every row of a column has
+        // the same form, and a long list must not slow the window down.
+        for (int r = 0; r < g.Rows() && r < 200; ++r)
+            necesario = std::max(necesario, fm.horizontalAdvance(g.TextMatrix(r, c)));
+        const int twips = (necesario + 14) * Grilla::TwipsPorPixel;
+        // The comment may be long: it keeps its width.
+        if (c != 3 && twips > g.ColWidth(c) && twips <= 5000) g.SetColWidth(c, twips);
+    }
+}
+
+}  // namespace
+
+void CargaSolicitudPendiente(FrmBrisomar& f) {
+    bool cargada = false;
+    try {
+        cargada = Carga(f);
+    } catch (const std::exception& e) {
+        gFunciones().MensajeError(e, QStringLiteral("MSFlexGrid1_DblClick"));
+        return;
+    }
+    // A requisition on screen: its promised date and comment are not edited,
+    // GRABAR is off and the lines take no edits until the window starts anew.
+    // Nothing loaded leaves the window as it was, open for a new one.
+    if (!cargada) return;
+    f.HabilitaEncabezado(false);
+    f.SolicitudCargada = true;
+}
+
+void EnlazaPendientes(FrmBrisomar& f, FrmBrisomarVista* vista) {
+    f.Enlaces.CargaSolicitud = [](FrmBrisomar& v) { CargaSolicitudPendiente(v); };
+    EnlazaConsultas(f, vista);
+    if (!vista) return;
+    QPointer<VistaGrilla> grilla = vista->Pendientes();
+    QObject::connect(&f, &FrmBrisomar::Cambiado, vista, [&f, grilla] {
+        if (grilla) AjustaAnchos(f.MSFlexGrid1, QFontMetrics(grilla->font()));
+    });
+    if (grilla) AjustaAnchos(f.MSFlexGrid1, QFontMetrics(grilla->font()));
+}

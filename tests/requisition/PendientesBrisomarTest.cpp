@@ -1,0 +1,236 @@
+// The pending list of the requisition window and loading a stored
+// requisition from it: the list after a change, the click that offers the
+// linked voucher, the double click that loads the pending lines read-only,
+// and what a requisition that changed since the list was read does.
+#include "EntornoSolicitud.h"
+#include "platform/Respondedor.h"
+#include "platform/ui/VistaGrilla.h"
+#include "requisition/FrmBrisomarVista.h"
+#include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/PendientesBrisomar.h"
+#include <QApplication>
+#include <QFontMetrics>
+#include <QSet>
+
+namespace {
+
+class PendientesBrisomarTest : public EntornoSolicitud {
+protected:
+    // The window loaded for the user with the pending-list hooks set, and
+    // every header validation recorded.
+    FrmBrisomar& Abre(const QString& usuario = QStringLiteral("JUAN")) {
+        FrmBrisomar& w = Carga(P(usuario));
+        EnlazaPendientes(w, nullptr);
+        w.Enlaces.CampoValida = [this](FrmBrisomar& v, CampoTexto& c) {
+            validados << c.DataField + QStringLiteral("=") + c.Text();
+            v.ConError = Valor(false);
+        };
+        return w;
+    }
+    int FilaDe(const FrmBrisomar& w, const QString& numero, int desde = 1) {
+        for (int r = desde; r < w.MSFlexGrid1.Rows(); ++r)
+            if (w.MSFlexGrid1.TextMatrix(r, 0) == numero) return r;
+        return -1;
+    }
+    void DobleClic(FrmBrisomar& w, int fila) {
+        w.MSFlexGrid1.MueveA(fila, 0);
+        w.MSFlexGrid1_DblClick();
+    }
+    QStringList validados;
+};
+
+TEST_F(PendientesBrisomarTest, DoubleClickLoadsOnlyThePendingLinesReadOnly) {
+    Sql(QStringLiteral(
+        "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, PRECIO, ESTADO, USUARIO, "
+        "SECUENCIA, CLIENTE, OT, TCORIGEN, CPTEORIGEN) VALUES "
+        "('000100000003X', 'TUE8                     ', 'Tuerca aceptada', 'UN  ', 40, NULL, 0, 'JUAN', 2, '', '', "
+        "'OT', '000100000245X'),"
+        "('000100000003X', 'BORRADO                  ', 'Artículo dado de baja', 'UN  ', 2.5, 12.5, 1, 'JUAN', 3, "
+        "'Cliente Demo', '245', 'OT', '000100000245X')"));
+    FrmBrisomar& w = Abre();
+    ASSERT_EQ(w.MSFlexGrid1.Rows(), 2);
+    DobleClic(w, 1);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+
+    // Header: the number cut into its boxes, the list's dates and comment,
+    // and the letter box confirmed as by Enter.
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000003/X"));
+    EXPECT_EQ(Texto("FECHA"), w.MSFlexGrid1.TextMatrix(1, 1));
+    EXPECT_EQ(Texto("FECHACOMPROMETIDO"), w.MSFlexGrid1.TextMatrix(1, 2));
+    EXPECT_EQ(Texto("Comentario"), QStringLiteral("OT 245 - primera entrega"));
+    EXPECT_EQ(validados, QStringList{QStringLiteral("LETRA=X")});
+
+    // Lines: the two pending ones, without stock figures.
+    const Grilla& g = w.MSFlexGrid2;
+    ASSERT_EQ(g.Rows(), 3);
+    QStringList codigos{g.TextMatrix(1, 0), g.TextMatrix(2, 0)};
+    const int tor = codigos.indexOf(QStringLiteral("TOR840")) + 1;
+    const int bor = codigos.indexOf(QStringLiteral("BORRADO")) + 1;
+    ASSERT_GT(tor, 0);
+    ASSERT_GT(bor, 0);
+    EXPECT_EQ(g.TextMatrix(tor, 1), QStringLiteral("Tornillo hexagonal 8 x 40 mm zincado"));
+    EXPECT_EQ(g.TextMatrix(tor, 3).trimmed(), QStringLiteral("UN"));
+    EXPECT_EQ(g.TextMatrix(tor, 4), QStringLiteral("16"));
+    EXPECT_EQ(g.TextMatrix(tor, 12), QStringLiteral("OT"));
+    EXPECT_EQ(g.TextMatrix(tor, 13), QStringLiteral("000100000245X"));
+    EXPECT_EQ(g.TextMatrix(tor, 11).trimmed(), QStringLiteral("UN"));   // the article's own unit
+    EXPECT_EQ(g.TextMatrix(bor, 6), QStringLiteral("Cliente Demo"));
+    EXPECT_EQ(g.TextMatrix(bor, 7), QStringLiteral("245"));
+    for (int c : {2, 8, 9, 10, 11, 14, 15}) EXPECT_TRUE(g.TextMatrix(bor, c).isEmpty()) << c;
+    for (int c : {14, 15}) EXPECT_TRUE(g.TextMatrix(tor, c).isEmpty()) << c;
+
+    // Read-only: no promised date or comment, GRABAR off; BORRAR, REPORTE
+    // and Finalizar stay usable.
+    EXPECT_TRUE(w.SolicitudCargada);
+    EXPECT_FALSE(w.Campo(QStringLiteral("FECHACOMPROMETIDO")).Enabled());
+    EXPECT_FALSE(w.Campo(QStringLiteral("Comentario")).Enabled());
+    EXPECT_FALSE(w.Propiedad(2));
+    EXPECT_TRUE(w.Propiedad(3));
+    EXPECT_TRUE(w.Propiedad(6));
+    EXPECT_TRUE(w.CmdFinaliza.Enabled);
+
+    // NUEVO starts a new requisition again.
+    w.Kelvara1_Click(QStringLiteral("NUEVO"));
+    EXPECT_FALSE(w.SolicitudCargada);
+    EXPECT_TRUE(w.Propiedad(2));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+}
+
+// Whatever the double click finds that holds no pending line leaves the
+// window as it was: open for the requisition being typed.
+TEST_F(PendientesBrisomarTest, NothingToLoadLeavesTheWindowAsItWas) {
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000030X', 'JUAN', '   1')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA) VALUES ('000100000030X', 'TUE8', 1, 1)"));
+    FrmBrisomar& w = Abre();
+    ASSERT_EQ(w.MSFlexGrid1.Rows(), 3);
+    // Changed by other users after the list was read.
+    Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'"));
+    Sql(QStringLiteral("DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'"));
+    Sql(QStringLiteral("UPDATE BRISOMARDET SET ESTADO = 0 WHERE NROSOLICITUD = '000100000030X'"));
+    w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("a medio cargar"));
+    const QString propuesto = Numero();
+    struct Caso { const char* nombre; int fila; const char* aviso; };
+    const Caso casos[] = {
+        {"title row", 0, nullptr},
+        {"deleted by another user", FilaDe(w, QStringLiteral("000100000003X")), "000100000003X"},
+        {"lines accepted meanwhile", FilaDe(w, QStringLiteral("000100000030X")), "000100000030X"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int cajas = int(respuestas.Cajas().size());
+        if (c.aviso) respuestas.Espera(Respuesta::Aceptar);
+        DobleClic(w, c.fila);
+        ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.aviso ? 1 : 0));
+        if (c.aviso) EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromLatin1(c.aviso)));
+        EXPECT_FALSE(w.SolicitudCargada);
+        EXPECT_TRUE(w.Propiedad(2));
+        EXPECT_TRUE(w.Campo(QStringLiteral("Comentario")).Enabled());
+        EXPECT_EQ(Texto("Comentario"), QStringLiteral("a medio cargar"));
+        EXPECT_EQ(Numero(), propuesto);
+        EXPECT_EQ(w.MSFlexGrid2.Rows(), 2);
+        EXPECT_TRUE(validados.isEmpty());
+    }
+}
+
+TEST_F(PendientesBrisomarTest, AnEmptyResultLeavesNoRowsOfAnEarlierFill) {
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES "
+                       "('000100000020X', 'JUAN', '   1'), ('000100000021X', 'JUAN', '   1')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA) VALUES "
+                       "('000100000020X', 'TUE8', 1, 1), ('000100000021X', 'TUE8', 1, 1)"));
+    FrmBrisomar& w = Abre();
+    ASSERT_EQ(w.MSFlexGrid1.Rows(), 4);
+    Sql(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 1"));
+    w.Inicializa();
+    // The titles and the grid's one empty row.
+    ASSERT_EQ(w.MSFlexGrid1.Rows(), 2);
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(0, 0), QStringLiteral("Nro Solicitud"));
+    for (int c = 0; c < 8; ++c) EXPECT_TRUE(w.MSFlexGrid1.TextMatrix(1, c).isEmpty());
+    EXPECT_EQ(w.LblSol, QStringLiteral("Solicitudes de Compras Pendientes (del usuario: JUAN)"));
+    // A double click on the row without a number does nothing.
+    DobleClic(w, 1);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_FALSE(w.SolicitudCargada);
+    EXPECT_TRUE(w.Propiedad(2));
+}
+
+// ANA lists every user's requisitions, each with the voucher linked to its
+// origin; the click offers "Ver Comprobante Origen" only where there is one.
+TEST_F(PendientesBrisomarTest, ClickOffersTheLinkedVoucherOnlyWhereThereIsOne) {
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000020X', 'PEDRO', '   1')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
+                       "('000100000020X', 'TUE8', 1, 1, 'OT', '000100000246X'), "
+                       "('000100000020X', 'DIS115', 1, 2, '', '')"));
+    FrmBrisomar& w = Abre(QStringLiteral("ANA"));
+    ASSERT_EQ(w.MSFlexGrid1.Rows(), 4);
+    const int primera = FilaDe(w, QStringLiteral("000100000020X"));
+    const int conPr = w.MSFlexGrid1.TextMatrix(primera, 4).isEmpty() ? primera + 1 : primera;
+    const int sinPr = conPr == primera ? primera + 1 : primera;
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(FilaDe(w, QStringLiteral("000100000003X")), 4), QStringLiteral("PR000100000118X"));
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(conPr, 4), QStringLiteral("PR000100000119X"));
+    EXPECT_FALSE(w.MSFlexGrid1.TextMatrix(conPr, 5).isEmpty());
+    EXPECT_TRUE(w.MSFlexGrid1.TextMatrix(sinPr, 5).isEmpty());
+    for (auto [fila, habilita] : {std::pair{conPr, true}, {sinPr, false}, {FilaDe(w, QStringLiteral("000100000003X")), true}}) {
+        w.MSFlexGrid1.MueveA(fila, 0);
+        w.MSFlexGrid1_Click();
+        EXPECT_EQ(w.CmdVerFac.Enabled, habilita) << fila;
+    }
+}
+
+// Several thousand pending rows: every one listed, beyond any 16-bit limit
+// of the row counter, each with its linked voucher.
+TEST_F(PendientesBrisomarTest, ALongListHasEveryRow) {
+    const int n = 33000;
+    QString cab = QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ");
+    QString det = QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, CPTEORIGEN) VALUES ");
+    for (int i = 0; i < n; ++i) {
+        const QString nro = QStringLiteral("0002%1X").arg(i, 8, 10, QLatin1Char('0'));
+        cab += QStringLiteral("%1('%2', 'JUAN', '   1')").arg(i ? QStringLiteral(",") : QString(), nro);
+        det += QStringLiteral("%1('%2', 'TUE8', 1, 1, '%3')")
+                   .arg(i ? QStringLiteral(",") : QString(), nro,
+                        i % 2 ? QStringLiteral("000100000245X") : QStringLiteral("000100000246X"));
+    }
+    Sql(cab);
+    Sql(det);
+    FrmBrisomar& w = Abre();
+    ASSERT_EQ(w.MSFlexGrid1.Rows(), n + 2);
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n + 1, 0), QStringLiteral("0002%1X").arg(n - 1, 8, 10, QLatin1Char('0')));
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n + 1, 4), QStringLiteral("PR000100000118X"));
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n, 4), QStringLiteral("PR000100000119X"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
+// The demo's status window, for the administrator, shows each state in its
+// colour: an accepted line with its authorisation, a rejected and a pending one.
+TEST_F(PendientesBrisomarTest, TheDemoStatusWindowShowsEveryState) {
+    Carga(P(QStringLiteral("ANA")));
+    ASSERT_TRUE(gDatos().EsAdministrador());
+    FrmSolicitudesFinalizadas estados;
+    estados.Form_Load();
+    QSet<long> colores;
+    for (int r = 1; r < estados.MSFlexGrid1.Rows(); ++r) colores << estados.MSFlexGrid1.ColorFondo(r, 0);
+    for (long c : {FrmSolicitudesFinalizadas::ColorAceptada, FrmSolicitudesFinalizadas::ColorRechazada,
+                   FrmSolicitudesFinalizadas::ColorPendiente})
+        EXPECT_TRUE(colores.contains(c)) << c;
+}
+
+// The view: the dates of the list show whole.
+TEST_F(PendientesBrisomarTest, TheViewShowsTheDatesWhole) {
+    static int argc = 1;
+    static char nombre[] = "PendientesBrisomarTest";
+    static char* argv[] = {nombre, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    Fija(P());
+    f = std::make_unique<FrmBrisomar>();
+    FrmBrisomarVista vista(*f);
+    EnlazaPendientes(*f, &vista);
+    f->Form_Load();
+    const QFontMetrics fm(vista.Pendientes()->font());
+    for (int c : {1, 2, 5}) {
+        const QString texto = f->MSFlexGrid1.TextMatrix(1, c);
+        EXPECT_FALSE(texto.isEmpty()) << c;
+        EXPECT_GT(f->MSFlexGrid1.ColWidth(c) / Grilla::TwipsPorPixel, fm.horizontalAdvance(texto)) << c;
+    }
+    EXPECT_EQ(f->MSFlexGrid1.ColWidth(3), 3000);
+}
+
+}  // namespace

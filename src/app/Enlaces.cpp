@@ -1,5 +1,6 @@
 #include "Enlaces.h"
 #include "query/FrmConsultaSC.h"
+#include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
@@ -12,6 +13,7 @@
 void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     QWidget* padre = &vista;
     EnlazaLineas(ventana, vista);
+    EnlazaCargaLineas(ventana);
     ventana.Enlaces.MuestraConsultaSolicitudes = [padre](FrmBrisomar&) { MuestraConsultaSolicitudes(padre); };
     // The status window has no owner: it is closed with the program.
     ventana.Enlaces.MuestraFinalizadas = [](FrmBrisomar&) { FrmSolicitudesFinalizadas::Muestra(); };

@@ -4,8 +4,10 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
+#include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
+#include "viewer/FrmPaginaVinculada.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -27,4 +29,6 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
         visor.Show();
     };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
+    EnlazaGrabacion(ventana, vista);
+    RegistraPaginasVinculadas();
 }

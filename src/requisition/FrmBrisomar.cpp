@@ -278,6 +278,7 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             [&] { TxtFields.first()->SetFocus(); },
         }, regla);
     } else if (es("BORRAR")) {
+        bool confirmada = false;
         CorrePasos({
             [&] {
                 fin = MsgBox(QStringLiteral("Confirma la baja de este registro?"),
@@ -285,7 +286,7 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
                              QStringLiteral("Atención!")) != Respuesta::Si;
             },
             [&] {
-                if (!fin) Grabando = true;
+                if (!fin) Grabando = confirmada = true;
             },
             [&] {
                 if (!fin) fin = !Datosvalidos();
@@ -309,6 +310,12 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
                 if (!fin) AbrirRecordset(TablaActiva);
             },
         }, regla);
+        // A confirmed deletion ends here whatever its outcome: a later GRABAR
+        // saves (never deletes) and typed articles are checked again.
+        if (confirmada) {
+            ModoBaja = false;
+            Grabando = false;
+        }
     } else if (es("GRABAR")) {
         bool salta = false;
         CorrePasos({

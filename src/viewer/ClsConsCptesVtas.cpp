@@ -61,3 +61,17 @@ QString ClsConsCptesVtas::getCabeceraHTML(const QString& Titulo, bool blnWithFra
     if (!blnWithFrames) s += QStringLiteral("<BODY>");
     return s;
 }
+
+const QStringList& ClsCtrlDiff_HTM::LineasEstilo() {
+    static const QStringList lineas = [] {
+        QStringList l = ClsConsCptesVtas::LineasEstilo();
+        l.removeAt(18);  // ".TableRow2"
+        return l;
+    }();
+    return lineas;
+}
+
+void ClsCtrlDiff_HTM::writeStyleCSS(const QString& strDirectorio) {
+    EscribeLineasPagina(KelvaraFunciones().CarpetaConBarra(strDirectorio) + QStringLiteral("Style_CtrlDIFF.css"),
+                        LineasEstilo());
+}

@@ -15,5 +15,13 @@ public:
     QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames) const;
 };
 
+// The kit of the linked page windows: the same head, and a style sheet of
+// 29 lines (the viewer's without ".TableRow2"), written to the same file.
+class ClsCtrlDiff_HTM : public ClsConsCptesVtas {
+public:
+    static const QStringList& LineasEstilo();
+    void writeStyleCSS(const QString& strDirectorio);
+};
+
 // The product name the head line carries.
 inline const QString kNombreProducto = QStringLiteral("Brisomar");

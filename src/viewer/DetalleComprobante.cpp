@@ -40,10 +40,20 @@ struct Split13 {
 };
 Split13 Parte13(const QString& v) { return {v.mid(0, 4), v.mid(4, 8), v.mid(12, 1)}; }
 
+// The page a writer makes: the viewer's voucher page, or one of the linked
+// pages, which share its frame and sections with small differences.
+enum class Variante { Visor, Comercial, Stock, Recibo, Asiento };
+
+const QString kCabeceraAplicacionCorta =
+    QStringLiteral("<TR VALIGN=TOP BGCOLOR=E0EFE0><TD CLASS=TableCABDetalle>TC</TD>"
+                   "<TD CLASS=TableCABDetalle>COMPROBANTE</TD>"
+                   "<TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>");
+
 class Generador {
 public:
-    Generador(ClsConsCptesVtas& kit, const ClaveComprobante& clave, bool esVenta)
-        : kit_(kit), c_(clave), venta_(esVenta) {
+    Generador(ClsConsCptesVtas& kit, const ClaveComprobante& clave, bool esVenta, Variante variante = Variante::Visor,
+              const QString& cuenta = {})
+        : kit_(kit), c_(clave), venta_(esVenta), var_(variante), cuenta_(cuenta) {
         const KelvaraFunciones f;
         claveTipo_ = f.AnchoFijo(c_.tc, 4);
         id_ = c_.sucursal + c_.numero + c_.letra;
@@ -51,6 +61,13 @@ public:
     }
 
     QStringList Genera(const Reporte& reporta) {
+        switch (var_) {
+        case Variante::Visor: break;
+        case Variante::Comercial: return GeneraComercial(reporta);
+        case Variante::Stock: return GeneraStock(reporta);
+        case Variante::Recibo: return GeneraRecibo(reporta);
+        case Variante::Asiento: return GeneraAsiento(reporta);
+        }
         CorrePasos(
             {
                 [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("BSC001CBTEdetalle"), false); }); },
@@ -76,6 +93,91 @@ public:
     }
 
 private:
+    QStringList GeneraComercial(const Reporte& reporta) {
+        CorrePasos(
+            {
+                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("BSC001CBTEdetalle"), false); }); },
+                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
+                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
+                [&] { Paso([&](QStringList&) { Cabecera(); }); },
+                [&] { SiHallado([&](QStringList& l) { Cliente(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Insumos(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Tareas(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Observaciones(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Totales(l); }); },
+                [&] { SiHallado([&](QStringList& l) { AplicadosCortos(l); }); },
+                [&] { SiHallado([&](QStringList& l) { QueAplicanCortos(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Recepciones(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
+                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
+                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
+            },
+            reporta);
+        return std::move(lineas_);
+    }
+
+    QStringList GeneraStock(const Reporte& reporta) {
+        CorrePasos(
+            {
+                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("BSC001CBTEdetalle"), false); }); },
+                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
+                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
+                [&] { Paso([&](QStringList&) { CabeceraStock(); }); },
+                [&] { SiHallado([&](QStringList& l) { EncabezadoStock(l); }); },
+                [&] { SiHallado([&](QStringList& l) { LineasStock(l); }); },
+                [&] { SiHallado([&](QStringList& l) { AplicadosCortos(l); }); },
+                [&] { SiHallado([&](QStringList& l) { QueAplicanCortos(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Recepciones(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
+                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
+                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
+            },
+            reporta);
+        return std::move(lineas_);
+    }
+
+    QStringList GeneraRecibo(const Reporte& reporta) {
+        CorrePasos(
+            {
+                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("BSC001RECIBOdetalle"), false); }); },
+                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
+                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
+                [&] { Paso([&](QStringList&) { CabeceraRecibo(); }); },
+                [&] { SiHallado([&](QStringList& l) { EncabezadoRecibo(l); }); },
+                [&] { SiHallado([&](QStringList& l) { DetallesDelPago(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Afectados(l); }); },
+                [&] { SiHallado([&](QStringList& l) { TotalEnLetras(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Concepto(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Retenciones(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
+                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
+                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
+            },
+            reporta);
+        return std::move(lineas_);
+    }
+
+    QStringList GeneraAsiento(const Reporte& reporta) {
+        CorrePasos(
+            {
+                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("ControlDiferenciasCBTEctable"), false); }); },
+                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
+                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
+                [&] { Paso([&](QStringList&) { SondaCuenta(); }); },
+                [&] { Paso([&](QStringList&) { CabeceraAsiento(); }); },
+                [&] { SiHallado([&](QStringList& l) { EncabezadoAsiento(l); }); },
+                [&] { SiHallado([&](QStringList& l) { LineasAsiento(l); }); },
+                [&] { SiHallado([&](QStringList& l) { SumasAsiento(l); }); },
+                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
+                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
+                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
+            },
+            reporta);
+        return std::move(lineas_);
+    }
+
+    bool Com() const { return var_ == Variante::Comercial; }
+
     // A step writes into its own list, which joins the page only when the
     // step completes: running it again never doubles a line.
     template <class F>
@@ -123,8 +225,9 @@ private:
         Recordset rs;
         bool conTipo = false;
         if (valida_) {
-            Abre(QStringLiteral("SELECT DESCRIPCION FROM TA_COMPROBANTES  with(nolock) WHERE CODIGO='") + Q(c_.tc) +
-                     QStringLiteral("'"),
+            // The commercial page names its types from the number ranges.
+            Abre(QStringLiteral("SELECT DESCRIPCION FROM ") + (Com() ? QStringLiteral("V_TA_CPTE") : QStringLiteral("TA_COMPROBANTES")) +
+                     QStringLiteral("  with(nolock) WHERE CODIGO='") + Q(c_.tc) + QStringLiteral("'"),
                  rs);
             conTipo = !rs.Bof();
         }
@@ -139,7 +242,8 @@ private:
                     QStringLiteral("</U></I></B></FONT></TD>"
                                    "</TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=E8E8E8>"
                                    "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>");
-        if (conTipo)
+        // The receipt page writes its header rows into the title table.
+        if (conTipo || var_ == Variante::Recibo)
             s += QStringLiteral("<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD>"
                                 "</TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>");
         else
@@ -169,6 +273,23 @@ private:
                       "V_TA_UnidadNegocio ON V_MV_Cpte.UNEGOCIO = V_TA_UnidadNegocio.Codigo "
                       "WHERE V_MV_Cpte.TC='") +
                   Q(claveTipo_) + QStringLiteral("' and V_MV_Cpte.idcomprobante='") + Q(id_) + QStringLiteral("'");
+        else if (Com())
+            sql = QStringLiteral(
+                      "SELECT NOMBRE, c_mv_cpte.DOMICILIO, c_mv_cpte.LOCALIDAD,CUENTA, CODIGOPOSTAL, FECHA, "
+                      "c_mv_cpte.comentarios, c_mv_cpte.TELEFONO,  ma_cuentasadic.contacto, unegocio, "
+                      "V_TA_UnidadNegocio.descripcion as unegociodescripcion,"
+                      " importe, c_mv_Cpte.importe_s_iva, c_mv_Cpte.porcdescuento1, "
+                      "c_mv_Cpte.impdescuento1 , c_mv_Cpte.porcdescuento2, c_mv_Cpte.impdescuento2 , "
+                      "c_mv_Cpte.porcdescuento3, c_mv_Cpte.impdescuento3, c_mv_Cpte.porcdescuento4, "
+                      "c_mv_Cpte.impdescuento4, c_mv_Cpte.ImporteImpuestosInternos, C_MV_Cpte.AlicIva,C_MV_Cpte.AlicIva2,   "
+                      "c_mv_Cpte.ImporteIva,c_mv_cpte.AlicIvaRec, c_mv_Cpte.ImporteIvaRec,c_mv_Cpte.ImporteIva2"
+                      " FROM C_MV_Cpte  with(nolock) LEFT OUTER JOIN "
+                      "MA_CUENTASADIC ON C_MV_Cpte.CUENTA = MA_CUENTASADIC.CODIGO LEFT OUTER JOIN "
+                      "V_TA_UnidadNegocio ON C_MV_Cpte.UNEGOCIO = V_TA_UnidadNegocio.Codigo "
+                      "WHERE  C_MV_Cpte.TC='") +
+                  Q(claveTipo_) + QStringLiteral("' and C_MV_Cpte.idcomprobante='") + Q(id_) +
+                  // Opened without an account, the voucher is found by its key alone.
+                  (cuenta_.isEmpty() ? QString() : QStringLiteral("' AND Cuenta = '") + Q(cuenta_)) + QStringLiteral("'");
         else
             sql = QStringLiteral(
                       "SELECT NOMBRE, c_mv_cpte.DOMICILIO, c_mv_cpte.LOCALIDAD,CUENTA, CODIGOPOSTAL, FECHA, "
@@ -203,7 +324,7 @@ private:
                  ClaveTexto() + QStringLiteral("</B></TD>");
         l << QStringLiteral("<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP>") +
                  (venta_ ? H(Cab("IdComplemento")) : QString()) + QStringLiteral("</TD></TR>");
-        if (Cab("Anulada").ComoBooleano())
+        if (!Com() && Cab("Anulada").ComoBooleano())
             l << QStringLiteral("<TD CLASS=TableRow2 ALIGN=CENTER COLSPAN=6 NOWRAP>Comprobante ANULADO</TD></TR>");
         l << QStringLiteral("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8>"
                             "<B>Domicilio:</B></TD>"
@@ -228,9 +349,10 @@ private:
                             "<B>Observaciones:</B></TD>"
                             "<TD class=TableCabeceraValor COLSPAN=1><B>") +
                  H(Cab("comentarios")) +
-                 QStringLiteral("</B></TD>"
-                                "<TD class=TableCabeceraValor COLSPAN=1><B>") +
-                 H(Cab("observaciones")) +
+                 (Com() ? QString()
+                        : QStringLiteral("</B></TD>"
+                                         "<TD class=TableCabeceraValor COLSPAN=1><B>") +
+                              H(Cab("observaciones"))) +
                  QStringLiteral("</B></TD>"
                                 "</TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=4>"
                                 "<B>Contacto:</B></TD><TD COLSPAN=3> </TD>"
@@ -300,18 +422,37 @@ private:
                    Q(id_) + QStringLiteral("' and idcomplemento") + FiltroComplemento();
         return QStringLiteral("SELECT ") + columnas + QStringLiteral(" from ") + QString::fromLatin1(tablaCompra) +
                QStringLiteral("  with(nolock) WHERE TC='") + Q(claveTipo_) + QStringLiteral("' and idcomprobante='") +
-               Q(id_) + QStringLiteral("'");
+               Q(id_) + FiltroCuenta() + QStringLiteral("'");
+    }
+
+    // The commercial page's account condition, put before the closing quote
+    // of the value it follows. Without an account there is none: a voucher
+    // opened from a link that carries no account shows all its rows.
+    QString FiltroCuenta() const {
+        if (!Com() || cuenta_.isEmpty()) return {};
+        return QStringLiteral("' and cuenta = '") + Q(cuenta_);
     }
 
     void Insumos(QStringList& l) {
         Recordset rs;
+        const bool siete = venta_ && Com();  // no rate and net columns
         Abre(FiltroVoucher("V_MV_CPTEInsumos", "C_mv_CPTEInsumos",
-                           venta_ ? QStringLiteral("IDARTICULO,DESCRIPCION,ALICIVA,IMPORTE_S_IVA,IDUNIDAD,CANTIDAD,IMPORTE,TOTAL,IMPORTEDTO")
-                                  : QStringLiteral("IDARTICULO,DESCRIPCION,IDUNIDAD,CANTIDAD,IMPORTE,TOTAL")),
+                           siete    ? QStringLiteral("IDARTICULO,DESCRIPCION,IDUNIDAD,CANTIDAD,IMPORTE,TOTAL,IMPORTEDTO")
+                           : venta_ ? QStringLiteral("IDARTICULO,DESCRIPCION,ALICIVA,IMPORTE_S_IVA,IDUNIDAD,CANTIDAD,IMPORTE,TOTAL,IMPORTEDTO")
+                                    : QStringLiteral("IDARTICULO,DESCRIPCION,IDUNIDAD,CANTIDAD,IMPORTE,TOTAL")),
              rs);
         if (rs.Bof()) return;
         rs.MoveFirst();
-        if (venta_)
+        if (siete)
+            l << kAbreSeccion + kFuenteSeccion + QStringLiteral("INSUMOS</B>") + kTablaSeccion +
+                     QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+                                    "<TD CLASS=TableCABDetalle>DESCRIPCION</TD>"
+                                    "<TD CLASS=TableCABDetalle >UNIDAD</TD>"
+                                    "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD>"
+                                    "<TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD>"
+                                    "<TD CLASS=TableCABDetalle ALIGN=RIGHT >DTO</TD>"
+                                    "<TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>");
+        else if (venta_)
             l << kAbreSeccion + kFuenteSeccion + QStringLiteral("INSUMOS</B>") + kTablaSeccion +
                      QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                                     "<TD CLASS=TableCABDetalle>DESCRIPCION</TD>"
@@ -331,7 +472,14 @@ private:
                                     "<TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD>"
                                     "<TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>");
         for (; !rs.Eof(); rs.MoveNext()) {
-            if (venta_)
+            if (siete)
+                l << kFila + QStringLiteral("<TD CLASS=TableROWDetalle>   <font color=BLACK>") + HT(Campo(rs, "IdArticulo")) +
+                         kFinCelda + QStringLiteral("<TD CLASS=TableROWDetalle> <font color=BLACK>") +
+                         HT(Campo(rs, "Descripcion")) + kFinCeldaEsp + kCelda + H(Campo(rs, "IdUnidad")) + kFinCelda +
+                         kCeldaImporte + H(Campo(rs, "Cantidad")) + kFinCelda + kCeldaImporte + H(Campo(rs, "importe")) +
+                         kFinCelda + kCeldaImporte + H(Campo(rs, "ImporteDTO")) + kFinCelda + kCeldaImporte +
+                         H(Campo(rs, "Total")) + kFinCelda + kFinFila;
+            else if (venta_)
                 l << kFila + QStringLiteral("<TD CLASS=TableROWDetalle>   <font color=BLACK>") + HT(Campo(rs, "IdArticulo")) +
                          kFinCelda + QStringLiteral("<TD CLASS=TableROWDetalle> <font color=BLACK>") +
                          HT(Campo(rs, "Descripcion")) + kFinCeldaEsp + kCelda + H(Campo(rs, "AlicIVA")) + kFinCelda + kCelda +
@@ -411,13 +559,13 @@ private:
 
     void Totales(QStringList& l) {
         QString moneda = QStringLiteral("$");
-        if (venta_ && !Cab("Moneda").EsNulo())
+        if (venta_ && !Com() && !Cab("Moneda").EsNulo())
             moneda = gDatos()
                          .DescripcionCodigo(QStringLiteral("ta_monedas"), Cab("Moneda").Texto(), QStringLiteral("Descripcion"),
                                             QStringLiteral("Codigo"))
                          .Texto();
         QString impuestos;
-        if (venta_) {
+        if (venta_ && !Com()) {
             const Valor a = Cab("ImporteImpuestosInternos"), b = Cab("RetIVA_importe"), c = Cab("RETIBR_Importe"),
                         d = Cab("RetGan_Importe");
             if (!a.EsNulo() && !b.EsNulo() && !c.EsNulo() && !d.EsNulo())
@@ -455,8 +603,10 @@ private:
                             "<td class=TableCABpIE> <B> IMPUESTOS:   </B></td>"
                             "<td class=TableCABpIE> <B> IVA:   </B></td>"
                             "<td class=TableCABpIE> <B> IVA RECARGO:   </B></td>"
-                            "<td class=TableCABpIE ALIGN=right> <B> TOTAL ") +
-                 H(moneda) + QStringLiteral(" </B></td>") + QStringLiteral("</tr><TR>") + fila1 + QStringLiteral("</tr><TR>") +
+                            ) +
+                 (Com() ? QStringLiteral("<td class=TableCABpIE ALIGN=right> <B> TOTAL $:   </B></td>")
+                        : QStringLiteral("<td class=TableCABpIE ALIGN=right> <B> TOTAL ") + H(moneda) + QStringLiteral(" </B></td>")) +
+                 QStringLiteral("</tr><TR>") + fila1 + QStringLiteral("</tr><TR>") +
                  fila2 + QStringLiteral("</tr><TR>");
         l << fila3 + QStringLiteral("</tr><TR>");
         l << fila4 + QStringLiteral("</tr>") + QStringLiteral("</table> <hr HEIGHT=3 NOSHADE>");
@@ -539,9 +689,9 @@ private:
     }
 
     void Recepciones(QStringList& l) {
-        if (c_.tc.compare(QLatin1String("OC"), Qt::CaseInsensitive) != 0 &&
-            c_.tc.compare(QLatin1String("RM"), Qt::CaseInsensitive) != 0)
-            return;
+        // The linked pages list them for purchase orders only.
+        const bool rm = var_ == Variante::Visor && c_.tc.compare(QLatin1String("RM"), Qt::CaseInsensitive) == 0;
+        if (c_.tc.compare(QLatin1String("OC"), Qt::CaseInsensitive) != 0 && !rm) return;
         const KelvaraFunciones f;
         Recordset rs;
         Abre(QStringLiteral("SELECT V_MV_STOCK.FECHA, V_MV_STOCK.TC,V_MV_STOCK.IDCOMPROBANTE from V_MV_STOCK  with(nolock) "
@@ -571,8 +721,17 @@ private:
         QString sql = QStringLiteral("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES  with(nolock) "
                                      "WHERE TC='") +
                       Q(claveTipo_) + QStringLiteral("' and IDCOMPROBANTE='") + Q(id_);
-        if (venta_) sql += QStringLiteral("' AND IDCOMPLEMENTO='") + Q(Cab("IdComplemento").Texto());
-        sql += QStringLiteral("'");
+        if (var_ == Variante::Asiento) {
+            // The entry's own actions when one entry is shown.
+            if (!numAsiento_.isEmpty())
+                sql += QStringLiteral("'  and Tipo_Reg = '") + Q(tipoReg_) + QStringLiteral("' and Mes_Operativo = ") + mes_ +
+                       QStringLiteral(" and NumeroAsiento = ") + numAsiento_;
+            else
+                sql += QStringLiteral("'");
+        } else {
+            if (venta_) sql += QStringLiteral("' AND IDCOMPLEMENTO='") + Q(Cab("IdComplemento").Texto());
+            sql += QStringLiteral("'");
+        }
         Abre(sql, rs);
         if (rs.Bof()) return;
         rs.MoveFirst();
@@ -599,14 +758,425 @@ private:
         l << kFinTabla;
     }
 
+    // ---- Applications of the linked pages: three columns, no receipt ----
+
+    QString EnlaceFila(const QString& tc, const QString& suc, const QString& num, const QString& let) const {
+        return kCeldaEnlace + (Com() ? EnlaceComprobanteCuenta(tc, suc, num, let, cuenta_) : EnlaceComprobante(tc, suc, num, let)) +
+               QLatin1Char('>');
+    }
+
+    void AplicadosCortos(QStringList& l) {
+        const KelvaraFunciones f;
+        Recordset rs;
+        Abre(QStringLiteral("SELECT TCO_ORIGEN,SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IDCOMPROBANTE_ORIGEN, IMPORTE from "
+                            "MV_APLICACION  with(nolock) WHERE TC='") +
+                 Q(claveTipo_) + QStringLiteral("' and SUCURSAL='") + Q(f.AnchoFijo(c_.sucursal, 4)) +
+                 QStringLiteral("' and NUMERO='") + Q(f.AnchoFijo(c_.numero, 8)) + QStringLiteral("' and LETRA='") +
+                 Q(f.AnchoFijo(c_.letra, 4)) + FiltroCuenta() + QStringLiteral("'"),
+             rs);
+        if (rs.Bof()) return;
+        rs.MoveFirst();
+        l << kAbreSeccion + kFuenteSeccion + QStringLiteral("COMPROBANTES APLICADOS POR ") + ClaveConBlanco() +
+                 QStringLiteral("</B>") + kTablaSeccion + kCabeceraAplicacionCorta;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString a = EnlaceFila(Campo(rs, "Tco_Origen").Texto(), Campo(rs, "SUCURSAL_ORIGEN").Texto(),
+                                         Campo(rs, "Numero_Origen").Texto(), Campo(rs, "Letra_Origen").Texto());
+            l << kFila + a + H(Campo(rs, "Tco_Origen")) + kFinCelda + a + H(Campo(rs, "IDCOMPROBANTE_Origen")) + kFinCelda +
+                     kCeldaImporte + H(Campo(rs, "importe")) + kFinCelda + kFinFila;
+        }
+        l << kFinTabla;
+    }
+
+    void QueAplicanCortos(QStringList& l) {
+        Recordset rs;
+        Abre(QStringLiteral("SELECT TC,sucursal,numero,letra,IDCOMPROBANTE, IMPORTE from MV_Aplicacion  with(nolock) WHERE "
+                            "TCo_origen='") +
+                 Q(claveTipo_) + QStringLiteral("' and idcomprobante_origen='") + Q(id_) + FiltroCuenta() + QStringLiteral("'"),
+             rs);
+        if (rs.Bof()) return;
+        rs.MoveFirst();
+        l << kAbreSeccion + kFuenteSeccion + QStringLiteral("COMPROBANTES QUE APLICAN A ") + ClaveConBlanco() +
+                 QStringLiteral("</B>") + kTablaSeccion + kCabeceraAplicacionCorta;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString a = EnlaceFila(Campo(rs, "TC").Texto(), Campo(rs, "Sucursal").Texto(), Campo(rs, "Numero").Texto(),
+                                         Campo(rs, "letra").Texto());
+            l << kFila + a + H(Campo(rs, "TC")) + kFinCelda + a + H(Campo(rs, "IdComprobante")) + kFinCelda + kCeldaImporte +
+                     H(Campo(rs, "importe")) + kFinCelda + kFinFila;
+        }
+        l << kFinTabla;
+    }
+
+    // ---- Stock voucher page ----
+
+    void CabeceraStock() {
+        hallado_ = false;
+        if (!valida_) return;
+        Abre(QStringLiteral("SELECT TC, IDCOMPROBANTE, FECHA,CUENTAPROVEEDOR,IDCOMPLEMENTO, CONTROLADOPOR, UNEGOCIO, "
+                            "V_TA_UnidadNegocio.descripcion as unegociodescripcion,V_MV_STOCK.IDDEPOSITO,"
+                            "V_TA_DEPOSITO.DESCRIPCION AS DESCDEP FROM V_MV_STOCK  with(nolock) LEFT OUTER JOIN "
+                            "V_TA_DEPOSITO ON V_MV_STOCK.IDDEPOSITO = V_TA_DEPOSITO.IDDEPOSITO LEFT OUTER JOIN "
+                            "V_TA_UnidadNegocio ON V_MV_STOCK.UNEGOCIO = V_TA_UnidadNegocio.Codigo WHERE TC='") +
+                 Q(claveTipo_) + QStringLiteral("' and idcomprobante='") + Q(id_) + QStringLiteral("'"),
+             cab_);
+        hallado_ = !cab_.Bof();
+        if (hallado_) cab_.MoveFirst();
+    }
+
+    void EncabezadoStock(QStringList& l) {
+        l << QStringLiteral("<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>FECHA: </B></TD>"
+                            "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>") +
+                 H(Cab("fecha")) +
+                 QStringLiteral("</TD><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>DEPOSITO: </B></TD>"
+                                "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>") +
+                 H(Cab("IdDeposito")) + QStringLiteral(" - ") + H(Cab("DESCDEP")) + QStringLiteral("</TD>");
+        l << QStringLiteral("<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP></TD></TR>");
+        l << QStringLiteral("</TABLE>");
+    }
+
+    void LineasStock(QStringList& l) {
+        Recordset rs;
+        Abre(QStringLiteral("SELECT IDARTICULO,DESCRIPCION,IDUNIDAD,CANTIDAD,COSTO,PRECIOVENTA, ANULADO  from V_MV_STOCK  "
+                            "with(nolock) WHERE TC='") +
+                 Q(claveTipo_) + QStringLiteral("' and idcomprobante='") + Q(id_) + QStringLiteral("'"),
+             rs);
+        if (rs.Bof()) return;
+        rs.MoveFirst();
+        if (Campo(rs, "Anulado").ComoBooleano())
+            l << QStringLiteral("<BR> **** ESTE COMPROBANTE SE ENCUENTRA ANULADO **** <BR>");
+        l << kAbreSeccion + kFuenteSeccion + QStringLiteral("INSUMOS</B>") + kTablaSeccion +
+                 QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+                                "<TD CLASS=TableCABDetalle>DESCRIPCION</TD>"
+                                "<TD CLASS=TableCABDetalle >UNIDAD</TD>"
+                                "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD>"
+                                "<TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD></TR>");
+        for (; !rs.Eof(); rs.MoveNext())
+            l << kFila + QStringLiteral("<TD CLASS=TableROWDetalle>   <font color=BLACK>") + HT(Campo(rs, "IdArticulo")) +
+                     kFinCelda + QStringLiteral("<TD CLASS=TableROWDetalle> <font color=BLACK>") +
+                     HT(Campo(rs, "Descripcion")) + kFinCeldaEsp + kCelda + H(Campo(rs, "IdUnidad")) + kFinCelda +
+                     kCeldaImporte + H(Campo(rs, "Cantidad")) + kFinCelda + kCeldaImporte + H(Campo(rs, "PRECIOVENTA")) +
+                     kFinCelda + kFinFila;
+        l << kFinTabla;
+    }
+
+    // ---- Receipt and payment page ----
+
+    void CabeceraRecibo() {
+        hallado_ = false;
+        if (!valida_) return;
+        QString sql;
+        if (venta_)
+            sql = QStringLiteral(
+                      "SELECT NOMBRE,COMENTARIOS, v_mv_cpte.DOMICILIO, v_mv_cpte.LOCALIDAD,CUENTA,IDCOMPLEMENTO, CODIGOPOSTAL, "
+                      "FECHA, v_mv_cpte.comentarios, v_mv_cpte.TELEFONO, MATRICULA,MODELO,SERIE, FECHAESTINICIO,FECHAESTFIN, "
+                      "ma_cuentasadic.contacto,unegocio, V_TA_UnidadNegocio.descripcion as unegociodescripcion,"
+                      " isnull(importe,0) as importe, isnull(RETGAN_Importe,0) as RETGAN_Importe ,isnull(RETIBR_Importe,0) as "
+                      "RETIBR_Importe,isnull(RETIVA_Importe,0) as RETIVA_Importe,  (V_MV_Cpte.impdescuento1 + "
+                      "V_MV_Cpte.impdescuento2 + V_MV_Cpte.impdescuento3 + V_MV_Cpte.impdescuento4) AS DESCUENTOS ,   "
+                      "V_MV_Cpte.ImporteIva,v_mv_cpte.AlicIvaRec, V_MV_Cpte.ImporteIvaRec,V_MV_Cpte.ImporteIva2,"
+                      "V_MV_Cpte.ImpIVA3,V_MV_Cpte.ImpIVA4"
+                      " FROM V_MV_Cpte  with(nolock) LEFT OUTER JOIN "
+                      "MA_CUENTASADIC ON V_MV_Cpte.CUENTA = MA_CUENTASADIC.CODIGO LEFT OUTER JOIN "
+                      "V_TA_UnidadNegocio ON V_MV_Cpte.UNEGOCIO = V_TA_UnidadNegocio.Codigo "
+                      "WHERE V_MV_Cpte.TC='") +
+                  Q(claveTipo_) + QStringLiteral("' and V_MV_Cpte.idcomprobante='") + Q(id_) + QStringLiteral("'");
+        else
+            // The totals lines read the discount sum and the withholdings,
+            // which a purchase voucher does not carry: they are selected
+            // here under the names the page reads, the withholdings as 0.
+            sql = QStringLiteral(
+                      "SELECT NOMBRE,COMENTARIOS, c_mv_cpte.DOMICILIO, c_mv_cpte.LOCALIDAD,CUENTA, CODIGOPOSTAL, FECHA, "
+                      "c_mv_cpte.comentarios, c_mv_cpte.TELEFONO,  ma_cuentasadic.contacto,unegocio, "
+                      "V_TA_UnidadNegocio.descripcion as unegociodescripcion,"
+                      " isnull(importe,0) as importe, c_mv_Cpte.importe_s_iva, c_mv_Cpte.porcdescuento1, "
+                      "c_mv_Cpte.impdescuento1 , c_mv_Cpte.porcdescuento2, c_mv_Cpte.impdescuento2 , c_mv_Cpte.porcdescuento3, "
+                      "c_mv_Cpte.impdescuento3, c_mv_Cpte.porcdescuento4, c_mv_Cpte.impdescuento4, "
+                      "c_mv_Cpte.ImporteImpuestosInternos,   c_mv_Cpte.ImporteIva,c_mv_cpte.AlicIvaRec, "
+                      "c_mv_Cpte.ImporteIvaRec,c_mv_Cpte.ImporteIva2, (c_mv_Cpte.impdescuento1 + c_mv_Cpte.impdescuento2 + "
+                      "c_mv_Cpte.impdescuento3 + c_mv_Cpte.impdescuento4) AS DESCUENTOS, 0 AS RETGAN_Importe, "
+                      "0 AS RETIBR_Importe, 0 AS RETIVA_Importe"
+                      " FROM C_MV_Cpte  with(nolock) LEFT OUTER JOIN "
+                      "MA_CUENTASADIC ON C_MV_Cpte.CUENTA = MA_CUENTASADIC.CODIGO LEFT OUTER JOIN "
+                      "V_TA_UnidadNegocio ON C_MV_Cpte.UNEGOCIO = V_TA_UnidadNegocio.Codigo "
+                      "WHERE  C_MV_Cpte.TC='") +
+                  Q(claveTipo_) + QStringLiteral("' and C_MV_Cpte.idcomprobante='") + Q(id_) + QStringLiteral("'");
+        Abre(sql, cab_);
+        hallado_ = !cab_.Bof();
+        if (hallado_) cab_.MoveFirst();
+    }
+
+    void EncabezadoRecibo(QStringList& l) {
+        l << QStringLiteral("<TR VALIGN=TOP><TD> </TD><TD class=TableCabeceraCaption COLSPAN=5><B>Sr/s.:</B></TD>"
+                            "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>") +
+                 H(Cab("Nombre")) +
+                 QStringLiteral("</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=10 NOWRAP>") + H(Cab("Cuenta")) +
+                 QStringLiteral("</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=14><B>") + ClaveTexto() +
+                 QStringLiteral("</B></TD>");
+        l << QStringLiteral("<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP>") +
+                 (venta_ ? H(Cab("IdComplemento")) : QString()) + QStringLiteral("</TD></TR>");
+        l << QStringLiteral("<TR VALIGN=TOP><TD> </TD><TD class=TableCabeceraCaption COLSPAN=8><B>Domicilio:</B></TD>"
+                            "<TD class=TableCabeceravalor COLSPAN=15 NOWRAP>") +
+                 H(Cab("Domicilio")) +
+                 QStringLiteral("</TD></TR><TR VALIGN=TOP><TD> </TD><TD class=TableCabeceraCaption COLSPAN=8>"
+                                "<B>Localidad:</B></TD><TD class=TableCabeceravalor COLSPAN=27 NOWRAP>") +
+                 H(Cab("Localidad")) +
+                 QStringLiteral("</TD><TD cOLSPAN=4> </TD><TD class=TableCabeceraCaption COLSPAN=5><B>Cp.</B></TD>"
+                                "<TD class=TableCabeceraValor COLSPAN=4 NOWRAP>") +
+                 H(Cab("CODIGOPOSTAL")) +
+                 QStringLiteral("</TD><TD COLSPAN=3> </TD><TD class=TableCabeceraCaption COLSPAN=11><B>Fecha:</B></TD>"
+                                "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=5 NOWRAP>") +
+                 H(Cab("fecha")) + QStringLiteral("</TD></TR>");
+        l << QStringLiteral("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=15><B>Observaciones:</B></TD>"
+                            "<TD class=TableCabeceraValor COLSPAN=1><B>") +
+                 H(Cab("comentarios")) +
+                 QStringLiteral("</B></TD></TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=4>"
+                                "<B>Contacto:</B></TD><TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=19>") +
+                 H(Cab("Contacto")) +
+                 QStringLiteral("</TD><TD COLSPAN=8> </TD><TD class=TableCabeceraCaption COLSPAN=4><B>Tel:</B></TD>"
+                                "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=6>") +
+                 H(Cab("TELEFONO")) + QStringLiteral("</TD><TD COLSPAN=3> </TD></TR>");
+        l << QStringLiteral("</TABLE>");
+    }
+
+    // The entry lines of the voucher with their accounts and banks: the
+    // payment means (without the customer's own account) or the entry.
+    void AbreLineasAsiento(Recordset& rs, const QString& cola) {
+        const KelvaraFunciones f;
+        Abre(QStringLiteral("SELECT CUENTA, MA_CUENTAS.DESCRIPCION,NROCOMPROBANTEBANCARIO,V_TA_BANCOS.IDBANCO,tj_cuotas, "
+                            "V_TA_BANCOS.DESCRIPCION AS DESCRIPCIONBANCO, VENCIMIENTO,[DEBE-HABER],IMPORTE  from MV_ASIENTOS  "
+                            "with(nolock) left join MA_CUENTAS on MA_CUENTAS.Codigo = MV_ASIENTOS.Cuenta left join "
+                            "V_TA_BANCOS on V_TA_BANCOS.IdBanco = MV_ASIENTOS.IdBanco Where TC='") +
+                 Q(claveTipo_) + QStringLiteral("' and SUCURSAL='") + Q(f.AnchoFijo(c_.sucursal, 4)) +
+                 QStringLiteral("' and NUMERO='") + Q(f.AnchoFijo(c_.numero, 8)) + QStringLiteral("' and LETRA='") +
+                 Q(f.AnchoFijo(c_.letra, 4)) + cola,
+             rs);
+    }
+
+    void DetallesDelPago(QStringList& l) {
+        Recordset rs;
+        AbreLineasAsiento(rs, QStringLiteral("'and cuenta <> '") + Q(Cab("Cuenta").Texto()) + QStringLiteral("'"));
+        if (rs.Bof()) return;
+        rs.MoveFirst();
+        l << kAbreSeccion + kFuenteSeccion + QStringLiteral("DETALLES DEL PAGO </B>") + kTablaSeccion +
+                 QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>MEDIO DE PAGO</TD>"
+                                "<TD CLASS=TableCABDetalle>NUMERO</TD>"
+                                "<TD CLASS=TableCABDetalle >BANCO</TD>"
+                                "<TD CLASS=TableCABDetalle >VENCIMIENTO</TD>"
+                                "<TD CLASS=TableCABDetalle >CUOTAS</TD>"
+                                "<TD CLASS=TableCABDetalle ALIGN=RIGHT ></TD>"
+                                "<TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD>"
+                                "</TR>");
+        const KelvaraFunciones f;
+        for (; !rs.Eof(); rs.MoveNext())
+            l << kFila + kCeldaFecha + H(Campo(rs, "Cuenta")) + QStringLiteral(" - ") + H(Campo(rs, "Descripcion")) + kFinCelda +
+                     kCeldaFecha + H(Campo(rs, "NROCOMPROBANTEBANCARIO")) + kFinCelda + kCeldaFecha + H(Campo(rs, "IdBanco")) +
+                     QLatin1Char(' ') + H(Campo(rs, "DescripcionBanco")) + kFinCelda + kCeldaFecha +
+                     H(Campo(rs, "Vencimiento")) + kFinCelda + kCeldaFecha + H(f.ValorNoNulo(Campo(rs, "TJ_cuotas"))) +
+                     kFinCelda + kCeldaFecha + H(Campo(rs, "DEBE-HABER")) + kFinCelda + kCeldaImporte +
+                     H(Campo(rs, "importe")) + kFinCelda + kFinFila;
+        l << kFinTabla;
+    }
+
+    void Afectados(QStringList& l) {
+        const KelvaraFunciones f;
+        auto es = [&](const char* t) { return c_.tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+        const bool compras = es("PG") || es("OPG") || es("PGFP") || !venta_;
+        const QString t = compras ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE");
+        Recordset rs;
+        Abre(QStringLiteral("SELECT ") + t + QStringLiteral(".FECHA,") + t +
+                 QStringLiteral(".IMPORTE, MV_APLICACION.TCO_ORIGEN,MV_APLICACION.SUCURSAL_ORIGEN,MV_APLICACION.NUMERO_ORIGEN,"
+                                "MV_APLICACION.LETRA_ORIGEN,MV_APLICACION.IDCOMPROBANTE_ORIGEN, MV_APLICACION.IMPORTE AS "
+                                "APLICADO from MV_APLICACION, ") +
+                 t + QStringLiteral(" WHERE MV_APLICACION.TCO_ORIGEN=") + t + QStringLiteral(".TC AND MV_APLICACION.IDCOMPROBANTE_ORIGEN=") +
+                 t + QStringLiteral(".IDCOMPROBANTE AND MV_APLICACION.TC='") + Q(claveTipo_) +
+                 QStringLiteral("' and MV_APLICACION.SUCURSAL='") + Q(f.AnchoFijo(c_.sucursal, 4)) +
+                 QStringLiteral("' and MV_APLICACION.NUMERO='") + Q(f.AnchoFijo(c_.numero, 8)) +
+                 QStringLiteral("' and MV_APLICACION.LETRA='") + Q(f.AnchoFijo(c_.letra, 4)) + QStringLiteral("'"),
+             rs);
+        if (rs.Bof()) return;
+        rs.MoveFirst();
+        l << kAbreSeccion + kFuenteSeccion + QStringLiteral("COMPROBANTES AFECTADOS</B>") + kTablaSeccion +
+                 QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>FECHA</TD>"
+                                "<TD CLASS=TableCABDetalle>COMPROBANTE</TD>"
+                                "<TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE ORIGINAL</TD>"
+                                "<TD CLASS=TableCABDetalle ALIGN =RIGHT >APLICADO</TD></TR>");
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString tco = Campo(rs, "Tco_Origen").Texto();
+            l << kFila + kCeldaFecha + H(Campo(rs, "fecha")) + kFinCelda +
+                     Enlace(tco, Campo(rs, "SUCURSAL_ORIGEN").Texto(), Campo(rs, "Numero_Origen").Texto(),
+                            Campo(rs, "Letra_Origen").Texto()) +
+                     H(tco) + QLatin1Char(' ') + H(Campo(rs, "IDCOMPROBANTE_Origen")) + kFinCelda + kCeldaImporte +
+                     H(Campo(rs, "importe")) + kFinCelda + kCeldaImporte + H(Campo(rs, "Aplicado")) + kFinCelda + kFinFila;
+        }
+        l << kFinTabla;
+    }
+
+    void TotalEnLetras(QStringList& l) {
+        const Valor importe = Cab("importe");
+        l << QStringLiteral("</table></table><br><hr HEIGHT=3 NOSHADE><table  NOSHADE BORDER=0  CELLSPACING=0 "
+                            "CELLPADDING=0><tr BGCOLOR=FFFFFF>"
+                            "<td class=TableCABpIE ><B> TOTAL:   </B></td>"
+                            "<td class=TableCABpIE>&nbsp;&nbsp;") +
+                 H(KelvaraFunciones().NumeroEnLetras(Valor(importe.Texto()))) + QStringLiteral(" (") + H(importe) +
+                 QStringLiteral(")</td> </TR></TABLE>");
+    }
+
+    void Concepto(QStringList& l) {
+        l << QStringLiteral("<table NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=FFFFFF>"
+                            "<td class=TableCABpIE ><B> EN CONCEPTO DE:   </B></td>"
+                            "<td class=TableCABpIE>&nbsp;&nbsp;") +
+                 H(Cab("comentarios")) + QStringLiteral("</td> </TR></TABLE>");
+    }
+
+    void Retenciones(QStringList& l) {
+        l << QStringLiteral("<BR><table  NOSHADE BORDER=1 CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=FFFFFF>"
+                            "<td class=TableCABpIE > <B> DESCUENTOS OTORGADOS &nbsp;</B></td>"
+                            "<td class=TableCABpIE>&nbsp") +
+                 H(Cab("DESCUENTOS")) +
+                 QStringLiteral("</td></TR><TR><td class=TableCABpIE> <B> RETENCION GANACIAS   </B></td>"
+                                "<td class=TableCABpIE>&nbsp") +
+                 H(Cab("RetGan_Importe")) +
+                 QStringLiteral("</td></TR><TR><td class=TableCABpIE> <B> RETENCION I. BRUTOS  </B></td>"
+                                "<td class=TableCABpIE>&nbsp") +
+                 H(Cab("RETIBR_Importe")) +
+                 QStringLiteral("</td></TR><TR><td class=TableCABpIE> <B> RETENCION IVA   </B></td>"
+                                "<td class=TableCABpIE>&nbsp") +
+                 H(Cab("RetIVA_importe")) + QStringLiteral("</td></TR></table> <hr HEIGHT=3 NOSHADE>");
+    }
+
+    // ---- Accounting entry page ----
+
+    // With an account, the entry that holds the account's first line.
+    void SondaCuenta() {
+        tipoReg_.clear();
+        mes_.clear();
+        numAsiento_.clear();
+        if (!valida_ || cuenta_.isEmpty()) return;
+        Recordset rs;
+        Abre(QStringLiteral("SELECT * from mv_asientos  with(nolock) left outer join V_TA_UnidadNegocio on mv_asientos.unegocio= "
+                            "V_TA_UnidadNegocio.codigo WHERE  TC='") +
+                 Q(claveTipo_) + QStringLiteral("' and sucursal='") + Q(c_.sucursal) + QStringLiteral("' and numero='") +
+                 Q(c_.numero) + QStringLiteral("' and letra='") + Q(c_.letra) + QStringLiteral("' and Cuenta = '") +
+                 Q(cuenta_) + QStringLiteral("'"),
+             rs);
+        if (rs.Bof()) return;
+        rs.MoveFirst();
+        // Month and entry number go into the statements as numbers: only
+        // whole numbers are taken as such.
+        const QString mes = Campo(rs, "Mes_Operativo").Texto().trimmed();
+        const QString num = Campo(rs, "numero asiento").Texto().trimmed();
+        bool okMes = false, okNum = false;
+        mes.toLongLong(&okMes);
+        num.toLongLong(&okNum);
+        if (!okMes || !okNum) return;
+        tipoReg_ = Campo(rs, "Tipo_Reg").Texto();
+        mes_ = mes;
+        numAsiento_ = num;
+    }
+
+    QString ColaAsiento() const {
+        return QStringLiteral("' and Tipo_Reg = '") + Q(tipoReg_) + QStringLiteral("' and Mes_Operativo = ") + mes_ +
+               QStringLiteral(" and [Numero Asiento] = ") + numAsiento_;
+    }
+
+    void CabeceraAsiento() {
+        hallado_ = false;
+        if (!valida_) return;
+        QString sql = QStringLiteral("SELECT fecha,detalle,[NUMERO ASIENTO], mes_operativo, unegocio, "
+                                     "V_TA_UnidadNegocio.descripcion as unegociodescripcion from mv_asientos  with(nolock) "
+                                     "left outer join V_TA_UnidadNegocio on mv_asientos.unegocio= V_TA_UnidadNegocio.codigo "
+                                     "WHERE  TC='") +
+                      Q(claveTipo_) + QStringLiteral("' and sucursal='") + Q(c_.sucursal) + QStringLiteral("' and numero='") +
+                      Q(c_.numero) + QStringLiteral("' and letra='") + Q(c_.letra);
+        if (cuenta_.isEmpty()) sql += QStringLiteral("'");
+        else if (!numAsiento_.isEmpty()) sql += ColaAsiento();
+        else sql += QStringLiteral("' and Cuenta='") + Q(cuenta_) + QStringLiteral("' ");
+        Abre(sql, cab_);
+        hallado_ = !cab_.Bof();
+        if (hallado_) cab_.MoveFirst();
+    }
+
+    void EncabezadoAsiento(QStringList& l) {
+        const QString mes = (QStringLiteral("00") + Cab("mes_operativo").Texto()).right(2);
+        const QString numero = (QStringLiteral("00000000") + Cab("numero asiento").Texto()).right(8);
+        l << QStringLiteral("<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption ><B>Asiento N°:</B></TD>"
+                            "<TD class=TableCabeceraValor>") +
+                 H(mes) + QLatin1Char('-') + H(numero) +
+                 QStringLiteral("</TD></tr><tr><TD class=TableCabeceracaption><B>Fecha:</B></TD>"
+                                "<TD class=TableCabeceraValor>&nbsp;") +
+                 H(Cab("fecha")) +
+                 QStringLiteral("</TD></tr><tr><TD class=TableCabeceraCaption ><B> Comprobante: </TD>"
+                                "<TD class=TableCabeceraValor>&nbsp;") +
+                 ClaveTexto() +
+                 QStringLiteral("</TD></tr><tr><TD class=TableCabeceraCaption ><B> Concepto: </TD>"
+                                "<TD class=TableCabeceraValor>&nbsp;") +
+                 H(Cab("detalle")) + QStringLiteral("</TD></tr>");
+        l << kFinTabla;
+    }
+
+    void LineasAsiento(QStringList& l) {
+        debe_ = 0;
+        haber_ = 0;
+        Recordset rs;
+        AbreLineasAsiento(rs, numAsiento_.isEmpty() ? QStringLiteral("'") : ColaAsiento());
+        if (rs.Bof()) return;
+        rs.MoveFirst();
+        l << kAbreSeccion + kFuenteSeccion + QStringLiteral("ASIENTOS </B>") + kTablaSeccion +
+                 QStringLiteral("<TR VALIGN=TOP BGCOLOR=aeaaea>"
+                                "<TD CLASS=TableCABDetalle>CUENTA</TD>"
+                                "<TD CLASS=TableCABDetalle>DESCRIPCION</TD>"
+                                "<TD CLASS=TableCABDetalle>CHEQUE</TD>"
+                                "<TD CLASS=TableCABDetalle >VENCIMIENTO</TD>"
+                                "<TD CLASS=TableCABDetalle >CUOTAS</TD>"
+                                "<TD CLASS=TableCABDetalle ALIGN =RIGHT >DEBE</TD>"
+                                "<TD CLASS=TableCABDetalle ALIGN =RIGHT >HABER</TD>"
+                                "</TR>");
+        const KelvaraFunciones f;
+        // A line marked neither D nor H shows its amount in neither column
+        // and counts as a credit.
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString dh = Campo(rs, "DEBE-HABER").Texto();
+            const bool d = dh.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+            const bool h = dh.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0;
+            const Valor importe = Campo(rs, "IMPORTE");
+            l << kFila + kCeldaFecha + H(Campo(rs, "Cuenta")) + kFinCelda + kCeldaFecha + H(Campo(rs, "Descripcion")) +
+                     kFinCelda + kCeldaFecha + H(Campo(rs, "NROCOMPROBANTEBANCARIO")) + H(Campo(rs, "DescripcionBanco")) +
+                     kFinCelda + kCeldaFecha + H(Campo(rs, "Vencimiento")) + kFinCelda + kCeldaFecha +
+                     H(f.ValorNoNulo(Campo(rs, "TJ_cuotas"))) + kFinCelda +
+                     QStringLiteral("<TD CLASS=TableRowdETALLE ALIGN=RIGHT>") + (d ? H(importe) : QString()) + kFinCelda +
+                     QStringLiteral("<TD CLASS=TableROWDetalle ALIGN=RIGHT  >") + (h ? H(importe) : QString()) + kFinCelda +
+                     kFinFila;
+            if (d) debe_ += importe.ComoDoble();
+            else haber_ += importe.ComoDoble();
+        }
+        l << kFinTabla;
+    }
+
+    void SumasAsiento(QStringList& l) {
+        QString espacios;
+        for (int i = 0; i < 72; ++i) espacios += QStringLiteral("&nbsp;");
+        l << QStringLiteral("</table></table><br><hr HEIGHT=3 NOSHADE><table width=100% NOSHADE BORDER=0  CELLSPACING=0 "
+                            "CELLPADDING=0><tr BGCOLOR=FFFFFF>"
+                            "<td class=TableCABpIE ><B> Suma de Debitos y Creditos: ") +
+                 espacios +
+                 QStringLiteral(" </B></td><td></td> <td></td> <td></td> <td></td> <td class=TableCABpIE align=right>") +
+                 H(Valor::Moneda(debe_)) + QStringLiteral("</td><td class=TableCABpIE align=right>") + H(Valor(haber_)) +
+                 QStringLiteral("</td></TR></TABLE> <hr HEIGHT=3 NOSHADE>");
+    }
+
     void UnidadNegocio(QStringList& l) {
         l << QStringLiteral("<br> <HR NOSHADE> <font size=2 FACE=' Tahoma ' color=ff000e><b>  Unidad de negocio:  ") +
                  H(Cab("UNegocio")) + QStringLiteral(" - ") + H(Cab("unegociodescripcion")) + QStringLiteral("</b></font>");
     }
 
     void FinPagina(QStringList& l) {
-        l << kFinTabla;
-        l << QStringLiteral("<br> <HR NOSHADE> <A HREF=") + EnlaceAsiento(c_.tc, c_.sucursal, c_.numero, c_.letra) +
+        if (var_ == Variante::Asiento) {
+            l << QStringLiteral("</body></html>");
+            return;
+        }
+        l << (var_ == Variante::Recibo ? QStringLiteral("</font></TABLE>") : kFinTabla);
+        l << QStringLiteral("<br> <HR NOSHADE> <A HREF=") +
+                 (Com() ? EnlaceAsientoCuenta(c_.tc, c_.sucursal, c_.numero, c_.letra, cuenta_)
+                        : EnlaceAsiento(c_.tc, c_.sucursal, c_.numero, c_.letra)) +
                  QStringLiteral("> [VER ASIENTO] <HR NOSHADE>");
         l << QStringLiteral("</body></html>");
     }
@@ -614,6 +1184,10 @@ private:
     ClsConsCptesVtas& kit_;
     ClaveComprobante c_;
     bool venta_;
+    Variante var_;
+    QString cuenta_;
+    QString tipoReg_, mes_, numAsiento_;  // the entry of the account, when one was asked for
+    double debe_ = 0, haber_ = 0;
     QString claveTipo_, id_;
     bool valida_ = false;
     bool hallado_ = false;
@@ -639,4 +1213,22 @@ QString NetoLinea(const Valor& importeSinIva, const Valor& cantidad) {
 QStringList GenerarDetalleComprobante(ClsConsCptesVtas& kit, const ClaveComprobante& clave, bool esVenta,
                                       const Reporte& reporta) {
     return Generador(kit, clave, esVenta).Genera(reporta);
+}
+
+QStringList GenerarDetalleCBTE(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const QString& cuenta,
+                               const Reporte& reporta) {
+    return Generador(kit, clave, esVenta, Variante::Comercial, cuenta).Genera(reporta);
+}
+
+QStringList GenerarDetalleStock(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const Reporte& reporta) {
+    return Generador(kit, clave, esVenta, Variante::Stock).Genera(reporta);
+}
+
+QStringList GenerarDetalleRecibo(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const Reporte& reporta) {
+    return Generador(kit, clave, esVenta, Variante::Recibo).Genera(reporta);
+}
+
+QStringList GenerarDetalleAsiento(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, const QString& cuenta,
+                                  const Reporte& reporta) {
+    return Generador(kit, clave, true, Variante::Asiento, cuenta).Genera(reporta);
 }

@@ -15,6 +15,20 @@
 QStringList GenerarDetalleComprobante(ClsConsCptesVtas& kit, const ClaveComprobante& clave, bool esVenta,
                                       const Reporte& reporta);
 
+// The linked pages, written the same way.
+// A sales or purchase voucher reached by a link; a purchase voucher is the
+// one of `cuenta` (no account: found by its key alone).
+QStringList GenerarDetalleCBTE(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const QString& cuenta,
+                               const Reporte& reporta);
+// A stock movement voucher (a receiving report).
+QStringList GenerarDetalleStock(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const Reporte& reporta);
+// A receipt or payment: payment means, settled vouchers, total in words.
+QStringList GenerarDetalleRecibo(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, bool esVenta, const Reporte& reporta);
+// The accounting entry of a voucher; with an account, only the entry that
+// holds the account's first line.
+QStringList GenerarDetalleAsiento(ClsCtrlDiff_HTM& kit, const ClaveComprobante& clave, const QString& cuenta,
+                                  const Reporte& reporta);
+
 // The hours of a task as the page shows them: the stored minutes read as a
 // leading number ("." as decimal point), divided by 60, two decimals with
 // the regional separator. Null stays empty.

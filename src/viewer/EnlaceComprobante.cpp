@@ -87,6 +87,16 @@ QString EnlaceAsiento(const QString& tc, const QString& sucursal, const QString&
            QStringLiteral("_LETRA_") + CodificaValorEnlace(letra);
 }
 
+QString EnlaceComprobanteCuenta(const QString& tc, const QString& sucursal, const QString& numero,
+                                const QString& letra, const QString& cuenta) {
+    return EnlaceComprobante(tc, sucursal, numero, letra) + QStringLiteral("_CUENTA_") + CodificaValorEnlace(cuenta);
+}
+
+QString EnlaceAsientoCuenta(const QString& tc, const QString& sucursal, const QString& numero,
+                            const QString& letra, const QString& cuenta) {
+    return EnlaceAsiento(tc, sucursal, numero, letra) + QStringLiteral("_CABCUENTA_") + CodificaValorEnlace(cuenta);
+}
+
 QString ValorToken(const QString& direccion, const QString& token, const QString& siguiente) {
     const int i = direccion.indexOf(token, 0, Qt::CaseInsensitive);
     if (i < 0) return {};

@@ -37,6 +37,13 @@ QString EnlaceComprobante(const QString& tc, const QString& sucursal, const QStr
 QString EnlaceAsiento(const QString& tc, const QString& sucursal, const QString& numero,
                       const QString& letra);
 
+// The voucher link followed by "_CUENTA_" and an account (commercial page).
+QString EnlaceComprobanteCuenta(const QString& tc, const QString& sucursal, const QString& numero,
+                                const QString& letra, const QString& cuenta);
+// The entry link followed by "_CABCUENTA_" and an account (commercial page).
+QString EnlaceAsientoCuenta(const QString& tc, const QString& sucursal, const QString& numero,
+                            const QString& letra, const QString& cuenta);
+
 // The value of `token` in `direccion`: the text after the token's first
 // occurrence (letter case ignored) up to the next occurrence of `siguiente`
 // after it, or to the end when `siguiente` is empty or missing. A missing

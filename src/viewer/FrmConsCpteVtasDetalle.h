@@ -38,7 +38,19 @@ public:
     virtual void Oculta() {}
 };
 
-class FrmConsCpteVtasDetalle {
+// What the Qt side of a page window asks of the window's logic: the viewer
+// and the linked page windows alike.
+class LogicaPagina {
+public:
+    virtual ~LogicaPagina() = default;
+    virtual void Toolbar1_Click(const QString& clave) = 0;
+    virtual void Form_KeyDown(int keyCode, int shift) = 0;
+    virtual void Form_Unload() = 0;
+    virtual DecisionEnlace DecideNavegacion(const QString& direccion) const = 0;
+    virtual QString ArchivoPagina() const = 0;
+};
+
+class FrmConsCpteVtasDetalle : public LogicaPagina {
 public:
     // The shared instance, created (and loaded) on first use.
     static FrmConsCpteVtasDetalle& Compartida();
@@ -50,7 +62,7 @@ public:
     using FabricaNavegador = std::function<std::unique_ptr<NavegadorPagina>(FrmConsCpteVtasDetalle&)>;
     static void EstableceFabricaNavegador(FabricaNavegador fabrica);
 
-    ~FrmConsCpteVtasDetalle();
+    ~FrmConsCpteVtasDetalle() override;
 
     // Selects the requisition page instead of the voucher page. Nothing in
     // the program sets it; the requisition page is not part of this viewer
@@ -64,22 +76,22 @@ public:
 
     // Toolbar keys: BUSCAR_TEXTO, VISTA_PRELIMINAR, IMPRIMIR, IMPR_CFG,
     // MAIL, CONSULTAR, SALIR (letter case ignored).
-    void Toolbar1_Click(const QString& clave);
+    void Toolbar1_Click(const QString& clave) override;
     // Key code 3 (the cancel key) closes the window.
-    void Form_KeyDown(int keyCode, int shift);
+    void Form_KeyDown(int keyCode, int shift) override;
     // Hides the window and releases the shared instance. Do not touch the
     // object after calling it.
-    void Form_Unload();
+    void Form_Unload() override;
     // The browser is about to load `direccion`: the router's decision, and
     // the linked page it names opened.
     DecisionEnlace wbExplorer_BeforeNavigate2(const QString& direccion);
     // The decision alone (the Qt view opens the page after the engine's
     // callback has returned).
-    DecisionEnlace DecideNavegacion(const QString& direccion) const;
+    DecisionEnlace DecideNavegacion(const QString& direccion) const override;
 
     QString Caption() const { return caption_; }
     QString CarpetaTrabajo() const { return carpeta_; }
-    QString ArchivoPagina() const { return pagina_; }
+    QString ArchivoPagina() const override { return pagina_; }
     // The page file as the engine spells its address.
     QString DireccionPagina() const;
     NavegadorPagina* Navegador() { return nav_.get(); }

@@ -7,7 +7,13 @@
 #include <functional>
 
 // The windows that route links of their page.
-enum class VentanaPaginas { Visor };
+enum class VentanaPaginas {
+    Visor,      // the voucher detail viewer
+    Stock,      // the linked pages' windows, by the page they show
+    Comercial,
+    Recibo,
+    Asiento,
+};
 
 // What the browser does with the address.
 enum class AccionEnlace {
@@ -22,6 +28,7 @@ enum class PaginaDestino {
     Comercial,  // commercial voucher page (sales and purchase vouchers, OT)
     Recibo,     // receipt and payment page
     Asiento,    // accounting entry page (the shared instance)
+    Articulo,   // the article master program, for an article code
 };
 
 struct DecisionEnlace {
@@ -34,12 +41,25 @@ struct DecisionEnlace {
     QString cuenta;
     // False for the accounting entry window, of which there is one at most.
     bool ventanaNueva = true;
+    // The article code of an article link (decoded, not yet checked).
+    QString articulo;
 };
 
 // The decision for `direccion` in a window of that kind whose page file is
 // `paginaPropia`; both are addresses as the engine spells them
 // ("file:///..."). Only the last segment of the address is read.
 DecisionEnlace EnrutaEnlace(VentanaPaginas ventana, const QString& direccion, const QString& paginaPropia);
+
+// An article code a link may hand to the article master: 1 to 25
+// printable characters, none of ";", "=" and "@" (which would add
+// parameters of their own to its command line).
+bool ArticuloValido(const QString& codigo);
+
+// Starts the article master program ("palviro.exe" of the program folder)
+// for the code, through the suite's sibling-program launcher. The file
+// tested is the one started; without it, or with a code of the wrong shape,
+// a message says so.
+void AbreArticulo(const QString& codigo);
 
 // ---- Opening the linked page windows -------------------------------------
 

@@ -65,7 +65,7 @@ private:
 
 // ---- Page -------------------------------------------------------------------
 
-PaginaVisor::PaginaVisor(FrmConsCpteVtasDetalle& ventana, QObject* padre) : QWebEnginePage(padre), ventana_(&ventana) {
+PaginaVisor::PaginaVisor(LogicaPagina& ventana, QObject* padre) : QWebEnginePage(padre), ventana_(&ventana) {
     Endurece(settings());
     filtro_ = new FiltroRecursos(&ventana, this);
     setUrlRequestInterceptor(filtro_);
@@ -117,10 +117,11 @@ bool PaginaVisor::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
 
 // ---- Window -----------------------------------------------------------------
 
-VistaConsCpteVtasDetalle::VistaConsCpteVtasDetalle(FrmConsCpteVtasDetalle& logica) : logica_(&logica) {
-    setObjectName(QStringLiteral("FrmConsCpteVtasDetalle"));
+VistaConsCpteVtasDetalle::VistaConsCpteVtasDetalle(LogicaPagina& logica, const QString& clase, QSize tamano)
+    : logica_(&logica) {
+    setObjectName(clase);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(960, 700);
+    resize(tamano);
 
     auto* barra = new QToolBar(QStringLiteral("Toolbar1"), this);
     barra->setObjectName(QStringLiteral("Toolbar1"));
@@ -324,13 +325,13 @@ void VistaConsCpteVtasDetalle::closeEvent(QCloseEvent* e) {
     e->accept();
     if (cerrando_ || !logica_) return;
     cerrando_ = true;
-    FrmConsCpteVtasDetalle* l = logica_;
+    LogicaPagina* l = logica_;
     logica_ = nullptr;
     l->Form_Unload();
 }
 
 void VistaConsCpteVtasDetalle::TeclaCancelar() {
-    if (FrmConsCpteVtasDetalle* l = logica_) {
+    if (LogicaPagina* l = logica_) {
         logica_ = nullptr;
         cerrando_ = true;
         l->Form_KeyDown(3, 0);
@@ -355,3 +356,9 @@ std::unique_ptr<NavegadorPagina> CreaVistaConsCpteVtasDetalle(FrmConsCpteVtasDet
     (void)alSalir;
     return std::make_unique<EnvoltorioVista>(new VistaConsCpteVtasDetalle(logica));
 }
+
+std::unique_ptr<NavegadorPagina> CreaVistaPagina(LogicaPagina& logica, const QString& clase, QSize tamano) {
+    return std::make_unique<EnvoltorioVista>(new VistaConsCpteVtasDetalle(logica, clase, tamano));
+}
+
+void MarcaSalidaVistas() { EnvoltorioVista::Saliendo() = true; }

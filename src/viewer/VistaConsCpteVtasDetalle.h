@@ -17,19 +17,19 @@ class QWebEngineView;
 class FiltroRecursos : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    FiltroRecursos(FrmConsCpteVtasDetalle* ventana, QObject* padre) : QWebEngineUrlRequestInterceptor(padre), ventana_(ventana) {}
+    FiltroRecursos(LogicaPagina* ventana, QObject* padre) : QWebEngineUrlRequestInterceptor(padre), ventana_(ventana) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
     void Desconecta() { ventana_ = nullptr; }
 
 private:
-    FrmConsCpteVtasDetalle* ventana_;
+    LogicaPagina* ventana_;
 };
 
 // The browser page: every navigation goes through the window's router.
 class PaginaVisor : public QWebEnginePage {
     Q_OBJECT
 public:
-    PaginaVisor(FrmConsCpteVtasDetalle& ventana, QObject* padre);
+    PaginaVisor(LogicaPagina& ventana, QObject* padre);
     // The window's logic is gone: nothing more is loaded.
     void Desconecta() {
         ventana_ = nullptr;
@@ -42,14 +42,16 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
-    FrmConsCpteVtasDetalle* ventana_;
+    LogicaPagina* ventana_;
     FiltroRecursos* filtro_ = nullptr;
 };
 
 class VistaConsCpteVtasDetalle : public QMainWindow, public NavegadorPagina {
     Q_OBJECT
 public:
-    explicit VistaConsCpteVtasDetalle(FrmConsCpteVtasDetalle& logica);
+    // `clase` names the window (its object name); `tamano` its first size.
+    explicit VistaConsCpteVtasDetalle(LogicaPagina& logica, const QString& clase = QStringLiteral("FrmConsCpteVtasDetalle"),
+                                      QSize tamano = QSize(960, 700));
 
     QWidget* Ventana() override { return this; }
     void Titulo(const QString& t) override { setWindowTitle(t); }
@@ -78,7 +80,7 @@ private:
     void TeclaCancelar();
     bool HayPagina() const;
 
-    FrmConsCpteVtasDetalle* logica_;
+    LogicaPagina* logica_;
     QWebEngineView* web_ = nullptr;
     PaginaVisor* pagina_ = nullptr;
     QWidget* barraBuscar_ = nullptr;
@@ -90,3 +92,7 @@ private:
 
 // The view as the window's navigator (deleted later when the window goes).
 std::unique_ptr<NavegadorPagina> CreaVistaConsCpteVtasDetalle(FrmConsCpteVtasDetalle& logica);
+// The same view for another page window.
+std::unique_ptr<NavegadorPagina> CreaVistaPagina(LogicaPagina& logica, const QString& clase, QSize tamano);
+// The program is ending: page windows are deleted at once.
+void MarcaSalidaVistas();

@@ -157,8 +157,9 @@ TEST_F(FamiliasEnBase, CadaFamiliaListaSusComprobantes) {
         {"T3", "", "NO", 6, "7"},
         {"NCPE", " SECUENCIA = 2 ", "NO", 7, "000100000015A"},
         {"NCPE", "", "NO", 8, "000100000015A"},
-        {"FCC", " ANULADA = 0 ", "NO", 9, "000100000456A"},
-        {"FCC", "", "NO", 10, "000100000457A|000100000456A"},
+        // the demo's FCC 930 A comes first
+        {"FCC", " ANULADA = 0 ", "NO", 9, "000100000930A|000100000456A"},
+        {"FCC", "", "NO", 10, "000100000930A|000100000457A|000100000456A"},
         {"OT/PENDIENTES", "", "NO", 11, "000100000246X|000100000245X|000100000240X"},
         {"OT", " finalizada = 0 and anulada = 0 ", "NO", 12, "000100000246X|000100000245X"},
         {"OT", "", "NO", 13, "000100000246X|000100000245X|000100000240X"},
@@ -174,7 +175,7 @@ TEST_F(FamiliasEnBase, CadaFamiliaListaSusComprobantes) {
         {"OP", " finalizada = 0 and anulada = 0 ", "NO", 22, "000100000031X"},
         {"RM", "", "NO", 23, "000100000052R|000100000050R"},
         {"PR", "", "NO", 24, "000100000120X|000100000119X|000100000118X"},
-        {"FC/ANTICIPOS", "", "NO", 24, "000100001523A"},
+        {"FC/ANTICIPOS", "", "NO", 24, "000100001523A|000100001520A"},  // the demo's FC 1520 A second
         {"TK", "", "NO", 24, "000100000900X"},
     };
     for (const Caso& c : casos) {

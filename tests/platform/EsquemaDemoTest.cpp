@@ -368,13 +368,13 @@ TEST_F(EsquemaDemo, LosDatosDeDemostracionEstanCompletos) {
         {"SELECT count(*) FROM V_MA_INSUMOS WHERE IDARTICULO = 'KITFIJ'", 3},
         {"SELECT count(*) FROM STK_SALDOS_UNIDADES", 15},
         {"SELECT count(*) FROM V_OT_Pendientes", 3},
-        {"SELECT count(*) FROM V_MV_CPTE", 6},
-        {"SELECT count(*) FROM V_MV_CPTEINSUMOS", 11},  // with the three lines of budget PR 118
-        {"SELECT count(*) FROM V_TA_CPTE", 8},
-        {"SELECT count(*) FROM TA_COMPROBANTES", 8},
+        {"SELECT count(*) FROM V_MV_CPTE", 9},  // with invoice FC 1520 A, receipt CB 45 and payment order OPG 12
+        {"SELECT count(*) FROM V_MV_CPTEINSUMOS", 14},  // with the three lines of budget PR 118 and of FC 1520 A
+        {"SELECT count(*) FROM V_TA_CPTE", 9},  // with the supplier invoice FCC
+        {"SELECT count(*) FROM TA_COMPROBANTES", 12},  // CB, FCC, IR and OPG of the linked pages
         {"SELECT count(*) FROM BRISOMAR", 3},
         {"SELECT count(*) FROM BRISOMARDET", 4},
-        {"SELECT count(*) FROM C_MV_CPTE", 2},
+        {"SELECT count(*) FROM C_MV_CPTE", 3},  // with the supplier's invoice FCC 930 A
         // the generated key under its second name
         {"SELECT count(*) FROM V_TA_TIPOARTICULO WHERE TIPO = IDTIPO", 7},
     };
@@ -408,12 +408,12 @@ TEST_F(EsquemaDemo, LosCodigosSeGuardanComoLosEscribeElPrograma) {
         qlonglong esperado;
     } cuentas[] = {
         {"SELECT count(*) FROM BRISOMAR WHERE UNEGOCIO = '   1' COLLATE BINARY", 3},
-        {"SELECT count(*) FROM V_MV_CPTE WHERE UNEGOCIO = '   1' COLLATE BINARY", 6},
+        {"SELECT count(*) FROM V_MV_CPTE WHERE UNEGOCIO = '   1' COLLATE BINARY", 9},
         {"SELECT count(*) FROM TA_USUARIOS WHERE UNEGOCIO = '   1' COLLATE BINARY", 2},
         {"SELECT count(*) FROM V_TA_UnidadNegocio WHERE CODIGO = '   1' COLLATE BINARY", 1},
         {"SELECT count(*) FROM BRISOMARDET WHERE length(IDARTICULO) = 25 AND length(UNIMED) = 4", 4},
         {"SELECT count(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = rtrim(IDARTICULO) COLLATE BINARY", 13},
-        {"SELECT count(*) FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = rtrim(IDARTICULO) COLLATE BINARY", 11},
+        {"SELECT count(*) FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = rtrim(IDARTICULO) COLLATE BINARY", 14},
     };
     for (const auto& c : cuentas) EXPECT_EQ(Escalar(QString::fromUtf8(c.sql)).toLongLong(), c.esperado) << c.sql;
 }

@@ -305,7 +305,8 @@ TEST_F(FrmBrisomarTest, BorrarAndGrabarGoThroughTheirHooks) {
     EXPECT_TRUE(w.ImprimeUno);
     EXPECT_TRUE(Texto("Comentario").isEmpty());  // initialised after the save
     EXPECT_FALSE(w.Grabando);
-    // BORRAR confirmed: deletes; a failing deletion keeps ModoBaja.
+    // BORRAR confirmed: deletes; a failing deletion keeps the requisition
+    // but ends the deletion mode, so that the next GRABAR saves.
     w.Enlaces.ActualizarDatos = [&](FrmBrisomar& v) {
         llamadas << QStringLiteral("graba:%1").arg(v.ModoBaja);
         v.ConError = Valor(true);
@@ -313,8 +314,8 @@ TEST_F(FrmBrisomarTest, BorrarAndGrabarGoThroughTheirHooks) {
     respuestas.Espera(Respuesta::Si);
     w.Kelvara1_Click(QStringLiteral("BORRAR"));
     EXPECT_EQ(llamadas.back(), QStringLiteral("graba:1"));
-    EXPECT_TRUE(w.ModoBaja);
-    EXPECT_TRUE(w.Grabando);
+    EXPECT_FALSE(w.ModoBaja);
+    EXPECT_FALSE(w.Grabando);
 }
 
 TEST_F(FrmBrisomarTest, CerrarWritesTheExitTimeAndEndsTheProcess) {

@@ -10,6 +10,7 @@
 #include "viewer/DetalleComprobante.h"
 #include "startup/Globales.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
+#include "viewer/FrmPaginaVinculada.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(gDatos().UltimoErrorConexion()));
         return 2;
     }
+    RegistraPaginasVinculadas();  // the page's links open their windows
     const QString tc = resto[1];
     const QStringList ids = resto.mid(2);
 

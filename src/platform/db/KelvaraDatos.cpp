@@ -95,6 +95,12 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
 
 ConexionBD& KelvaraDatos::Conexion() { return *cn_; }
 
+std::unique_ptr<ConexionBD> KelvaraDatos::CambiaConexion(std::unique_ptr<ConexionBD> nueva) {
+    std::unique_ptr<ConexionBD> anterior = std::move(cn_);
+    cn_ = nueva ? std::move(nueva) : std::make_unique<ConexionNula>();
+    return anterior;
+}
+
 void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* cn, int cursor, int bloqueo, bool, bool) {
     ConexionBD& c = cn ? *cn : *cn_;
     rs.Close();

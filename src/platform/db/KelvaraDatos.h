@@ -54,6 +54,9 @@ public:
     // The connection (raises 3704 when there is none).
     ConexionBD& Conexion();
     ConexionBD* ConexionActual() { return cn_.get(); }
+    // Puts another connection in place (a wrapper around the current one,
+    // for tests and tools) and hands back the one it replaces.
+    std::unique_ptr<ConexionBD> CambiaConexion(std::unique_ptr<ConexionBD> nueva);
 
     // Opens sql on cn (or on this object's connection). Cursor 0 / lock 1 is
     // a forward-only read; 2 / 3 the updatable form. Raises on failure.

@@ -1,0 +1,256 @@
+#include "GrabaBrisomar.h"
+#include "FrmBrisomar.h"
+#include "FrmBrisomarVista.h"
+#include "ImprimeBrisomar.h"
+#include "platform/KelvaraFunciones.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "startup/Configuracion.h"
+#include "startup/Globales.h"
+#include "startup/ReportaError.h"
+#include "startup/Rutinas.h"
+
+namespace {
+const QString kRotulo = QStringLiteral("ACTUALIZAR DATOS");
+
+// Columns of the lines grid.
+enum Columna {
+    ColArticulo = 0, ColDescripcion = 1, ColUnidad = 3, ColCantidad = 4, ColPrecio = 5,
+    ColCliente = 6, ColOT = 7, ColTcOrigen = 12, ColCpteOrigen = 13,
+};
+
+QString Celda(const Grilla& g, int fila, int col) { return col < g.Cols() ? g.TextMatrix(fila, col) : QString(); }
+
+// Leaves the routine: whatever the transaction holds is undone and the
+// window keeps the requisition (ConError).
+void Deshace(FrmBrisomar& f) {
+    KelvaraDatos& d = gDatos();
+    if (d.Conexion().NivelTransaccion() > 0) d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    f.ConError = Valor(true);
+}
+
+// What the error dialog answered: true runs the failing step again.
+bool Reintenta(FrmBrisomar& f, const Falla& e) {
+    int r;
+    if (e.Numero == 0) {
+        // A fault without a number (a closed connection) still has to be told.
+        MsgBox(e.Descripcion, Estilo::Critico | Estilo::SoloAceptar, kRotulo);
+        r = 0;
+    } else {
+        r = ReportaError(e, {}, kRotulo);
+    }
+    if (r == Respuesta::Reintentar || r == Respuesta::Ignorar) return true;
+    Deshace(f);
+    return false;
+}
+
+// One step of the routine under its error rule: Retry and Ignore both run
+// the failing step again; any other answer rolls back and leaves. ConError
+// is set only when the routine leaves, so that a step cured by a retry does
+// not make a stored requisition look failed.
+bool ConTrampa(FrmBrisomar& f, const std::function<void()>& paso) {
+    for (;;) {
+        try {
+            paso();
+            return true;
+        } catch (const Falla& e) {
+            if (!Reintenta(f, e)) return false;
+        } catch (const std::exception& e) {
+            if (!Reintenta(f, ComoFalla(e))) return false;
+        }
+    }
+}
+
+// EjecutaSQL whose failure raises, so that it meets the same error rule.
+void EjecutaOFalla(const QString& sql) {
+    KelvaraDatos& d = gDatos();
+    d.EjecutaSQL(sql);
+    if (d.Conexion().Errors().Count() > 0) {
+        const ErrorBD& e = d.Conexion().Errors().Item(0);
+        throw Falla(e.NativeError, e.Description, e.Source);
+    }
+}
+
+void Borra(FrmBrisomar& f, const QString& nro) {
+    if (nro.isEmpty()) {
+        MsgBox(QStringLiteral("DEBE INFORMAR EL NUMERO DE SOLICITUD"), Estilo::SoloAceptar, TituloAplicacion());
+        return;
+    }
+    const QString clave = LiteralSQL::Texto(nro);
+    bool existe = false, finalizada = false;
+    QString usuario;
+    if (!ConTrampa(f, [&] {
+            KelvaraDatos& d = gDatos();
+            Recordset rs;
+            d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "),
+                            rs, nullptr, 0, 1);
+            existe = !rs.Eof();
+            if (existe) {
+                KelvaraFunciones& fn = gFunciones();
+                finalizada = TextoABooleano(fn.ValorNoNulo(rs.Fields(QStringLiteral("finalizada"))).Texto(), true);
+                usuario = fn.ValorNoNulo(rs.Fields(QStringLiteral("USUARIO"))).Texto().trimmed();
+            }
+            d.CierraRecordset(rs);
+        }))
+        return;
+    if (existe && finalizada) {
+        MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD FINALIZADA"), Estilo::SoloAceptar, TituloAplicacion());
+        return;
+    }
+    if (existe && !AlAlcanceDelUsuario(usuario)) {
+        MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD DE OTRO USUARIO"), Estilo::SoloAceptar, TituloAplicacion());
+        return;
+    }
+    if (!ConTrampa(f, [] { gDatos().Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); })) return;
+    if (!ConTrampa(f, [&] { EjecutaOFalla(QStringLiteral("DELETE BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" ")); }))
+        return;
+    if (!ConTrampa(f, [&] {
+            EjecutaOFalla(QStringLiteral("DELETE BRISOMARDET WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
+        }))
+        return;
+    ConTrampa(f, [] { gDatos().Conexion().Execute(QStringLiteral("COMMIT TRANSACTION")); });
+}
+
+void Graba(FrmBrisomar& f) {
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& fn = gFunciones();
+    if (!ConTrampa(f, [&] { d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); })) return;
+
+    // Header values, read once. The load date is the date the FECHA box
+    // shows (a loaded requisition's box also holds a time, which is not
+    // kept) at the operative time of day.
+    QString fechaCarga, fechaComprometido, usuario, comentario, unegocio;
+    if (!ConTrampa(f, [&] {
+            const QDateTime operativa = FechaOperativa();
+            QDateTime leida;
+            const QDate dia = LeeFecha(f.Campo(QStringLiteral("FECHA")).Text(), &leida) && leida.date().isValid()
+                                  ? leida.date()
+                                  : operativa.date();
+            fechaCarga = LiteralSQL::Fecha(QDateTime(dia, QTime(operativa.time().hour(), operativa.time().minute(),
+                                                                operativa.time().second())));
+            fechaComprometido = LiteralSQL::Texto(f.Campo(QStringLiteral("FECHACOMPROMETIDO")).Text() + QStringLiteral(" "));
+            comentario = LiteralSQL::Texto(f.Campo(QStringLiteral("Comentario")).Text());
+            usuario = LiteralSQL::Texto(gUsuario);
+            unegocio = LiteralSQL::Texto(gUNegocio);
+        }))
+        return;
+
+    // Header: the number is taken inside the transaction; a number stored by
+    // another session meanwhile is refused as a duplicate and a new one is
+    // proposed.
+    QString nro;
+    for (int intento = 1;; ++intento) {
+        bool propuesto = false;
+        if (!ConTrampa(f, [&] { propuesto = f.AsignaNroComprobante(); })) return;
+        if (!propuesto) {  // it has told the user why
+            Deshace(f);
+            return;
+        }
+        nro = NumeroDelEncabezado(f);
+        d.EjecutaSQL(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD,FECHACARGA,FECHACOMPROMETIDO,USUARIO,COMENTARIO,"
+                                    "PROVEEDORSUG,UNEGOCIO, Modo) VALUES (") +
+                     LiteralSQL::Texto(nro) + QLatin1Char(',') + fechaCarga + QLatin1Char(',') + fechaComprometido +
+                     QLatin1Char(',') + usuario + QLatin1Char(',') + comentario + QStringLiteral(",'',") + unegocio +
+                     QStringLiteral(",'')"));
+        const Errores& errores = d.Conexion().Errors();
+        if (errores.Count() == 0) break;
+        if (errores.Item(0).NativeError == 2627 && intento < kIntentosCabecera) continue;
+        const QString motivo = errores.Item(0).Description;
+        Deshace(f);
+        MsgBox(QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + motivo,
+               Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+        return;
+    }
+
+    // Lines: rows with an article and a quantity above 0, numbered by their
+    // grid row; each raises the prepared quantity of its origin's input.
+    const Grilla& g = f.MSFlexGrid2;
+    const QString clave = LiteralSQL::Texto(nro);
+    int escritas = 0;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString codigo = Celda(g, r, ColArticulo);
+        if (codigo.trimmed().isEmpty()) continue;
+        const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
+        if (!(cantidad > 0)) continue;
+        const QString articulo = fn.AnchoFijo(codigo, 25);
+        const QString cant = LiteralSQL::Numero(cantidad);
+        const QString tcOrigen = d.FormatoValorSQL(Valor(Celda(g, r, ColTcOrigen).trimmed()), QStringLiteral("'"));
+        const QString cpteOrigen = d.FormatoValorSQL(Valor(Celda(g, r, ColCpteOrigen).trimmed()), QStringLiteral("'"));
+        const QString precio =
+            d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
+                              QStringLiteral("@"));
+        const QString insert =
+            QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, ESTADO,"
+                           "USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (") +
+            clave + QLatin1Char(',') + LiteralSQL::Texto(articulo) + QLatin1Char(',') +
+            LiteralSQL::Texto(Celda(g, r, ColDescripcion)) + QLatin1Char(',') +
+            LiteralSQL::Texto(fn.AnchoFijo(Celda(g, r, ColUnidad), 4)) + QLatin1Char(',') + cant + QStringLiteral(",1,") +
+            usuario + QLatin1Char(',') + QString::number(r) + QLatin1Char(',') +
+            d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'")) + QLatin1Char(',') +
+            d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'")) + QLatin1Char(',') + precio +
+            QLatin1Char(',') + tcOrigen + QLatin1Char(',') + cpteOrigen + QLatin1Char(')');
+        const QString update = QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ") +
+                               cant + QStringLiteral(" WHERE TC = ") + tcOrigen + QStringLiteral(" AND IDCOMPROBANTE = ") +
+                               cpteOrigen + QStringLiteral(" AND IDARTICULO = ") +
+                               d.FormatoValorSQL(Valor(articulo), QStringLiteral("'"));
+        if (!ConTrampa(f, [&] { d.Conexion().Execute(insert); })) return;
+        if (!ConTrampa(f, [&] { d.Conexion().Execute(update); })) return;
+        ++escritas;
+    }
+    if (escritas == 0) {
+        d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        MsgBox(QStringLiteral("No se encontraron artículos para la solicitud!!!"),
+               Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al Usuario"));
+        f.ConError = Valor(true);
+        f.MSFlexGrid2.SetFocus();
+        return;
+    }
+    if (!ConTrampa(f, [&] { d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION")); })) return;
+
+    // The number boxes still show the stored number.
+    if (!f.Paso) {
+        if (f.ImprimeUno) f.Paso = true;
+        ImprimeSolicitudActual(f);
+    }
+}
+}  // namespace
+
+QString TituloAplicacion() { return QStringLiteral("Solicitudes al Pañol"); }
+
+bool Datosvalidos(FrmBrisomar& f) {
+    f.ConError = Valor(false);
+    for (CampoTexto* caja : f.TxtFields) {
+        f.CampoValida(*caja);
+        if (f.HayError()) break;
+    }
+    if (!f.HayError() && !f.PermiteSinOT) {
+        const Grilla& g = f.MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (!Celda(g, r, ColArticulo).trimmed().isEmpty() && Celda(g, r, ColCpteOrigen).trimmed().isEmpty()) {
+                MsgBox(QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada"), Estilo::SoloAceptar,
+                       TituloAplicacion());
+                f.ConError = Valor(true);
+                break;
+            }
+        }
+    }
+    return !f.HayError();
+}
+
+void ActualizarDatos(FrmBrisomar& f) {
+    QString nro;
+    if (!ConTrampa(f, [&] { nro = NumeroDelEncabezado(f); })) return;
+    if (f.ModoBaja) Borra(f, nro);
+    else Graba(f);
+}
+
+void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre) {
+    f.Enlaces.Datosvalidos = [](FrmBrisomar& v) { return Datosvalidos(v); };
+    f.Enlaces.ActualizarDatos = [](FrmBrisomar& v) { ActualizarDatos(v); };
+    f.Enlaces.ImprimeSolicitudActual = [](FrmBrisomar& v) { ImprimeSolicitudActual(v); };
+    f.Enlaces.CmdFinaliza = [](FrmBrisomar& v) { CmdFinaliza_Click(v); };
+    f.Enlaces.CmdImprimir = [padre](FrmBrisomar& v) { CmdImprimir_Click(v, padre ? padre : v.Ventana); };
+}
+
+void EnlazaGrabacion(FrmBrisomar& f, FrmBrisomarVista& vista) { EnlazaGrabacion(f, static_cast<QWidget*>(&vista)); }

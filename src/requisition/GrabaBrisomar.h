@@ -1,0 +1,38 @@
+#pragma once
+// Saving and deleting a requisition: the whole-form validation that GRABAR
+// and BORRAR run first, and the database work of either command in one
+// transaction.
+//
+// A save inserts the header under a number taken inside the transaction,
+// then one line per grid row that has an article and a quantity above 0
+// (SECUENCIA = grid row), and raises the prepared quantity of each line's
+// origin input; then it prints the requisition. A deletion removes the
+// header and every line of the number the header shows.
+//
+// The header insert is repeated with a freshly proposed number only when the
+// database refused the number as already stored (native 2627), at most
+// kIntentosCabecera times. Any other failure rolls everything back, tells
+// the user the database's reason and leaves the requisition in the window
+// with ConError True.
+#include <QString>
+
+class FrmBrisomar;
+class FrmBrisomarVista;
+class QWidget;
+
+constexpr int kIntentosCabecera = 10;
+
+// The title of the program's own notices (the window's designed caption).
+QString TituloAplicacion();
+
+// Whole-form validation: every header box through the field validation,
+// then the rule that each line needs an origin voucher unless the user is
+// exempt. True when the form may be saved or deleted; sets ConError.
+bool Datosvalidos(FrmBrisomar& f);
+// The save, or the deletion while ModoBaja is set. Failure in ConError.
+void ActualizarDatos(FrmBrisomar& f);
+
+// Ties saving, deleting, finalizing and printing to the window's hooks. The
+// prompts open over `padre`.
+void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre = nullptr);
+void EnlazaGrabacion(FrmBrisomar& f, FrmBrisomarVista& vista);

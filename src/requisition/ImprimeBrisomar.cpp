@@ -1,0 +1,121 @@
+#include "ImprimeBrisomar.h"
+#include "FrmBrisomar.h"
+#include "FrmNroBrisomar.h"
+#include "GrabaBrisomar.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "startup/Globales.h"
+#include "startup/ImpresorReportes.h"
+#include "startup/ReportaError.h"
+
+namespace {
+const QString kAviso = QStringLiteral("Aviso al operador");
+
+// The user who stored the requisition; false when it does not exist.
+bool LeeDueno(const QString& nro, QString& usuario) {
+    KelvaraDatos& d = gDatos();
+    Recordset rs;
+    d.AbreRecordset(QStringLiteral("SELECT USUARIO FROM BRISOMAR with(nolock) WHERE NROSOLICITUD = ") +
+                        LiteralSQL::Texto(nro),
+                    rs, nullptr, 0, 1);
+    const bool existe = !rs.Eof();
+    if (existe) usuario = gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("USUARIO"))).Texto().trimmed();
+    d.CierraRecordset(rs);
+    return existe;
+}
+
+QString FueraDeAlcance(const QString& nro, const QString& accion) {
+    return QStringLiteral("La solicitud ") + nro.trimmed() +
+           QStringLiteral(" fue cargada por otro usuario: solo puede ") + accion +
+           QStringLiteral(" sus propias solicitudes.");
+}
+}  // namespace
+
+bool AlAlcanceDelUsuario(const QString& usuario) {
+    return gDatos().EsAdministrador() || usuario.trimmed().compare(gUsuario.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString NumeroDelEncabezado(FrmBrisomar& f) {
+    return f.Campo(QStringLiteral("SUCURSAL")).Text() + f.Campo(QStringLiteral("NUMERO")).Text() +
+           f.Campo(QStringLiteral("LETRA")).Text();
+}
+
+bool ImprimeSolicitudNro(FrmBrisomar&, const QString& nro) {
+    if (nro.trimmed().isEmpty()) return false;
+    try {
+        QString usuario;
+        if (!LeeDueno(nro, usuario)) {
+            MsgBox(QStringLiteral("No existe la solicitud ") + nro.trimmed() + QStringLiteral("."),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
+            return false;
+        }
+        if (!AlAlcanceDelUsuario(usuario)) {
+            MsgBox(FueraDeAlcance(nro, QStringLiteral("imprimir")), Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
+            return false;
+        }
+        return gImpresor().ImprimeReporte(QStringLiteral("BRISOMAR"), QStringList{QString()},
+                                          QStringLiteral("{BRISOMAR.NroSolicitud}='") + nro + QStringLiteral("'"),
+                                          gConexionReporte, QStringList(7, QString()));
+    } catch (...) {
+        // A print never stops the command that asked for it.
+        return false;
+    }
+}
+
+bool ImprimeSolicitudActual(FrmBrisomar& f) {
+    try {
+        return ImprimeSolicitudNro(f, NumeroDelEncabezado(f));
+    } catch (...) {
+        return false;
+    }
+}
+
+void CmdFinaliza_Click(FrmBrisomar& f) {
+    QString nro;
+    bool fuera = false;
+    CorrePasos({
+        [&] { nro = NumeroDelEncabezado(f); },
+        [&] {
+            fuera = MsgBox(QStringLiteral("Desea Finalizar la solicitud de compra ") + nro,
+                           Estilo::SiNo | Estilo::Pregunta, QStringLiteral("Aviso al operador!")) != Respuesta::Si;
+        },
+        [&] {
+            if (fuera) return;
+            QString usuario;
+            if (LeeDueno(nro, usuario) && !AlAlcanceDelUsuario(usuario)) {
+                MsgBox(FueraDeAlcance(nro, QStringLiteral("finalizar")), Estilo::Exclamacion | Estilo::SoloAceptar,
+                       kAviso);
+                fuera = true;
+            }
+        },
+        [&] {
+            if (fuera) return;
+            KelvaraDatos& d = gDatos();
+            d.EjecutaSQL(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = ") +
+                         LiteralSQL::Texto(nro) + QStringLiteral(" "));
+            if (d.Conexion().Errors().Count() > 0)
+                MsgBox(d.Conexion().Errors().Item(0).Description, Estilo::SoloAceptar, TituloAplicacion());
+        },
+        [&] {
+            if (!fuera) f.Inicializa();
+        },
+    }, [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); });
+}
+
+void CmdImprimir_Click(FrmBrisomar& f, QWidget* padre) {
+    QString propuesto, elegido;
+    CorrePasosOmitiendo({
+        [&] {
+            const Grilla& g = f.MSFlexGrid1;
+            if (g.Row() >= g.FixedRows() && g.Row() < g.Rows() && g.Cols() > 0) propuesto = g.TextMatrix(g.Row(), 0);
+        },
+        [&] {
+            FrmNroBrisomar prompt;
+            prompt.NroSolCpra = propuesto;
+            MuestraModal(prompt, padre);
+            elegido = prompt.NroSolCpra;
+        },
+        [&] { ImprimeSolicitudNro(f, elegido); },
+    });
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Finalizing and printing requisitions from the requisition window.
+//
+// Both act only on requisitions within the user's reach: an administrator
+// reaches every requisition, anybody else only those stored under his own
+// name. Printing by number also asks that the requisition exists; either
+// refusal is told to the user. The report itself is the report printer's
+// "BRISOMAR" (gImpresor), which reports its own failures.
+#include <QString>
+
+class FrmBrisomar;
+class QWidget;
+
+// Whether the current user may act on a requisition stored by `usuario`.
+bool AlAlcanceDelUsuario(const QString& usuario);
+// The number the header boxes show (branch, number and letter joined).
+QString NumeroDelEncabezado(FrmBrisomar& f);
+
+// Prints a requisition given by number; an empty number prints nothing.
+// True when the report was delivered. Errors are passed over.
+bool ImprimeSolicitudNro(FrmBrisomar& f, const QString& nro);
+// Prints the requisition whose number the header shows.
+bool ImprimeSolicitudActual(FrmBrisomar& f);
+
+// "Marca Solicitud Finalizada": asks, marks the header's requisition
+// finalized and clears the window.
+void CmdFinaliza_Click(FrmBrisomar& f);
+// Print by number: the number prompt, preset with the pending list's
+// current requisition; closing the prompt by its close box prints nothing.
+void CmdImprimir_Click(FrmBrisomar& f, QWidget* padre);

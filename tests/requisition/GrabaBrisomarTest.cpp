@@ -1,0 +1,666 @@
+// Saving, deleting, finalizing and printing a requisition through the
+// window's logic on the demo database: the rows stored, the refusals, the
+// renumbering of a header whose number another session took, a process
+// killed in the middle of a save, two processes saving at once, and the
+// printed report.
+#include "EntornoSolicitud.h"
+#include "platform/AppDePrueba.h"
+#include "platform/Respondedor.h"
+#include "platform/db/ConexionEnvuelta.h"
+#include "platform/db/ConexionSQLite.h"
+#include "requisition/FrmNroBrisomar.h"
+#include "requisition/GrabaBrisomar.h"
+#include "requisition/ImprimeBrisomar.h"
+#include "startup/ImpresorReportes.h"
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const QString kOT = QStringLiteral("000100000245X");
+
+struct Linea {
+    const char* articulo;
+    const char* descripcion;
+    const char* unidad;
+    const char* cantidad;
+    const char* tc;
+    const char* cpte;
+    const char* precio;
+};
+
+// Puts a wrapper around the window's connection.
+ConexionEnvuelta& Envuelve() {
+    auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
+    ConexionEnvuelta& e = *envuelta;
+    gDatos().CambiaConexion(std::move(envuelta));
+    return e;
+}
+
+bool EsMaximo(const QString& sql) { return sql.startsWith(QLatin1String("select max(NroSolicitud)"), Qt::CaseInsensitive); }
+
+int InsertsDeCabecera(const ConexionEnvuelta& e) {
+    int n = 0;
+    for (const QString& t : e.Textos) n += t.startsWith(QLatin1String("INSERT INTO BRISOMAR ("));
+    return n;
+}
+
+class GrabaBrisomarTest : public EntornoSolicitud {
+protected:
+    FrmBrisomar& Abre(const QString& usuario = QStringLiteral("JUAN")) {
+        FrmBrisomar& w = Carga(P(usuario));
+        EnlazaGrabacion(w);
+        return w;
+    }
+    // Lines typed straight into the grid's cells; a null article leaves the
+    // row blank.
+    void Lineas(const std::vector<Linea>& lineas) {
+        Grilla& g = f->MSFlexGrid2;
+        g.SetRows(int(lineas.size()) + 1);
+        int r = 1;
+        for (const Linea& l : lineas) {
+            if (l.articulo) {
+                g.SetTextMatrix(r, 0, QString::fromUtf8(l.articulo));
+                g.SetTextMatrix(r, 1, QString::fromUtf8(l.descripcion));
+                g.SetTextMatrix(r, 3, QString::fromUtf8(l.unidad));
+                g.SetTextMatrix(r, 4, QString::fromUtf8(l.cantidad));
+                g.SetTextMatrix(r, 5, QString::fromUtf8(l.precio));
+                g.SetTextMatrix(r, 12, QString::fromUtf8(l.tc));
+                g.SetTextMatrix(r, 13, QString::fromUtf8(l.cpte));
+            }
+            ++r;
+        }
+    }
+    void Encabezado(const QString& comprometida, const QString& comentario) {
+        f->Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(comprometida);
+        f->Campo(QStringLiteral("Comentario")).SetText(comentario);
+    }
+    void MuestraNumero(const QString& nro) {
+        f->Campo(QStringLiteral("SUCURSAL")).SetText(nro.left(4));
+        f->Campo(QStringLiteral("NUMERO")).SetText(nro.mid(4, 8));
+        f->Campo(QStringLiteral("LETRA")).SetText(nro.mid(12));
+    }
+    // Every row of a query, its fields joined by "|".
+    QStringList Filas(const QString& sql) {
+        Recordset rs;
+        base.Datos().AbreRecordset(sql, rs);
+        QStringList filas;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList campos;
+            for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.Fields(i).Texto();
+            filas << campos.join(QLatin1Char('|'));
+        }
+        return filas;
+    }
+    QString Preparada(const char* articulo) {
+        const QStringList f = Filas(QStringLiteral("SELECT CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
+                                                   "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = '%1'")
+                                        .arg(QString::fromLatin1(articulo)));
+        return f.value(0);
+    }
+    long long Solicitudes() { return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR")); }
+    long long Renglones(const QString& nro) {
+        return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD = '%1'").arg(nro));
+    }
+    // Nothing of the requisition 4 is stored and the inputs of OT 245 are as
+    // the demo ships them.
+    void NadaGrabado() {
+        EXPECT_EQ(Solicitudes(), 3);
+        EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 0);
+        EXPECT_EQ(Preparada("TOR840"), QStringLiteral("16"));
+        EXPECT_EQ(Preparada("TUE8"), QString());
+    }
+    // The same test program, started again to run one of the DISABLED_
+    // cases below as a process of its own on this test's database.
+    std::unique_ptr<QProcess> Hijo(const QString& modo) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV_HIJO_BASE"), base.Archivo());
+        env.insert(QStringLiteral("KV_HIJO_MODO"), modo);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=GrabaBrisomarHijo.DISABLED_GrabaEnLaBaseDelPadre")});
+        return p;
+    }
+};
+
+const Linea kTornillo{"TOR840", "Tornillo hexagonal 8 x 40 mm zincado", "UN", "24", "OT", "000100000245X", "12,5"};
+const Linea kTuerca{"TUE8", "Tuerca hexagonal 8 mm zincada", "UN", "40", "ot", "000100000245X", ""};
+const Linea kBulon{"BUL1050", "Bulón 10 x 50", "UN", "4", "OT", "000100000245X", ""};
+const Linea kBlanco{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// ---- The main road -------------------------------------------------------------------
+
+TEST_F(GrabaBrisomarTest, GrabarStoresHeaderLinesAndPreparedQuantitiesThenClearsTheWindow) {
+    FrmBrisomar& w = Abre();
+    const QString comentario = QStringLiteral("Entrega d'Ana \"urgente\" — ñandú ✓; DROP TABLE BRISOMAR --");
+    Encabezado(QStringLiteral("14/03/2024"), comentario);
+    Linea sinCantidad = kBulon;
+    sinCantidad.cantidad = "0";
+    Lineas({kTornillo, kTuerca, kBlanco, kBulon, sinCantidad});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_FALSE(w.HayError());
+    EXPECT_FALSE(w.Grabando);
+
+    // The header under the number proposed at the moment of saving, loaded
+    // today at the operative time; the comment exactly as typed.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, PROVEEDORSUG, UNEGOCIO, "
+                                   "MODO, FINALIZADA FROM BRISOMAR WHERE NROSOLICITUD = '000100000004X'")),
+              QStringList{QStringLiteral("000100000004X|12/03/2024 10:22:05|14/03/2024|JUAN||   1||False")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COMENTARIO FROM BRISOMAR WHERE NROSOLICITUD = '000100000004X'")),
+              QStringList{comentario});
+    // Lines with state 1, numbered by their grid row; the blank row and the
+    // row of quantity 0 are passed over.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA, CLIENTE, "
+                                   "OT, PRECIO, TCORIGEN, CPTEORIGEN FROM BRISOMARDET WHERE NROSOLICITUD = "
+                                   "'000100000004X' ORDER BY SECUENCIA")),
+              (QStringList{
+                  QStringLiteral("TOR840                   |Tornillo hexagonal 8 x 40 mm zincado|UN  |24|1|JUAN|1|||12,5|OT|000100000245X"),
+                  QStringLiteral("TUE8                     |Tuerca hexagonal 8 mm zincada|UN  |40|1|JUAN|2|||0|ot|000100000245X"),
+                  QStringLiteral("BUL1050                  |Bulón 10 x 50|UN  |4|1|JUAN|4|||0|OT|000100000245X"),
+              }));
+    // The inputs of the order: raised by the lines (a NULL counts as 0); the
+    // component line matches no input.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT IDARTICULO, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
+                                   "IDCOMPROBANTE = '000100000245X' ORDER BY SECUENCIA")),
+              (QStringList{QStringLiteral("TOR840|40"), QStringLiteral("TUE8|40"), QStringLiteral("GUANIT|4"),
+                           QStringLiteral("KITFIJ|0")}));
+    // The window is cleared for the next one, which the pending list shows.
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
+    EXPECT_TRUE(Texto("Comentario").isEmpty());
+    EXPECT_EQ(w.MSFlexGrid2.Rows(), 2);
+    EXPECT_TRUE(w.MSFlexGrid2.TextMatrix(1, 0).isEmpty());
+    QStringList pendientes;
+    for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r) pendientes << w.MSFlexGrid1.TextMatrix(r, 0);
+    EXPECT_TRUE(pendientes.contains(QStringLiteral("000100000004X")));
+}
+
+TEST_F(GrabaBrisomarTest, AnExemptUserSavesLinesWithoutOriginAndTheirUpdateChangesNothing) {
+    FrmBrisomar& w = Abre(QStringLiteral("ANA"));
+    ASSERT_TRUE(w.PermiteSinOT);
+    // A comment as long as its box allows, apostrophes included.
+    const QString comentario = QStringLiteral("d'o, ").repeated(50);
+    ASSERT_EQ(comentario.size(), 250);
+    Encabezado(QStringLiteral("14/03/2024"), comentario);
+    Lineas({{"GUANIT", "Guantes de nitrilo talle 9", "PAR", "2", "", "", ""}});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT USUARIO, SECUENCIA, TCORIGEN, CPTEORIGEN FROM BRISOMARDET WHERE NROSOLICITUD = "
+                                   "'000100000004X'")),
+              QStringList{QStringLiteral("ANA|1||")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COMENTARIO FROM BRISOMAR WHERE NROSOLICITUD = '000100000004X'")),
+              QStringList{comentario});
+    EXPECT_EQ(Preparada("GUANIT"), QStringLiteral("4"));
+}
+
+TEST_F(GrabaBrisomarTest, AStatementCuredByRetryLeavesTheSaveSuccessful) {
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo, kTuerca});
+    ConexionEnvuelta& e = Envuelve();
+    int fallas = 0;
+    e.Antes = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")) && fallas++ == 0)
+            throw Falla(1222, QStringLiteral("Lock request time out period exceeded."));
+    };
+    respuestas.Espera(Respuesta::Reintentar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].titulo.contains(QStringLiteral("ACTUALIZAR DATOS")));
+    // Stored once, and the window goes on to the next requisition.
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 2);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
+}
+
+// ---- Refusals and failures -----------------------------------------------------------
+
+TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition) {
+    struct Caso {
+        const char* nombre;
+        std::vector<Linea> lineas;
+        std::vector<int> respuestas;  // queued answers
+        const char* mensaje;          // part of the last box's text
+        const char* titulo;
+    };
+    Linea sinOrigen = kTuerca;
+    sinOrigen.cpte = "";
+    Linea cero = kTornillo;
+    cero.cantidad = "0";
+    Linea largo = kTuerca;
+    largo.articulo = "ARTICULO-DE-26-CARACTERES!";
+    const Caso casos[] = {
+        {"sin origen", {kTornillo, sinOrigen, sinOrigen}, {Respuesta::Aceptar},
+         "No esta habilitado para generar Brisomar sin una OT asociada", "Solicitudes al Pañol"},
+        {"sin artículos", {cero, kBlanco}, {Respuesta::Aceptar}, "No se encontraron artículos para la solicitud!!!",
+         "Aviso al Usuario"},
+        // The first line and its prepared quantity are in when the second
+        // breaks the width of the article column: both are undone.
+        {"renglón rechazado", {kTornillo, largo}, {Respuesta::Abortar}, "String or binary data would be truncated",
+         nullptr},
+        // "Retry" runs the failing statement again; it fails again.
+        {"reintento", {kTornillo, largo}, {Respuesta::Reintentar, Respuesta::Abortar},
+         "String or binary data would be truncated", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre();
+        Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+        Lineas(c.lineas);
+        const Grilla& g = w.MSFlexGrid2;
+        respuestas.Olvida();
+        for (int r : c.respuestas) respuestas.Espera(r);
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        ASSERT_EQ(respuestas.Cajas().size(), c.respuestas.size());
+        EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromUtf8(c.mensaje)))
+            << respuestas.Cajas().back().texto.toStdString();
+        if (c.titulo) {
+            EXPECT_EQ(respuestas.Cajas().back().titulo, QString::fromUtf8(c.titulo));
+        }
+        NadaGrabado();
+        EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+        // The requisition stays in the window.
+        EXPECT_TRUE(w.HayError());
+        EXPECT_FALSE(w.Grabando);
+        EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+        EXPECT_EQ(g.TextMatrix(1, 0), QString::fromUtf8(c.lineas[0].articulo));
+        Reinicia();
+    }
+}
+
+TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutRollsBackAndTheNextSaveWorks) {
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo});
+    auto otra = base.OtraConexion();
+    // The other program is in the middle of a write: its transaction holds
+    // the write lock from its first statement on.
+    otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
+    otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+    ASSERT_EQ(otra->Errors().Count(), 0);
+    gDatos().Conexion().SetCommandTimeout(1);
+    // The number is read inside the save's transaction, so the wait ends
+    // there: each voucher type the numbering tries reports the time-out,
+    // then the save's error dialog is answered Abort and the save rolls back
+    // with the database's text.
+    for (int i = 0; i < 4; ++i) respuestas.Espera(Respuesta::Abortar);
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 5);
+    for (const auto& caja : respuestas.Cajas())
+        EXPECT_TRUE(caja.texto.contains(QStringLiteral("Lock request time out period exceeded"))) << caja.texto.toStdString();
+    EXPECT_TRUE(w.HayError());
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+    otra->EjecutaLote(QStringLiteral("ROLLBACK TRANSACTION"));
+    NadaGrabado();
+    // Once the other program lets go, the same requisition is saved.
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(respuestas.Cajas().size(), 5);
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+}
+
+// ---- The header's number taken by another session ------------------------------------
+
+TEST_F(GrabaBrisomarTest, AHeaderNumberAnotherSessionStoredMeanwhileIsRetriedWithTheNextNumber) {
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo});
+    ConexionEnvuelta& e = Envuelve();
+    auto otra = base.OtraConexion();
+    // The window reads the highest number, as a session that does not see
+    // the other's work yet; then the other session stores that very number.
+    std::shared_ptr<ResultadoBD> visto;
+    e.Antes = [&](const QString& sql) {
+        if (visto || !sql.startsWith(QLatin1String("BEGIN TRANSACTION"))) return;
+        visto = e.Interna().Abre(QStringLiteral("select max(NroSolicitud) as NroSolicitud from BRISOMAR where "
+                                                "substring(nrosolicitud,1,4) = '0001'"),
+                                 false);
+        otra->EjecutaLote(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES "
+                                         "('000100000004X', 'PEDRO', '   1')"));
+        ASSERT_EQ(otra->Errors().Count(), 0);
+    };
+    bool respondido = false;
+    e.Responde = [&](const QString& sql) -> std::shared_ptr<ResultadoBD> {
+        if (respondido || !EsMaximo(sql)) return nullptr;
+        respondido = true;
+        return std::make_shared<ResultadoBD>(*visto);
+    };
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(InsertsDeCabecera(e), 2);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NROSOLICITUD, USUARIO FROM BRISOMAR WHERE NROSOLICITUD > '000100000003X' "
+                                   "ORDER BY NROSOLICITUD")),
+              (QStringList{QStringLiteral("000100000004X|PEDRO"), QStringLiteral("000100000005X|JUAN")}));
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 0);
+    EXPECT_EQ(Renglones(QStringLiteral("000100000005X")), 1);
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000006/X"));
+}
+
+TEST_F(GrabaBrisomarTest, HeaderAttemptsEndOnAnotherErrorOrAfterTenDuplicates) {
+    enum Modo { Duplicado, OtroError, ComentarioLargo };
+    struct Caso {
+        const char* nombre;
+        Modo modo;
+        int intentos;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        // every proposal meets a stored number
+        {"duplicado", Duplicado, kIntentosCabecera, "Violation of PRIMARY KEY constraint"},
+        {"otro error", OtroError, 1, "Invalid column name"},
+        // a pasted comment longer than the column
+        {"comentario largo", ComentarioLargo, 1, "String or binary data would be truncated"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre();
+        const QString comentario = c.modo == ComentarioLargo ? QString(251, QLatin1Char('x')) : QStringLiteral("queda");
+        Encabezado(QStringLiteral("14/03/2024"), comentario);
+        Lineas({kTornillo});
+        ConexionEnvuelta& e = Envuelve();
+        if (c.modo == Duplicado) {
+            // The proposal always names a number that is already stored.
+            e.Responde = [&](const QString& sql) -> std::shared_ptr<ResultadoBD> {
+                if (!EsMaximo(sql)) return nullptr;
+                return e.Interna().Abre(QStringLiteral("select '000100000002X' as NroSolicitud"), false);
+            };
+        } else if (c.modo == OtroError) {
+            e.Antes = [](const QString& sql) {
+                if (sql.startsWith(QLatin1String("INSERT INTO BRISOMAR (")))
+                    throw Falla(207, QStringLiteral("Invalid column name 'Modo'."));
+            };
+        }
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Aceptar);
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        EXPECT_EQ(InsertsDeCabecera(e), c.intentos);
+        ASSERT_EQ(respuestas.Cajas().size(), 1);
+        EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(QStringLiteral("No se pudo grabar la solicitud 0001")));
+        EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QString::fromLatin1(c.mensaje)));
+        EXPECT_TRUE(w.HayError());
+        EXPECT_EQ(Texto("Comentario"), comentario);
+        EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+        NadaGrabado();
+        Reinicia();
+    }
+}
+
+// ---- Other processes -----------------------------------------------------------------
+
+// Run only as a child of the tests below: saves one requisition of three
+// lines on the parent's database; in mode "muere" the process is killed
+// after the first line and its prepared quantity are written.
+class GrabaBrisomarHijo : public GrabaBrisomarTest {};
+
+TEST_F(GrabaBrisomarHijo, DISABLED_GrabaEnLaBaseDelPadre) {
+    const QString archivo = qEnvironmentVariable("KV_HIJO_BASE");
+    if (archivo.isEmpty()) GTEST_SKIP();
+    FrmBrisomar& w = Carga(Parametros(archivo));
+    for (const CajaMostrada& c : respuestas.Cajas()) ADD_FAILURE() << c.texto.toStdString();
+    ASSERT_TRUE(finesInicio.isEmpty());
+    EnlazaGrabacion(w);
+    Lineas({kTornillo, kTuerca, kBulon});
+    if (qEnvironmentVariable("KV_HIJO_MODO") == QLatin1String("muere")) {
+        ConexionEnvuelta& e = Envuelve();
+        int lineas = 0;
+        e.Antes = [&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")) && ++lineas == 2) ::kill(::getpid(), SIGKILL);
+        };
+    }
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(w.HayError());
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
+TEST_F(GrabaBrisomarTest, AProcessKilledInTheMiddleOfASaveLeavesNothingHalfStored) {
+    auto hijo = Hijo(QStringLiteral("muere"));
+    ASSERT_TRUE(hijo->waitForFinished(60000));
+    ASSERT_EQ(hijo->exitStatus(), QProcess::CrashExit) << hijo->readAll().toStdString();
+    NadaGrabado();
+    // The database is whole: the next save stores the requisition.
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+}
+
+TEST_F(GrabaBrisomarTest, TwoProgramsSavingAtOnceStoreTwoRequisitionsUnderTwoNumbers) {
+    auto a = Hijo(QStringLiteral("graba"));
+    auto b = Hijo(QStringLiteral("graba"));
+    for (QProcess* p : {a.get(), b.get()}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NROSOLICITUD, USUARIO FROM BRISOMAR WHERE NROSOLICITUD > '000100000003X' "
+                                   "ORDER BY NROSOLICITUD")),
+              (QStringList{QStringLiteral("000100000004X|JUAN"), QStringLiteral("000100000005X|JUAN")}));
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 3);
+    EXPECT_EQ(Renglones(QStringLiteral("000100000005X")), 3);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("64"));
+    EXPECT_EQ(Preparada("TUE8"), QStringLiteral("80"));
+}
+
+// ---- Deleting ------------------------------------------------------------------------
+
+TEST_F(GrabaBrisomarTest, BorrarDeletesTheRequisitionShownWithinTheUsersReach) {
+    struct Caso {
+        const char* nombre;
+        const char* numero;
+        const char* preparacion;  // SQL run first, or nullptr
+        const char* mensaje;      // nullptr: deleted without a word
+    };
+    const Caso casos[] = {
+        {"vacío", "", nullptr, "DEBE INFORMAR EL NUMERO DE SOLICITUD"},
+        {"finalizada", "000100000003X", "UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = '000100000003X'",
+         "NO PUEDE ANULAR UNA SOLICITUD FINALIZADA"},
+        {"de otro usuario", "000100000002X", nullptr, "NO PUEDE ANULAR UNA SOLICITUD DE OTRO USUARIO"},
+        {"nunca grabada", "000100000004X", nullptr, nullptr},
+        {"propia", "000100000003X", nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre();
+        if (c.preparacion) Sql(QString::fromLatin1(c.preparacion));
+        const long long antes = Solicitudes();
+        MuestraNumero(QString::fromLatin1(c.numero));
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Si);
+        if (c.mensaje) respuestas.Espera(Respuesta::Aceptar);
+        w.Kelvara1_Click(QStringLiteral("BORRAR"));
+        ASSERT_EQ(respuestas.Cajas().size(), c.mensaje ? 2 : 1);
+        if (c.mensaje) {
+            EXPECT_EQ(respuestas.Cajas()[1].texto, QString::fromLatin1(c.mensaje));
+        }
+        const bool borra = QByteArray(c.nombre) == "propia";
+        EXPECT_EQ(Solicitudes(), antes - (borra ? 1 : 0));
+        // The deletion mode ends with the command, whatever it did.
+        EXPECT_FALSE(w.ModoBaja);
+        EXPECT_FALSE(w.Grabando);
+        EXPECT_FALSE(w.HayError());
+        if (borra) {
+            EXPECT_EQ(Renglones(QStringLiteral("000100000003X")), 0);
+            // Its prepared quantities stay raised.
+            EXPECT_EQ(Preparada("TOR840"), QStringLiteral("16"));
+            EXPECT_EQ(Numero(), QStringLiteral("0001/00000003/X"));
+        }
+        Reinicia();
+        base.Sql(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 0 WHERE NROSOLICITUD = '000100000003X'"));
+    }
+}
+
+TEST_F(GrabaBrisomarTest, AfterAFailedDeletionGrabarSaves) {
+    FrmBrisomar& w = Abre();
+    MuestraNumero(QStringLiteral("000100000003X"));
+    ConexionEnvuelta& e = Envuelve();
+    e.Antes = [](const QString& sql) {
+        if (sql.startsWith(QLatin1String("DELETE BRISOMARDET"))) throw Falla(1222, QStringLiteral("Lock request time out period exceeded."));
+    };
+    respuestas.Espera(Respuesta::Si);
+    respuestas.Espera(Respuesta::Abortar);
+    w.Kelvara1_Click(QStringLiteral("BORRAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_TRUE(respuestas.Cajas()[1].texto.contains(QStringLiteral("Lock request time out")));
+    EXPECT_TRUE(w.HayError());
+    EXPECT_FALSE(w.ModoBaja);
+    // The header went back with the rollback.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NROSOLICITUD FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'")).size(), 1);
+    e.Antes = nullptr;
+    Lineas({kTornillo});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_EQ(Solicitudes(), 4);
+    EXPECT_EQ(Renglones(QStringLiteral("000100000003X")), 1);
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+}
+
+// ---- Finalizing ----------------------------------------------------------------------
+
+TEST_F(GrabaBrisomarTest, FinalizaMarksTheRequisitionShownAndThePendingListDropsIt) {
+    FrmBrisomar& w = Abre();
+    const auto finalizada = [&](const char* nro) {
+        return Filas(QStringLiteral("SELECT FINALIZADA FROM BRISOMAR WHERE NROSOLICITUD = '%1'").arg(QString::fromLatin1(nro)))
+            .value(0);
+    };
+    MuestraNumero(QStringLiteral("000100000003X"));
+    respuestas.Espera(Respuesta::No);
+    w.CmdFinaliza_Click();
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("Desea Finalizar la solicitud de compra 000100000003X"));
+    EXPECT_EQ(respuestas.Cajas()[0].titulo, QStringLiteral("Aviso al operador!"));
+    EXPECT_EQ(respuestas.Cajas()[0].estilo, Estilo::SiNo | Estilo::Pregunta);
+    EXPECT_EQ(finalizada("000100000003X"), QStringLiteral("False"));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000003/X"));  // not cleared
+
+    // Another user's requisition is out of reach.
+    MuestraNumero(QStringLiteral("000100000002X"));
+    respuestas.Espera(Respuesta::Si);
+    respuestas.Espera(Respuesta::Aceptar);
+    w.CmdFinaliza_Click();
+    ASSERT_EQ(respuestas.Cajas().size(), 3);
+    EXPECT_TRUE(respuestas.Cajas()[2].texto.contains(QStringLiteral("otro usuario")));
+    EXPECT_EQ(finalizada("000100000002X"), QStringLiteral("False"));
+
+    MuestraNumero(QStringLiteral("000100000003X"));
+    respuestas.Espera(Respuesta::Si);
+    w.CmdFinaliza_Click();
+    EXPECT_EQ(respuestas.Cajas().size(), 4);
+    EXPECT_EQ(finalizada("000100000003X"), QStringLiteral("True"));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+    for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r)
+        EXPECT_NE(w.MSFlexGrid1.TextMatrix(r, 0), QStringLiteral("000100000003X"));
+}
+
+// ---- Printing ------------------------------------------------------------------------
+
+QString TextoPdf(const QString& archivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), archivo, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class ImprimeBrisomarTest : public GrabaBrisomarTest {
+protected:
+    void SetUp() override {
+        AppDePrueba();
+        GrabaBrisomarTest::SetUp();
+        gImpresor().EstableceSalida(&pdf);
+    }
+    void TearDown() override {
+        gImpresor().EstableceSalida(nullptr);
+        GrabaBrisomarTest::TearDown();
+    }
+    QString Pdf() { return QDir(base.Carpeta()).filePath(QStringLiteral("reporte.pdf")); }
+    // The number the prompt hands back: its script sets it, or closes the
+    // prompt by its close box (nullptr); the preset seen is recorded.
+    void Prompt(const char* numero) {
+        anfitrion.Espera(QStringLiteral("FrmNroBrisomar"), [this, numero](DialogoModal& d) {
+            auto& p = static_cast<FrmNroBrisomar&>(d);
+            preset = p.NroSolCpra;
+            if (numero) p.NroSolCpra = QString::fromLatin1(numero);
+            else p.CierraVentana();
+        });
+    }
+    SalidaPdf pdf{QDir(base.Carpeta()).filePath(QStringLiteral("reporte.pdf"))};
+    QString preset;
+};
+
+TEST_F(ImprimeBrisomarTest, ASavedRequisitionIsPrintedWithItsNumberCommentAndLines) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "sin pdftotext";
+    FrmBrisomar& w = Abre();
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("Entrega d'Ana — ñandú"));
+    Lineas({kTornillo, kTuerca});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    const QString texto = TextoPdf(Pdf());
+    for (const char* t : {"Solicitud al Pañol", "000100000004X", "12/03/2024", "14/03/2024", "JUAN",
+                          "Entrega d'Ana — ñandú", "TOR840", "Tornillo hexagonal 8 x 40 mm zincado", "TUE8",
+                          "OT 000100000245X"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+TEST_F(ImprimeBrisomarTest, AFailedPrintIsToldAndTheSaveStaysStored) {
+    FrmBrisomar& w = Abre();
+    SalidaPdf inalcanzable(QDir(base.Carpeta()).filePath(QStringLiteral("no-existe/reporte.pdf")));
+    gImpresor().EstableceSalida(&inalcanzable);
+    Lineas({kTornillo});
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    gImpresor().EstableceSalida(&pdf);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(QStringLiteral("No se pudo imprimir el reporte BRISOMAR")));
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
+}
+
+TEST_F(ImprimeBrisomarTest, ImprimirPrintsByTypedNumberOnlyWhatExistsAndIsTheUsers) {
+    FrmBrisomar& w = Abre();
+    w.MSFlexGrid1.MueveA(1, 0);
+    struct Caso {
+        const char* nombre;
+        const char* numero;   // handed back by the prompt; nullptr: close box
+        const char* mensaje;  // nullptr: printed (or nothing at all)
+        bool imprime;
+    };
+    const Caso casos[] = {
+        {"cerrado", nullptr, nullptr, false},
+        {"vacío", "", nullptr, false},
+        {"inexistente", "000100000099X", "No existe la solicitud 000100000099X.", false},
+        {"de otro usuario", "000100000002X", "otro usuario", false},
+        {"propia", "000100000003X", nullptr, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(Pdf());
+        respuestas.Olvida();
+        if (c.mensaje) respuestas.Espera(Respuesta::Aceptar);
+        Prompt(c.numero);
+        w.CmdImprimir_Click();
+        EXPECT_EQ(preset, QStringLiteral("000100000003X"));  // the pending list's current row
+        ASSERT_EQ(respuestas.Cajas().size(), c.mensaje ? 1 : 0);
+        if (c.mensaje) {
+            EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QString::fromUtf8(c.mensaje)));
+        }
+        EXPECT_EQ(QFile::exists(Pdf()), c.imprime);
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        EXPECT_TRUE(TextoPdf(Pdf()).contains(QStringLiteral("OT 245 - primera entrega")));
+    }
+    // An administrator reaches every user's requisitions.
+    gDatos().ajustes.administradores = QStringList{QStringLiteral("JUAN")};
+    QFile::remove(Pdf());
+    Prompt("000100000002X");
+    w.CmdImprimir_Click();
+    EXPECT_TRUE(QFile::exists(Pdf()));
+}
+
+}  // namespace

@@ -15,7 +15,6 @@
 void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     QWidget* padre = &vista;
     EnlazaLineas(ventana, vista);
-    EnlazaCargaLineas(ventana);
     ventana.Enlaces.MuestraConsultaSolicitudes = [padre](FrmBrisomar&) { MuestraConsultaSolicitudes(padre); };
     // The status window has no owner: it is closed with the program.
     ventana.Enlaces.MuestraFinalizadas = [](FrmBrisomar&) { FrmSolicitudesFinalizadas::Muestra(); };
@@ -30,5 +29,6 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     };
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
     EnlazaGrabacion(ventana, vista);
+    EnlazaCargaLineas(ventana);
     RegistraPaginasVinculadas();
 }

@@ -89,6 +89,10 @@ public:
         if (f_.Ventana) f_.Ventana->setEnabled(true);
         c_.cargando_ = false;
         emit f_.Cambiado();
+        // Switching the window off took the focus away: the lines get it
+        // back, so that the user goes on typing on the last line loaded.
+        if (f_.Ventana) f_.Ventana->activateWindow();
+        f_.MSFlexGrid2.SetFocus();
     }
 
 private:
@@ -405,6 +409,23 @@ void CargaLineasBrisomar::CargaArticulos(const FiltroCarga& filtro) {
 
 // ---- Plugging in ---------------------------------------------------------------
 
+int LineaSinArticulo(FrmBrisomar& ventana) {
+    const Grilla& g = ventana.MSFlexGrid2;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        const QString codigo = g.TextMatrix(r, Col::Articulo).trimmed();
+        // "*" is a line of free text.
+        if (codigo.isEmpty() || codigo == QLatin1String("*")) continue;
+        Recordset rs;
+        gDatos().AbreRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                                   LiteralSQL::Texto(gFunciones().AnchoFijo(codigo, 25)),
+                               rs);
+        const bool existe = rs.Fields(0).ComoEntero() > 0;
+        gDatos().CierraRecordset(rs);
+        if (!existe) return r;
+    }
+    return -1;
+}
+
 CargaLineasBrisomar* CargaLineasDe(FrmBrisomar& ventana) {
     return ventana.findChild<CargaLineasBrisomar*>(QStringLiteral("CargaLineasBrisomar"));
 }
@@ -416,5 +437,19 @@ CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana) {
     e.cmdCargarTomaPedido = [c](FrmBrisomar&) { c->cmdCargarTomaPedido_Click(); };
     e.CmdDesdeOP = [c](FrmBrisomar&) { c->CmdDesdeOP_Click(); };
     e.CmdInsertar = [c](FrmBrisomar&) { c->CmdInsertar_Click(); };
+    // A line left with an article that does not exist (a refused loaded
+    // line the user did not fix) stops the save too.
+    if (const auto previo = e.Datosvalidos) {
+        e.Datosvalidos = [previo](FrmBrisomar& v) {
+            if (!previo(v)) return false;
+            const int fila = LineaSinArticulo(v);
+            if (fila < 0) return true;
+            MsgBox(QStringLiteral("El artículo ") + v.MSFlexGrid2.TextMatrix(fila, Col::Articulo).trimmed() +
+                       QStringLiteral(" de la línea ") + QString::number(fila) + QStringLiteral(" no existe"),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+            v.ConError = Valor(true);
+            return false;
+        };
+    }
     return *c;
 }

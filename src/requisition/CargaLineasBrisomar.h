@@ -68,6 +68,10 @@ private:
     QStringList rechazadas_;
 };
 
-// Plugs the loaders into the window's hooks (the window owns the module).
+// Plugs the loaders into the window's hooks (the window owns the module),
+// and adds to the whole-form validation already plugged in (the save's, so
+// this comes after it) the refusal of a line whose article does not exist.
 CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana);
+// The first line whose article code names no article; -1 when none does.
+int LineaSinArticulo(FrmBrisomar& ventana);
 CargaLineasBrisomar* CargaLineasDe(FrmBrisomar& ventana);

@@ -10,6 +10,7 @@
 #include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FiltroCarga.h"
 #include "requisition/FrmFiltrosCarga.h"
+#include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
@@ -49,6 +50,7 @@ protected:
         EstableceCartel(&cartel);
         Carga();
         EnlazaLineas(*f);
+        EnlazaGrabacion(*f);
         carga = &EnlazaCargaLineas(*f);
     }
     void TearDown() override {
@@ -90,6 +92,8 @@ protected:
 };
 
 TEST_F(CargaLineas, OrdenDeTrabajoCargaLoQueFaltaPrepararYLosComponentes) {
+    int focos = 0;
+    QObject::connect(&f->MSFlexGrid2, &Grilla::FocoPedido, [&] { ++focos; });
     Elige(QStringLiteral("OT"), kOT245);
     f->cmdCargarTomaPedido_Click();
     // 40-16, 40-null; the fully prepared gloves give nothing; the kit gives
@@ -114,6 +118,7 @@ TEST_F(CargaLineas, OrdenDeTrabajoCargaLoQueFaltaPrepararYLosComponentes) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
     EXPECT_TRUE(g.Redraw());
     EXPECT_TRUE(f->cmdCargarTomaPedido.Enabled);
+    EXPECT_GE(focos, 1);   // the user goes on typing in the lines
 
     // A second load adds the lines again.
     Elige(QStringLiteral("OT"), kOT245);
@@ -228,9 +233,18 @@ TEST_F(CargaLineas, LineasRechazadasMarcadasYListadas) {
     EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("1: TOR840")));
     EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("2: TUE8")));
     EXPECT_EQ(carga->Rechazadas().size(), 2);
+    // The whole-form validation refuses the line whose article is gone.
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Aceptar);
+    f->Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("20/03/2024"));
+    EXPECT_FALSE(f->Datosvalidos());
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("El artículo TUE8 de la línea 2 no existe"));
+    g.SetTextMatrix(2, Col::Articulo, QStringLiteral("TUE10"));
+    EXPECT_TRUE(f->Datosvalidos());
     // Typing over the article takes the mark away.
     g.MueveA(2, Col::Articulo);
-    g.SetText(QStringLiteral("TUE10"));
+    g.SetText(QStringLiteral("ARA10"));
     EXPECT_EQ(g.ColorLetra(2, Col::Articulo), 0);
 }
 

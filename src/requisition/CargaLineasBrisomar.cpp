@@ -14,6 +14,7 @@
 #include "startup/Globales.h"
 #include <QCoreApplication>
 #include <QWidget>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -242,8 +243,10 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
                         gFunciones().TextoAMoneda(gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidad"))).Texto()) -
                         gFunciones().TextoAMoneda(
                             gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidadpreparada"))).Texto());
+                    // At most four decimals: 10.3 - 0.1 is not written as 10.200000000000001.
                     if (resto > 0)
-                        sigue = Alimenta(articulo, Limpio(insumos.Fields(QStringLiteral("Descripcion"))), Valor(resto).Texto(),
+                        sigue = Alimenta(articulo, Limpio(insumos.Fields(QStringLiteral("Descripcion"))),
+                                         Valor(std::round(resto * 10000.0) / 10000.0).Texto(),
                                          QStringLiteral("OT"), id);
                 } else {
                     while (sigue && !componentes.Eof()) {

@@ -325,11 +325,15 @@ TEST_F(CargaLineas, OrdenGrande) {
                                  "DESCRIPCION, CANTIDAD, CANTIDADPREPARADA) VALUES ");
     for (int i = 1; i <= 2000; ++i)
         sql += QStringLiteral("%1('OT', '000100000777X', 0, %2, 'TOR840', 'Tornillo', 2, 1)").arg(i > 1 ? "," : "").arg(i);
+    // Decimals that binary floating point does not hold exactly.
+    sql += QStringLiteral(",('OT', '000100000777X', 0, 2001, 'TUE8', 'Tuerca', 10.3, 0.1)");
     Sql(sql);
     carga->CargaOrdenTrabajo(QStringLiteral("000100000777X"));
+    EXPECT_EQ(Lineas().back(), QStringLiteral("TUE8/10,2/OT/000100000777X"));
+    f->MSFlexGrid2.SetRows(f->MSFlexGrid2.Rows() - 1);
     EXPECT_EQ(Lineas().size(), 2000);
-    EXPECT_EQ(carga->LineasCargadas(), 2000);
-    EXPECT_EQ(cartel.lineas.back().section(QLatin1Char('|'), 1, 1), QStringLiteral("2000 de 2000"));
+    EXPECT_EQ(carga->LineasCargadas(), 2001);
+    EXPECT_EQ(cartel.lineas.back().section(QLatin1Char('|'), 1, 1), QStringLiteral("2001 de 2001"));
 }
 
 }  // namespace

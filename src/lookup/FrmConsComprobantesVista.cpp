@@ -1,6 +1,7 @@
 // The Qt window of the voucher picker: shows FrmConsComprobantes and hands
 // every event to its handlers.
 #include "FrmConsComprobantes.h"
+#include "platform/ui/VentanaDialogo.h"
 #include "platform/ui/CajaTexto.h"
 #include "platform/ui/Teclas.h"
 #include <QAbstractTableModel>
@@ -161,9 +162,9 @@ protected:
     }
 };
 
-class VistaConsComprobantes : public QDialog {
+class VistaConsComprobantes : public VentanaDialogoSinEscape {
 public:
-    VistaConsComprobantes(FrmConsComprobantes& f, QWidget* padre) : QDialog(padre), f_(f) {
+    VistaConsComprobantes(FrmConsComprobantes& f, QWidget* padre) : VentanaDialogoSinEscape(f, padre), f_(f) {
         setObjectName(QStringLiteral("FrmConsComprobantes"));
         setWindowTitle(QStringLiteral("Consulta de Comprobantes"));
         resize(860, 480);
@@ -246,22 +247,6 @@ public:
         f_.AsignaVentana(nullptr);
         f_.AnchoTexto = nullptr;
         f_.FocoEnBuscar = nullptr;
-    }
-
-    // The close box: the window unloads without a choice.
-    void reject() override {
-        if (!f_.Descargado()) f_.CierraVentana();
-        QDialog::reject();
-    }
-
-protected:
-    // Escape belongs to no handler of this window.
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Escape) {
-            e->accept();
-            return;
-        }
-        QDialog::keyPressEvent(e);
     }
 
 private:

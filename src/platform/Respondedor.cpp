@@ -1,17 +1,19 @@
 #include "Respondedor.h"
 
+int PrimerBoton(int estilo) {
+    switch (estilo & 7) {
+    case Estilo::AbortarReintentarIgnorar: return Respuesta::Abortar;
+    case Estilo::SiNoCancelar:
+    case Estilo::SiNo: return Respuesta::Si;
+    case Estilo::ReintentarCancelar: return Respuesta::Cancelar;
+    default: return Respuesta::Aceptar;
+    }
+}
+
 namespace {
 class RespondedorNulo : public Respondedor {
 public:
-    int Responde(const QString&, int estilo, const QString&) override {
-        switch (estilo & 7) {
-        case Estilo::AbortarReintentarIgnorar: return Respuesta::Abortar;
-        case Estilo::SiNoCancelar:
-        case Estilo::SiNo: return Respuesta::Si;
-        case Estilo::ReintentarCancelar: return Respuesta::Cancelar;
-        default: return Respuesta::Aceptar;
-        }
-    }
+    int Responde(const QString&, int estilo, const QString&) override { return PrimerBoton(estilo); }
 };
 RespondedorNulo gNulo;
 Respondedor* gActual = nullptr;

@@ -22,6 +22,9 @@ public:
     virtual int Responde(const QString& texto, int estilo, const QString& titulo) = 0;
 };
 
+// The answer of the first button of a style.
+int PrimerBoton(int estilo);
+
 // The process-wide answerer; nullptr restores the default one, which answers
 // the first button of the style without showing anything (no display).
 void EstableceRespondedor(Respondedor* r);

@@ -2,6 +2,7 @@
 // event to its handlers. Filters on top; below them the list and the chosen
 // requisition, with a splitter between the two that the user drags.
 #include "FrmConsultaSC.h"
+#include "platform/ui/VentanaDialogo.h"
 #include "platform/ui/CajaTexto.h"
 #include "platform/ui/Formularios.h"
 #include "platform/ui/Teclas.h"
@@ -56,9 +57,10 @@ QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre) 
     return b;
 }
 
-class VistaConsultaSC : public QDialog {
+// Escape validates the box it is pressed in; it does not close the window.
+class VistaConsultaSC : public VentanaDialogoSinEscape {
 public:
-    VistaConsultaSC(FrmConsultaSC& f, QWidget* padre) : QDialog(padre), f_(f) {
+    VistaConsultaSC(FrmConsultaSC& f, QWidget* padre) : VentanaDialogoSinEscape(f, padre), f_(f) {
         setObjectName(QStringLiteral("FrmConsultaSC"));
         setWindowTitle(FrmConsultaSC::Caption());
         setSizeGripEnabled(true);
@@ -201,21 +203,6 @@ public:
         desde->setFocus();
     }
     ~VistaConsultaSC() override { f_.AlCambiar = {}; }
-
-    void reject() override {
-        if (!f_.Descargado()) f_.CierraVentana();
-        QDialog::reject();
-    }
-
-protected:
-    // Escape validates the box it is pressed in; it does not close the window.
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Escape) {
-            e->accept();
-            return;
-        }
-        QDialog::keyPressEvent(e);
-    }
 
 private:
     CajaTexto* Caja(const QString& campo, int ancho) {

@@ -217,6 +217,39 @@ public:
     void BloqueaTeclasNumero(int& codigo, int mayusculas);
     void BloqueaRetroceso(int& caracter);
 
+    // ---- Template routines kept callable: lines from a text file, the
+    // stock-voucher loader, line totals and storage positions (definitions
+    // in FrmBrisomarPlantilla.cpp) ----
+    // Asks, lets the user pick a text file of "code, description, quantity"
+    // records (one per line, comma-separated, 8-bit code page) and writes
+    // one line per record from the grid's last row on: code in column 0,
+    // description in 1, quantity in 7, the article's unit in 5 and cost in
+    // 14; an unknown code gets "Inexistente" in column 5 and a cyan
+    // description. Malformed records are listed by line number and skipped.
+    void CargaDesdeArchivoTexto();
+    // Loads the stock voucher whose lines rsTabla holds into the header
+    // boxes and the lines grid. Columns the grid lacks (lots, series, the
+    // balance copy, the movement id) are announced once and not written.
+    void AsignarDatos();
+    // Sum of column 15 over the lines. Traps nothing: a grid without the
+    // column raises to the caller.
+    double ObtieneImporte();
+    // Lines whose column 7 is not 0, and the sum of column 7; the arguments
+    // change only when the whole walk succeeded.
+    void ObtieneTotales(double& Items, double& TotCantidades);
+    // The storage-position locator with this window's own stock object.
+    void Lctr_DarUbicacion(QString& IdArticulo, QString& IdDeposito, QString& IdUnidad, QString& IdLote,
+                           float& CantidadPedida, float& CantidadAsignada, QString& UbicacionAsignada);
+    void Lctr_DevuelveUbicacion(QString& IdArticulo, QString& IdDeposito, QString& IdUnidad, QString& IdLote,
+                                float& CantidadPedida, float& CantidadAsignada, QString& UbicacionAsignada);
+    // The window's common voucher object and file dialog, created on first use.
+    class ClsCmnCptes& CmnCptes();
+    class DialogoArchivos& DialogoArchivo();
+private:
+    std::shared_ptr<ClsCmnCptes> cmnCptes_;
+    std::shared_ptr<DialogoArchivos> dialogoArchivos_;
+public:
+
     // ---- Calls into the hooks ----
     void CampoValida(CampoTexto& caja);
     void cmdConsultar();

@@ -1,4 +1,5 @@
 #include "Frm_LoginV.h"
+#include "platform/ui/VentanaDialogo.h"
 #include "Globales.h"
 #include "Skin.h"
 #include "platform/Respondedor.h"
@@ -103,9 +104,9 @@ void Frm_LoginV::txtContrasenia_KeyPress(int& caracter) {
 // ---- Qt window -----------------------------------------------------------------
 
 namespace {
-class VistaLogin : public QDialog {
+class VistaLogin : public VentanaDialogo {
 public:
-    VistaLogin(Frm_LoginV& f, QWidget* padre) : QDialog(padre), f_(f) {
+    VistaLogin(Frm_LoginV& f, QWidget* padre) : VentanaDialogo(f, padre), f_(f) {
         setObjectName(QStringLiteral("Frm_LoginV"));
         setWindowTitle(QStringLiteral("Introduzca contraseña"));
         setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -163,11 +164,6 @@ public:
             move(r.x() + r.width() / 2 - width() / 2, r.y() + r.height() / 2 - height() / 2);
         }
         clave_->setFocus();
-    }
-
-    void reject() override {
-        if (!f_.Descargado()) f_.CierraVentana();
-        QDialog::reject();
     }
 
 private:

@@ -200,55 +200,13 @@ private:
         return H(c_.tc) + QLatin1Char(' ') + H(c_.sucursal + c_.numero) + QLatin1Char(' ') + H(c_.letra);
     }
 
-    void Empresa(QStringList& l) {
-        const QString empresa = Cfg(QStringLiteral("NOMBRE"));
-        const QString hoy = Reloj::Ahora().date().toString(Regional::FormatoFechaCorta());
-        l << QStringLiteral("<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
-                            "<TR VALIGN=TOP>"
-                            "<TD COLSPAN=40 ROWSPAN=2 NOWRAP><FONT SIZE=4 COLOR=0000FF FACE=' Times New Roman '><B><I>") +
-                 H(empresa) +
-                 QStringLiteral("</I></B></FONT></TD> "
-                                "<TD COLSPAN=15> </TD>"
-                                "<TD COLSPAN=10><FONT SIZE=1 FACE=' Times New Roman'><I>Fecha</I></FONT></TD>"
-                                "<TD> </TD> "
-                                "<TD COLSPAN=7 NOWRAP><FONT SIZE=2 FACE=' Times New Roman'><I>") +
-                 H(hoy) +
-                 QStringLiteral("</I></FONT></TD> "
-                                "</TR> "
-                                "<TR VALIGN=TOP> "
-                                "</TR> </TABLE>");
-    }
+    void Empresa(QStringList& l) { l << LineaEmpresaPagina(); }
 
     void Titulo(QStringList& l) {
-        // A key of the wrong shape never reaches SQL: it reads as a type
-        // without description and a voucher that is not there.
-        Recordset rs;
-        bool conTipo = false;
-        if (valida_) {
-            // The commercial page names its types from the number ranges.
-            Abre(QStringLiteral("SELECT DESCRIPCION FROM ") + (Com() ? QStringLiteral("V_TA_CPTE") : QStringLiteral("TA_COMPROBANTES")) +
-                     QStringLiteral("  with(nolock) WHERE CODIGO='") + Q(c_.tc) + QStringLiteral("'"),
-                 rs);
-            conTipo = !rs.Bof();
-        }
-        const QString titulo = conTipo ? H(Campo(rs, "Descripcion")) + QStringLiteral(" - ") + H(c_.sucursal + c_.numero) +
-                                             QLatin1Char(' ') + H(c_.letra)
-                                       : ClaveConBlanco();
-        QString s = QStringLiteral(
-                        "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
-                        "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
-                        "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>") +
-                    titulo +
-                    QStringLiteral("</U></I></B></FONT></TD>"
-                                   "</TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=E8E8E8>"
-                                   "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>");
-        // The receipt page writes its header rows into the title table.
-        if (conTipo || var_ == Variante::Recibo)
-            s += QStringLiteral("<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD>"
-                                "</TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>");
-        else
-            s += QStringLiteral("</TR></TABLE>");
-        l << s;
+        // The commercial page names its types from the number ranges; the
+        // receipt page writes its header rows into the title table.
+        l << LineaTituloComprobante(c_, Com() ? QStringLiteral("V_TA_CPTE") : QStringLiteral("TA_COMPROBANTES"),
+                                    var_ == Variante::Recibo);
     }
 
     void Cabecera() {
@@ -1196,6 +1154,55 @@ private:
 };
 
 }  // namespace
+
+QString LineaEmpresaPagina() {
+    const QString empresa = Cfg(QStringLiteral("NOMBRE"));
+    const QString hoy = Reloj::Ahora().date().toString(Regional::FormatoFechaCorta());
+    return QStringLiteral("<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
+                        "<TR VALIGN=TOP>"
+                        "<TD COLSPAN=40 ROWSPAN=2 NOWRAP><FONT SIZE=4 COLOR=0000FF FACE=' Times New Roman '><B><I>") +
+             H(empresa) +
+             QStringLiteral("</I></B></FONT></TD> "
+                            "<TD COLSPAN=15> </TD>"
+                            "<TD COLSPAN=10><FONT SIZE=1 FACE=' Times New Roman'><I>Fecha</I></FONT></TD>"
+                            "<TD> </TD> "
+                            "<TD COLSPAN=7 NOWRAP><FONT SIZE=2 FACE=' Times New Roman'><I>") +
+             H(hoy) +
+             QStringLiteral("</I></FONT></TD> "
+                            "</TR> "
+                            "<TR VALIGN=TOP> "
+                            "</TR> </TABLE>");
+}
+
+QString LineaTituloComprobante(const ClaveComprobante& clave, const QString& tablaTipos, bool tablaAbierta) {
+    // A key of the wrong shape never reaches SQL: it reads as a type
+    // without description and a voucher that is not there.
+    Recordset rs;
+    bool conTipo = false;
+    if (ClaveValida(clave)) {
+        gDatos().AbreRecordset(QStringLiteral("SELECT DESCRIPCION FROM ") + tablaTipos +
+                                   QStringLiteral("  with(nolock) WHERE CODIGO='") + Q(clave.tc) + QStringLiteral("'"),
+                               rs);
+        conTipo = !rs.Bof();
+    }
+    const QString numero = H(clave.sucursal + clave.numero) + QLatin1Char(' ') + H(clave.letra);
+    const QString titulo = conTipo ? H(rs.Fields(QStringLiteral("Descripcion"))) + QStringLiteral(" - ") + numero
+                                   : H(clave.tc) + QLatin1Char(' ') + numero;
+    QString s = QStringLiteral(
+                    "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
+                    "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
+                    "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>") +
+                titulo +
+                QStringLiteral("</U></I></B></FONT></TD>"
+                               "</TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=E8E8E8>"
+                               "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>");
+    if (conTipo || tablaAbierta)
+        s += QStringLiteral("<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD>"
+                            "</TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>");
+    else
+        s += QStringLiteral("</TR></TABLE>");
+    return s;
+}
 
 QString HorasTarea(const Valor& horas) {
     if (horas.EsNulo() || horas.EsVacio()) return {};

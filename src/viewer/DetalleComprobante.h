@@ -12,6 +12,16 @@
 #include "platform/Valor.h"
 #include <QStringList>
 
+// The two frame lines after the head line that every detail page of the
+// viewer opens with: the company and date table (company from the
+// configuration, the clock's day), and the title table of a voucher key
+// (the type's description from `tablaTipos` when the key has a valid shape
+// and the type is known; otherwise the key itself, and the table closed
+// unless `tablaAbierta`).
+QString LineaEmpresaPagina();
+QString LineaTituloComprobante(const ClaveComprobante& clave, const QString& tablaTipos = QStringLiteral("TA_COMPROBANTES"),
+                               bool tablaAbierta = false);
+
 QStringList GenerarDetalleComprobante(ClsConsCptesVtas& kit, const ClaveComprobante& clave, bool esVenta,
                                       const Reporte& reporta);
 

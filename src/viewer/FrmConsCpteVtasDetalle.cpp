@@ -1,6 +1,7 @@
 #include "FrmConsCpteVtasDetalle.h"
 #include "ArchivoPagina.h"
 #include "DetalleComprobante.h"
+#include "PaginaSolicitud.h"
 #include "VistaConsCpteVtasDetalle.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -90,7 +91,9 @@ void FrmConsCpteVtasDetalle::Mostrar(QString& iTC, QString& iSucursal, QString& 
     const Reporte reporta = [](const Falla& f) { return gFunciones().MensajeError(f, QStringLiteral("Generar")); };
     QStringList lineas;
     CorrePasosOmitiendo({[&] {
-        lineas = GenerarDetalleComprobante(*kit_, ClaveComprobante{iTC, iSucursal, iNumero, iLetra}, EsVenta, reporta);
+        const ClaveComprobante clave{iTC, iSucursal, iNumero, iLetra};
+        lineas = EsBRSM ? GenerarDetalleBrisomar(*kit_, clave, EsVenta, reporta)
+                        : GenerarDetalleComprobante(*kit_, clave, EsVenta, reporta);
     }});
     bool escrita = false;
     CorrePasos({[&] {

@@ -64,9 +64,9 @@ public:
 
     ~FrmConsCpteVtasDetalle() override;
 
-    // Selects the requisition page instead of the voucher page. Nothing in
-    // the program sets it; the requisition page is not part of this viewer
-    // yet, so the voucher page is written either way.
+    // Selects the requisition page (the stored requisition whose number is
+    // branch, number and letter of the key) instead of the voucher page.
+    // Nothing in the program sets it.
     bool EsBRSM = false;
 
     // Caption, style sheet, page file, browser. Errors are handled inside.

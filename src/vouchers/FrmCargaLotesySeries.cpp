@@ -1,4 +1,5 @@
 #include "FrmCargaLotesySeries.h"
+#include "CantidadesLotes.h"
 #include "ListasPipe.h"
 #include "LotesCpte.h"
 #include "platform/KelvaraFunciones.h"
@@ -10,12 +11,9 @@
 #include "platform/ui/Teclas.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
-#include <QGuiApplication>
 #include <cmath>
 
 namespace {
-const QString kAviso = QStringLiteral("Aviso al Operador");
-const QString kAvisoTotal = QStringLiteral("Aviso al Operador!!!");
 const QString kIgnorar = QStringLiteral("Ignorar");
 const QString kCrLf = QStringLiteral("\r\n");
 }
@@ -24,11 +22,7 @@ FrmCargaLotesySeries::FrmCargaLotesySeries() {
     Editor.PuedeEditar = [this](int f, int c) { return PuedeEditar(f, c); };
     Editor.Valida = [this] { return CampoValida(); };
     Editor.MueveConEnter = [this] { MueveConEnter(); };
-    // The window's font when there is a display; a fixed pitch without one.
-    // A little room beside the text for the cell's margins.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        Medidor = [m = MedidorDeFuente(QGuiApplication::font())](const QString& t) { return m(t) + 8 * Grilla::TwipsPorPixel; };
-    else Medidor = [](const QString& t) { return int(t.size()) * 120; };
+    Medidor = CantidadesLotes::Medidor();
 }
 
 QString FrmCargaLotesySeries::NumeroATexto(double d) { return Valor(d).Texto(); }
@@ -254,40 +248,19 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
     DistribuyeCantidad();
 }
 
-void FrmCargaLotesySeries::DistribuyeCantidad() {
-    Grilla& g = MSFlexGrid1;
-    double resto = Cantidad;
-    for (int r = 1; r < g.Rows(); ++r) {
-        // A stock that other lines took below zero offers nothing.
-        const double s = std::max(0.0, TextoANumero(g.TextMatrix(r, COL_STOCK)));
-        const double q = TextoANumero(g.TextMatrix(r, COL_CANT));
-        if (resto + q <= s) {
-            g.SetTextMatrix(r, COL_CANT, NumeroATexto(resto + q));
-            resto = 0;
-        } else {
-            g.SetTextMatrix(r, COL_CANT, NumeroATexto(s));
-            resto = Cantidad - SumaFilas(-1);
-        }
-        if (resto == 0) return;
-    }
-}
+// A stock that other lines took below zero offers nothing.
+void FrmCargaLotesySeries::DistribuyeCantidad() { CantidadesLotes::Distribuye(MSFlexGrid1, Cantidad, COL_STOCK, COL_CANT); }
 
 double FrmCargaLotesySeries::SumaFilas(int MenosCual) const {
-    double total = 0;
-    for (int r = 1; r < MSFlexGrid1.Rows(); ++r)
-        if (r != MenosCual) total += TextoANumero(MSFlexGrid1.TextMatrix(r, COL_CANT));
-    return total;
+    return CantidadesLotes::SumaColumna(MSFlexGrid1, COL_CANT, MenosCual);
 }
 
 void FrmCargaLotesySeries::AjustaAnchoColumnas() {
-    Grilla& g = MSFlexGrid1;
-    for (int c = 0; c < g.Cols(); ++c) {
-        int n = 0;
-        for (int r = 0; r < g.Rows(); ++r) n = std::max(n, int(g.TextMatrix(r, c).size()));
-        // The incoming lot and series columns keep room for 25 characters.
-        if (!EsConsultaDeSerieLote && EsSerieYLote && c >= 1) continue;
-        if (n > 0 && !ocultas_.value(c, false)) g.SetColWidth(c, Medidor(QString(n, QLatin1Char('X'))));
-    }
+    CantidadesLotes::AjustaAnchos(MSFlexGrid1, Medidor, [this](int c) {
+        // The incoming lot and series columns keep room for 25 characters;
+        // a hidden column stays hidden.
+        return (!EsConsultaDeSerieLote && EsSerieYLote && c >= 1) || ocultas_.value(c, false);
+    });
 }
 
 void FrmCargaLotesySeries::CmdCancelar_Click() { Descarga(); }
@@ -328,11 +301,9 @@ void FrmCargaLotesySeries::MueveConEnter() {
 }
 
 QString FrmCargaLotesySeries::RechazoCantidad(int fila, const QString& texto) const {
-    const QString t = texto.trimmed();
-    if (!t.isEmpty() && !LeeNumeroTexto(t))
-        return QStringLiteral("La Cantidad debe ser un número");
-    const double q = TextoANumero(t);
-    if (q < 0) return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    double q = 0;
+    const QString numero = CantidadesLotes::RechazoNumero(texto, q);
+    if (!numero.isEmpty()) return numero;
     if (q != std::floor(q)) return QStringLiteral("No Puede Informase Cantidades que no Sean Enteras");
     QString lote = MSFlexGrid1.TextMatrix(fila, COL_LOTE);
     QString serie = MSFlexGrid1.TextMatrix(fila, COL_SERIE);
@@ -357,10 +328,7 @@ bool FrmCargaLotesySeries::CampoValida() {
         if (!EsConsultaDeSerieLote) return false;
         if (!Deposito.isEmpty()) IdDeposito = Deposito;
         else if (IdDeposito.trimmed().isEmpty()) IdDeposito = kIgnorar;
-        const QString mensaje = RechazoCantidad(g.Row(), texto);
-        if (mensaje.isEmpty()) return false;
-        MsgBox(mensaje, Estilo::SoloAceptar | Estilo::Critico, kAviso);
-        return true;
+        return CantidadesLotes::Rechaza(RechazoCantidad(g.Row(), texto));
     }
     if (g.Row() == 1) {
         g.SetText(texto);
@@ -408,57 +376,20 @@ void FrmCargaLotesySeries::Form_KeyDown(int codigo) {
 }
 
 bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida() {
-    bool igual = false;
-    CorrePasos({[&] { igual = SumaFilas(-1) == Cantidad; }},
-               [](const Falla& e) { return gDatos().MuestraError(e, QString()); });
-    return igual;
-}
-
-int FrmCargaLotesySeries::FilaInvalida(QString& mensaje) const {
-    for (int r = 1; r < MSFlexGrid1.Rows(); ++r) {
-        mensaje = RechazoCantidad(r, MSFlexGrid1.TextMatrix(r, COL_CANT));
-        if (!mensaje.isEmpty()) return r;
-    }
-    return 0;
+    return CantidadesLotes::SumaIgual([this] { return SumaFilas(-1); }, Cantidad);
 }
 
 void FrmCargaLotesySeries::CmdAceptar_Click() {
     Grilla& g = MSFlexGrid1;
     if (Editor.Abierto()) Editor.Asienta();
     if (EsConsultaDeSerieLote) {
-        // Every quantity is judged again: a text may have reached its cell
-        // without the check (a click away from the open editor).
-        QString mensaje;
-        if (const int fila = FilaInvalida(mensaje)) {
-            MsgBox(mensaje + kCrLf + QStringLiteral("Fila %1").arg(fila), Estilo::SoloAceptar | Estilo::Critico, kAviso);
+        if (!CantidadesLotes::CantidadesAceptadas(g, COL_CANT,
+                                                  [this](int r, const QString& t) { return RechazoCantidad(r, t); }))
             return;
-        }
-        if (!ValidaCantidadCantidadPedida()) {
-            const auto ajusta = [this](const QString& pregunta) {
-                if (MsgBox(pregunta + kCrLf + QStringLiteral("¿Desea Ajustar la Cantidad Solicitada en el Formulario?"),
-                           Estilo::SiNo | Estilo::Pregunta, kAvisoTotal) == Respuesta::Si) {
-                    Cantidad = SumaFilas(-1);
-                    return true;
-                }
-                MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + NumeroATexto(Cantidad),
-                       Estilo::SoloAceptar | Estilo::Critico, kAviso);
-                return false;
-            };
-            if (SumaFilas(-1) > Cantidad) {
-                if (!ajusta(QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el "
-                                           "Formulario de Carga de Datos")))
-                    return;
-            } else if (SumaFilas(-1) < Cantidad) {
-                if (!MostrarForm) {
-                    MsgBox(QStringLiteral("El Stock es Menor a la cantidad solicitada "),
-                           Estilo::SoloAceptar | Estilo::Informacion, kAvisoTotal);
-                    return;
-                }
-                if (!ajusta(QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el "
-                                           "Formulario de Carga de Datos")))
-                    return;
-            }
-        }
+        if (!ValidaCantidadCantidadPedida() &&
+            !CantidadesLotes::AjustaCantidadPedida(Cantidad, [this] { return SumaFilas(-1); }, MostrarForm,
+                                                   QStringLiteral("El Stock es Menor a la cantidad solicitada ")))
+            return;
         QStringList picks, cantidades;
         for (int r = 1; r < g.Rows(); ++r) {
             picks << Clave(r);

@@ -95,9 +95,6 @@ private:
     void MueveConEnter();
     bool PuedeEditar(int fila, int col) const;
     QString Clave(int fila) const;
-    // The first data row whose quantity the accept refuses (0 for none),
-    // with the message.
-    int FilaInvalida(QString& mensaje) const;
     // Why a quantity cannot be taken from a row; empty when it can.
     QString RechazoCantidad(int fila, const QString& texto) const;
     QVector<int> ColumnasEntrada() const;

@@ -4,11 +4,8 @@
 // anywhere; Escape drops the open editor's text, or cancels the window when
 // nothing is being edited.
 #include "FrmCargaLotesySeries.h"
-#include "EsquinaGrilla.h"
-#include "platform/ui/CajaTexto.h"
-#include "platform/ui/KelvaraCampos.h"
+#include "VistaLotes.h"
 #include "platform/ui/Teclas.h"
-#include "platform/ui/VistaGrilla.h"
 #include "startup/Skin.h"
 #include <QAction>
 #include <QDialog>
@@ -22,9 +19,9 @@
 
 namespace {
 
-class VistaCargaLotesySeries : public QDialog {
+class VistaCargaLotesySeries : public VistaLotes<FrmCargaLotesySeries> {
 public:
-    VistaCargaLotesySeries(FrmCargaLotesySeries& f, QWidget* padre) : QDialog(padre), f_(f) {
+    VistaCargaLotesySeries(FrmCargaLotesySeries& f, QWidget* padre) : VistaLotes(f, padre) {
         setObjectName(QStringLiteral("FrmCargaLotesySeries"));
         setWindowTitle(f_.Caption);
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -48,25 +45,7 @@ public:
         etiqueta->setFont(fuente);
         lay->addWidget(etiqueta);
 
-        grilla_ = new VistaGrilla(f_.MSFlexGrid1, this);
-        grilla_->setObjectName(QStringLiteral("MSFlexGrid1"));
-        TituloEnEsquina(grilla_);
-        caja_ = grilla_->EnlazaEditor(f_.TxtEdit);
-        caja_->setObjectName(QStringLiteral("TxtEdit"));
-        grilla_->AlTeclaPulsada = [this](int& c) { f_.Editor.Abre(c); };
-        grilla_->AlDobleClic = [this] { f_.Editor.Abre(Tecla::Espacio); };
-        grilla_->AlTomarFoco = [this] { f_.Editor.Asienta(); };
-        connect(&f_.MSFlexGrid1, &Grilla::LeaveCell, this, [this] { f_.Editor.Asienta(); });
-        caja_->AlTeclaAbajo = [this](int& codigo, int) {
-            if (codigo == Tecla::F2) return;
-            if (f_.Editor.TeclaEnEditor(codigo)) codigo = 0;
-        };
-        caja_->AlTeclaPulsada = [this](int& c) {
-            KelvaraCampos().FiltraTecla(f_.TxtEdit, c);
-            if (f_.TxtEdit.DataField.compare(QStringLiteral("Cantidad"), Qt::CaseInsensitive) == 0)
-                f_.Editor.FiltraDecimal(c);
-        };
-        lay->addWidget(grilla_, 1);
+        lay->addWidget(CreaGrilla(true), 1);
 
         auto* botones = new QHBoxLayout;
         botones->addStretch(1);
@@ -85,34 +64,10 @@ public:
         f2->setContext(Qt::WindowShortcut);
         connect(f2, &QShortcut::activated, this, [this] { f_.Form_KeyDown(Tecla::F2); });
 
-        int ancho = 0;
-        for (int c = 0; c < f_.MSFlexGrid1.Cols(); ++c) ancho += f_.MSFlexGrid1.ColWidth(c) / Grilla::TwipsPorPixel;
-        resize(std::clamp(ancho + 60, 420, 900), 360);
+        Dimensiona();
         DecoraFormulario(this);
         grilla_->setFocus();
     }
-
-    // Escape: the open editor drops its text; otherwise the window cancels.
-    void reject() override {
-        if (f_.Editor.Abierto()) {
-            f_.Editor.Cancela();
-            grilla_->setFocus();
-            return;
-        }
-        if (!f_.Descargado()) f_.CmdCancelar_Click();
-        QDialog::reject();
-    }
-
-private:
-    void Boton(int n) {
-        f_.Editor.Asienta();
-        f_.Toolbar1_ButtonClick(n);
-        grilla_->setFocus();
-    }
-
-    FrmCargaLotesySeries& f_;
-    VistaGrilla* grilla_;
-    CajaTexto* caja_;
 };
 
 }  // namespace

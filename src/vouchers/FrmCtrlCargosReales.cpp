@@ -1,4 +1,5 @@
 #include "FrmCtrlCargosReales.h"
+#include "platform/ui/VentanaDialogo.h"
 #include "FrmMenus.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -70,9 +71,9 @@ QString InputBox(const QString& prompt, const QString& titulo, const QString& pr
 }
 
 namespace {
-class VistaCajaEntrada : public QDialog {
+class VistaCajaEntrada : public VentanaDialogo {
 public:
-    VistaCajaEntrada(CajaEntrada& c, QWidget* padre) : QDialog(padre), c_(c) {
+    VistaCajaEntrada(CajaEntrada& c, QWidget* padre) : VentanaDialogo(c, padre), c_(c) {
         setObjectName(QStringLiteral("InputBox"));
         setWindowTitle(c.Title);
         auto* lay = new QVBoxLayout(this);
@@ -89,10 +90,6 @@ public:
         lay->addWidget(botones);
         connect(botones, &QDialogButtonBox::accepted, this, [this, caja] { c_.Acepta(caja->text()); });
         connect(botones, &QDialogButtonBox::rejected, this, [this] { c_.Cancela(); });
-    }
-    void reject() override {
-        if (!c_.Descargado()) c_.CierraVentana();
-        QDialog::reject();
     }
 
 private:
@@ -258,9 +255,9 @@ void FrmCtrlCargosReales::PintarFila(Grilla& MSFlexGrid1, long Fila, long Color)
 // ---- Qt window -----------------------------------------------------------------
 
 namespace {
-class VistaCargosReales : public QDialog {
+class VistaCargosReales : public VentanaDialogo {
 public:
-    VistaCargosReales(FrmCtrlCargosReales& f, QWidget* padre) : QDialog(padre), f_(f) {
+    VistaCargosReales(FrmCtrlCargosReales& f, QWidget* padre) : VentanaDialogo(f, padre), f_(f) {
         constexpr int tp = Grilla::TwipsPorPixel;
         setObjectName(QStringLiteral("FrmCtrlCargosReales"));
         setWindowTitle(QStringLiteral("Control de cargos Reales"));
@@ -312,11 +309,6 @@ public:
         aceptar_->removeEventFilter(this);
         lista_->disconnect(this);
         aceptar_->disconnect(this);
-    }
-
-    void reject() override {
-        if (!f_.Descargado()) f_.CierraVentana();
-        QDialog::reject();
     }
 
 protected:

@@ -1,4 +1,5 @@
 #include "FrmDespacho.h"
+#include "platform/ui/VentanaDialogo.h"
 #include "lookup/DefineCamposConsulta.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/CajaTexto.h"
@@ -145,9 +146,9 @@ void FrmDespacho::TxtFields_KeyPress(int Index, int& KeyAscii) { Campos.FiltraTe
 // ---- Qt window -----------------------------------------------------------------
 
 namespace {
-class VistaDespacho : public QDialog {
+class VistaDespacho : public VentanaDialogo {
 public:
-    VistaDespacho(FrmDespacho& f, QWidget* padre) : QDialog(padre), f_(f) {
+    VistaDespacho(FrmDespacho& f, QWidget* padre) : VentanaDialogo(f, padre), f_(f) {
         constexpr int tp = Grilla::TwipsPorPixel;
         setObjectName(QStringLiteral("FrmDespacho"));
         setWindowTitle(QStringLiteral("Información del Despacho"));
@@ -211,11 +212,6 @@ public:
             b->removeEventFilter(this);
             b->disconnect(this);
         }
-    }
-
-    void reject() override {
-        if (!f_.Descargado()) f_.CierraVentana();
-        QDialog::reject();
     }
 
 protected:

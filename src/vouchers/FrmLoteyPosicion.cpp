@@ -1,4 +1,5 @@
 #include "FrmLoteyPosicion.h"
+#include "CantidadesLotes.h"
 #include "ListasPipe.h"
 #include "LotesCpte.h"
 #include "numbering/ModStock.h"
@@ -10,22 +11,16 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Teclas.h"
 #include "startup/Globales.h"
-#include <QGuiApplication>
 
 namespace {
 const QString kAviso = QStringLiteral("Aviso al Operador");
-const QString kAvisoTotal = QStringLiteral("Aviso al Operador!!!");
-const QString kCrLf = QStringLiteral("\r\n");
 }
 
 FrmLoteyPosicion::FrmLoteyPosicion() {
     Editor.PuedeEditar = [](int fila, int col) { return fila >= 1 && col >= COL_CANT; };
     Editor.Valida = [this] { return CampoValida(); };
     Editor.MueveConEnter = [this] { MueveConEnter(); };
-    // A little room beside the text for the cell's margins.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        Medidor = [m = MedidorDeFuente(QGuiApplication::font())](const QString& t) { return m(t) + 8 * Grilla::TwipsPorPixel; };
-    else Medidor = [](const QString& t) { return int(t.size()) * 120; };
+    Medidor = CantidadesLotes::Medidor();
 }
 
 QString FrmLoteyPosicion::NumeroATexto(double d) { return Valor(d).Texto(); }
@@ -179,41 +174,21 @@ void FrmLoteyPosicion::VerificaAnteriores() {
 void FrmLoteyPosicion::DistribuyeCantidad() {
     Grilla& g = MSFlexGrid1;
     if (g.Cols() <= COL_CANT) return;
-    double resto = Cantidad1;
     if (g.Rows() == 2) {
         g.SetTextMatrix(1, COL_CANT, NumeroATexto(Cantidad1));
         return;
     }
-    for (int r = 1; r < g.Rows(); ++r) {
-        const double presente = TextoANumero(g.TextMatrix(r, COL_CANT));
-        // A balance below zero offers nothing.
-        const double disponible = std::max(0.0, TextoANumero(g.TextMatrix(r, COL_DISPONIBLE)));
-        if (resto + presente <= disponible) {
-            g.SetTextMatrix(r, COL_CANT, NumeroATexto(resto + presente));
-            resto = 0;
-        } else {
-            g.SetTextMatrix(r, COL_CANT, NumeroATexto(disponible));
-            resto = Cantidad1 - SumaFilas(-1);
-        }
-        if (resto == 0) return;
-    }
+    // A balance below zero offers nothing.
+    CantidadesLotes::Distribuye(g, Cantidad1, COL_DISPONIBLE, COL_CANT);
 }
 
 double FrmLoteyPosicion::SumaFilas(int MenosCual) const {
-    double total = 0;
-    if (MSFlexGrid1.Cols() <= COL_CANT) return total;
-    for (int r = 1; r < MSFlexGrid1.Rows(); ++r)
-        if (r != MenosCual) total += TextoANumero(MSFlexGrid1.TextMatrix(r, COL_CANT));
-    return total;
+    if (MSFlexGrid1.Cols() <= COL_CANT) return 0;
+    return CantidadesLotes::SumaColumna(MSFlexGrid1, COL_CANT, MenosCual);
 }
 
 void FrmLoteyPosicion::AjustaAnchoColumnas() {
-    Grilla& g = MSFlexGrid1;
-    for (int c = 0; c < g.Cols(); ++c) {
-        int n = 0;
-        for (int r = 0; r < g.Rows(); ++r) n = std::max(n, int(g.TextMatrix(r, c).size()));
-        if (n > 0) g.SetColWidth(c, Medidor(QString(n, QLatin1Char('X'))));
-    }
+    CantidadesLotes::AjustaAnchos(MSFlexGrid1, Medidor, [](int) { return false; });
 }
 
 void FrmLoteyPosicion::CmdCancelar_Click() { Descarga(); }
@@ -232,10 +207,9 @@ void FrmLoteyPosicion::MueveConEnter() {
 }
 
 QString FrmLoteyPosicion::RechazoCantidad(int fila, const QString& texto) const {
-    const QString t = texto.trimmed();
-    if (!t.isEmpty() && !LeeNumeroTexto(t)) return QStringLiteral("La Cantidad debe ser un número");
-    const double q = TextoANumero(t);
-    if (q < 0) return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    double q = 0;
+    const QString numero = CantidadesLotes::RechazoNumero(texto, q);
+    if (!numero.isEmpty()) return numero;
     if (q > TextoANumero(Celda(fila, COL_DISPONIBLE))) return QStringLiteral("No hay disponible para esa posicion");
     return {};
 }
@@ -244,10 +218,7 @@ bool FrmLoteyPosicion::CampoValida() {
     const QString texto = TxtEdit.Text().trimmed();
     Grilla& g = MSFlexGrid1;
     if (TxtEdit.DataField.trimmed().compare(QStringLiteral("Cantidad"), Qt::CaseInsensitive) == 0) {
-        const QString mensaje = RechazoCantidad(g.Row(), texto);
-        if (mensaje.isEmpty()) return false;
-        MsgBox(mensaje, Estilo::SoloAceptar | Estilo::Critico, kAviso);
-        return true;
+        return CantidadesLotes::Rechaza(RechazoCantidad(g.Row(), texto));
     }
     if (g.Row() == 1) {
         g.SetText(texto);
@@ -286,10 +257,7 @@ void FrmLoteyPosicion::Toolbar1_ButtonClick(int boton) {
 }
 
 bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() {
-    bool igual = false;
-    CorrePasos({[&] { igual = SumaFilas(-1) == Cantidad1; }},
-               [](const Falla& e) { return gDatos().MuestraError(e, QString()); });
-    return igual;
+    return CantidadesLotes::SumaIgual([this] { return SumaFilas(-1); }, Cantidad1);
 }
 
 QString FrmLoteyPosicion::ArmaLista(int col, bool conCantidad) const {
@@ -305,42 +273,15 @@ QString FrmLoteyPosicion::ArmaLista(int col, bool conCantidad) const {
 
 void FrmLoteyPosicion::CmdAceptar_Click() {
     if (Editor.Abierto()) Editor.Asienta();
-    // Every quantity is judged again: a text may have reached its cell
-    // without the check (a click away from the open editor).
-    if (MSFlexGrid1.Cols() > COL_CANT) {
-        for (int r = 1; r < MSFlexGrid1.Rows(); ++r) {
-            const QString mensaje = RechazoCantidad(r, MSFlexGrid1.TextMatrix(r, COL_CANT));
-            if (mensaje.isEmpty()) continue;
-            MsgBox(mensaje + kCrLf + QStringLiteral("Fila %1").arg(r), Estilo::SoloAceptar | Estilo::Critico, kAviso);
-            return;
-        }
-    }
-    if (!ValidaCantidadCantidadPedida()) {
-        const auto ajusta = [this](const QString& pregunta) {
-            if (MsgBox(pregunta + kCrLf + QStringLiteral("¿Desea Ajustar la Cantidad Solicitada en el Formulario?"),
-                       Estilo::SiNo | Estilo::Pregunta, kAvisoTotal) == Respuesta::Si) {
-                Cantidad1 = SumaFilas(-1);
-                return true;
-            }
-            MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + NumeroATexto(Cantidad1),
-                   Estilo::SoloAceptar | Estilo::Critico, kAviso);
-            return false;
-        };
-        if (SumaFilas(-1) > Cantidad1) {
-            if (!ajusta(QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el "
-                                       "Formulario de Carga de Datos")))
-                return;
-        } else if (SumaFilas(-1) < Cantidad1) {
-            if (!MostrarForm) {
-                MsgBox(QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "),
-                       Estilo::SoloAceptar | Estilo::Informacion, kAvisoTotal);
-                return;
-            }
-            if (!ajusta(QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el "
-                                       "Formulario de Carga de Datos")))
-                return;
-        }
-    }
+    if (MSFlexGrid1.Cols() > COL_CANT &&
+        !CantidadesLotes::CantidadesAceptadas(MSFlexGrid1, COL_CANT,
+                                              [this](int r, const QString& t) { return RechazoCantidad(r, t); }))
+        return;
+    if (!ValidaCantidadCantidadPedida() &&
+        !CantidadesLotes::AjustaCantidadPedida(
+            Cantidad1, [this] { return SumaFilas(-1); }, MostrarForm,
+            QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ")))
+        return;
     if (EsPosicionYLote) {
         Posiciones = ArmaLista(COL_POSICION, true);
         Lotes = ArmaLista(COL_LOTE, false);

@@ -12,6 +12,21 @@ namespace {
 Reporte ErrorEn(const QString& rutina) {
     return [rutina](const Falla& f) { return gDatos().MuestraError(f, rutina); };
 }
+
+// A lot dialog asked for a line: the caller's fields, the load, the article
+// as the label, the window, then the caller reads the results. An error in a
+// step is reported under the routine's name; the answer decides whether the
+// steps go on.
+template <class Frm>
+void PideEnDialogo(Frm& frm, const QString& Articulo, const Paso& asigna, const Paso& lee, const QString& rutina) {
+    CorrePasos({
+        asigna,
+        [&] { frm.CargaDatos(); },
+        [&] { frm.lblArticulo = Articulo; },
+        [&] { MuestraModal(frm); },
+        lee,
+    }, ErrorEn(rutina));
+}
 }
 
 QString NombrePropio(const QString& texto) {
@@ -36,7 +51,8 @@ void PideSerieLote(const QString& Articulo, double Cantidad, const QString& Seri
         return;
     }
     FrmCargaLotesySeries frm;
-    CorrePasos({
+    PideEnDialogo(
+        frm, Articulo,
         [&] {
             frm.Cantidad = Cantidad;
             frm.EsSerie = Serie;
@@ -46,14 +62,11 @@ void PideSerieLote(const QString& Articulo, double Cantidad, const QString& Seri
             frm.SeriesAnteriores = SerieAnt;
             frm.LotesAnteriores = LoteAnt;
         },
-        [&] { frm.CargaDatos(); },
-        [&] { frm.lblArticulo = Articulo; },
-        [&] { MuestraModal(frm); },
         [&] {
             SerieNvo = frm.Series.trimmed();
             LoteNvo = frm.Lotes.trimmed();
         },
-    }, ErrorEn(QStringLiteral("PideSerieLote")));
+        QStringLiteral("PideSerieLote"));
 }
 
 void CuentaLotesEnGrilla(const Grilla& Grilla, const QString& Articulo, QString& LotesEnGrid,
@@ -122,7 +135,8 @@ void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double C
         return;
     }
     FrmLoteyPosicion frm;
-    CorrePasos({
+    PideEnDialogo(
+        frm, Articulo,
         [&] {
             frm.Cantidad1 = Cantidad;
             frm.EsConsultaDePosicionLote = !PosicionAnt.isEmpty() || !LoteAnt.isEmpty();
@@ -134,13 +148,10 @@ void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double C
             frm.PosicionesAnteriores = PosicionAnt;
             frm.LotesAnteriores = LoteAnt;
         },
-        [&] { frm.CargaDatos(); },
-        [&] { frm.lblArticulo = Articulo; },
-        [&] { MuestraModal(frm); },
         [&] {
             PosicionNVO = frm.Posiciones.trimmed();
             LoteNvo = frm.Lotes.trimmed();
             if (CantidadAjustada) *CantidadAjustada = frm.Cantidad1;
         },
-    }, ErrorEn(QStringLiteral("PidePosicionLote")));
+        QStringLiteral("PidePosicionLote"));
 }

@@ -10,6 +10,7 @@
 #include "startup/Globales.h"
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
+#include "support/SesionDePrueba.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -48,24 +49,10 @@ protected:
     RespondedorDePrueba respuestas;
 
     void SetUp() override {
-        ReiniciaGlobales();
-        Regional::EstableceSeparadorDecimal(QLatin1Char(','));
-        Regional::EstableceFormatoFechaCorta(QStringLiteral("dd/MM/yyyy"));
-        Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(18, 5)); });
-        gDatos().ServidorSesion = QStringLiteral("sqlite");
-        gDatos().BaseDatosSesion = base.Archivo();
-        ASSERT_TRUE(gDatos().Conectar()) << gDatos().UltimoErrorConexion().toStdString();
-        gUsuario = QStringLiteral("JUAN");
-        gUNegocio = QStringLiteral("   1");
-        TalonarioActual = 0;
+        ASSERT_NO_FATAL_FAILURE(AbreSesionDePrueba(base));
         Consulta(QStringLiteral("SELECT 1 AS n"));  // the schema is read before any trace
     }
-    void TearDown() override {
-        ReiniciaGlobales();
-        Reloj::Establece({});
-        Regional::Restablece();
-        TalonarioActual = 0;
-    }
+    void TearDown() override { CierraSesionDePrueba(); }
 
     // One value through the program's connection.
     Valor Consulta(const QString& sql) {

@@ -1,24 +1,14 @@
 #include "EntornoInicio.h"
+#include "TextoPdf.h"
 #include "platform/AppDePrueba.h"
 #include "startup/ImpresorReportes.h"
 #include "startup/KelvaraListado.h"
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
-#include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The text of a PDF, page by page (pdftotext ends every page with a form feed).
-QStringList TextoPdf(const QString& archivo) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), archivo, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    QStringList paginas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty()) paginas.removeLast();
-    return paginas;
-}
 
 class Listado : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "startup/Globales.h"
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
+#include "support/SesionDePrueba.h"
 #include "vouchers/ColumnasCpte.h"
 #include "vouchers/StockCpte.h"
 #include <QMap>
@@ -56,27 +57,18 @@ protected:
     CartelContado cartel;
 
     void SetUp() override {
-        ReiniciaGlobales();
-        Regional::EstableceSeparadorDecimal(QLatin1Char(','));
-        Regional::EstableceFormatoFechaCorta(QStringLiteral("dd/MM/yyyy"));
-        Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(18, 5)); });
-        gDatos().ServidorSesion = QStringLiteral("sqlite");
-        gDatos().BaseDatosSesion = base.Archivo();
-        ASSERT_TRUE(gDatos().Conectar()) << gDatos().UltimoErrorConexion().toStdString();
-        gUsuario = QStringLiteral("JUAN");
-        gUNegocio = QStringLiteral("   1");
+        ASSERT_NO_FATAL_FAILURE(AbreSesionDePrueba(base));
         gCaja = QStringLiteral("1");
         gPeriodo = 2024;
-        TalonarioActual = 0;
         EstableceCartel(&cartel);
         base.Sql(
-            "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, LETRAS, ES, MODIFICANUMERACION, X_SUC_DEFAULT, "
+            "INSERT OR REPLACE INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, LETRAS, ES, MODIFICANUMERACION, X_SUC_DEFAULT, "
             "X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES "
             "('IR', 1, 'Informe de recepción', 'STOCK', 'X', NULL, 0, 1, 1, 99999999, 10),"
             "('TR', 1, 'Transferencia', 'STOCK', 'X', NULL, 0, 1, 1, 99999999, 10),"
             "('PE', 1, 'Consumo de insumos', 'STOCK', 'X', NULL, 0, 1, 1, 99999999, 40),"
             "('FCC', 1, 'Factura de compra', 'COMPRAS', 'X', NULL, 0, 1, 1, 99999999, 10)");
-        base.Sql("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('PE', 'STOCK', 1, 'Consumo')");
+        base.Sql("INSERT OR REPLACE INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('PE', 'STOCK', 1, 'Consumo')");
         base.Sql("UPDATE V_TA_MOTIVOSTOCK SET CUENTACONTABLE = '51101001'");
         base.Sql("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '11501001'");
         base.Sql("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('ST', 'Stock')");
@@ -88,10 +80,7 @@ protected:
     }
     void TearDown() override {
         EstableceCartel(nullptr);
-        ReiniciaGlobales();
-        Reloj::Establece({});
-        Regional::Restablece();
-        TalonarioActual = 0;
+        CierraSesionDePrueba();
     }
 
     void Configura(const QString& clave, const QString& valor) {

@@ -1,7 +1,7 @@
 // The lot and series dialog and its openers, under a decimal comma and a
 // decimal point.
+#include "DialogoLotesDePrueba.h"
 #include "platform/AppDePrueba.h"
-#include "platform/Regional.h"
 #include "platform/ui/AnfitrionDialogos.h"
 #include "platform/ui/CajaTexto.h"
 #include "platform/ui/Teclas.h"
@@ -21,21 +21,13 @@ namespace {
 
 const QString Y = QString(kSeparadorLoteSerie);
 
-class LotesySeries : public ::testing::TestWithParam<char> {
+class LotesySeries : public DialogoLotesDePrueba<FrmCargaLotesySeries> {
 protected:
-    BaseDePrueba base{false};
-    RespondedorDePrueba respuestas;
-    FrmCargaLotesySeries f;
-
     void SetUp() override {
-        ReiniciaGlobales();
-        Regional::EstableceSeparadorDecimal(QLatin1Char(GetParam()));
-        gDatos().ServidorSesion = QStringLiteral("sqlite");
-        gDatos().BaseDatosSesion = base.Archivo();
-        ASSERT_TRUE(gDatos().Conectar()) << gDatos().UltimoErrorConexion().toStdString();
+        DialogoLotesDePrueba::SetUp();
+        if (HasFatalFailure()) return;
         base.Sql("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('DepositoDefault', '0001')");
     }
-    void TearDown() override { Regional::Restablece(); }
 
     // Stock rows of article A1 in deposit 0001: lot, series, quantity.
     void Stock(const QVector<std::tuple<QString, QString, QString>>& filas, const QString& articulo = "A1") {
@@ -44,13 +36,6 @@ protected:
                                     "VALUES ('%1', 1, %2, %3, %4)")
                          .arg(articulo, lote.isNull() ? "NULL" : "'" + lote + "'", serie.isNull() ? "NULL" : "'" + serie + "'",
                               cant));
-    }
-    // A number as the dialog writes it under the current format.
-    static QString N(double d) { return FrmCargaLotesySeries::NumeroATexto(d); }
-    QStringList Columna(int c) const {
-        QStringList r;
-        for (int i = 1; i < f.MSFlexGrid1.Rows(); ++i) r << f.MSFlexGrid1.TextMatrix(i, c);
-        return r;
     }
     void Saliente(double cantidad, bool lote = true, bool serie = false) {
         f.Cantidad = cantidad;
@@ -65,17 +50,9 @@ protected:
         f.EsLote = lote;
         f.EsSerie = serie;
     }
-    // Types a text into the cell (row, col) and confirms it with a key.
-    void Escribe(int fila, int col, const QString& texto, int tecla = Tecla::Enter) {
-        f.MSFlexGrid1.MueveA(fila, col);
-        f.Editor.Abre(Tecla::Espacio);
-        f.TxtEdit.SetText(texto);
-        f.Editor.TeclaEnEditor(tecla);
-    }
 };
 
-INSTANTIATE_TEST_SUITE_P(Formatos, LotesySeries, ::testing::Values(',', '.'),
-                         [](const auto& i) { return i.param == ',' ? std::string("Coma") : std::string("Punto"); });
+INSTANTIATE_TEST_SUITE_P(Formatos, LotesySeries, ::testing::Values(',', '.'), NombreFormato);
 
 // ---- Loading ------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // The lot and position dialog and its opener, under a decimal comma and a
 // decimal point.
+#include "DialogoLotesDePrueba.h"
 #include "platform/AppDePrueba.h"
-#include "platform/Regional.h"
 #include "platform/ui/AnfitrionDialogos.h"
 #include "platform/ui/CajaTexto.h"
 #include "platform/ui/Teclas.h"
@@ -19,25 +19,16 @@ namespace {
 
 using F = FrmLoteyPosicion;
 
-class LoteyPosicion : public ::testing::TestWithParam<char> {
+class LoteyPosicion : public DialogoLotesDePrueba<FrmLoteyPosicion> {
 protected:
-    BaseDePrueba base{false};
-    RespondedorDePrueba respuestas;
-    FrmLoteyPosicion f;
-
     void SetUp() override {
-        ReiniciaGlobales();
-        Regional::EstableceSeparadorDecimal(QLatin1Char(GetParam()));
-        gDatos().ServidorSesion = QStringLiteral("sqlite");
-        gDatos().BaseDatosSesion = base.Archivo();
-        ASSERT_TRUE(gDatos().Conectar()) << gDatos().UltimoErrorConexion().toStdString();
+        DialogoLotesDePrueba::SetUp();
+        if (HasFatalFailure()) return;
         // Positions of deposit 0001, in their order of entry: B2 first.
         base.Sql("INSERT INTO MA_POSICIONES VALUES ('0001', 'B2', 1), ('0001', 'A1', 2), ('0001', 'C3', 3)");
         // One CJ holds 12 UN.
         base.Sql("INSERT INTO S_TA_EQUIV VALUES ('ART', 'UN', 'CJ', 12)");
     }
-    void TearDown() override { Regional::Restablece(); }
-
     // A balance of article ART in deposit 0001: position (NULL for none),
     // lot, base unit, balance.
     void Saldo(const QString& pos, const QString& lote, const QString& saldo, const QString& ud = "UN") {
@@ -62,22 +53,13 @@ protected:
         f.Articulo = "ART";
         f.Deposito = "0001";
     }
-    static QString N(double d) { return F::NumeroATexto(d); }
-    QStringList Columna(int c) const {
-        QStringList r;
-        for (int i = 1; i < f.MSFlexGrid1.Rows(); ++i) r << f.MSFlexGrid1.TextMatrix(i, c);
-        return r;
-    }
+    // Types a quantity into a row and confirms it with a key.
     void Escribe(int fila, const QString& texto, int tecla = Tecla::Enter) {
-        f.MSFlexGrid1.MueveA(fila, F::COL_CANT);
-        f.Editor.Abre(Tecla::Espacio);
-        f.TxtEdit.SetText(texto);
-        f.Editor.TeclaEnEditor(tecla);
+        DialogoLotesDePrueba::Escribe(fila, F::COL_CANT, texto, tecla);
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Formatos, LoteyPosicion, ::testing::Values(',', '.'),
-                         [](const auto& i) { return i.param == ',' ? std::string("Coma") : std::string("Punto"); });
+INSTANTIATE_TEST_SUITE_P(Formatos, LoteyPosicion, ::testing::Values(',', '.'), NombreFormato);
 
 // ---- Loading ------------------------------------------------------------
 

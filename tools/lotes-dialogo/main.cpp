@@ -14,6 +14,7 @@
 //               ("_" stands for Enter), for looking at the cell editor
 // The kind flags --lote, --serie and --talle say what the article asks for
 // (at least one; --lote when none is given).
+#include "../comun/SesionConsola.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
 #include "platform/ui/RespondedorQt.h"
@@ -96,16 +97,7 @@ int main(int argc, char** argv) {
     const QString unidad = libres.value(4, QStringLiteral("UN"));
 
     const QString archivo = QFileInfo(libres[0]).absoluteFilePath();
-    if (!QFileInfo::exists(archivo)) {
-        std::fprintf(stderr, "lotes-dialogo: no existe %s\n", archivo.toLocal8Bit().constData());
-        return 2;
-    }
-    gDatos().ServidorSesion = QStringLiteral("sqlite");
-    gDatos().BaseDatosSesion = archivo;
-    if (!gDatos().Conectar()) {
-        std::fprintf(stderr, "lotes-dialogo: %s\n", gDatos().UltimoErrorConexion().toLocal8Bit().constData());
-        return 2;
-    }
+    if (!ConectaArchivo("lotes-dialogo", archivo)) return 2;
     CargaConfiguracion();
     RespondedorQt respondedor;
     EstableceRespondedor(&respondedor);

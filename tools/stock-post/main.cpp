@@ -8,6 +8,7 @@
 // (0 code, 1 description, 5 unit, 6 deposit, 7 quantity, 21 lots, 22 series
 // or quantities ...); each further line is one grid row. Messages the
 // posting shows go to standard error.
+#include "../comun/SesionConsola.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
@@ -125,18 +126,9 @@ int main(int argc, char** argv) {
     }
 
     const QString archivo = QFileInfo(libres[0]).absoluteFilePath();
-    if (!QFileInfo::exists(archivo)) {
-        std::fprintf(stderr, "stock-post: no existe %s\n", archivo.toLocal8Bit().constData());
-        return 2;
-    }
     RespondedorConsola respondedor;
     EstableceRespondedor(&respondedor);
-    gDatos().ServidorSesion = QStringLiteral("sqlite");
-    gDatos().BaseDatosSesion = archivo;
-    if (!gDatos().Conectar()) {
-        std::fprintf(stderr, "stock-post: %s\n", gDatos().UltimoErrorConexion().toLocal8Bit().constData());
-        return 2;
-    }
+    if (!ConectaArchivo("stock-post", archivo)) return 2;
     CargaConfiguracion();
     if (RecortaBlancos(gUNegocio).isEmpty()) gUNegocio = QStringLiteral("   1");
 

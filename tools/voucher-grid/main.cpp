@@ -7,6 +7,7 @@
 // fixed pitch of TWIPS per character (120 by default) or, with --fuente, in
 // the application's default font. Hidden columns are left out unless
 // --todas is given.
+#include "../comun/SesionConsola.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include "vouchers/GrillasCpte.h"
@@ -69,16 +70,7 @@ int main(int argc, char** argv) {
     }
 
     const QString archivo = QFileInfo(libres[0]).absoluteFilePath();
-    if (!QFileInfo::exists(archivo)) {
-        std::fprintf(stderr, "voucher-grid: no existe %s\n", archivo.toLocal8Bit().constData());
-        return 2;
-    }
-    gDatos().ServidorSesion = QStringLiteral("sqlite");
-    gDatos().BaseDatosSesion = archivo;
-    if (!gDatos().Conectar()) {
-        std::fprintf(stderr, "voucher-grid: %s\n", gDatos().UltimoErrorConexion().toLocal8Bit().constData());
-        return 2;
-    }
+    if (!ConectaArchivo("voucher-grid", archivo)) return 2;
     CargaConfiguracion();
     if (maderera) gMaderera = true;
 

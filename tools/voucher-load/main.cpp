@@ -5,6 +5,7 @@
 // every row, every column (the article grid by default; 1 tasks, 3 other
 // concepts). Message boxes are printed on standard error and answered with
 // their first button (an error dialog therefore ends the load).
+#include "../comun/SesionConsola.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/Respondedor.h"
 #include "startup/Configuracion.h"
@@ -27,13 +28,7 @@ class RespondedorConsola : public Respondedor {
 public:
     int Responde(const QString& texto, int estilo, const QString& titulo) override {
         std::fprintf(stderr, "[%s] %s\n", titulo.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
-        switch (estilo & 7) {
-        case Estilo::AbortarReintentarIgnorar: return Respuesta::Abortar;
-        case Estilo::SiNoCancelar:
-        case Estilo::SiNo: return Respuesta::Si;
-        case Estilo::ReintentarCancelar: return Respuesta::Cancelar;
-        default: return Respuesta::Aceptar;
-        }
+        return PrimerBoton(estilo);
     }
 };
 
@@ -83,18 +78,9 @@ int main(int argc, char** argv) {
     if (libres.size() != 4) return Uso();
 
     const QString archivo = QFileInfo(libres[0]).absoluteFilePath();
-    if (!QFileInfo::exists(archivo)) {
-        std::fprintf(stderr, "voucher-load: no existe %s\n", archivo.toLocal8Bit().constData());
-        return 2;
-    }
     RespondedorConsola respondedor;
     EstableceRespondedor(&respondedor);
-    gDatos().ServidorSesion = QStringLiteral("sqlite");
-    gDatos().BaseDatosSesion = archivo;
-    if (!gDatos().Conectar()) {
-        std::fprintf(stderr, "voucher-load: %s\n", gDatos().UltimoErrorConexion().toLocal8Bit().constData());
-        return 2;
-    }
+    if (!ConectaArchivo("voucher-load", archivo)) return 2;
     CargaConfiguracion();
 
     Grilla tareas(QStringLiteral("MSFlexGrid1")), articulos(QStringLiteral("MSFlexGrid2")),

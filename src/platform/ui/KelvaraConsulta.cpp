@@ -1,4 +1,5 @@
 #include "KelvaraConsulta.h"
+#include "VentanaDialogo.h"
 #include "Teclas.h"
 #include "platform/Falla.h"
 #include "platform/db/KelvaraDatos.h"
@@ -195,9 +196,9 @@ QString KelvaraConsulta::AnchosDe(const QString& tabla) const {
 // ---- Qt window -----------------------------------------------------------------
 
 namespace {
-class VistaConsulta : public QDialog {
+class VistaConsulta : public VentanaDialogo {
 public:
-    VistaConsulta(KelvaraConsulta& c, QWidget* padre) : QDialog(padre), c_(c) {
+    VistaConsulta(KelvaraConsulta& c, QWidget* padre) : VentanaDialogo(c, padre), c_(c) {
         setObjectName(QStringLiteral("KelvaraConsulta"));
         setWindowTitle(c_.Titulo);
         resize(640, 420);
@@ -246,11 +247,6 @@ public:
         connect(botones, &QDialogButtonBox::rejected, this, [this] { c_.Cancela(); });
         Llena();
         busqueda_->setFocus();
-    }
-
-    void reject() override {
-        if (!c_.Descargado()) c_.CierraVentana();
-        QDialog::reject();
     }
 
 protected:

@@ -1,4 +1,5 @@
 #include "PideFecha.h"
+#include "VentanaDialogo.h"
 #include "platform/Regional.h"
 #include "platform/Reloj.h"
 #include <QCalendarWidget>
@@ -8,9 +9,9 @@
 #include <QVBoxLayout>
 
 namespace {
-class VistaFecha : public QDialog {
+class VistaFecha : public VentanaDialogo {
 public:
-    VistaFecha(DialogoFecha& d, QWidget* padre) : QDialog(padre), d_(d) {
+    VistaFecha(DialogoFecha& d, QWidget* padre) : VentanaDialogo(d, padre), d_(d) {
         setWindowTitle(QStringLiteral("Fecha"));
         auto* lay = new QVBoxLayout(this);
         calendario_ = new QCalendarWidget(this);
@@ -26,10 +27,6 @@ public:
         connect(botones, &QDialogButtonBox::accepted, this, [this] { d_.Acepta(calendario_->selectedDate()); });
         connect(botones, &QDialogButtonBox::rejected, this, [this] { d_.Cancela(); });
         connect(calendario_, &QCalendarWidget::activated, this, [this](QDate f) { d_.Acepta(f); });
-    }
-    void reject() override {
-        if (!d_.Descargado()) d_.CierraVentana();
-        QDialog::reject();
     }
 
 private:

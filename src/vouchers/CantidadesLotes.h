@@ -1,0 +1,56 @@
+#pragma once
+// What the lot dialogs (lots and series; lots and positions) do alike with
+// the quantity column of their grid: propose a distribution of the line's
+// quantity over the rows, judge every quantity again on accept, and settle a
+// sum that differs from the quantity asked for. Each dialog passes its own
+// columns, its own quantity field and its own wording.
+#include "vouchers/GrillasCpte.h"
+#include "platform/ui/Grilla.h"
+#include <QString>
+#include <functional>
+
+namespace CantidadesLotes {
+
+// The dialogs' text measure: the window's font when there is a display, a
+// fixed pitch without one; a little room beside the text for the cell's
+// margins.
+MedidorTexto Medidor();
+
+// The sum of a column's data rows, all but the row MenosCual.
+double SumaColumna(const Grilla& g, int col, int MenosCual);
+
+// Fills the quantity column from the first row on, each row up to what it
+// has available (a figure below zero offers nothing), until the quantity is
+// placed.
+void Distribuye(Grilla& g, double cantidad, int colDisponible, int colCant);
+
+// Every column with a text gets the width of its longest text, but the
+// columns `conserva` keeps as they are.
+void AjustaAnchos(Grilla& g, const MedidorTexto& medidor, const std::function<bool(int col)>& conserva);
+
+// The checks every typed quantity passes first: it reads as a number and
+// is not below zero. The message of the first one it fails; empty, with the
+// quantity in q, when it passes both.
+QString RechazoNumero(const QString& texto, double& q);
+
+// The editor's check refusing a quantity: the message is shown (true);
+// empty, nothing is refused (false).
+bool Rechaza(const QString& mensaje);
+
+// The accept judges every quantity again: a text may have reached its cell
+// without the check (a click away from the open editor). The first refused
+// row is told, with its number; false then.
+bool CantidadesAceptadas(const Grilla& g, int colCant,
+                         const std::function<QString(int fila, const QString& texto)>& rechazo);
+
+// Whether the rows add up to the quantity asked for; an error on the way is
+// shown and counts as no.
+bool SumaIgual(const std::function<double()>& suma, double cantidad);
+
+// A sum that differs from the quantity asked for: the operator may take the
+// sum as the new quantity. A shortfall in a window that was not shown is
+// told with `faltante` and refused. False: the accept stops.
+bool AjustaCantidadPedida(double& cantidad, const std::function<double()>& suma, bool mostrarForm,
+                          const QString& faltante);
+
+}  // namespace CantidadesLotes

@@ -1,5 +1,6 @@
 #include "Enlaces.h"
 #include "query/FrmConsultaSC.h"
+#include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
@@ -30,5 +31,6 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     EnlazaPendientes(ventana, &vista);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
     EnlazaGrabacion(ventana, vista);
+    EnlazaCargaLineas(ventana);
     RegistraPaginasVinculadas();
 }

@@ -7,11 +7,7 @@
 #include "startup/Globales.h"
 #include <QRegularExpression>
 
-const QStringList FrmFiltrosCarga::ColumnasEspeciales{
-    QStringLiteral("IdFormPedido"), QStringLiteral("IdArticulo"),      QStringLiteral("IdFamilia"),
-    QStringLiteral("IdTipo"),       QStringLiteral("IdRubro"),         QStringLiteral("CuentaProveedor"),
-    QStringLiteral("IdUnidad"),     QStringLiteral("CodigoBarra"),
-};
+const QStringList FrmFiltrosCarga::ColumnasEspeciales = ColumnasEspecialesFiltro();
 
 FrmFiltrosCarga::FrmFiltrosCarga() {
     struct Def { CampoTexto* caja; const char* campo; const char* tag; };
@@ -47,30 +43,21 @@ void FrmFiltrosCarga::Form_Load() {
     Articulos.SetVisible(FiltroArticulos);
 }
 
-QString FrmFiltrosCarga::ListaLiterales(const QString& lista) {
-    QStringList literales;
-    for (const QString& codigo : lista.split(QLatin1Char(','))) literales << LiteralSQL::Texto(codigo);
-    return literales.join(QLatin1Char(','));
-}
+QStringList FrmFiltrosCarga::ListaCodigos(const QString& lista) { return lista.split(QLatin1Char(',')); }
 
-QString FrmFiltrosCarga::ListaValores(const QString& lista) {
-    static const QRegularExpression numero(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    QStringList literales;
+QStringList FrmFiltrosCarga::ListaValores(const QString& lista) {
+    QStringList valores;
     for (const QString& bruto : lista.split(QLatin1Char(','))) {
         QString v = bruto.trimmed();
-        if (v.isEmpty()) continue;
-        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
-            literales << LiteralSQL::Texto(v.mid(1, v.size() - 2));
-        else if (numero.match(v).hasMatch())
-            literales << v;   // digits, a sign and a point only
-        else
-            literales << LiteralSQL::Texto(v);
+        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\''))) v = v.mid(1, v.size() - 2);
+        else if (v.isEmpty()) continue;
+        valores << v;
     }
-    return literales.join(QLatin1Char(','));
+    return valores;
 }
 
 void FrmFiltrosCarga::ArmaWhereFiltros(bool IncluirArticulos) {
-    Where.clear();
+    Filtro.Limpia();
     Cancelar = false;
 
     if (FiltroEspecial) {
@@ -82,38 +69,34 @@ void FrmFiltrosCarga::ArmaWhereFiltros(bool IncluirArticulos) {
             if (columna.isEmpty())
                 throw Falla(5, QStringLiteral("Columna de filtro no permitida: ") + EspecialName,
                             QStringLiteral("ArmaWhereFiltros"));
-            const QString valores = ListaValores(c->Text());
-            if (!valores.isEmpty())
-                Where = QStringLiteral(" where ") + columna + QStringLiteral(" in (") + valores + QStringLiteral(") ");
+            const QStringList valores = ListaValores(c->Text());
+            if (!valores.isEmpty()) Filtro.Listas << ListaFiltro{columna, valores, true};
         }
     }
 
+    // A family list replaces the special one.
     if (CampoTexto* c = Caja(QStringLiteral("familias")); c && !c->Text().trimmed().isEmpty()) {
         QString sinBlancos = c->Text();
         sinBlancos.remove(QLatin1Char(' '));
         c->SetText(sinBlancos);
-        Where = QStringLiteral(" where idfamilia in (") + ListaLiterales(sinBlancos) + QStringLiteral(") ");
+        Filtro.Listas = {ListaFiltro{QStringLiteral("Familias"), ListaCodigos(sinBlancos), false}};
     }
 
-    struct Lista { const char* campo; const char* columna; bool incluida; };
+    struct Lista { const char* campo; bool incluida; };
     const Lista listas[] = {
-        {"Marcas", "ltrim(IdTipo)", true},
-        {"Proveedores", "CUENTAPROVEEDOR", true},
-        {"Rubros", "ltrim(IdRubro)", true},
-        {"Articulos", "ltrim(IdArticulo)", IncluirArticulos && FiltroArticulos},
+        {"Marcas", true},
+        {"Proveedores", true},
+        {"Rubros", true},
+        {"Articulos", IncluirArticulos && FiltroArticulos},
     };
     for (const Lista& l : listas) {
         if (!l.incluida) continue;
         CampoTexto* c = Caja(QString::fromLatin1(l.campo));
         if (!c || c->Text().trimmed().isEmpty()) continue;
-        Where += (Where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + QString::fromLatin1(l.columna) +
-                 QStringLiteral(" in (") + ListaLiterales(c->Text()) + QStringLiteral(") ");
+        Filtro.Listas << ListaFiltro{QString::fromLatin1(l.campo), ListaCodigos(c->Text()), false};
     }
 
-    if (SinComodato) {
-        if (Where.isEmpty()) Where = QStringLiteral(" where EnComodato = 0 or EnComodato is null ");
-        else Where += QStringLiteral(" and (EnComodato = 0 or EnComodato is null) ");
-    }
+    Filtro.SinComodato = SinComodato;
     if (!PropusoFamilias) FiltrosFamilias = false;
 }
 
@@ -121,8 +104,8 @@ void FrmFiltrosCarga::CmdAceptar_Click() {
     try {
         ArmaWhereFiltros(true);
     } catch (const std::exception& e) {
-        // A clause that cannot be built loads nothing; the dialog stays open.
-        Where.clear();
+        // A filter that cannot be built loads nothing; the dialog stays open.
+        Filtro.Limpia();
         gFunciones().MensajeError(e, QStringLiteral("CmdAceptar_Click"));
         return;
     }
@@ -131,7 +114,7 @@ void FrmFiltrosCarga::CmdAceptar_Click() {
 
 void FrmFiltrosCarga::CmdCancelar_Click() {
     Cancelar = true;
-    Where.clear();
+    Filtro.Limpia();
     FiltrosFamilias = false;
     FiltroEspecial = false;
     PropusoFamilias = false;
@@ -139,7 +122,7 @@ void FrmFiltrosCarga::CmdCancelar_Click() {
 }
 
 void FrmFiltrosCarga::CierraVentana() {
-    Where.clear();
+    Filtro.Limpia();
     Cancelar = true;
     Descarga();
 }
@@ -191,7 +174,7 @@ void FrmFiltrosCarga::cmdConsultar_Click() {
                 if (tag == QLatin1String("ARTICULOS")) {
                     // The articles the other boxes select.
                     ArmaWhereFiltros(false);
-                    fuente += Where;
+                    fuente += WhereFiltroCarga(Filtro);
                 }
                 KelvaraConsulta& consulta = gConsulta();
                 consulta.CamposRetorno.clear();

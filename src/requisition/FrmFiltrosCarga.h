@@ -2,14 +2,16 @@
 // The article filter dialog "Filtros de Carga": lists of families, brands
 // (article types), suppliers and categories, each a comma list of codes typed
 // or picked in multiple-choice lookups (F5 or "Consultar" on the box), turned
-// into the WHERE clause over V_MA_ARTICULOS that Aceptar leaves in Where.
+// by Aceptar into the structured filter Filtro (field -> codes, flags).
 //
 // The caller may write a supplier into Proveedores (TxtFields 2), shows a
-// fresh instance modally (MuestraModal), reads Where and drops it. Where is
+// fresh instance modally (MuestraModal), reads Filtro and drops it. Filtro is
 // empty when nothing was chosen, after Cancelar and after the close box.
 //
-// Every code reaches the clause as a quoted literal (an apostrophe in a code
-// stays data); the special filter's column comes only from a fixed list.
+// No SQL text leaves the dialog: the loader builds the clause from Filtro
+// (WhereFiltroCarga), every code a literal; the special filter's column
+// comes only from a fixed list.
+#include "FiltroCarga.h"
 #include "platform/ui/AnfitrionDialogos.h"
 #include "platform/ui/CampoTexto.h"
 #include "platform/ui/KelvaraCampos.h"
@@ -27,7 +29,7 @@ public:
     void CierraVentana() override;
 
     // ---- Public fields: parameters and results ----
-    QString Where;                  // result: " where ..." or empty
+    FiltroCarga Filtro;             // result: the lists chosen; empty for none
     bool FiltrosFamilias = false;   // parameter: show "Proponer Familias"; result: left through it
     bool FiltroEspecial = false;    // parameter: show the special filter
     QString EspecialName;           // parameter: the special filter's column (see ColumnasEspeciales)
@@ -70,17 +72,16 @@ public:
     void TxtFields_KeyDown(int indice, int& codigo, int mayusculas);
     void TxtFields_GotFocus(int indice);
 
-    // Builds Where from the boxes; the articles box counts only when
-    // `IncluirArticulos` and FiltroArticulos.
+    // Builds Filtro from the boxes; the articles box counts only when
+    // `IncluirArticulos` and FiltroArticulos. A special column outside the
+    // fixed list raises a Falla.
     void ArmaWhereFiltros(bool IncluirArticulos);
 
-    // A comma list of codes as a comma list of quoted literals, each code
-    // exactly as typed ("01,02" -> "'01','02'").
-    static QString ListaLiterales(const QString& lista);
-    // The special filter's values: numbers as number literals, anything else
-    // (an item in apostrophes loses them) as a quoted literal; empty items
-    // are left out.
-    static QString ListaValores(const QString& lista);
+    // A comma list of codes, each exactly as typed ("01, 02" -> "01", " 02").
+    static QStringList ListaCodigos(const QString& lista);
+    // The special filter's values: trimmed, an item in apostrophes loses
+    // them, empty items are left out.
+    static QStringList ListaValores(const QString& lista);
 
 private:
     CampoTexto* Caja(const QString& campo);

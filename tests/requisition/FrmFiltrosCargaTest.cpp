@@ -1,4 +1,5 @@
-// The article filter dialog: the WHERE clause for a table of choices (run
+// The article filter dialog: the structured filter for a table of choices,
+// and the WHERE clause the loader builds from it (run
 // against the article table, so that it is proved valid and that an
 // apostrophe stays data), cancel and close box, the family proposal, the
 // multiple-choice lookups, and the real window offscreen.
@@ -109,9 +110,47 @@ TEST_F(FiltrosCarga, WhereParaUnaTablaDeElecciones) {
         f.CmdAceptar_Click();
         EXPECT_TRUE(f.Descargado());
         EXPECT_FALSE(f.Cancelar);
-        EXPECT_EQ(f.Where, c.where);
-        EXPECT_EQ(Articulos(f.Where), c.encontrados);
+        EXPECT_EQ(WhereFiltroCarga(f.Filtro), c.where);
+        EXPECT_EQ(Articulos(WhereFiltroCarga(f.Filtro)), c.encontrados);
     }
+}
+
+// What crosses the dialog's boundary is the lists of codes and the flags,
+// never SQL text.
+TEST_F(FiltrosCarga, FiltroEstructuradoParaUnaTablaDeElecciones) {
+    using L = ListaFiltro;
+    struct Caso {
+        const char* nombre;
+        QString familias, marcas, proveedores;
+        bool sinComodato;
+        QVector<ListaFiltro> listas;
+    };
+    const Caso casos[] = {
+        {"nada", "", "", "", false, {}},
+        {"familias sin blancos", " 01 , 02", "", "", false, {L{"Familias", {"01", "02"}, false}}},
+        {"proveedor con apostrofo y blanco", "", "", "O'B, P2", false, {L{"Proveedores", {"O'B", " P2"}, false}}},
+        {"familia, marca y comodato", "01", "A') or 1=1 --", "", true,
+         {L{"Familias", {"01"}, false}, L{"Marcas", {"A') or 1=1 --"}, false}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FrmFiltrosCarga f;
+        f.SinComodato = c.sinComodato;
+        f.Form_Load();
+        f.Familias.SetText(c.familias);
+        f.Marcas.SetText(c.marcas);
+        f.Proveedores.SetText(c.proveedores);
+        f.CmdAceptar_Click();
+        EXPECT_EQ(f.Filtro.Listas, c.listas);
+        EXPECT_EQ(f.Filtro.SinComodato, c.sinComodato);
+        EXPECT_EQ(f.Filtro.Vacio(), c.listas.isEmpty() && !c.sinComodato);
+    }
+    // A list for a field outside the fixed ones never reaches the statement.
+    FiltroCarga malo;
+    malo.Listas << ListaFiltro{QStringLiteral("1=1 or IdArticulo"), {QStringLiteral("X")}, false};
+    EXPECT_THROW(WhereFiltroCarga(malo), std::exception);
+    malo.Listas[0].Especial = true;
+    EXPECT_THROW(WhereFiltroCarga(malo), std::exception);
 }
 
 TEST_F(FiltrosCarga, FamiliasPierdenLosBlancosEnLaCaja) {
@@ -138,7 +177,7 @@ TEST_F(FiltrosCarga, FiltroEspecial) {
         EXPECT_EQ(f.PrimerCampo, 4);
         f.Especial.SetText(c.valores);
         f.CmdAceptar_Click();
-        EXPECT_EQ(f.Where, c.where) << c.valores.toStdString();
+        EXPECT_EQ(WhereFiltroCarga(f.Filtro), c.where) << c.valores.toStdString();
     }
     // A family list replaces the special clause.
     FrmFiltrosCarga g;
@@ -148,7 +187,7 @@ TEST_F(FiltrosCarga, FiltroEspecial) {
     g.Especial.SetText(QStringLiteral("12"));
     g.Familias.SetText(QStringLiteral("01"));
     g.CmdAceptar_Click();
-    EXPECT_EQ(g.Where, QStringLiteral(" where idfamilia in ('01') "));
+    EXPECT_EQ(WhereFiltroCarga(g.Filtro), QStringLiteral(" where idfamilia in ('01') "));
 }
 
 TEST_F(FiltrosCarga, ColumnaEspecialFueraDeLaListaNoArmaNada) {
@@ -160,7 +199,7 @@ TEST_F(FiltrosCarga, ColumnaEspecialFueraDeLaListaNoArmaNada) {
     f.Form_Load();
     f.Especial.SetText(QStringLiteral("1"));
     f.CmdAceptar_Click();
-    EXPECT_EQ(f.Where, QString());
+    EXPECT_EQ(WhereFiltroCarga(f.Filtro), QString());
     EXPECT_FALSE(f.Descargado());   // the dialog stays open
     ASSERT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("Columna de filtro no permitida")));
@@ -172,7 +211,7 @@ TEST_F(FiltrosCarga, CancelarYCierreNoDevuelvenNada) {
     f.Form_Load();
     f.Familias.SetText(QStringLiteral("01"));
     f.CmdCancelar_Click();
-    EXPECT_EQ(f.Where, QString());
+    EXPECT_EQ(WhereFiltroCarga(f.Filtro), QString());
     EXPECT_TRUE(f.Cancelar);
     EXPECT_FALSE(f.FiltrosFamilias);
     EXPECT_TRUE(f.Descargado());
@@ -182,9 +221,9 @@ TEST_F(FiltrosCarga, CancelarYCierreNoDevuelvenNada) {
     g.Form_Load();
     g.Marcas.SetText(QStringLiteral("A"));
     g.ArmaWhereFiltros(false);
-    ASSERT_FALSE(g.Where.isEmpty());
+    ASSERT_FALSE(g.Filtro.Vacio());
     g.CierraVentana();
-    EXPECT_EQ(g.Where, QString());
+    EXPECT_EQ(WhereFiltroCarga(g.Filtro), QString());
     EXPECT_TRUE(g.Cancelar);
 }
 
@@ -197,7 +236,7 @@ TEST_F(FiltrosCarga, ProponerFamilias) {
     f.Familias.SetText(QStringLiteral("01"));
     f.cmdFiltrosFlias_Click();
     EXPECT_TRUE(f.FiltrosFamilias);
-    EXPECT_EQ(f.Where, QStringLiteral(" where idfamilia in ('01') "));
+    EXPECT_EQ(WhereFiltroCarga(f.Filtro), QStringLiteral(" where idfamilia in ('01') "));
 
     FrmFiltrosCarga g;
     g.FiltrosFamilias = true;
@@ -369,7 +408,7 @@ TEST_F(FiltrosCarga, VentanaReal) {
         return true;
     });
     MuestraModal(f);
-    EXPECT_EQ(f.Where,
+    EXPECT_EQ(WhereFiltroCarga(f.Filtro),
               QStringLiteral(" where idfamilia in ('01')  and ltrim(IdTipo) in ('B')  and CUENTAPROVEEDOR in ('P1') "));
 
     FrmFiltrosCarga g;
@@ -382,7 +421,7 @@ TEST_F(FiltrosCarga, VentanaReal) {
     });
     MuestraModal(g);
     EXPECT_TRUE(g.Cancelar);
-    EXPECT_EQ(g.Where, QString());
+    EXPECT_EQ(WhereFiltroCarga(g.Filtro), QString());
 }
 
 }  // namespace

@@ -1,0 +1,458 @@
+#include "CargaLineasBrisomar.h"
+#include "FiltroCarga.h"
+#include "FrmBrisomar.h"
+#include "FrmFiltrosCarga.h"
+#include "LineasBrisomar.h"
+#include "lookup/BuscaArticulo.h"
+#include "numbering/ClsCmnCptes.h"
+#include "platform/Falla.h"
+#include "platform/KelvaraFunciones.h"
+#include "platform/Respondedor.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/db/Recordset.h"
+#include "startup/Dll_Display.h"
+#include "startup/Globales.h"
+#include <QCoreApplication>
+#include <QWidget>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+using Col = LineasBrisomar::Columna;
+const QString kTitulo = QStringLiteral("Cargando Artículos");
+const QString kFiltroPicker = QStringLiteral(" finalizada = 0 and anulada = 0 ");
+
+QString Limpio(const Valor& v) { return gFunciones().ValorNoNulo(v).Texto().trimmed(); }
+
+// The components of a composite article; none for a plain one.
+void AbreComponentes(const QString& articulo, Recordset& rs) {
+    gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS a inner join v_ma_insumos b on a.idarticulo = "
+                                          "b.idarticuloINSUMO  WHERE b.IDARTICULO = ") +
+                               LiteralSQL::Texto(gFunciones().AnchoFijo(articulo.trimmed(), 25)),
+                           rs);
+}
+
+// The window's own voucher class, created on first use.
+ClsCmnCptes& Cptes(FrmBrisomar& ventana) {
+    auto* p = ventana.findChild<QObject*>(QStringLiteral("ClsCmnCptesBrisomar"));
+    struct Portador : QObject {
+        ClsCmnCptes c;
+    };
+    if (!p) {
+        p = new Portador;
+        p->setObjectName(QStringLiteral("ClsCmnCptesBrisomar"));
+        p->setParent(&ventana);
+    }
+    return static_cast<Portador*>(p)->c;
+}
+
+QString EligeOrden(FrmBrisomar& ventana, const QString& tc) {
+    QString id, complemento = QStringLiteral("0"), proveedor;
+    Cptes(ventana).ConsultaComprobante(tc, id, Valor(kFiltroPicker), complemento, proveedor);
+    return id;
+}
+}  // namespace
+
+// One load: the other commands off, the grid drawn once at the end, the
+// banner closed and everything put back however the load ends.
+class CargaLineasBrisomar::Sesion {
+public:
+    explicit Sesion(CargaLineasBrisomar& c) : c_(c), f_(c.f) {
+        c_.cargando_ = true;
+        c_.cuenta_ = 0;
+        c_.total_ = 0;
+        c_.barra_ = 0;
+        c_.rechazadas_.clear();
+        for (BotonComando* b : Botones()) {
+            botones_.push_back(b->Enabled);
+            b->Enabled = false;
+        }
+        for (int p = 1; p <= 8; ++p) {
+            propiedades_[p - 1] = f_.Propiedad(p);
+            f_.HabilitaPropiedad(p, false);
+        }
+        pendientes_ = f_.MSFlexGrid1.Enabled;
+        f_.MSFlexGrid1.Enabled = false;
+        if (f_.Ventana) f_.Ventana->setEnabled(false);
+        redraw_ = f_.MSFlexGrid2.Redraw();
+        f_.MSFlexGrid2.SetRedraw(false);
+        emit f_.Cambiado();
+    }
+    ~Sesion() {
+        gCartel().CartelCerrar();
+        f_.OmitirMensaje = false;
+        f_.MSFlexGrid2.SetRedraw(redraw_);
+        size_t i = 0;
+        for (BotonComando* b : Botones()) b->Enabled = botones_[i++];
+        for (int p = 1; p <= 8; ++p) f_.HabilitaPropiedad(p, propiedades_[p - 1]);
+        f_.MSFlexGrid1.Enabled = pendientes_;
+        if (f_.Ventana) f_.Ventana->setEnabled(true);
+        c_.cargando_ = false;
+        emit f_.Cambiado();
+        // Switching the window off took the focus away: the lines get it
+        // back, so that the user goes on typing on the last line loaded.
+        if (f_.Ventana) f_.Ventana->activateWindow();
+        f_.MSFlexGrid2.SetFocus();
+    }
+
+private:
+    std::vector<BotonComando*> Botones() {
+        return {&f_.CmdUsuario, &f_.CmdConsultar2,  &f_.CmdFinaliza,         &f_.CmdVerFac,
+                &f_.CmdVerPendientes, &f_.CmdImprimir, &f_.CmdInsertar, &f_.cmdCargarTomaPedido,
+                &f_.CmdDesdeOP, &f_.CmdFicha};
+    }
+    CargaLineasBrisomar& c_;
+    FrmBrisomar& f_;
+    std::vector<bool> botones_;
+    bool propiedades_[8]{};
+    bool pendientes_ = true;
+    bool redraw_ = true;
+};
+
+CargaLineasBrisomar::CargaLineasBrisomar(FrmBrisomar& ventana) : QObject(&ventana), f(ventana) {
+    setObjectName(QStringLiteral("CargaLineasBrisomar"));
+    connect(&f.MSFlexGrid2, &Grilla::CeldaCambiada, this, &CargaLineasBrisomar::CeldaCambiada);
+}
+
+// A refused line's mark goes when the user changes its article.
+void CargaLineasBrisomar::CeldaCambiada(int fila, int col) {
+    if (cargando_ || col != Col::Articulo) return;
+    Grilla& g = f.MSFlexGrid2;
+    if (g.Row() != fila || g.Col() != col || g.CellForeColor() != kColorRechazo) return;
+    g.SetCellForeColor(0);
+    g.SetCellFontBold(false);
+}
+
+int CargaLineasBrisomar::FilaParaLinea() {
+    Grilla& g = f.MSFlexGrid2;
+    if (g.Rows() <= g.FixedRows() || !g.TextMatrix(g.Rows() - 1, Col::Articulo).trimmed().isEmpty())
+        g.SetRows(g.Rows() + 1);
+    const int fila = g.Rows() - 1;
+    g.MueveA(fila, Col::Articulo);
+    return fila;
+}
+
+bool CargaLineasBrisomar::Alimenta(const QString& articulo, const QString& descripcion, const QString& cantidad,
+                                  const QString& tc, const QString& cpte) {
+    Grilla& g = f.MSFlexGrid2;
+    const int fila = FilaParaLinea();
+    g.SetTextMatrix(fila, Col::Articulo, articulo);
+    g.SetTextMatrix(fila, Col::Descripcion, descripcion);
+    f.OmitirMensaje = true;
+    const bool aceptada = f.IngresaEnLinea(fila, Col::Articulo, articulo);
+    f.OmitirMensaje = false;
+    if (!aceptada) {
+        // The editor stayed open on the article: mark it while it is current.
+        if (g.Row() == fila && g.Col() == Col::Articulo) {
+            g.SetCellForeColor(kColorRechazo);
+            g.SetCellFontBold(true);
+        }
+        rechazadas_ << QString::number(fila) + QStringLiteral(": ") + articulo;
+    }
+    // Leaving the article cell puts the editor's text into it and closes it.
+    g.MueveA(fila, Col::Cantidad);
+    g.SetTextMatrix(fila, Col::Articulo, articulo);
+    g.SetTextMatrix(fila, Col::Cantidad, cantidad);
+    if (!tc.isEmpty()) {
+        g.SetTextMatrix(fila, Col::TcOrigen, tc);
+        g.SetTextMatrix(fila, Col::CpteOrigen, cpte);
+    }
+    return Avanza();
+}
+
+bool CargaLineasBrisomar::Avanza() {
+    ++cuenta_;
+    if (barra_ > 100) barra_ = 0;
+    barra_ += 10;
+    bool cancelado = false;
+    gCartel().CartelMostrar(cancelado, Valor(kTitulo),
+                            Valor(QString::number(cuenta_) + QStringLiteral(" de ") + QString::number(total_)),
+                            Valor(QString(barra_, QLatin1Char('|'))));
+    return !cancelado;
+}
+
+void CargaLineasBrisomar::AvisaRechazadas() {
+    if (rechazadas_.isEmpty()) return;
+    MsgBox(QStringLiteral("Las siguientes líneas no pasaron la validación (artículo inexistente, suspendido o "
+                          "bloqueado para compras) y quedaron marcadas en rojo:") +
+               QStringLiteral("\r") + rechazadas_.join(QStringLiteral("\r")),
+           Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+}
+
+// ---- Work order ----------------------------------------------------------------
+
+void CargaLineasBrisomar::cmdCargarTomaPedido_Click() {
+    if (cargando_) return;
+    QString id;
+    try {
+        id = EligeOrden(f, QStringLiteral("OT"));
+    } catch (const std::exception& e) {
+        gFunciones().MensajeError(e, QStringLiteral("cmdCargarTomaPedido_Click"));
+        return;
+    }
+    if (id.trimmed().isEmpty()) return;
+    CargaOrdenTrabajo(id);
+}
+
+void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
+    if (cargando_ || id.trimmed().isEmpty()) return;
+    Recordset insumos, componentes;
+    try {
+        {
+            Recordset rs;
+            gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC='PR' AND NROORDENDETRABAJO=") +
+                                       LiteralSQL::Texto(id) + QStringLiteral(" AND ANULADA=0 AND ANTICIPO=0"),
+                                   rs);
+            if (!rs.Eof()) {
+                const Valor aprobado = rs.Fields(QStringLiteral("APROBADO"));
+                const QString presupuesto = Limpio(rs.Fields(QStringLiteral("IdComprobante")));
+                gDatos().CierraRecordset(rs);
+                if (!aprobado.EsNulo() && !aprobado.EsVacio() && !aprobado.ComoBooleano()) {
+                    MsgBox(QStringLiteral("El presupuesto ") + presupuesto +
+                               QStringLiteral(" NO esta aprobado, toda OT con un presupuesto no tiene permitido generar "
+                                              "una salida del pañol sin estar aprobado el presupuesto"),
+                           Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador!"));
+                    return;
+                }
+                gDatos().EjecutaSQL(QStringLiteral("UPDATE V_MV_CPTE SET PRVENTA=") + LiteralSQL::Texto(presupuesto) +
+                                    QStringLiteral(" WHERE TC='OT' AND IDCOMPROBANTE=") + LiteralSQL::Texto(id));
+                // A link that could not be written is not passed over.
+                if (gDatos().Conexion().Errors().Count() > 0)
+                    throw Falla(5, gDatos().Conexion().Errors().Item(0).Description,
+                                QStringLiteral("cmdCargarTomaPedido_Click"));
+            }
+        }
+        gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND IDCOMPROBANTE = ") +
+                                   LiteralSQL::Texto(id) + QStringLiteral(" ORDER BY SECUENCIA"),
+                               insumos);
+        if (insumos.Eof()) {
+            gDatos().CierraRecordset(insumos);
+            return;
+        }
+        Sesion sesion(*this);
+        total_ = insumos.RecordCount();
+        gCartel().CartelInicio(kTitulo, true);
+        bool sigue = true;
+        try {
+            while (sigue && !insumos.Eof()) {
+                const QString articulo = Limpio(insumos.Fields(QStringLiteral("IdArticulo")));
+                AbreComponentes(articulo, componentes);
+                if (componentes.Eof()) {
+                    const double resto =
+                        gFunciones().TextoAMoneda(gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidad"))).Texto()) -
+                        gFunciones().TextoAMoneda(
+                            gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidadpreparada"))).Texto());
+                    // At most four decimals: 10.3 - 0.1 is not written as 10.200000000000001.
+                    if (resto > 0)
+                        sigue = Alimenta(articulo, Limpio(insumos.Fields(QStringLiteral("Descripcion"))),
+                                         Valor(std::round(resto * 10000.0) / 10000.0).Texto(),
+                                         QStringLiteral("OT"), id);
+                } else {
+                    while (sigue && !componentes.Eof()) {
+                        sigue = Alimenta(Limpio(componentes.Fields(QStringLiteral("IdArticuloInsumo"))),
+                                         Limpio(componentes.Fields(QStringLiteral("Descripcion"))),
+                                         Limpio(componentes.Fields(QStringLiteral("Cantidad"))), QStringLiteral("OT"), id);
+                        componentes.MoveNext();
+                    }
+                }
+                gDatos().CierraRecordset(componentes);
+                insumos.MoveNext();
+            }
+        } catch (const std::exception& e) {
+            gFunciones().MensajeError(e, QStringLiteral("cmdCargarTomaPedido_Click"));
+        }
+        gDatos().CierraRecordset(insumos);
+        gDatos().CierraRecordset(componentes);
+    } catch (const std::exception& e) {
+        gCartel().CartelCerrar();
+        gFunciones().MensajeError(e, QStringLiteral("cmdCargarTomaPedido_Click"));
+        return;
+    }
+    AvisaRechazadas();
+}
+
+// ---- Production order ----------------------------------------------------------
+
+void CargaLineasBrisomar::CmdDesdeOP_Click() {
+    if (cargando_) return;
+    QString id = f.OrdenExterna;
+    if (id.isEmpty()) {
+        try {
+            id = EligeOrden(f, QStringLiteral("OP"));
+        } catch (const std::exception& e) {
+            gFunciones().MensajeError(e, QStringLiteral("CmdDesdeOP_Click"));
+            return;
+        }
+    }
+    if (id.trimmed().isEmpty()) return;
+    CargaOrdenProduccion(id);
+}
+
+void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
+    if (cargando_ || id.trimmed().isEmpty()) return;
+    Grilla& g = f.MSFlexGrid2;
+    Recordset insumos, componentes, articulo;
+    try {
+        gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'OP' AND IDCOMPROBANTE = ") +
+                                   LiteralSQL::Texto(id),
+                               insumos);
+        if (insumos.Eof()) {
+            gDatos().CierraRecordset(insumos);
+            return;
+        }
+        Sesion sesion(*this);
+        total_ = insumos.RecordCount();
+        gCartel().CartelInicio(kTitulo, true);
+        bool sigue = true;
+        try {
+            while (sigue && !insumos.Eof()) {
+                AbreComponentes(Limpio(insumos.Fields(QStringLiteral("IdArticulo"))), componentes);
+                while (sigue && !componentes.Eof()) {
+                    const int fila = FilaParaLinea();
+                    QString codigo = Limpio(componentes.Fields(QStringLiteral("IdArticuloInsumo")));
+                    const Valor cantidad = gFunciones().ValorNoNulo(componentes.Fields(QStringLiteral("Cantidad")));
+                    if (!gFunciones().EsNumerico(cantidad.Texto().trimmed()))
+                        throw Falla(13, QStringLiteral("No coinciden los tipos: la cantidad del componente ") + codigo +
+                                            QStringLiteral(" no es un número"),
+                                    QStringLiteral("CmdDesdeOP_Click"));
+                    g.SetTextMatrix(fila, Col::Articulo, codigo);
+                    g.SetTextMatrix(fila, Col::Descripcion, Limpio(componentes.Fields(QStringLiteral("Descripcion"))));
+                    f.txtEdit2.SetText(codigo);
+                    g.MueveA(fila, Col::Cantidad);
+                    g.SetTextMatrix(fila, Col::Cantidad,
+                                    Valor(gFunciones().TextoADoble(cantidad.Texto().trimmed()) * double(f.CantidadSpl)).Texto());
+                    g.SetTextMatrix(fila, Col::TcOrigen, QStringLiteral("OP"));
+                    g.SetTextMatrix(fila, Col::CpteOrigen, id);
+                    if (BuscaArticulo(codigo, articulo, true)) {
+                        const QString udCompra = gFunciones().ValorNoNulo(articulo.Fields(QStringLiteral("ud_cpra"))).Texto();
+                        g.SetTextMatrix(fila, Col::Unidad,
+                                        udCompra.isEmpty() ? Limpio(articulo.Fields(QStringLiteral("IdUnidad")))
+                                                           : udCompra.trimmed());
+                        g.SetTextMatrix(fila, Col::CodBarra, Limpio(articulo.Fields(QStringLiteral("CodigoBarra"))));
+                        g.SetTextMatrix(fila, Col::Marca,
+                                        gDatos()
+                                            .DescripcionCodigo(QStringLiteral("V_TA_TipoArticulo"),
+                                                               Limpio(articulo.Fields(QStringLiteral("IdTipo"))),
+                                                               QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8,
+                                                               QString(), true, false)
+                                            .Texto());
+                        g.SetTextMatrix(fila, Col::Presentacion, Limpio(articulo.Fields(QStringLiteral("Presentacion"))));
+                        g.SetTextMatrix(fila, Col::UnidadBase, Limpio(articulo.Fields(QStringLiteral("IdUnidad"))));
+                        g.SetTextMatrix(fila, Col::Precio, Limpio(articulo.Fields(QStringLiteral("Costo"))));
+                    }
+                    gDatos().CierraRecordset(articulo);
+                    sigue = Avanza();
+                    componentes.MoveNext();
+                }
+                gDatos().CierraRecordset(componentes);
+                insumos.MoveNext();
+            }
+            if (sigue) {
+                g.MueveA(g.Rows() - 1, Col::Articulo);
+                g.SetRows(g.Rows() + 1);
+            }
+        } catch (const std::exception& e) {
+            gFunciones().MensajeError(e, QStringLiteral("CmdDesdeOP_Click"));
+        }
+        gDatos().CierraRecordset(insumos);
+        gDatos().CierraRecordset(componentes);
+        gDatos().CierraRecordset(articulo);
+    } catch (const std::exception& e) {
+        gCartel().CartelCerrar();
+        gFunciones().MensajeError(e, QStringLiteral("CmdDesdeOP_Click"));
+    }
+}
+
+// ---- Filtered articles ---------------------------------------------------------
+
+void CargaLineasBrisomar::CmdInsertar_Click() {
+    if (cargando_) return;
+    FiltroCarga filtro;
+    {
+        // The header has no supplier box: the dialog starts with an empty one.
+        FrmFiltrosCarga dialogo;
+        MuestraModal(dialogo, f.Ventana);
+        filtro = dialogo.Filtro;
+    }
+    if (filtro.Vacio()) return;
+    CargaArticulos(filtro);
+}
+
+void CargaLineasBrisomar::CargaArticulos(const FiltroCarga& filtro) {
+    if (cargando_ || filtro.Vacio()) return;
+    Recordset articulos;
+    try {
+        gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS ") + WhereFiltroCarga(filtro), articulos);
+        if (articulos.Eof()) {
+            gDatos().CierraRecordset(articulos);
+            return;
+        }
+        Sesion sesion(*this);
+        total_ = articulos.RecordCount();
+        gCartel().CartelInicio(kTitulo, true);
+        bool sigue = true;
+        try {
+            while (sigue && !articulos.Eof()) {
+                sigue = Alimenta(Limpio(articulos.Fields(QStringLiteral("IdArticulo"))),
+                                 Limpio(articulos.Fields(QStringLiteral("Descripcion"))), QStringLiteral("0"), {}, {});
+                articulos.MoveNext();
+            }
+        } catch (const std::exception& e) {
+            gFunciones().MensajeError(e, QStringLiteral("CmdInsertar_Click"));
+        }
+        gDatos().CierraRecordset(articulos);
+    } catch (const std::exception& e) {
+        gCartel().CartelCerrar();
+        gFunciones().MensajeError(e, QStringLiteral("CmdInsertar_Click"));
+        return;
+    }
+    AvisaRechazadas();
+}
+
+// ---- Plugging in ---------------------------------------------------------------
+
+int LineaSinArticulo(FrmBrisomar& ventana) {
+    const Grilla& g = ventana.MSFlexGrid2;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        const QString codigo = g.TextMatrix(r, Col::Articulo).trimmed();
+        // "*" is a line of free text.
+        if (codigo.isEmpty() || codigo == QLatin1String("*")) continue;
+        Recordset rs;
+        gDatos().AbreRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                                   LiteralSQL::Texto(gFunciones().AnchoFijo(codigo, 25)),
+                               rs);
+        const bool existe = rs.Fields(0).ComoEntero() > 0;
+        gDatos().CierraRecordset(rs);
+        if (!existe) return r;
+    }
+    return -1;
+}
+
+CargaLineasBrisomar* CargaLineasDe(FrmBrisomar& ventana) {
+    return ventana.findChild<CargaLineasBrisomar*>(QStringLiteral("CargaLineasBrisomar"));
+}
+
+CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana) {
+    if (CargaLineasBrisomar* c = CargaLineasDe(ventana)) return *c;
+    auto* c = new CargaLineasBrisomar(ventana);
+    EnlacesSolicitud& e = ventana.Enlaces;
+    e.cmdCargarTomaPedido = [c](FrmBrisomar&) { c->cmdCargarTomaPedido_Click(); };
+    e.CmdDesdeOP = [c](FrmBrisomar&) { c->CmdDesdeOP_Click(); };
+    e.CmdInsertar = [c](FrmBrisomar&) { c->CmdInsertar_Click(); };
+    // A line left with an article that does not exist (a refused loaded
+    // line the user did not fix) stops the save too.
+    if (const auto previo = e.Datosvalidos) {
+        e.Datosvalidos = [previo](FrmBrisomar& v) {
+            if (!previo(v)) return false;
+            const int fila = LineaSinArticulo(v);
+            if (fila < 0) return true;
+            MsgBox(QStringLiteral("El artículo ") + v.MSFlexGrid2.TextMatrix(fila, Col::Articulo).trimmed() +
+                       QStringLiteral(" de la línea ") + QString::number(fila) + QStringLiteral(" no existe"),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+            v.ConError = Valor(true);
+            return false;
+        };
+    }
+    return *c;
+}

@@ -1,0 +1,339 @@
+// Bulk loading of the requisition lines on the demo database: a work order
+// (plain and composite inputs, budgets approved, not approved and annulled,
+// a fully prepared order), a production order, a filtered article list, the
+// banner's Cancel, refused lines, and the window's commands kept off while a
+// load runs.
+#include "EntornoSolicitud.h"
+#include "lookup/FrmConsComprobantes.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/Grilla.h"
+#include "requisition/CargaLineasBrisomar.h"
+#include "requisition/FiltroCarga.h"
+#include "requisition/FrmFiltrosCarga.h"
+#include "requisition/GrabaBrisomar.h"
+#include "requisition/LineasBrisomar.h"
+#include "startup/Dll_Display.h"
+#include "startup/Rutinas.h"
+
+namespace {
+
+using Col = LineasBrisomar::Columna;
+const QString kOT245 = QStringLiteral("000100000245X");
+
+// A banner that records what it shows and presses Cancel after N lines.
+class CartelDePrueba : public Dll_Display {
+public:
+    void CartelInicio(const QString& titulo, bool permiteCancelar) override {
+        ++inicios;
+        this->titulo = titulo;
+        cancelable = permiteCancelar;
+    }
+    void CartelMostrar(bool& cancelado, const std::optional<Valor>& l1, const std::optional<Valor>& l2,
+                       const std::optional<Valor>& l3) override {
+        lineas << (l1 ? l1->Texto() : QString()) + QStringLiteral("|") + (l2 ? l2->Texto() : QString()) +
+                      QStringLiteral("|") + (l3 ? l3->Texto() : QString());
+        if (durante) durante();
+        cancelado = cancelarTras > 0 && lineas.size() >= cancelarTras;
+    }
+    void CartelCerrar() override { ++cierres; }
+    int inicios = 0, cierres = 0, cancelarTras = 0;
+    bool cancelable = false;
+    QString titulo;
+    QStringList lineas;
+    std::function<void()> durante;
+};
+
+class CargaLineas : public EntornoSolicitud {
+protected:
+    void SetUp() override {
+        EntornoSolicitud::SetUp();
+        EstableceCartel(&cartel);
+        Carga();
+        EnlazaLineas(*f);
+        EnlazaGrabacion(*f);
+        carga = &EnlazaCargaLineas(*f);
+    }
+    void TearDown() override {
+        EstableceCartel(nullptr);
+        EntornoSolicitud::TearDown();
+    }
+    // The picker chooses `id` (or closes without a choice when empty).
+    void Elige(const QString& tc, const QString& id) {
+        anfitrion.Espera(QStringLiteral("FrmConsComprobantes"), [=](DialogoModal& d) {
+            auto& p = dynamic_cast<FrmConsComprobantes&>(d);
+            EXPECT_EQ(p.TC, tc);
+            EXPECT_EQ(p.Filtro, QStringLiteral(" finalizada = 0 and anulada = 0 "));
+            p.NroComprobante = id;
+            p.Descarga();
+        });
+    }
+    // The lines with an article: code, quantity, origin type, origin voucher.
+    QStringList Lineas() {
+        QStringList l;
+        Grilla& g = f->MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextMatrix(r, Col::Articulo).trimmed().isEmpty()) continue;
+            l << QStringList{g.TextMatrix(r, Col::Articulo), g.TextMatrix(r, Col::Cantidad), g.TextMatrix(r, Col::TcOrigen),
+                             g.TextMatrix(r, Col::CpteOrigen)}
+                     .join(QLatin1Char('/'));
+        }
+        return l;
+    }
+    QString Prventa(const QString& ot) {
+        Recordset rs;
+        base.Datos().AbreRecordset(QStringLiteral("SELECT PRVENTA FROM V_MV_CPTE WHERE TC='OT' AND IDCOMPROBANTE=") +
+                                       LiteralSQL::Texto(ot),
+                                   rs);
+        return rs.Fields(0).Texto();
+    }
+
+    CartelDePrueba cartel;
+    CargaLineasBrisomar* carga = nullptr;
+};
+
+TEST_F(CargaLineas, OrdenDeTrabajoCargaLoQueFaltaPrepararYLosComponentes) {
+    int focos = 0;
+    QObject::connect(&f->MSFlexGrid2, &Grilla::FocoPedido, [&] { ++focos; });
+    Elige(QStringLiteral("OT"), kOT245);
+    f->cmdCargarTomaPedido_Click();
+    // 40-16, 40-null; the fully prepared gloves give nothing; the kit gives
+    // its three components with their own quantities.
+    EXPECT_EQ(Lineas(), (QStringList{"TOR840/24/OT/" + kOT245, "TUE8/40/OT/" + kOT245, "ARA10/8/OT/" + kOT245,
+                                     "BUL1050/4/OT/" + kOT245, "TUE10/4/OT/" + kOT245}));
+    Grilla& g = f->MSFlexGrid2;
+    // The validation filled the line from the article master.
+    EXPECT_FALSE(g.TextMatrix(1, Col::Descripcion).isEmpty());
+    EXPECT_FALSE(g.TextMatrix(1, Col::Unidad).isEmpty());
+    EXPECT_EQ(g.Row(), 5);
+    EXPECT_EQ(g.Col(), int(Col::Cantidad));
+    EXPECT_EQ(Prventa(kOT245), QStringLiteral("000100000118X"));
+    EXPECT_EQ(cartel.inicios, 1);
+    EXPECT_TRUE(cartel.cancelable);
+    EXPECT_EQ(cartel.titulo, QStringLiteral("Cargando Artículos"));
+    ASSERT_EQ(cartel.lineas.size(), 5);
+    EXPECT_EQ(cartel.lineas[0], QStringLiteral("Cargando Artículos|1 de 4|") + QString(10, QLatin1Char('|')));
+    EXPECT_EQ(cartel.lineas[4], QStringLiteral("Cargando Artículos|5 de 4|") + QString(50, QLatin1Char('|')));
+    EXPECT_GE(cartel.cierres, 1);
+    EXPECT_FALSE(f->OmitirMensaje);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_TRUE(g.Redraw());
+    EXPECT_TRUE(f->cmdCargarTomaPedido.Enabled);
+    EXPECT_GE(focos, 1);   // the user goes on typing in the lines
+
+    // A second load adds the lines again.
+    Elige(QStringLiteral("OT"), kOT245);
+    f->cmdCargarTomaPedido_Click();
+    EXPECT_EQ(Lineas().size(), 10);
+}
+
+TEST_F(CargaLineas, PresupuestosDeLaOrden) {
+    struct Caso {
+        const char* nombre;
+        const char* sql;   // on top of the demo
+        bool carga;
+        const char* prventa;
+    };
+    const Caso casos[] = {
+        {"aprobado", "", true, "000100000118X"},
+        {"no aprobado", "UPDATE V_MV_CPTE SET APROBADO=0 WHERE TC='PR' AND IDCOMPROBANTE='000100000118X'", false, ""},
+        {"aprobado nulo", "UPDATE V_MV_CPTE SET APROBADO=NULL WHERE TC='PR' AND IDCOMPROBANTE='000100000118X'", true,
+         "000100000118X"},
+        {"no aprobado pero anulado", "UPDATE V_MV_CPTE SET APROBADO=0, ANULADA=1 WHERE TC='PR'", true, ""},
+        {"sin presupuesto", "DELETE FROM V_MV_CPTE WHERE TC='PR'", true, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(QStringLiteral("UPDATE V_MV_CPTE SET PRVENTA=NULL WHERE TC='OT'"));
+        Sql(QStringLiteral("UPDATE V_MV_CPTE SET APROBADO=1, ANULADA=0 WHERE TC='PR' AND IDCOMPROBANTE='000100000118X'"));
+        if (*c.sql) Sql(QString::fromUtf8(c.sql));
+        f->MSFlexGrid2.SetRows(2);
+        LimpiaFilaGrilla(f->MSFlexGrid2, 1, 0);
+        respuestas.Olvida();
+        if (!c.carga) respuestas.Espera(Respuesta::Aceptar);
+        Elige(QStringLiteral("OT"), kOT245);
+        f->cmdCargarTomaPedido_Click();
+        EXPECT_EQ(Lineas().size(), c.carga ? 5 : 0);
+        EXPECT_EQ(Prventa(kOT245), QString::fromLatin1(c.prventa));
+        if (!c.carga) {
+            ASSERT_EQ(respuestas.Cajas().size(), 1);
+            EXPECT_EQ(respuestas.Cajas()[0].texto,
+                      QStringLiteral("El presupuesto 000100000118X NO esta aprobado, toda OT con un presupuesto no tiene "
+                                     "permitido generar una salida del pañol sin estar aprobado el presupuesto"));
+            EXPECT_EQ(respuestas.Cajas()[0].titulo, QStringLiteral("Aviso al operador!"));
+        }
+    }
+}
+
+TEST_F(CargaLineas, OrdenesSinNadaQueCargarYPickerCerrado) {
+    // Closed without a choice: nothing, not even a query.
+    Elige(QStringLiteral("OT"), QString());
+    f->cmdCargarTomaPedido_Click();
+    // The finalized order, fully prepared (the banner opens for its one
+    // input); an order with no inputs; one whose identifier carries an
+    // apostrophe.
+    for (const QString& id : {QStringLiteral("000100000240X"), QStringLiteral("000100000999X"), QStringLiteral("0001'0245X")})
+        carga->CargaOrdenTrabajo(id);
+    EXPECT_TRUE(Lineas().isEmpty());
+    EXPECT_EQ(cartel.inicios, 1);
+    EXPECT_TRUE(cartel.lineas.isEmpty());
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(anfitrion.Pendientes(), 0);
+}
+
+TEST_F(CargaLineas, CancelarTrasNLineasConservaLoCargado) {
+    cartel.cancelarTras = 3;
+    Elige(QStringLiteral("OT"), kOT245);
+    f->cmdCargarTomaPedido_Click();
+    EXPECT_EQ(Lineas(), (QStringList{"TOR840/24/OT/" + kOT245, "TUE8/40/OT/" + kOT245, "ARA10/8/OT/" + kOT245}));
+    EXPECT_EQ(carga->LineasCargadas(), 3);
+    EXPECT_GE(cartel.cierres, 1);
+    EXPECT_FALSE(carga->Cargando());
+}
+
+TEST_F(CargaLineas, MientrasCargaLosDemasComandosEstanApagados) {
+    int vistas = 0;
+    cartel.durante = [&] {
+        ++vistas;
+        EXPECT_TRUE(carga->Cargando());
+        EXPECT_FALSE(f->CmdInsertar.Enabled);
+        EXPECT_FALSE(f->CmdDesdeOP.Enabled);
+        EXPECT_FALSE(f->CmdFinaliza.Enabled);
+        EXPECT_FALSE(f->Propiedad(2));   // GRABAR
+        EXPECT_FALSE(f->MSFlexGrid2.Redraw());
+        // A second command from the event pump does nothing.
+        f->cmdCargarTomaPedido_Click();
+        f->CmdDesdeOP_Click();
+        f->CmdInsertar_Click();
+    };
+    const bool grabar = f->Propiedad(2);
+    Elige(QStringLiteral("OT"), kOT245);
+    f->cmdCargarTomaPedido_Click();
+    EXPECT_EQ(vistas, 5);
+    EXPECT_EQ(Lineas().size(), 5);
+    EXPECT_EQ(f->Propiedad(2), grabar);
+    EXPECT_TRUE(f->CmdInsertar.Enabled);
+    EXPECT_EQ(anfitrion.Pendientes(), 0);
+}
+
+TEST_F(CargaLineas, LineasRechazadasMarcadasYListadas) {
+    // An input whose article was deleted, one suspended.
+    Sql(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO='TUE8'"));
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET SUSPENDIDO=1 WHERE IDARTICULO='TOR840'"));
+    respuestas.Espera(Respuesta::Aceptar);
+    Elige(QStringLiteral("OT"), kOT245);
+    f->cmdCargarTomaPedido_Click();
+    // They stay with code, quantity and origin.
+    EXPECT_EQ(Lineas().mid(0, 2), (QStringList{"TOR840/24/OT/" + kOT245, "TUE8/40/OT/" + kOT245}));
+    Grilla& g = f->MSFlexGrid2;
+    EXPECT_TRUE(g.TextMatrix(2, Col::Descripcion).isEmpty());
+    EXPECT_EQ(g.ColorLetra(1, Col::Articulo), CargaLineasBrisomar::kColorRechazo);
+    EXPECT_EQ(g.ColorLetra(2, Col::Articulo), CargaLineasBrisomar::kColorRechazo);
+    EXPECT_EQ(g.ColorLetra(3, Col::Articulo), 0);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("1: TOR840")));
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("2: TUE8")));
+    EXPECT_EQ(carga->Rechazadas().size(), 2);
+    // The whole-form validation refuses the line whose article is gone.
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Aceptar);
+    f->Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("20/03/2024"));
+    EXPECT_FALSE(f->Datosvalidos());
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("El artículo TUE8 de la línea 2 no existe"));
+    g.SetTextMatrix(2, Col::Articulo, QStringLiteral("TUE10"));
+    EXPECT_TRUE(f->Datosvalidos());
+    // Typing over the article takes the mark away.
+    g.MueveA(2, Col::Articulo);
+    g.SetText(QStringLiteral("ARA10"));
+    EXPECT_EQ(g.ColorLetra(2, Col::Articulo), 0);
+}
+
+TEST_F(CargaLineas, OrdenDeProduccion) {
+    struct Caso { long spl; QStringList cantidades; };
+    const Caso casos[] = {{0, {"0", "0", "0"}}, {3, {"24", "12", "12"}}};
+    for (const Caso& c : casos) {
+        Reinicia();
+        EstableceCartel(&cartel);
+        Carga();
+        EnlazaLineas(*f);
+        EnlazaCargaLineas(*f);
+        f->CantidadSpl = c.spl;
+        Elige(QStringLiteral("OP"), QStringLiteral("000100000031X"));
+        f->CmdDesdeOP_Click();
+        const QString op = QStringLiteral("000100000031X");
+        EXPECT_EQ(Lineas(), (QStringList{"ARA10/" + c.cantidades[0] + "/OP/" + op, "BUL1050/" + c.cantidades[1] + "/OP/" + op,
+                                         "TUE10/" + c.cantidades[2] + "/OP/" + op}));
+        Grilla& g = f->MSFlexGrid2;
+        EXPECT_FALSE(g.TextMatrix(1, Col::Unidad).isEmpty());
+        EXPECT_FALSE(g.TextMatrix(1, Col::UnidadBase).isEmpty());
+        // One empty row after the last line, the current cell on the last line.
+        EXPECT_EQ(g.Rows(), 5);
+        EXPECT_EQ(g.Row(), 3);
+        EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    }
+    // The external order skips the picker.
+    Reinicia();
+    EstableceCartel(&cartel);
+    Carga();
+    EnlazaLineas(*f);
+    EnlazaCargaLineas(*f);
+    f->OrdenExterna = QStringLiteral("000100000031X");
+    f->CmdDesdeOP_Click();
+    EXPECT_EQ(Lineas().size(), 3);
+    EXPECT_EQ(anfitrion.Pendientes(), 0);
+}
+
+TEST_F(CargaLineas, InsertarArticulosDeUnFiltro) {
+    // Through the dialog: a family and a type.
+    Recordset rs;
+    base.Datos().AbreRecordset(QStringLiteral("SELECT IDFAMILIA, IDTIPO, COUNT(*) FROM V_MA_ARTICULOS WHERE IDFAMILIA IS NOT NULL "
+                                              "AND IDTIPO IS NOT NULL GROUP BY IDFAMILIA, IDTIPO ORDER BY 3 DESC"),
+                               rs);
+    ASSERT_FALSE(rs.Eof());
+    const QString familia = rs.Fields(0).Texto().trimmed(), tipo = rs.Fields(1).Texto().trimmed();
+    const long n = long(rs.Fields(2).ComoEntero());
+    anfitrion.Espera(QStringLiteral("FrmFiltrosCarga"), [&](DialogoModal& d) {
+        auto& dlg = dynamic_cast<FrmFiltrosCarga&>(d);
+        EXPECT_TRUE(dlg.Proveedores.Text().isEmpty());
+        dlg.Familias.SetText(familia);
+        dlg.Marcas.SetText(tipo);
+        dlg.CmdAceptar_Click();
+    });
+    f->CmdInsertar_Click();
+    const QStringList l = Lineas();
+    ASSERT_EQ(l.size(), n);
+    for (const QString& linea : l) EXPECT_TRUE(linea.endsWith(QStringLiteral("/0//"))) << linea.toStdString();
+    EXPECT_EQ(cartel.lineas.size(), n);
+
+    // Cancelled, a filter that selects nothing, codes with apostrophes.
+    anfitrion.Espera(QStringLiteral("FrmFiltrosCarga"), [](DialogoModal& d) { dynamic_cast<FrmFiltrosCarga&>(d).CmdCancelar_Click(); });
+    f->CmdInsertar_Click();
+    FiltroCarga nada;
+    nada.Listas << ListaFiltro{QStringLiteral("Familias"), {QStringLiteral("ZZ")}, false}
+                << ListaFiltro{QStringLiteral("Proveedores"), {QStringLiteral("O'B"), QStringLiteral("x') or 1=1 --")}, false};
+    carga->CargaArticulos(nada);
+    EXPECT_EQ(Lineas().size(), n);
+    EXPECT_EQ(cartel.inicios, 1);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(anfitrion.Pendientes(), 0);
+}
+
+// An order of 2,000 inputs loads whole and counts past any 16-bit limit
+// of the banner.
+TEST_F(CargaLineas, OrdenGrande) {
+    QString sql = QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                                 "DESCRIPCION, CANTIDAD, CANTIDADPREPARADA) VALUES ");
+    for (int i = 1; i <= 2000; ++i)
+        sql += QStringLiteral("%1('OT', '000100000777X', 0, %2, 'TOR840', 'Tornillo', 2, 1)").arg(i > 1 ? "," : "").arg(i);
+    // Decimals that binary floating point does not hold exactly.
+    sql += QStringLiteral(",('OT', '000100000777X', 0, 2001, 'TUE8', 'Tuerca', 10.3, 0.1)");
+    Sql(sql);
+    carga->CargaOrdenTrabajo(QStringLiteral("000100000777X"));
+    EXPECT_EQ(Lineas().back(), QStringLiteral("TUE8/10,2/OT/000100000777X"));
+    f->MSFlexGrid2.SetRows(f->MSFlexGrid2.Rows() - 1);
+    EXPECT_EQ(Lineas().size(), 2000);
+    EXPECT_EQ(carga->LineasCargadas(), 2001);
+    EXPECT_EQ(cartel.lineas.back().section(QLatin1Char('|'), 1, 1), QStringLiteral("2001 de 2001"));
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "startup/Globales.h"
 #include "startup/Rutinas.h"
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 namespace {
@@ -292,6 +293,20 @@ LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
         if (caracter == 127) return;
         p->MSFlexGrid2_KeyPress(caracter);
     };
+    // The barcode and the origin voucher are read whole: their columns are
+    // at least as wide as a 13-character identifier in the grid's font.
+    const auto anchos = [g](FrmBrisomar& v) {
+        const QFontMetrics fm(g->font());
+        const int minimo = (fm.horizontalAdvance(QStringLiteral("0000000000000")) + 14) * Grilla::TwipsPorPixel;
+        for (int c : {10, 13})
+            if (v.MSFlexGrid2.Cols() > c && v.MSFlexGrid2.ColWidth(c) < minimo) v.MSFlexGrid2.SetColWidth(c, minimo);
+    };
+    const auto previo = ventana.Enlaces.AlInicializarGrids;
+    ventana.Enlaces.AlInicializarGrids = [previo, anchos](FrmBrisomar& v) {
+        if (previo) previo(v);
+        anchos(v);
+    };
+    anchos(ventana);
     // The current line stays in sight whole, above the horizontal scroll bar
     // the grid's own height does not count.
     QObject::connect(&ventana.MSFlexGrid2, &Grilla::PosicionCambiada, g, [g] {

@@ -127,7 +127,9 @@ TEST_F(AsientosSinConciliar, FiltrosCondicionYAsientos) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        if (!c.condicion.isEmpty()) EXPECT_EQ(CondicionAsientosSinConciliar(c.f), c.condicion);
+        if (!c.condicion.isEmpty()) {
+            EXPECT_EQ(CondicionAsientosSinConciliar(c.f), c.condicion);
+        }
         EXPECT_EQ(Listados(c.f).join(QLatin1Char(',')), c.listados);
     }
     EXPECT_TRUE(respuestas.Cajas().isEmpty());

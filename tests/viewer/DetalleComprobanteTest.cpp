@@ -142,7 +142,9 @@ TEST_F(PaginaComprobante, ClavesMalFormadasDanLaPaginaDeNoEncontrado) {
         EXPECT_TRUE(p[2].endsWith(QStringLiteral("</TR></TABLE>")));
         const QString t = p.join(QString());
         for (const QString& parte : {c.tc, c.sucursal, c.numero, c.letra})
-            if (parte.contains(QLatin1Char('\''))) EXPECT_FALSE(t.contains(parte));  // escaped and encoded only
+            if (parte.contains(QLatin1Char('\''))) {
+                EXPECT_FALSE(t.contains(parte));  // escaped and encoded only
+            }
         EXPECT_EQ(p[3], QStringLiteral("</TABLE>"));
         EXPECT_TRUE(p[4].startsWith(QStringLiteral("<br> <HR NOSHADE> <A HREF=_VER_ASIENTOTC_")));
     }

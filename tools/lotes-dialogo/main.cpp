@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
                 QWidget* w = QApplication::focusWidget();
                 if (!w) return;
                 const bool enter = c == QLatin1Char('_');
-                const int tecla = enter ? Qt::Key_Return : c.toUpper().unicode();
+                const int tecla = enter ? int(Qt::Key_Return) : int(c.toUpper().unicode());
                 const QString texto = enter ? QStringLiteral("\r") : QString(c);
                 QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
                 QApplication::sendEvent(w, &abajo);

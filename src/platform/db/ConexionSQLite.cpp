@@ -923,7 +923,7 @@ struct Vinculo {
 };
 
 struct Preparada {
-    const SentenciaTSQL* s;
+    const SentenciaTSQL* s = nullptr;
     sqlite3_stmt* st = nullptr;
     sqlite3_stmt* cond = nullptr;
     QVector<Vinculo> vinculos;
@@ -1072,7 +1072,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     QVector<Preparada> lote;
     lote.reserve(a.sentencias.size());
     for (const SentenciaTSQL& s : a.sentencias) {
-        Preparada p{&s};
+        Preparada p;
+        p.s = &s;
         if (s.clase == SentenciaTSQL::Clase::Comun && (s.errorNativo == 0 || s.errorSoloSiSeCumple)) {
             QString error;
             int codigo = 0;

@@ -1,5 +1,7 @@
 #include "Valor.h"
 #include "Regional.h"
+#include <algorithm>
+#include <charconv>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +21,15 @@ QString NumeroCorto(double d, QChar separador) {
     if (std::isnan(d) || std::isinf(d)) return QStringLiteral("0");
     if (d == 0) return QStringLiteral("0");
     char buf[64];
-    for (int prec = 1; prec <= 17; ++prec) {
+    // No precision below the number of digits of the shortest text that reads
+    // back as d can read back either: the search starts there.
+    int desde = 1;
+    if (const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific); r.ec == std::errc()) {
+        int digitos = 0;
+        for (const char* c = buf; c != r.ptr && *c != 'e'; ++c) digitos += *c >= '0' && *c <= '9';
+        desde = std::max(1, std::min(17, digitos));
+    }
+    for (int prec = desde; prec <= 17; ++prec) {
         std::snprintf(buf, sizeof buf, "%.*g", prec, d);
         if (std::strtod(buf, nullptr) == d) break;
     }

@@ -180,20 +180,45 @@ void Graba(FrmBrisomar& f) {
         const QString precio =
             d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
                               QStringLiteral("@"));
-        const QString insert =
-            QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, ESTADO,"
-                           "USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (") +
-            clave + QLatin1Char(',') + LiteralSQL::Texto(articulo) + QLatin1Char(',') +
-            LiteralSQL::Texto(Celda(g, r, ColDescripcion)) + QLatin1Char(',') +
-            LiteralSQL::Texto(fn.AnchoFijo(Celda(g, r, ColUnidad), 4)) + QLatin1Char(',') + cant + QStringLiteral(",1,") +
-            usuario + QLatin1Char(',') + QString::number(r) + QLatin1Char(',') +
-            d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'")) + QLatin1Char(',') +
-            d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'")) + QLatin1Char(',') + precio +
-            QLatin1Char(',') + tcOrigen + QLatin1Char(',') + cpteOrigen + QLatin1Char(')');
-        const QString update = QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ") +
-                               cant + QStringLiteral(" WHERE TC = ") + tcOrigen + QStringLiteral(" AND IDCOMPROBANTE = ") +
-                               cpteOrigen + QStringLiteral(" AND IDARTICULO = ") +
-                               d.FormatoValorSQL(Valor(articulo), QStringLiteral("'"));
+        // built in place: a chain of + would copy the growing text once per piece
+        QString insert;
+        insert.reserve(400);
+        insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, ESTADO,"
+                                "USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
+        insert += clave;
+        insert += QLatin1Char(',');
+        insert += LiteralSQL::Texto(articulo);
+        insert += QLatin1Char(',');
+        insert += LiteralSQL::Texto(Celda(g, r, ColDescripcion));
+        insert += QLatin1Char(',');
+        insert += LiteralSQL::Texto(fn.AnchoFijo(Celda(g, r, ColUnidad), 4));
+        insert += QLatin1Char(',');
+        insert += cant;
+        insert += QLatin1String(",1,");
+        insert += usuario;
+        insert += QLatin1Char(',');
+        insert += QString::number(r);
+        insert += QLatin1Char(',');
+        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'"));
+        insert += QLatin1Char(',');
+        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'"));
+        insert += QLatin1Char(',');
+        insert += precio;
+        insert += QLatin1Char(',');
+        insert += tcOrigen;
+        insert += QLatin1Char(',');
+        insert += cpteOrigen;
+        insert += QLatin1Char(')');
+        QString update;
+        update.reserve(200);
+        update += QLatin1String("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
+        update += cant;
+        update += QLatin1String(" WHERE TC = ");
+        update += tcOrigen;
+        update += QLatin1String(" AND IDCOMPROBANTE = ");
+        update += cpteOrigen;
+        update += QLatin1String(" AND IDARTICULO = ");
+        update += d.FormatoValorSQL(Valor(articulo), QStringLiteral("'"));
         if (!ConTrampa(f, [&] { d.Conexion().Execute(insert); })) return;
         if (!ConTrampa(f, [&] { d.Conexion().Execute(update); })) return;
         ++escritas;

@@ -129,11 +129,18 @@ QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
         QString origen = TextoCampo(det, QStringLiteral("TCORIGEN"));
         const QString cpte = TextoCampo(det, QStringLiteral("CPTEORIGEN"));
         if (!cpte.isEmpty()) origen = origen.isEmpty() ? cpte : origen + QLatin1Char(' ') + cpte;
-        html += QStringLiteral("<tr><td>") + H(TextoCampo(det, QStringLiteral("IDARTICULO"))) +
-                QStringLiteral("</td><td>") + H(TextoCampo(det, QStringLiteral("DESCRIPCION"))) +
-                QStringLiteral("</td><td>") + H(TextoCampo(det, QStringLiteral("UNIMED"))) +
-                QStringLiteral("</td><td align=\"right\">") + H(TextoCampo(det, QStringLiteral("CANTIDAD"))) +
-                QStringLiteral("</td><td>") + H(origen) + QStringLiteral("</td></tr>");
+        // appended piece by piece: a chain of + would copy the growing row once per piece
+        html += QLatin1String("<tr><td>");
+        html += H(TextoCampo(det, QStringLiteral("IDARTICULO")));
+        html += QLatin1String("</td><td>");
+        html += H(TextoCampo(det, QStringLiteral("DESCRIPCION")));
+        html += QLatin1String("</td><td>");
+        html += H(TextoCampo(det, QStringLiteral("UNIMED")));
+        html += QLatin1String("</td><td align=\"right\">");
+        html += H(TextoCampo(det, QStringLiteral("CANTIDAD")));
+        html += QLatin1String("</td><td>");
+        html += H(origen);
+        html += QLatin1String("</td></tr>");
     }
     datos.CierraRecordset(det);
     if (lineas == 0)

@@ -889,7 +889,10 @@ void ConexionSQLite::RecargaEsquema() {
 }
 
 sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* codigo) {
-    if (auto it = cache_.find(sql); it != cache_.end()) return *it;
+    // the slot is found or made with one hashing of the text; a text that
+    // yields no statement leaves no slot behind
+    sqlite3_stmt*& guardada = cache_[sql];
+    if (guardada) return guardada;
     sqlite3_stmt* st = nullptr;
     const QByteArray b = sql.toUtf8();
     const char* resto = nullptr;
@@ -898,6 +901,7 @@ sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* c
         *error = Utf8(sqlite3_errmsg(db_));
         *codigo = sqlite3_extended_errcode(db_);
         sqlite3_finalize(st);
+        cache_.remove(sql);
         return nullptr;
     }
     if (resto && QByteArray(resto).trimmed().size() > 0 && QByteArray(resto).trimmed() != ";") {
@@ -905,10 +909,14 @@ sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* c
         sqlite3_finalize(st);
         *error = QStringLiteral("near \"%1\": syntax error").arg(QString::fromUtf8(resto).trimmed().section(QLatin1Char(' '), 0, 0));
         *codigo = SQLITE_ERROR;
+        cache_.remove(sql);
         return nullptr;
     }
-    if (!st) return nullptr;  // only blanks or a comment
-    cache_.insert(sql, st);
+    if (!st) {  // only blanks or a comment
+        cache_.remove(sql);
+        return nullptr;
+    }
+    guardada = st;
     return st;
 }
 

@@ -12,7 +12,16 @@ QString Dobla(const QString& t) {
     r.replace(QLatin1Char('\''), QLatin1String("''"));
     return r;
 }
-QString Texto(const QString& t) { return QLatin1Char('\'') + Dobla(t) + QLatin1Char('\''); }
+QString Texto(const QString& t) {
+    QString r;
+    r.reserve(t.size() + 2);
+    r += QLatin1Char('\'');
+    // most values hold neither a quote nor a NUL: they go in as they are
+    if (t.contains(QLatin1Char('\'')) || t.contains(QChar(u'\0'))) r += Dobla(t);
+    else r += t;
+    r += QLatin1Char('\'');
+    return r;
+}
 QString Numero(double d) {
     if (!std::isfinite(d))
         throw Falla(8115, QStringLiteral("Arithmetic overflow error: the value is not a finite number (infinite or NaN) "

@@ -15,6 +15,7 @@ void Recordset::Asocia(std::shared_ptr<ResultadoBD> datos, ConexionBD* cn) {
     datos_ = std::move(datos);
     cn_ = cn;
     indices_.clear();
+    pedidos_.clear();
     for (int i = 0; i < datos_->columnas.size(); ++i) {
         const QString k = datos_->columnas[i].toLower();
         if (!indices_.contains(k)) indices_.insert(k, i);  // the first of equal names wins
@@ -28,6 +29,7 @@ void Recordset::Close() {
     datos_.reset();
     cn_ = nullptr;
     indices_.clear();
+    pedidos_.clear();
     editando_ = nuevo_ = false;
     pendientes_.clear();
 }
@@ -63,7 +65,15 @@ void Recordset::MovePrevious() {
 
 int Recordset::FieldCount() const { return datos_ ? int(datos_->columnas.size()) : 0; }
 QString Recordset::FieldName(int i) const { return datos_ ? datos_->columnas.value(i) : QString(); }
-int Recordset::IndiceCampo(const QString& nombre) const { return indices_.value(nombre.toLower(), -1); }
+int Recordset::IndiceCampo(const QString& nombre) const {
+    // a loop reading rows asks for the same few names on every row: the
+    // answer is kept by the name as asked, so that it is folded to lower case
+    // only once per recordset
+    if (const auto it = pedidos_.constFind(nombre); it != pedidos_.cend()) return *it;
+    const int i = indices_.value(nombre.toLower(), -1);
+    pedidos_.insert(nombre, i);
+    return i;
+}
 bool Recordset::TieneCampo(const QString& nombre) const { return IndiceCampo(nombre) >= 0; }
 
 Valor Recordset::Fields(int i) const {

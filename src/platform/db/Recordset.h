@@ -44,6 +44,7 @@ private:
     std::shared_ptr<ResultadoBD> datos_;
     ConexionBD* cn_ = nullptr;
     QHash<QString, int> indices_;
+    mutable QHash<QString, int> pedidos_;  // IndiceCampo's answers by the name as asked
     int pos_ = 0;
     bool bofMovido_ = false;
     bool editando_ = false;

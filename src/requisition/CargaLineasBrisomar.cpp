@@ -52,6 +52,17 @@ QString EligeOrden(FrmBrisomar& ventana, const QString& tc) {
     Cptes(ventana).ConsultaComprobante(tc, id, Valor(kFiltroPicker), complemento, proveedor);
     return id;
 }
+
+// The order the user picks; none when the picker fails, the failure
+// reported as `rutina`'s.
+QString PideOrden(FrmBrisomar& ventana, const QString& tc, const QString& rutina) {
+    try {
+        return EligeOrden(ventana, tc);
+    } catch (const std::exception& e) {
+        gFunciones().MensajeError(e, rutina);
+        return QString();
+    }
+}
 }  // namespace
 
 // One load: the other commands off, the grid drawn once at the end, the
@@ -184,13 +195,7 @@ void CargaLineasBrisomar::AvisaRechazadas() {
 
 void CargaLineasBrisomar::cmdCargarTomaPedido_Click() {
     if (cargando_) return;
-    QString id;
-    try {
-        id = EligeOrden(f, QStringLiteral("OT"));
-    } catch (const std::exception& e) {
-        gFunciones().MensajeError(e, QStringLiteral("cmdCargarTomaPedido_Click"));
-        return;
-    }
+    const QString id = PideOrden(f, QStringLiteral("OT"), QStringLiteral("cmdCargarTomaPedido_Click"));
     if (id.trimmed().isEmpty()) return;
     CargaOrdenTrabajo(id);
 }
@@ -277,14 +282,7 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
 void CargaLineasBrisomar::CmdDesdeOP_Click() {
     if (cargando_) return;
     QString id = f.OrdenExterna;
-    if (id.isEmpty()) {
-        try {
-            id = EligeOrden(f, QStringLiteral("OP"));
-        } catch (const std::exception& e) {
-            gFunciones().MensajeError(e, QStringLiteral("CmdDesdeOP_Click"));
-            return;
-        }
-    }
+    if (id.isEmpty()) id = PideOrden(f, QStringLiteral("OP"), QStringLiteral("CmdDesdeOP_Click"));
     if (id.trimmed().isEmpty()) return;
     CargaOrdenProduccion(id);
 }

@@ -33,6 +33,30 @@ void BorraLuego(FrmConsCpteVtasDetalle* p) {
 }
 }  // namespace
 
+void EscribeYNavegaPagina(NavegadorPagina& nav, const QString& pagina, const QStringList& lineas, const Reporte& reporta) {
+    bool escrita = false;
+    CorrePasos({[&] {
+                   EscribeLineasPagina(pagina, lineas);
+                   escrita = true;
+               }},
+               reporta);
+    CorrePasosOmitiendo({[&] { nav.Navega(escrita ? pagina : QString()); }});
+}
+
+void BotonBarraPagina(NavegadorPagina& nav, const QString& clave, const std::function<void()>& salir) {
+    auto es = [&](const char* k) { return clave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    if (es("IMPRIMIR")) nav.Imprime();
+    else if (es("BUSCAR_TEXTO")) CorrePasosOmitiendo({[&] { nav.BuscaTexto(); }});
+    else if (es("VISTA_PRELIMINAR")) nav.VistaPreliminar();
+    else if (es("IMPR_CFG")) nav.ConfiguraPagina();
+    else if (es("SALIR")) salir();
+    // MAIL and CONSULTAR do nothing.
+}
+
+QString DireccionArchivoPagina(const QString& pagina) {
+    return pagina.isEmpty() ? QString() : QUrl::fromLocalFile(pagina).toString(QUrl::FullyEncoded);
+}
+
 FrmConsCpteVtasDetalle& FrmConsCpteVtasDetalle::Compartida() {
     if (!Instancia()) {
         Instancia().reset(new FrmConsCpteVtasDetalle);
@@ -95,31 +119,15 @@ void FrmConsCpteVtasDetalle::Mostrar(QString& iTC, QString& iSucursal, QString& 
         lineas = EsBRSM ? GenerarDetalleBrisomar(*kit_, clave, EsVenta, reporta)
                         : GenerarDetalleComprobante(*kit_, clave, EsVenta, reporta);
     }});
-    bool escrita = false;
-    CorrePasos({[&] {
-                   EscribeLineasPagina(pagina_, lineas);
-                   escrita = true;
-               }},
-               reporta);
-    // A page that could not be written must not leave the previous
-    // voucher's page on show under this caption.
-    CorrePasosOmitiendo({[&] { NavegarPagina(escrita ? pagina_ : QString()); }});
+    EscribeYNavegaPagina(*nav_, pagina_, lineas, reporta);
 }
-
-void FrmConsCpteVtasDetalle::NavegarPagina(const QString& ruta) { nav_->Navega(ruta); }
 
 void FrmConsCpteVtasDetalle::Show() {
     CorrePasosOmitiendo({[&] { nav_->Muestra(); }});
 }
 
 void FrmConsCpteVtasDetalle::Toolbar1_Click(const QString& clave) {
-    auto es = [&](const char* k) { return clave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
-    if (es("IMPRIMIR")) nav_->Imprime();
-    else if (es("BUSCAR_TEXTO")) CorrePasosOmitiendo({[&] { nav_->BuscaTexto(); }});
-    else if (es("VISTA_PRELIMINAR")) nav_->VistaPreliminar();
-    else if (es("IMPR_CFG")) nav_->ConfiguraPagina();
-    else if (es("SALIR")) Form_Unload();
-    // MAIL and CONSULTAR do nothing.
+    BotonBarraPagina(*nav_, clave, [this] { Form_Unload(); });
 }
 
 void FrmConsCpteVtasDetalle::Form_KeyDown(int keyCode, int) {
@@ -131,9 +139,7 @@ void FrmConsCpteVtasDetalle::Form_Unload() {
     if (Instancia().get() == this) BorraLuego(Instancia().release());
 }
 
-QString FrmConsCpteVtasDetalle::DireccionPagina() const {
-    return pagina_.isEmpty() ? QString() : QUrl::fromLocalFile(pagina_).toString(QUrl::FullyEncoded);
-}
+QString FrmConsCpteVtasDetalle::DireccionPagina() const { return DireccionArchivoPagina(pagina_); }
 
 DecisionEnlace FrmConsCpteVtasDetalle::DecideNavegacion(const QString& direccion) const {
     return EnrutaEnlace(VentanaPaginas::Visor, direccion, DireccionPagina());

@@ -13,6 +13,7 @@
 // the next Compartida() builds a fresh one.
 #include "ClsConsCptesVtas.h"
 #include "RutaEnlaces.h"
+#include "platform/PasosConRespuesta.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -49,6 +50,15 @@ public:
     virtual DecisionEnlace DecideNavegacion(const QString& direccion) const = 0;
     virtual QString ArchivoPagina() const = 0;
 };
+
+// What the viewer and the linked page windows do alike with their browser.
+// Writes the page file and shows it; a page that could not be written shows
+// an empty page, never the previous voucher's under the new caption.
+void EscribeYNavegaPagina(NavegadorPagina& nav, const QString& pagina, const QStringList& lineas, const Reporte& reporta);
+// The toolbar's buttons; `salir` closes the window.
+void BotonBarraPagina(NavegadorPagina& nav, const QString& clave, const std::function<void()>& salir);
+// The page file's address as the browser reports it; empty while there is no page.
+QString DireccionArchivoPagina(const QString& pagina);
 
 class FrmConsCpteVtasDetalle : public LogicaPagina {
 public:
@@ -99,7 +109,6 @@ public:
 private:
     FrmConsCpteVtasDetalle();
     void Form_Load();
-    void NavegarPagina(const QString& ruta);
 
     QString caption_ = QStringLiteral("Detalle del Comprobante");
     QString carpeta_;

@@ -9,7 +9,6 @@
 #include "startup/Inicio.h"
 #include <QApplication>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 #include <vector>
 
@@ -179,13 +178,7 @@ void FrmPaginaVinculada::Mostrar(QString& iTC, QString& iSucursal, QString& iNum
         case ClasePagina::Asiento: lineas = GenerarDetalleAsiento(*kit_, clave, iCuenta, reporta); break;
         }
     }});
-    bool escrita = false;
-    CorrePasos({[&] {
-                   EscribeLineasPagina(pagina_, lineas);
-                   escrita = true;
-               }},
-               reporta);
-    CorrePasosOmitiendo({[&] { nav_->Navega(escrita ? pagina_ : QString()); }});
+    EscribeYNavegaPagina(*nav_, pagina_, lineas, reporta);
 }
 
 void FrmPaginaVinculada::Show() {
@@ -193,12 +186,7 @@ void FrmPaginaVinculada::Show() {
 }
 
 void FrmPaginaVinculada::Toolbar1_Click(const QString& clave) {
-    auto es = [&](const char* k) { return clave.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
-    if (es("IMPRIMIR")) nav_->Imprime();
-    else if (es("BUSCAR_TEXTO")) CorrePasosOmitiendo({[&] { nav_->BuscaTexto(); }});
-    else if (es("VISTA_PRELIMINAR")) nav_->VistaPreliminar();
-    else if (es("IMPR_CFG")) nav_->ConfiguraPagina();
-    else if (es("SALIR")) Form_Unload();
+    BotonBarraPagina(*nav_, clave, [this] { Form_Unload(); });
 }
 
 void FrmPaginaVinculada::Form_KeyDown(int keyCode, int) {
@@ -218,9 +206,7 @@ void FrmPaginaVinculada::Form_Unload() {
     }
 }
 
-QString FrmPaginaVinculada::DireccionPagina() const {
-    return pagina_.isEmpty() ? QString() : QUrl::fromLocalFile(pagina_).toString(QUrl::FullyEncoded);
-}
+QString FrmPaginaVinculada::DireccionPagina() const { return DireccionArchivoPagina(pagina_); }
 
 DecisionEnlace FrmPaginaVinculada::DecideNavegacion(const QString& direccion) const {
     return EnrutaEnlace(VentanaDe(clase_), direccion, DireccionPagina());

@@ -2,6 +2,7 @@
 // es_AR format), the values that must not break a page (Null, markup,
 // quotes, 500 lines, keys of the wrong shape), and one question per failed
 // step.
+#include "Dorados.h"
 #include "EntornoVisor.h"
 #include "viewer/ArchivoPagina.h"
 #include "viewer/DetalleComprobante.h"
@@ -17,25 +18,6 @@ protected:
         const QString s = QString::fromLatin1(id);
         return GenerarDetalleComprobante(kit, ClaveComprobante{QString::fromLatin1(tc), s.mid(0, 4), s.mid(4, 8), s.mid(12)},
                                          venta, [this](const Falla& f) { return gFunciones().MensajeError(f, QStringLiteral("Generar")); });
-    }
-    // Compares the page's bytes with the golden file (KV_REGENERA_DORADOS=1
-    // writes the file instead).
-    void ComoElDorado(const QStringList& lineas, const char* nombre) {
-        const QString ruta = QStringLiteral(KV_DORADOS "/") + QString::fromLatin1(nombre);
-        const QByteArray bytes = BytesPagina(lineas);
-        if (qEnvironmentVariableIsSet("KV_REGENERA_DORADOS")) {
-            QFile f(ruta);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            return;
-        }
-        QFile f(ruta);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
-        const QList<QByteArray> esperadas = f.readAll().split('\n');
-        const QList<QByteArray> obtenidas = bytes.split('\n');
-        for (int i = 0; i < std::min(esperadas.size(), obtenidas.size()); ++i)
-            ASSERT_EQ(obtenidas[i].toStdString(), esperadas[i].toStdString()) << nombre << " line " << i + 1;
-        EXPECT_EQ(obtenidas.size(), esperadas.size()) << nombre;
     }
 };
 
@@ -59,7 +41,7 @@ TEST_F(PaginaComprobante, VariantesComoLosDorados) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.archivo);
-        ComoElDorado(Pagina(c.tc, c.id, c.venta), c.archivo);
+        ComparaConDorado(Pagina(c.tc, c.id, c.venta), c.archivo);
     }
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }

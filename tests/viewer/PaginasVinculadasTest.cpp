@@ -1,6 +1,7 @@
 // The linked pages: one golden file per page kind and variant (fixed clock,
 // es_AR format), the account and entry-key rules, keys of the wrong shape,
 // and the amount in words the receipt page writes.
+#include "Dorados.h"
 #include "EntornoVisor.h"
 #include "viewer/ArchivoPagina.h"
 #include "viewer/DetalleComprobante.h"
@@ -41,23 +42,6 @@ protected:
     Reporte Reporta() {
         return [](const Falla& f) { return gFunciones().MensajeError(f, QStringLiteral("Generar")); };
     }
-    void ComoElDorado(const QStringList& lineas, const char* nombre) {
-        const QString ruta = QStringLiteral(KV_DORADOS "/") + QString::fromLatin1(nombre);
-        const QByteArray bytes = BytesPagina(lineas);
-        if (qEnvironmentVariableIsSet("KV_REGENERA_DORADOS")) {
-            QFile f(ruta);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            return;
-        }
-        QFile f(ruta);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
-        const QList<QByteArray> esperadas = f.readAll().split('\n');
-        const QList<QByteArray> obtenidas = bytes.split('\n');
-        for (int i = 0; i < std::min(esperadas.size(), obtenidas.size()); ++i)
-            ASSERT_EQ(obtenidas[i].toStdString(), esperadas[i].toStdString()) << nombre << " line " << i + 1;
-        EXPECT_EQ(obtenidas.size(), esperadas.size()) << nombre;
-    }
 };
 
 TEST_F(PaginasVinculadas, ComercialComoLosDorados) {
@@ -77,24 +61,24 @@ TEST_F(PaginasVinculadas, ComercialComoLosDorados) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.archivo);
-        ComoElDorado(GenerarDetalleCBTE(kit, Clave(c.tc, c.id), c.venta, QString::fromLatin1(c.cuenta), Reporta()), c.archivo);
+        ComparaConDorado(GenerarDetalleCBTE(kit, Clave(c.tc, c.id), c.venta, QString::fromLatin1(c.cuenta), Reporta()), c.archivo);
     }
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
 TEST_F(PaginasVinculadas, StockReciboYAsientoComoLosDorados) {
-    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000100000310X"), true, Reporta()), "vinculada-stock-ir.htm");
-    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000100000320X"), true, Reporta()), "vinculada-stock-anulado.htm");
-    ComoElDorado(GenerarDetalleStock(kit, Clave("IR", "000199999999X"), true, Reporta()), "vinculada-stock-no-encontrado.htm");
-    ComoElDorado(GenerarDetalleRecibo(kit, Clave("CB", "000100000045X"), true, Reporta()), "vinculada-recibo-cb.htm");
-    ComoElDorado(GenerarDetalleRecibo(kit, Clave("OPG", "000100000012X"), true, Reporta()), "vinculada-recibo-opg.htm");
-    ComoElDorado(GenerarDetalleRecibo(kit, Clave("CB", "000199999999X"), true, Reporta()), "vinculada-recibo-sin-cabecera.htm");
-    ComoElDorado(GenerarDetalleRecibo(kit, Clave("OC", "000100000088X"), false, Reporta()), "vinculada-recibo-compra.htm");
-    ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001520A"), QString(), Reporta()), "vinculada-asiento-demo.htm");
-    ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QString(), Reporta()), "vinculada-asiento-todo.htm");
-    ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QStringLiteral("91102001"), Reporta()),
+    ComparaConDorado(GenerarDetalleStock(kit, Clave("IR", "000100000310X"), true, Reporta()), "vinculada-stock-ir.htm");
+    ComparaConDorado(GenerarDetalleStock(kit, Clave("IR", "000100000320X"), true, Reporta()), "vinculada-stock-anulado.htm");
+    ComparaConDorado(GenerarDetalleStock(kit, Clave("IR", "000199999999X"), true, Reporta()), "vinculada-stock-no-encontrado.htm");
+    ComparaConDorado(GenerarDetalleRecibo(kit, Clave("CB", "000100000045X"), true, Reporta()), "vinculada-recibo-cb.htm");
+    ComparaConDorado(GenerarDetalleRecibo(kit, Clave("OPG", "000100000012X"), true, Reporta()), "vinculada-recibo-opg.htm");
+    ComparaConDorado(GenerarDetalleRecibo(kit, Clave("CB", "000199999999X"), true, Reporta()), "vinculada-recibo-sin-cabecera.htm");
+    ComparaConDorado(GenerarDetalleRecibo(kit, Clave("OC", "000100000088X"), false, Reporta()), "vinculada-recibo-compra.htm");
+    ComparaConDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001520A"), QString(), Reporta()), "vinculada-asiento-demo.htm");
+    ComparaConDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QString(), Reporta()), "vinculada-asiento-todo.htm");
+    ComparaConDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QStringLiteral("91102001"), Reporta()),
                  "vinculada-asiento-cuenta.htm");
-    ComoElDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QStringLiteral("55555555"), Reporta()),
+    ComparaConDorado(GenerarDetalleAsiento(kit, Clave("FC", "000100001234A"), QStringLiteral("55555555"), Reporta()),
                  "vinculada-asiento-sin-sonda.htm");
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }

@@ -1,48 +1,16 @@
 // A linked page window on the offscreen platform: its page and the shorter
 // style sheet load in the hardened browser, and a link of the page followed
 // from the keyboard opens the next window.
-#include "EntornoVisor.h"
+#include "EntornoNavegador.h"
 #include "viewer/FrmPaginaVinculada.h"
 #include "viewer/VistaConsCpteVtasDetalle.h"
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QWebEngineView>
 
 namespace {
 
-const bool kSinSandbox = [] {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
-
-QApplication& App() {
-    static int argc = 1;
-    static char nombre[] = "prueba";
-    static char* argv[] = {nombre, nullptr};
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-bool Espera(const std::function<bool()>& listo, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!listo()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-class VistaVinculada : public EntornoVisor {
+class VistaVinculada : public EntornoNavegador {
 protected:
-    void SetUp() override {
-        (void)kSinSandbox;
-        App();
-        EntornoVisor::SetUp();
-    }
     void TearDown() override {
         FrmPaginaVinculada::CierraTodas();
         QApplication::processEvents();
@@ -68,21 +36,7 @@ TEST_F(VistaVinculada, ElReciboCargaYSuEnlaceAbreLaFactura) {
     // The first link of the page: the invoice the receipt settles.
     QVector<DecisionEnlace> abiertas;
     RegistraVentanaPagina(PaginaDestino::Comercial, [&](const DecisionEnlace& d) { abiertas << d; });
-    QWidget* foco = v->Explorador()->focusProxy() ? v->Explorador()->focusProxy() : v->Explorador();
-    v->activateWindow();
-    foco->setFocus();
-    for (int i = 0; i < 3 && abiertas.isEmpty(); ++i) {
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(foco, &tab);
-        QKeyEvent tabArriba(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(foco, &tabArriba);
-        Espera([] { return false; }, 300);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(foco, &enter);
-        QKeyEvent enterArriba(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(foco, &enterArriba);
-        Espera([&] { return !abiertas.isEmpty(); }, 3000);
-    }
+    PulsaElPrimerEnlace(*v, abiertas);
     ASSERT_EQ(abiertas.size(), 1);
     EXPECT_EQ(abiertas[0].clave, (ClaveComprobante{"FC", "0001", "00001520", "A"}));
     EXPECT_TRUE(abiertas[0].esVenta);

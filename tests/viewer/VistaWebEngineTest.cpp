@@ -2,13 +2,11 @@
 // in the hardened browser, a link followed from the keyboard reaches the
 // router and opens its page window, find highlights text, the page prints to
 // PDF, and a second voucher reuses the window.
-#include "EntornoVisor.h"
+#include "EntornoNavegador.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 #include "viewer/VistaConsCpteVtasDetalle.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -17,40 +15,8 @@
 
 namespace {
 
-// The engine's sandbox cannot run as root, which is how CI runs.
-const bool kSinSandbox = [] {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
-
-QApplication& App() {
-    static int argc = 1;
-    static char nombre[] = "prueba";
-    static char* argv[] = {nombre, nullptr};
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Runs the event loop until `listo` answers true or the time runs out.
-bool Espera(const std::function<bool()>& listo, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!listo()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-class VistaVisor : public EntornoVisor {
+class VistaVisor : public EntornoNavegador {
 protected:
-    void SetUp() override {
-        (void)kSinSandbox;
-        App();
-        EntornoVisor::SetUp();
-    }
     void TearDown() override {
         if (FrmConsCpteVtasDetalle::HayCompartida()) FrmConsCpteVtasDetalle::Compartida().Form_Unload();
         QApplication::processEvents();
@@ -84,21 +50,7 @@ TEST_F(VistaVisor, PaginaEnlaceBusquedaImpresionYReuso) {
     // followed from the keyboard: the router opens its window, the page stays.
     QVector<DecisionEnlace> abiertas;
     RegistraVentanaPagina(PaginaDestino::Comercial, [&](const DecisionEnlace& d) { abiertas << d; });
-    QWidget* foco = v->Explorador()->focusProxy() ? v->Explorador()->focusProxy() : v->Explorador();
-    v->activateWindow();
-    foco->setFocus();
-    for (int i = 0; i < 3 && abiertas.isEmpty(); ++i) {
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(foco, &tab);
-        QKeyEvent tabArriba(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(foco, &tabArriba);
-        Espera([] { return false; }, 300);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(foco, &enter);
-        QKeyEvent enterArriba(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(foco, &enterArriba);
-        Espera([&] { return !abiertas.isEmpty(); }, 3000);
-    }
+    PulsaElPrimerEnlace(*v, abiertas);
     ASSERT_EQ(abiertas.size(), 1);
     EXPECT_EQ(abiertas[0].clave, (ClaveComprobante{"FC", "0001", "00001520", "A"}));
     EXPECT_EQ(v->Explorador()->url().toLocalFile(), FrmConsCpteVtasDetalle::Compartida().ArchivoPagina());

@@ -132,7 +132,9 @@ TEST_F(ConsultasBrisomarTest, OriginVoucherPickerByTheLinesType) {
             });
         w.Kelvara1_Click(QStringLiteral("CONSULTAR"));
         EXPECT_EQ(anfitrion.Pendientes(), 0);
-        if (c.tc) EXPECT_EQ(tc, QString::fromLatin1(c.tc));
+        if (c.tc) {
+            EXPECT_EQ(tc, QString::fromLatin1(c.tc));
+        }
         EXPECT_EQ(w.txtEdit2.Text(), QString::fromLatin1(c.queda));
         EXPECT_EQ(validados.size(), c.valida ? 1 : 0);
         if (c.valida) {
@@ -248,7 +250,9 @@ TEST_F(ConsultasBrisomarTest, ChoicesLandInTheLineThroughTheEditor) {
         w.Kelvara1_Click(QStringLiteral("CONSULTAR"));
         EXPECT_EQ(anfitrion.Pendientes(), 0);
         ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.acepta ? 0 : 1));
-        if (!c.acepta) EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QStringLiteral("no existe")));
+        if (!c.acepta) {
+            EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QStringLiteral("no existe")));
+        }
         EXPECT_EQ(w.HayError(), !c.acepta);
         EXPECT_EQ(g.TextMatrix(1, 13), c.acepta ? QString::fromLatin1(c.elige) : QString());
     }

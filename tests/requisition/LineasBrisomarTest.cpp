@@ -149,7 +149,9 @@ TEST_P(LineasValidaTest, VerdictMessageAndLine) {
     }
     for (auto it = c.linea.begin(); it != c.linea.end(); ++it)
         EXPECT_EQ(g().TextMatrix(1, it.key()), it.value()) << "columna " << it.key();
-    if (!c.textoCaja.isNull() && caja) EXPECT_EQ(caja->Text(), c.textoCaja);
+    if (!c.textoCaja.isNull() && caja) {
+        EXPECT_EQ(caja->Text(), c.textoCaja);
+    }
     EXPECT_FALSE(f->OmitirMensaje);
 }
 

@@ -121,7 +121,9 @@ TEST_F(PendientesBrisomarTest, NothingToLoadLeavesTheWindowAsItWas) {
         if (c.aviso) respuestas.Espera(Respuesta::Aceptar);
         DobleClic(w, c.fila);
         ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.aviso ? 1 : 0));
-        if (c.aviso) EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromLatin1(c.aviso)));
+        if (c.aviso) {
+            EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromLatin1(c.aviso)));
+        }
         EXPECT_FALSE(w.SolicitudCargada);
         EXPECT_TRUE(w.Propiedad(2));
         EXPECT_TRUE(w.Campo(QStringLiteral("Comentario")).Enabled());

@@ -6,9 +6,8 @@
 // plain SQLite over an identical database. Prints the time per line, the
 // banner updates and grid notices per line, and the ratio of the two times:
 // the best of RONDAS rounds (5 by default) on each side.
-#include "platform/KelvaraSistema.h"
+#include "../comun/BancoVentana.h"
 #include "platform/Regional.h"
-#include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
@@ -66,15 +65,6 @@ bool Siembra(const QString& archivo, int insumos) {
     return ok;
 }
 
-QStringList Adapta(const QStringList& textos, ConexionSQLite& cn) {
-    QStringList l;
-    for (const QString& t : textos) {
-        const AdaptacionTSQL a = AdaptaTSQL(t, cn.Esquema());
-        for (const SentenciaTSQL& s : a.sentencias) l << s.sql;
-    }
-    return l;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,22 +82,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    KelvaraSistema::Valores v;
-    v.temporal = dir.path();
-    v.programa = dir.path();
-    v.ejecutable = QStringLiteral("bench-carga-ot");
-    v.lineaDeComandos = QStringLiteral("@server=sqlite; @dbname=%1; @usuario=JUAN; @Password=; @ParametroAdicional=; "
-                                       "@UsuarioLogeado=JUAN; @Caja=1;")
-                            .arg(a1);
-    KelvaraSistema::Establece(v);
-    qputenv("TEMP", dir.path().toLocal8Bit());
-
     FrmBrisomar w;
-    w.Form_Load();
-    if (!gDatos().Conectado()) {
-        std::fprintf(stderr, "bench-carga-ot: la ventana no se conectó\n");
-        return 2;
-    }
+    if (!AbreVentanaDeBanco(w, a1, dir.path(), "bench-carga-ot")) return 2;
     EnlazaLineas(w);
     CargaLineasBrisomar& carga = EnlazaCargaLineas(w);
     CartelContado cartel;
@@ -146,27 +122,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench-carga-ot: se cargaron %ld renglones de %d insumos\n", lineas, insumos);
             return 1;
         }
-        const QStringList adaptadas = Adapta(e.Textos, *cn);
+        const QStringList adaptadas = AdaptaParaSqlite(e.Textos, *cn);
         sentencias = adaptadas.size();
         t.restart();
-        for (const QString& s : adaptadas) {
-            const QByteArray b = s.toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, b.constData(), b.size(), &st, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "bench-carga-ot: %s\n%s\n", sqlite3_errmsg(db), b.constData());
-                return 1;
-            }
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                const int n = sqlite3_column_count(st);
-                for (int c = 0; c < n; ++c) filas += sqlite3_column_bytes(st, c) > 0;
-            }
-            sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) {
-                std::fprintf(stderr, "bench-carga-ot: %s\n%s\n", sqlite3_errmsg(db), b.constData());
-                return 1;
-            }
-        }
+        if (!CorreEnSqlite(db, adaptadas, filas, "bench-carga-ot")) return 1;
         tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
     }
     EstableceCartel(nullptr);

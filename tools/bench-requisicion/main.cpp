@@ -4,9 +4,8 @@
 // then runs those same statements, adapted, on plain SQLite over an
 // identical database, and prints the ratio of the two times: the best of
 // RONDAS rounds (7 by default) on each side.
-#include "platform/KelvaraSistema.h"
+#include "../comun/BancoVentana.h"
 #include "platform/Regional.h"
-#include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
@@ -44,22 +43,6 @@ long CargaSolicitud(const QString& nro, Grilla& g) {
     return k;
 }
 
-QStringList Adapta(const QStringList& textos, ConexionSQLite& cn) {
-    QStringList l;
-    for (const QString& t : textos) {
-        const AdaptacionTSQL a = AdaptaTSQL(t, cn.Esquema());
-        for (const SentenciaTSQL& s : a.sentencias) {
-            switch (s.clase) {
-            case SentenciaTSQL::Clase::BeginTran: l << QStringLiteral("BEGIN IMMEDIATE"); break;
-            case SentenciaTSQL::Clase::CommitTran: l << QStringLiteral("COMMIT"); break;
-            case SentenciaTSQL::Clase::RollbackTran: l << QStringLiteral("ROLLBACK"); break;
-            default: l << s.sql;
-            }
-        }
-    }
-    return l;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,22 +59,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    KelvaraSistema::Valores v;
-    v.temporal = dir.path();
-    v.programa = dir.path();
-    v.ejecutable = QStringLiteral("bench-requisicion");
-    v.lineaDeComandos = QStringLiteral("@server=sqlite; @dbname=%1; @usuario=JUAN; @Password=; @ParametroAdicional=; "
-                                       "@UsuarioLogeado=JUAN; @Caja=1;")
-                            .arg(a1);
-    KelvaraSistema::Establece(v);
-    qputenv("TEMP", dir.path().toLocal8Bit());
-
     FrmBrisomar w;
-    w.Form_Load();
-    if (!gDatos().Conectado()) {
-        std::fprintf(stderr, "bench-requisicion: la ventana no se conectó\n");
-        return 2;
-    }
+    if (!AbreVentanaDeBanco(w, a1, dir.path(), "bench-requisicion")) return 2;
     EnlazaGrabacion(w);
     const char* articulos[4] = {"TOR840", "TUE8", "KITFIJ", "GUANIT"};
     const auto llena = [&] {
@@ -141,28 +110,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         // Plain SQLite over the same database state, fed the adapted texts.
-        const QStringList adaptadas = Adapta(e.Textos, *cn);
+        const QStringList adaptadas = AdaptaParaSqlite(e.Textos, *cn);
         sentencias = e.Textos.size();
         adaptadasN = adaptadas.size();
         t.restart();
-        for (const QString& s : adaptadas) {
-            const QByteArray b = s.toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, b.constData(), b.size(), &st, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "bench-requisicion: %s\n%s\n", sqlite3_errmsg(db), b.constData());
-                return 1;
-            }
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                const int n = sqlite3_column_count(st);
-                for (int c = 0; c < n; ++c) filas += sqlite3_column_bytes(st, c) > 0;
-            }
-            sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) {
-                std::fprintf(stderr, "bench-requisicion: %s\n%s\n", sqlite3_errmsg(db), b.constData());
-                return 1;
-            }
-        }
+        if (!CorreEnSqlite(db, adaptadas, filas, "bench-requisicion")) return 1;
         tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
     }
 

@@ -164,7 +164,12 @@ void DefineCamposConsulta(QString& tabla, QString& campoDescripcion, QString& ca
 
     if (QFileInfo(ArchivoConsultasPrograma()).isFile()) {
         if (Igual(tabla, "VT_CLIENTES") || Igual(tabla, "VT_PROVEEDORES")) campoCodigo = QStringLiteral("CODIGO");
-        const QString sql = SqlCamposConsulta(tabla, campoDescripcion, campoCodigo, filtro);
+        // A table no rule names (the suppliers among them) keeps the
+        // caller's empty description: the list then shows every column
+        // rather than a select list that begins with a comma.
+        const QString sql = SqlCamposConsulta(
+            tabla, RecortaBlancos(campoDescripcion).isEmpty() ? QStringLiteral(" * ") : campoDescripcion, campoCodigo,
+            filtro);
         lista.CampoCodigo = campoCodigo;
         lista.Datos = &gDatos();
         lista.MuestraConsulta(tabla, nullptr, {}, {}, filtro, sql, 0, {});

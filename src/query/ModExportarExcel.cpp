@@ -85,7 +85,35 @@ double SerialFecha(const QDateTime& f) {
     return double(dias) + f.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-QString CeldaHTML(const QString& t) { return t.toHtmlEscaped(); }
+// Control characters are written as the .xlsx writes them (_xHHHH_), so the
+// file never carries a raw one; tab and line feed stay as they are.
+QString SinControles(const QString& t) {
+    QString r;
+    r.reserve(t.size());
+    for (const QChar ch : t) {
+        const ushort u = ch.unicode();
+        if (u < 0x20 && u != 0x09 && u != 0x0A)
+            r += QStringLiteral("_x") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                 QLatin1Char('_');
+        else r += ch;
+    }
+    return r;
+}
+
+QString CeldaHTML(const QString& t) { return SinControles(t).toHtmlEscaped(); }
+
+// A spreadsheet that imports the table may take a cell beginning with one of
+// these as a formula; an apostrophe before it keeps it text. Numbers (a
+// negative amount among them) are left alone.
+QString TextoNoFormula(const QString& t) {
+    int i = 0;
+    while (i < t.size() && t.at(i).isSpace()) ++i;
+    if (i == t.size() || !QStringLiteral("=+-@").contains(t.at(i))) return t;
+    const QString recortado = t.trimmed();
+    KelvaraFunciones& fn = gFunciones();
+    if (fn.EsNumerico(recortado) || fn.TextoAMoneda(recortado) < 0) return t;
+    return t.left(i) + QLatin1Char('\'') + t.mid(i);
+}
 
 }  // namespace
 
@@ -94,7 +122,8 @@ void EstableceAbreArchivo(std::function<bool(const QString&)> abre) { gAbre = st
 
 QString EspaciosHTML(int cantidad) {
     if (cantidad == 1) return QStringLiteral("&nbsp");
-    return QStringLiteral("&nbsp") + QString(qMax(cantidad, 0), QLatin1Char(';'));
+    // One whole entity per space; a count below 1 gives no space at all.
+    return QStringLiteral("&nbsp;").repeated(qMax(cantidad, 0));
 }
 
 QByteArray AWindows1252(const QString& texto) {
@@ -161,7 +190,7 @@ bool GeneraHTML(const QString& ruta, Grilla& grilla, const QString& titulo, QStr
         for (int c = 0; c < cols; ++c) {
             QString s = grilla.TextMatrix(r, c);
             if (s.trimmed().isEmpty()) s = QStringLiteral("&nbsp");
-            else s = CeldaHTML(c == 0 ? s.trimmed() : s);
+            else s = CeldaHTML(TextoNoFormula(c == 0 ? s.trimmed() : s));
             if (c < cols - 1) linea += QStringLiteral("<TD>") + s;
             else if (grilla.ColorFondo(r, c) == kFondoInformacion)
                 linea += QStringLiteral("<TD bgcolor=") + comillas + QStringLiteral("yellow") + comillas +

@@ -84,9 +84,9 @@ QStringList Lineas(const QByteArray& b) { return QString::fromLatin1(b).split(QS
 
 TEST(EspaciosHTML, GivesTheNonBreakingSpacesOfTheHeaderCells) {
     EXPECT_EQ(EspaciosHTML(1), QStringLiteral("&nbsp"));
-    EXPECT_EQ(EspaciosHTML(4), QStringLiteral("&nbsp;;;;"));
-    EXPECT_EQ(EspaciosHTML(0), QStringLiteral("&nbsp"));
-    EXPECT_EQ(EspaciosHTML(-3), QStringLiteral("&nbsp"));
+    EXPECT_EQ(EspaciosHTML(4), QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
+    EXPECT_EQ(EspaciosHTML(0), QString());
+    EXPECT_EQ(EspaciosHTML(-3), QString());
 }
 
 TEST_F(Exportacion, HtmlFileMatchesTheGoldenFileLineByLine) {
@@ -129,6 +129,48 @@ TEST_F(Exportacion, HtmlFileMatchesTheGoldenFileLineByLine) {
     ASSERT_TRUE(segundo.open(QIODevice::ReadOnly));
     EXPECT_EQ(Lineas(segundo.readAll()).value(7),
               QStringLiteral("<CENTER><U><FONT SIZE=20 COLOR=PURPLE> DETALLE REMITOS</FONT></U></CENTER>"));
+}
+
+TEST_F(Exportacion, HtmlCellsKeepFormulaLikeTextAsTextAndCarryNoRawControlCharacter) {
+    struct Caso {
+        QString celda;
+        QString escrita;   // what follows "<TD>" in the file
+    };
+    const QList<Caso> casos = {
+        {QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("'=HYPERLINK(&quot;http://x&quot;)")},
+        {QStringLiteral("+cmd|' /C calc'!A0"), QStringLiteral("'+cmd|' /C calc'!A0")},
+        {QStringLiteral("  @SUM(A1)"), QStringLiteral("  '@SUM(A1)")},
+        {QStringLiteral("-abc"), QStringLiteral("'-abc")},
+        {QStringLiteral("-5"), QStringLiteral("-5")},
+        {QStringLiteral("a=b"), QStringLiteral("a=b")},
+        {QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0x0D) + QStringLiteral("c\td"),
+         QStringLiteral("a_x0001_b_x000D_c\td")},
+    };
+    Grilla g;
+    g.SetCols(2);
+    g.SetRows(int(casos.size()) + 1);
+    g.SetTextMatrix(0, 0, QStringLiteral("Nro"));
+    g.SetTextMatrix(0, 1, QStringLiteral("Texto"));
+    for (int i = 0; i < casos.size(); ++i) {
+        g.SetTextMatrix(i + 1, 0, QString::number(i + 1));
+        g.SetTextMatrix(i + 1, 1, casos[i].celda);
+    }
+    UsaExcel(QStringLiteral("NO"));
+    respuestas.Espera(Respuesta::Aceptar);
+    ExportarGrilla(g, true, QStringLiteral("Solicitudes de compras"), QString(), false, 0);
+    ASSERT_EQ(abiertos.size(), 1);
+    QFile hecho(abiertos[0]);
+    ASSERT_TRUE(hecho.open(QIODevice::ReadOnly));
+    const QByteArray bytes = hecho.readAll();
+    for (char c = 0; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') {
+            EXPECT_FALSE(bytes.contains(c)) << int(c);
+        }
+    const QStringList lineas = Lineas(bytes);
+    for (int i = 0; i < casos.size(); ++i) {
+        const QString esperada = QStringLiteral("<TR> <TD>%1<TD>").arg(i + 1) + casos[i].escrita;
+        EXPECT_TRUE(lineas.contains(esperada)) << esperada.toStdString();
+    }
 }
 
 TEST_F(Exportacion, TheTargetFollowsUsaExcelTheQuestionAndTheForceFlag) {

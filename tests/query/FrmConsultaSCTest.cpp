@@ -2,9 +2,15 @@
 #include "platform/AppDePrueba.h"
 #include "platform/Regional.h"
 #include "platform/ui/PideFecha.h"
+#include "platform/ui/KelvaraConsulta.h"
+#include "lookup/DefinicionesConsulta.h"
+#include "lookup/ListaConsulta.h"
+#include "platform/ui/AnfitrionDialogos.h"
 #include "platform/ui/Teclas.h"
 #include <QDialog>
 #include "query/FrmConsultaSC.h"
+#include "platform/db/ConexionEnvuelta.h"
+#include "platform/Falla.h"
 #include "query/ModExportarExcel.h"
 #include "startup/Dll_Display.h"
 #include "startup/EntornoInicio.h"
@@ -299,6 +305,114 @@ TEST_F(Consulta, ValidationOfTheBoxes) {
         }
         respuestas.Olvida();
     }
+}
+
+// Every box with a lookup, by F5 and by the right mouse button, on the demo
+// database with the program's lookup definitions: each opens its list (the
+// suppliers' included) and the choice lands in the box, validated.
+TEST(ConsultaDemo, EveryLookupOfTheWindowOpensAndWritesItsChoice) {
+    EntornoInicio entorno;
+    BaseDePrueba base(true);
+    RespondedorDePrueba respuestas;
+    AnfitrionGuionado anfitrion;
+    ConectaGDatos(base.Archivo());
+    Regional::EstableceFormatoFechaCorta(QStringLiteral("dd/MM/yyyy"));
+    gUsuario = QStringLiteral("JUAN");
+    gDatos().UsuarioAplicacion = gUsuario;
+    PreparaConsulta(QString(), ArchivoConsultasPrograma());
+    DefineConsultas(gConsulta().ArchivoConsultas);
+    FrmConsultaSC f;
+    f.Form_Load();
+    struct Caso {
+        const char* campo;
+        const char* dialogo;
+        const char* queda;
+        const char* etiqueta;   // lblProv afterwards, when it matters
+    };
+    const Caso casos[] = {
+        {"FechaDesde", "PideFecha", "05/03/2024", nullptr},
+        {"FechaHasta", "PideFecha", "05/03/2024", nullptr},
+        {"FECHA", "PideFecha", "05/03/2024", nullptr},
+        {"FECHACOMPROMETIDO", "PideFecha", "05/03/2024", nullptr},
+        {"ProveedorSug", "KelvaraConsulta", "21101002", nullptr},
+        {"Proveedor", "KelvaraConsulta", "21101003", "Lubricantes Demo S.A."},
+    };
+    for (bool raton : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.campo) + (raton ? " click" : " F5"));
+            CampoTexto& caja = *f.Caja(QString::fromLatin1(c.campo));
+            caja.SetText(QString());
+            if (QByteArray(c.campo) == "FECHACOMPROMETIDO") f.Caja(QStringLiteral("FECHA"))->SetText(QStringLiteral("01/03/2024"));
+            QStringList codigos;
+            anfitrion.Espera(QString::fromLatin1(c.dialogo), [&](DialogoModal& d) {
+                if (auto* fecha = dynamic_cast<DialogoFecha*>(&d)) {
+                    fecha->Acepta(QDate(2024, 3, 5));
+                    return;
+                }
+                auto& l = static_cast<KelvaraConsulta&>(d);
+                for (int i = 0; i < l.Filas.size(); ++i) {
+                    const QString codigo = l.Filas[i].value(l.ColumnaCodigo()).trimmed();
+                    codigos << codigo;
+                    if (codigo == QLatin1String(c.queda)) l.SeleccionaFila(i);
+                }
+                l.Acepta();
+            });
+            if (raton) {
+                f.TxtFields_MouseDown(caja.Index, 2);
+            } else {
+                f.TxtFields_GotFocus(caja.Index);
+                int f5 = Tecla::F5;
+                f.Form_KeyDown(f5, 0);
+            }
+            EXPECT_EQ(anfitrion.Pendientes(), 0);
+            EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+            respuestas.Olvida();
+            if (QByteArray(c.dialogo) == "KelvaraConsulta") {
+                EXPECT_EQ(codigos.size(), 3);
+            }
+            EXPECT_EQ(caja.Text(), QString::fromLatin1(c.queda));
+            if (c.etiqueta) {
+                EXPECT_EQ(f.lblProv, QString::fromUtf8(c.etiqueta));
+            }
+        }
+    }
+    gConsulta() = KelvaraConsulta();
+    Regional::Restablece();
+}
+
+// A check that cannot finish refuses the value; Retry runs it again, any
+// other answer leaves it refused.
+TEST_F(Consulta, AnErrorInTheValidationRefusesAndRetryRunsItAgain) {
+    auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
+    ConexionEnvuelta& e = *envuelta;
+    gDatos().CambiaConexion(std::move(envuelta));
+    int fallas = 0;
+    e.Antes = [&](const QString& sql) {
+        if (fallas > 0 && sql.contains(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive)) {
+            --fallas;
+            throw Falla(1222, QStringLiteral("Lock request time out period exceeded."));
+        }
+    };
+    // The account branch checks the code straight through the data object.
+    CampoTexto caja;
+    caja.DataField = QStringLiteral("CUENTA");
+    caja.SetText(QStringLiteral("P001"));
+    struct Caso {
+        int respuesta;
+        bool refusa;
+    };
+    for (const Caso& c : {Caso{Respuesta::Reintentar, false}, Caso{Respuesta::Abortar, true},
+                          Caso{Respuesta::Ignorar, true}}) {
+        SCOPED_TRACE(c.respuesta);
+        fallas = 1;
+        respuestas.Espera(c.respuesta);
+        f.CampoValida(caja);
+        EXPECT_EQ(f.ConError, c.refusa);
+        ASSERT_EQ(respuestas.Cajas().size(), 1);
+        EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("1222")));
+        respuestas.Olvida();
+    }
+    gDatos().CambiaConexion(e.Suelta());
 }
 
 TEST_F(Consulta, PrintsTheRequisitionShownAndNothingWithoutOne) {

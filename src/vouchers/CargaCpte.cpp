@@ -8,6 +8,7 @@
 #include "numbering/ModStock.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
+#include "platform/db/ColacionTSQL.h"
 #include "platform/db/LiteralSQL.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
@@ -659,7 +660,9 @@ void Carga::DatosDelArticulo() {
             return;
         }
         const Valor base = R(rsInsumos, "IdUnidadBase"), ud = R(rsInsumos, "IdUnidad");
-        if (!base.EsNulo() && !ud.EsNulo() && base.Texto() != ud.Texto())
+        // Compared as the database compares them ("un" is "UN", trailing
+        // blanks aside): the same unit in other letters has no coefficient.
+        if (!base.EsNulo() && !ud.EsNulo() && ColacionTSQL::Compara(base.Texto(), ud.Texto()) != 0)
             G2.SetTextMatrix(fila_, AUX_COEFICIENTE, RecortaBlancos(equiv.Texto()));
     });
     PonA(UD_BASE, [&] {

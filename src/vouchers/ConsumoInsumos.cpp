@@ -1,4 +1,5 @@
 #include "ConsumoInsumos.h"
+#include "CargaCpte.h"
 #include "ColumnasCpte.h"
 #include "PosteoStock.h"
 #include "lookup/BuscaArticulo.h"
@@ -48,7 +49,7 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     agrega("TC", Texto(Ancho(QStringLiteral("PE"), 4)));
     agrega("IdComprobante", Texto(s.idConsumo));
     if (!s.esCompras)
-        agrega("IdComplemento", T(p.IdComplemento).isEmpty() ? QStringLiteral("0") : LiteralSQL::Numero(f.TextoADoble(Valor(p.IdComplemento))));
+        agrega("IdComplemento", LiteralComplemento(p.IdComplemento));
     agrega("Secuencia", LiteralSQL::Numero(s.secuencia));
     agrega("Fecha", f.FechaSQL(p.fecha));
     agrega("IdDeposito", s.pasada == 3 ? LiteralONull(s.depositoDestino) : Texto(s.DepositoDeLinea(l.fila)));
@@ -124,7 +125,7 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     agrega("Tc_Origen", Texto(p.TC));
     agrega("IdComprobante_Origen", Texto(p.SucNroLetra));
     agrega("ControladoPor", Texto(l.articulo));
-    agrega("Unegocio", Es(gUNegocio, "Null") ? QStringLiteral("NULL") : Texto(gUNegocio));
+    agrega("Unegocio", LiteralUNegocio());
     agrega("ARTMONEDA", Texto(Ancho(p.ArtMoneda, 4)));
     agrega("ARTCOTIZACION", LiteralSQL::Numero(p.ArtCotizacion));
 
@@ -202,8 +203,10 @@ void ConsumoInsumos(Posteo& s) {
             QVector<RenglonStock> lotes;
             if (ArticuloTieneLotes(codigo, s.deposito, lotes, consumo)) {
                 for (const RenglonStock& lote : lotes) {
-                    // The empty record that closes the lots is no row to write.
-                    if (T(lote.Codigo).isEmpty() && lote.Cantidad == 0) continue;
+                    // A record that takes nothing is no row to write: the empty
+                    // one that closes the lots, and the lot after those that
+                    // covered the quantity exactly.
+                    if (lote.Cantidad == 0) continue;
                     ArmaFilaConsumo(s, l, &r, codigo, libre, &lote.Codigo, lote.Cantidad);
                 }
             } else {

@@ -71,3 +71,5 @@ struct Posteo {
 
 // A bare code as a quoted literal, or NULL when empty.
 QString LiteralONull(const QString& codigo);
+// The session's business unit as every row of a posting stores it.
+QString LiteralUNegocio();

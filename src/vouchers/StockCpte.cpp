@@ -1,4 +1,5 @@
 #include "StockCpte.h"
+#include "CargaCpte.h"
 #include "ColumnasCpte.h"
 #include "ConsumoInsumos.h"
 #include "ListasPipe.h"
@@ -13,6 +14,8 @@
 #include "startup/Configuracion.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
+#include <stdexcept>
+#include <utility>
 
 using namespace ColCpte;
 using LiteralSQL::Dobla;
@@ -42,10 +45,76 @@ QString DespuesDe255(const QString& s) {
     return i < 0 ? QString() : s.mid(i + 1);
 }
 
+// While the posting holds the database's write lock no message may wait for
+// the user: every other session's save would wait behind it and fail after
+// its time-out. The messages of that stretch are kept and shown once the
+// transaction has ended. A notice is answered OK at once. An error dialog
+// cannot wait for its answer either: it is answered "leave", and the posting
+// then fails and is rolled back, so that the user sees the error with nothing
+// half written.
+class MensajesDiferidos : public Respondedor {
+public:
+    ~MensajesDiferidos() override { Suelta(); }
+    void Activa() {
+        if (anterior_) return;
+        anterior_ = RespondedorActual();
+        EstableceRespondedor(this);
+    }
+    int Responde(const QString& texto, int estilo, const QString& titulo) override {
+        cajas_.push_back({texto, estilo, titulo});
+        switch (estilo & 7) {
+        case Estilo::SoloAceptar: return Respuesta::Aceptar;
+        case Estilo::AbortarReintentarIgnorar: hayError_ = true; return Respuesta::Abortar;
+        case Estilo::SiNo: hayError_ = true; return Respuesta::No;
+        default: hayError_ = true; return Respuesta::Cancelar;
+        }
+    }
+    // An error dialog was answered while the transaction was open.
+    bool HayError() const { return hayError_; }
+    // Gives the answerer back and shows what was kept, each as a notice.
+    void Muestra() {
+        Suelta();
+        const auto cajas = std::exchange(cajas_, {});
+        for (const Caja& c : cajas) MsgBox(c.texto, c.estilo & 0x70, c.titulo);
+    }
+
+private:
+    struct Caja {
+        QString texto;
+        int estilo;
+        QString titulo;
+    };
+    void Suelta() {
+        if (!anterior_) return;
+        EstableceRespondedor(anterior_);
+        anterior_ = nullptr;
+    }
+    Respondedor* anterior_ = nullptr;
+    QVector<Caja> cajas_;
+    bool hayError_ = false;
+};
+
+// The failure of a posting whose error dialog was kept until the rollback.
+struct ErrorDiferido : std::runtime_error {
+    ErrorDiferido() : std::runtime_error("error diferido") {}
+};
+
+// A movement and its entry need a date: without one they would be stored
+// undated.
+bool FechaValida(const QString& fecha) { return gFunciones().FechaSQL(fecha) != QLatin1String("NULL"); }
+
 }  // namespace
 
 QString LiteralONull(const QString& codigo) {
     return T(codigo).isEmpty() ? QStringLiteral("NULL") : LiteralSQL::Texto(codigo);
+}
+
+// The unit is a key of the business-unit table, whose codes are stored
+// right-aligned ("   1"): every row of a posting carries it exactly as the
+// session holds it, so that the movements, the consumption rows and the entry
+// lines all join that table. Trimming and re-widening would left-align it.
+QString LiteralUNegocio() {
+    return Es(T(gUNegocio), QStringLiteral("Null")) ? QStringLiteral("NULL") : LiteralSQL::Texto(gUNegocio);
 }
 
 // ---- Item rules -----------------------------------------------------------------------
@@ -103,11 +172,14 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
         if (TextoABooleano(T(Celda(g, fila, AUX_PIDE_SERIE)))) {
             const QString item = ExtraeSerieLote(transferencia ? lotes : series, j);
             if (T(item).isEmpty()) return true;
+            // Only a lot named by the item is widened again: the default lot is
+            // already in its stored form, and an automatic one is right-aligned
+            // (re-widening it would store a second code for the same lot, one
+            // the next automatic number would not see).
             if (item.contains(kSeparadorLoteSerie)) {
-                lote = AntesDe255(item);
+                lote = Ancho(T(AntesDe255(item)), 25);
                 serie = DespuesDe255(item);
             }
-            lote = Ancho(T(lote), 25);
             serie = Ancho(T(serie), 25);
             cantidad = transferencia ? cantidadDe() : 1;
             return cantidad != 0;
@@ -187,7 +259,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
 
     agrega("TC", texto(Ancho(p.TC, 4)));
     agrega("IdComprobante", texto(p.SucNroLetra));
-    if (!s.esCompras) agrega("IdComplemento", T(p.IdComplemento).isEmpty() ? QStringLiteral("0") : NumeroCelda(p.IdComplemento));
+    if (!s.esCompras) agrega("IdComplemento", LiteralComplemento(p.IdComplemento));
     agrega("Secuencia", LiteralSQL::Numero(s.secuencia));
     agrega("Fecha", f.FechaSQL(p.fecha));
     if (!T(gCaja).isEmpty()) agrega("IdCaja", texto(Ancho(SinApostrofes(gCaja), 4)));
@@ -311,7 +383,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     agrega("IdVendedor", texto(p.IdVendedor));
     agrega("Importe_Ud", NumeroCelda(cel(IMPORTE_UD)));
     agrega("Ud_Pr", texto(Ancho(cel(UD_PR), 4)));
-    agrega("UNEGOCIO", texto(Ancho(T(gUNegocio), 4)));
+    agrega("UNEGOCIO", LiteralUNegocio());
     agrega("ARTMONEDA", texto(Ancho(p.ArtMoneda, 4)));
     agrega("ARTCOTIZACION", LiteralSQL::Numero(p.ArtCotizacion));
     agrega("EnComodato", NumeroCelda(cel(EN_COMODATO)));
@@ -338,8 +410,15 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         p.HayError = true;
         return;
     }
+    if (!FechaValida(p.fecha)) {
+        MsgBox(QStringLiteral("La fecha del movimiento de stock no es válida: \"") + T(p.fecha) + QStringLiteral("\""),
+               Estilo::Critico, QStringLiteral("Aviso al operador"));
+        p.HayError = true;
+        return;
+    }
 
     Posteo s(cls_, asiento_, MSFlexGrid2, p);
+    MensajesDiferidos diferidos;
     Grilla& g = MSFlexGrid2;
     // A failed posting hands back the batch as it came: half a voucher must
     // not reach the caller's transaction.
@@ -354,7 +433,16 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         if (e.Count() > 0) throw Falla(int(e.Item(0).NativeError), e.Item(0).Description);
     };
 
+    bool preparados = false;  // the in/out parameters have been rewritten
     try {
+        s.esCompras = Es(T(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_TA_CPTE"), p.TC, QStringLiteral("SISTEMA"),
+                                                             QStringLiteral("Codigo")))
+                               .Texto()),
+                         QStringLiteral("COMPRAS"));
+        // The complement goes into every row of a sales voucher: one that is
+        // no number is refused (fault 13) before anything is written.
+        if (!s.esCompras) LiteralComplemento(p.IdComplemento);
+
         s.cargaInsumos = EsSi(Cfg(QStringLiteral("CargaInsumosProduccion")));
         s.loteAutoIng = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));
         s.loteAutoIngOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
@@ -370,6 +458,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         if (ejecuta) {
             control(QStringLiteral("BEGIN TRANSACTION"));
             enTransaccion = true;
+            diferidos.Activa();
         }
 
         // Origin parameters.
@@ -405,11 +494,6 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
             s.loteFijo = LoteFijoPosteo{p.LoteFijo, true};
         }
 
-        s.esCompras = Es(T(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_TA_CPTE"), p.TC, QStringLiteral("SISTEMA"),
-                                                             QStringLiteral("Codigo")))
-                               .Texto()),
-                         QStringLiteral("COMPRAS"));
-
         // Deposits and motive.
         s.depositoDefault = Ancho(T(Cfg(QStringLiteral("DepositoDefault"))), 4);
         if (Es(T(p.IdDeposito), kDelGrid)) {
@@ -427,6 +511,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
             else s.motivo.clear();
             p.IdMotivoStock = LiteralONull(s.motivo);
         }
+        preparados = true;
         s.depositoDestino = T(p.IdDepositoDestino).isEmpty() ? QString() : Ancho(T(SinApostrofes(p.IdDepositoDestino)), 4);
 
         // Passes and the first sequence.
@@ -531,21 +616,25 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
             p.SqlTemp += QStringLiteral("\r") + asiento;
         }
 
+        if (diferidos.HayError()) throw ErrorDiferido();
         if (enTransaccion) {
             control(QStringLiteral("COMMIT TRANSACTION"));
             enTransaccion = false;
         }
         if (cartel) gCartel().CartelCerrar();
+        diferidos.Muestra();
     } catch (const std::exception& e) {
         const Falla falla = ComoFalla(e);
         if (enTransaccion && d.Conectado() && d.Conexion().NivelTransaccion() > 0) d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
         gCartel().CartelCerrar();
-        MsgBox(falla.Descripcion, Estilo::Critico, QStringLiteral("Aviso al operador"));
+        diferidos.Muestra();
+        if (!dynamic_cast<const ErrorDiferido*>(&e)) MsgBox(falla.Descripcion, Estilo::Critico, QStringLiteral("Aviso al operador"));
         p.HayError = true;
         p.SqlTemp = sqlInicial;
     }
     // What the rows left in the origin and motive parameters: the motive and
     // the origin type as bare codes, the origin voucher as a literal.
+    if (!preparados) return;
     p.IdMotivoStock = s.motivo;
     p.TcOrigen = s.tcOrigen;
     p.ComprobanteOrigen = LiteralONull(s.cpteOrigen);

@@ -278,6 +278,20 @@ const std::vector<CasoCarga> kCasos = {
      {{2, 1, CANTIDAD, "2"}, {2, 1, PORC_DTO, "10"}, {2, 1, EN_COMODATO, "0"}, {2, 1, COSTO, "4"}},
      3, 0, "A"},
 
+    {"UnidadesComparadasComoEnLaBase",
+     {},
+     {{"V_MV_CPTE", "TC='FC', IDCOMPROBANTE='000100000012A', CONDICIONIVA='1'"},
+      // the same unit in other letters or with a trailing blank: no coefficient
+      {"V_MV_CPTEINSUMOS", "TC='FC', IDCOMPROBANTE='000100000012A', SECUENCIA=1, IDARTICULO='TOR', CANTIDAD=10, "
+                           "IDUNIDAD='un', IDUNIDADBASE='UN', CANTIDADUD=10"},
+      {"V_MV_CPTEINSUMOS", "TC='FC', IDCOMPROBANTE='000100000012A', SECUENCIA=2, IDARTICULO='ARA', CANTIDAD=7, "
+                           "IDUNIDAD='UN ', IDUNIDADBASE='UN', CANTIDADUD=7"},
+      {"V_MV_CPTEINSUMOS", "TC='FC', IDCOMPROBANTE='000100000012A', SECUENCIA=3, IDARTICULO='CLA', CANTIDAD=2, "
+                           "IDUNIDAD='CJ', IDUNIDADBASE='UN', CANTIDADUD=24"}},
+     "FC", "000100000012A", "FC", false, false, 0, false,
+     {{2, 1, AUX_COEFICIENTE, "1"}, {2, 2, AUX_COEFICIENTE, "1"}, {2, 3, AUX_COEFICIENTE, "24"}},
+     -1, 0, "A"},
+
     {"HorasDecimales",
      {{"SeparadorHora", "."}},
      {{"V_MV_CPTE", "TC='FC', IDCOMPROBANTE='000100000010A', CONDICIONIVA='1'"},

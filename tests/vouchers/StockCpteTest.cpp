@@ -333,6 +333,169 @@ TEST_F(Posteo, TransferenciaConSignoRemota) {
               QStringList({"11|0001|0002|-5", "12|0002||5"}));
 }
 
+TEST_F(Posteo, LosLotesAutomaticosDeLineasConSerieNoSeRepiten) {
+    Configura("AsignacionAutomaticaDeLoteING", "SI");
+    LineaGrilla series = Linea("TOR840", "2");
+    series[AUX_PIDE_SERIE] = "-1";
+    series[AUX_NRO_SERIE] = "|S1|S2|";
+    // A receipt of series only, then one with a plain line and a series line.
+    auto g1 = GrillaArticulos({series});
+    ParametrosStock p1 = Parametros("IR");
+    Postea(*g1, p1);
+    ASSERT_FALSE(p1.HayError);
+    auto g2 = GrillaArticulos({Linea("ARA10", "3"), series});
+    ParametrosStock p2 = Parametros("IR", "000100000002X");
+    Postea(*g2, p2);
+    ASSERT_FALSE(p2.HayError);
+    // Each receipt stores one code, in the right-aligned form, and the second
+    // takes the next number.
+    EXPECT_EQ(Filas("SELECT IDCOMPROBANTE, NROLOTE, COUNT(*) FROM V_MV_STOCK WHERE TC = 'IR' "
+                    "GROUP BY IDCOMPROBANTE, NROLOTE ORDER BY IDCOMPROBANTE"),
+              QStringList({"000100000001X|                        1|2", "000100000002X|                        2|3"}));
+}
+
+TEST_F(Posteo, UnLoteQueNoHaceFaltaNoDaFilaDeConsumo) {
+    // One KITFIJ takes 8 ARA10: lots A and B cover them exactly, C is not touched.
+    base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES "
+             "('ARA10', '0001', 'A', 3), ('ARA10', '0001', 'B', 5), ('ARA10', '0001', 'C', 4)");
+    auto g = GrillaArticulos({Linea("KITFIJ", "1")});
+    ParametrosStock p = Parametros("RM");
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(Filas("SELECT TRIM(NROLOTE), CANTIDAD FROM V_MV_STOCK WHERE TC = 'PE' AND IDARTICULO LIKE 'ARA10%' ORDER BY SECUENCIA"),
+              QStringList({"A|-3", "B|-5"}));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE CANTIDAD = 0").ComoEntero(), 0);
+}
+
+TEST_F(Posteo, ParametrosQueSeRechazanAntesDeEscribir) {
+    struct Caso {
+        const char* tc;
+        const char* fecha;
+        const char* complemento;
+        const char* mensaje;
+    };
+    // A purchase invoice would also stamp its purchase order's reception date.
+    const Caso casos[] = {{"FCC", "31/02/2024", "", "fecha"}, {"FCC", "hola", "", "fecha"}, {"FCC", "", "", "fecha"},
+                          {"RM", "12/03/2024", "abc", "No coinciden los tipos"},
+                          {"RM", "12/03/2024", "7x", "No coinciden los tipos"}};
+    base.Sql("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OC', '000100000077A')");
+    for (bool texto : {false, true}) {
+        for (const Caso& c : casos) {
+            auto g = GrillaArticulos({Linea("KITFIJ", "2")});
+            ParametrosStock p = Parametros(c.tc);
+            p.fecha = c.fecha;
+            p.IdComplemento = c.complemento;
+            p.TcOrigen = "OC";
+            p.ComprobanteOrigen = "000100000077A";
+            p.GeneraSentenciaSQL = texto;
+            p.SqlTemp = "previo";
+            respuestas.Espera(Respuesta::Aceptar);
+            Postea(*g, p);
+            const std::string caso = std::string(c.tc) + " " + c.fecha + "/" + c.complemento + (texto ? " texto" : "");
+            EXPECT_TRUE(p.HayError) << caso;
+            ASSERT_EQ(respuestas.Cajas().size(), 1) << caso;
+            EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(c.mensaje)) << respuestas.Cajas()[0].texto.toStdString();
+            respuestas.Olvida();
+            EXPECT_EQ(p.SqlTemp, "previo") << caso;
+            EXPECT_EQ(p.TcOrigen, "OC") << caso;
+            EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK").ComoEntero(), 0) << caso;
+            EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MV_ASIENTOS").ComoEntero(), 0) << caso;
+            EXPECT_TRUE(Consulta("SELECT FECHARECEPCION FROM C_MV_CPTE").EsNulo()) << caso;
+        }
+    }
+}
+
+TEST_F(Posteo, ElComplementoNumericoLlegaAMovimientosYConsumo) {
+    auto g = GrillaArticulos({Linea("KITFIJ", "1")});
+    ParametrosStock p = Parametros("RM");
+    p.IdComplemento = " 7 ";
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(Filas("SELECT DISTINCT TRIM(TC), IDCOMPLEMENTO FROM V_MV_STOCK ORDER BY TC"), QStringList({"PE|7", "RM|7"}));
+}
+
+TEST_F(Posteo, ElTipoDeOrigenDeLaGrillaConApostrofeNoRompeElConsumo) {
+    LineaGrilla l = Linea("KITFIJ", "1");
+    l[AUX_CPTE_ORIGEN] = "O'T 000100000245X";
+    auto g = GrillaArticulos({l});
+    ParametrosStock p = Parametros("RM");
+    p.TcOrigen = "ELDELGRID";
+    p.ComprobanteOrigen = "ELDELGRID";
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(Filas("SELECT DISTINCT TRIM(TC), TC_ORIGEN, IDCOMPROBANTE_ORIGEN FROM V_MV_STOCK ORDER BY TC"),
+              QStringList({"PE|RM|000100000001X", "RM|OT|000100000245X"}));
+}
+
+// An answerer that, while the posting's message waits, has another session
+// write to the database with a short time-out.
+class OtraSesionEscribe : public Respondedor {
+public:
+    explicit OtraSesionEscribe(BaseDePrueba& base) : otra_(base.OtraConexion()), anterior_(RespondedorActual()) {
+        otra_->SetCommandTimeout(1);
+        EstableceRespondedor(this);
+    }
+    ~OtraSesionEscribe() override { EstableceRespondedor(anterior_); }
+    int Responde(const QString& texto, int estilo, const QString& titulo) override {
+        cajas << texto;
+        otra_->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR WHERE CLAVE = 'PIVA'"));
+        escrituras << (otra_->Errors().Count() == 0);
+        otra_->Errors().Clear();
+        return anterior_->Responde(texto, estilo, titulo);
+    }
+    QStringList cajas;
+    QVector<bool> escrituras;
+
+private:
+    std::unique_ptr<ConexionSQLite> otra_;
+    Respondedor* anterior_;
+};
+
+TEST_F(Posteo, NingunMensajeEsperaConLaTransaccionAbierta) {
+    // The consumption type "PE" has no number range: recording its number
+    // tells the user so.
+    base.Sql("DELETE FROM V_TA_CPTE WHERE CODIGO = 'PE'");
+    base.Sql("DELETE FROM TA_COMPROBANTES WHERE CODIGO = 'PE'");
+    // And an unknown voucher type, told about in the middle of the posting.
+    auto g = GrillaArticulos({Linea("KITFIJ", "1")});
+    ParametrosStock p = Parametros("ZZ");
+    respuestas.Espera(Respuesta::Aceptar);
+    respuestas.Espera(Respuesta::Aceptar);
+    {
+        OtraSesionEscribe otra(base);
+        Postea(*g, p);
+        EXPECT_EQ(otra.escrituras, QVector<bool>({true, true}));
+    }
+    EXPECT_FALSE(p.HayError);
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_EQ(respuestas.Cajas()[0].titulo, "Aviso al operador!!!");
+    EXPECT_EQ(respuestas.Cajas()[1].titulo, "ATENCION");
+    // The posting itself went through: the rows keep their identifier.
+    EXPECT_EQ(Movimientos("ZZ", "CANTIDAD"), QStringList({"-1"}));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PE'").ComoEntero(), 3);
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+}
+
+TEST_F(Posteo, UnDialogoDeErrorConLaTransaccionAbiertaDeshaceElPosteo) {
+    // The inputs' table cannot be read: its error dialog comes up in the
+    // middle of the posting. It is shown after the rollback.
+    base.Sql("DROP TABLE V_MA_INSUMOS");
+    auto g = GrillaArticulos({Linea("TOR840", "5")});
+    ParametrosStock p = Parametros("RM");
+    respuestas.Espera(Respuesta::Aceptar);
+    {
+        OtraSesionEscribe otra(base);
+        Postea(*g, p);
+        EXPECT_EQ(otra.escrituras, QVector<bool>({true}));
+    }
+    EXPECT_TRUE(p.HayError);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains("IdArticuloTieneInsumos")) << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(respuestas.Cajas()[0].estilo, Estilo::Critico);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK").ComoEntero(), 0);
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+}
+
 // ---- The accounting entry ---------------------------------------------------------------
 
 class AsientoPosteo : public EntornoStock {
@@ -361,6 +524,21 @@ TEST_F(AsientoPosteo, CadaFilaSeValuaUnaVezYElAsientoTieneUnNumero) {
     EXPECT_EQ(Filas("SELECT [NUMERO ASIENTO], SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS WHERE TC = 'RM' "
                     "ORDER BY SECUENCIA"),
               QStringList({"42|1|51101001|D|13", "42|2|11501001|H|13"}));
+}
+
+TEST_F(AsientoPosteo, CadaFilaLlevaLaUnidadDeNegocioDeLaSesion) {
+    auto g = GrillaArticulos({Linea("KITFIJ", "1")});
+    g->SetTextMatrix(1, COSTO, "2");
+    ParametrosStock p = Parametros("RM");
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    // Movements, consumption rows and entry lines all join the unit's table.
+    EXPECT_EQ(Filas("SELECT TRIM(S.TC), S.UNEGOCIO, U.DESCRIPCION, COUNT(*) FROM V_MV_STOCK S LEFT JOIN V_TA_UnidadNegocio U "
+                    "ON S.UNEGOCIO = U.CODIGO GROUP BY S.TC, S.UNEGOCIO, U.DESCRIPCION ORDER BY S.TC"),
+              QStringList({"PE|   1|Casa Central|3", "RM|   1|Casa Central|1"}));
+    EXPECT_EQ(Filas("SELECT A.UNEGOCIO, U.DESCRIPCION, COUNT(*) FROM MV_ASIENTOS A LEFT JOIN V_TA_UnidadNegocio U "
+                    "ON A.UNEGOCIO = U.CODIGO GROUP BY A.UNEGOCIO, U.DESCRIPCION"),
+              QStringList({"   1|Casa Central|2"}));
 }
 
 TEST_F(AsientoPosteo, ModoTextoCierraConElAsientoDeTodaLaGrilla) {

@@ -13,11 +13,13 @@
 //   --teclas T  types the text T into the window a second after it opens
 //               ("_" stands for Enter), for looking at the cell editor
 // The kind flags --lote, --serie and --talle say what the article asks for
-// (at least one; --lote when none is given).
+// (at least one; --lote when none is given). The exit status is 1 when the
+// example rows could not be written or an error dialog came up, 2 for usage
+// and connection faults.
+#include "../comun/RespondedorConFallas.h"
 #include "../comun/SesionConsola.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
-#include "platform/ui/RespondedorQt.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include "vouchers/LotesCpte.h"
@@ -37,31 +39,41 @@ int Uso() {
     return 2;
 }
 
-void Ejemplo(const QString& articulo, const QString& deposito, const QString& unidad) {
+// False when one of the rows could not be written.
+bool Ejemplo(const QString& articulo, const QString& deposito, const QString& unidad) {
     KelvaraDatos& d = gDatos();
+    bool bien = true;
+    const auto corre = [&](const QString& sql) {
+        d.EjecutaSQL(sql);
+        Errores& e = d.Conexion().Errors();
+        if (e.Count() == 0) return;
+        std::fprintf(stderr, "lotes-dialogo: %s\n", e.Item(0).Description.toLocal8Bit().constData());
+        bien = false;
+    };
     const QString art = LiteralSQL::Texto(articulo);
     const QString dep = LiteralSQL::Texto(deposito);
     const QString ud = LiteralSQL::Texto(unidad);
-    d.EjecutaSQL(QStringLiteral("DELETE FROM STK_SERIES_Y_LOTES WHERE IDARTICULO=%1").arg(art));
-    d.EjecutaSQL(QStringLiteral("DELETE FROM AC_SALDOSLAYOUT WHERE IDARTICULO=%1").arg(art));
+    corre(QStringLiteral("DELETE FROM STK_SERIES_Y_LOTES WHERE IDARTICULO=%1").arg(art));
+    corre(QStringLiteral("DELETE FROM AC_SALDOSLAYOUT WHERE IDARTICULO=%1").arg(art));
     const QStringList lotes = {"L-0001", "L-0002", "L-0003"};
     const QStringList cantidades = {"5", "3", "12.5"};
     for (int i = 0; i < lotes.size(); ++i)
-        d.EjecutaSQL(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, CANTIDAD) "
-                                    "VALUES (%1, %2, '%3', 'S-%4', %5)")
-                         .arg(art, dep, lotes[i], QString::number(i + 1), cantidades[i]));
+        corre(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, CANTIDAD) "
+                             "VALUES (%1, %2, '%3', 'S-%4', %5)")
+                  .arg(art, dep, lotes[i], QString::number(i + 1), cantidades[i]));
     const QStringList posiciones = {"A-01", "A-02", "B-01"};
     for (int i = 0; i < posiciones.size(); ++i) {
-        d.EjecutaSQL(QStringLiteral("DELETE FROM MA_POSICIONES WHERE IDDEPOSITO=%1 AND IDPOSICION='%2'").arg(dep, posiciones[i]));
-        d.EjecutaSQL(QStringLiteral("INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION, ORDENINGRESO) VALUES (%1, '%2', %3)")
-                         .arg(dep, posiciones[i], QString::number(i)));
-        d.EjecutaSQL(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) "
-                                    "VALUES (%1, '%2', %3, '%4', %5, %6)")
-                         .arg(dep, posiciones[i], art, lotes[i], ud, cantidades[i]));
+        corre(QStringLiteral("DELETE FROM MA_POSICIONES WHERE IDDEPOSITO=%1 AND IDPOSICION='%2'").arg(dep, posiciones[i]));
+        corre(QStringLiteral("INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION, ORDENINGRESO) VALUES (%1, '%2', %3)")
+                  .arg(dep, posiciones[i], QString::number(i)));
+        corre(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) "
+                             "VALUES (%1, '%2', %3, '%4', %5, %6)")
+                  .arg(dep, posiciones[i], art, lotes[i], ud, cantidades[i]));
     }
-    d.EjecutaSQL(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) "
-                                "VALUES (%1, NULL, %2, NULL, %3, 4)")
-                     .arg(dep, art, ud));
+    corre(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) "
+                         "VALUES (%1, NULL, %2, NULL, %3, 4)")
+              .arg(dep, art, ud));
+    return bien;
 }
 
 }  // namespace
@@ -99,10 +111,11 @@ int main(int argc, char** argv) {
     const QString archivo = QFileInfo(libres[0]).absoluteFilePath();
     if (!ConectaArchivo("lotes-dialogo", archivo)) return 2;
     CargaConfiguracion();
-    RespondedorQt respondedor;
+    RespondedorConFallas respondedor;
     EstableceRespondedor(&respondedor);
     const QString articulo = libres[1];
-    if (ejemplo) Ejemplo(articulo, deposito.isEmpty() ? Cfg(QStringLiteral("DepositoDefault")).trimmed() : deposito, unidad);
+    if (ejemplo && !Ejemplo(articulo, deposito.isEmpty() ? Cfg(QStringLiteral("DepositoDefault")).trimmed() : deposito, unidad))
+        return 1;
 
     if (!teclas.isEmpty()) {
         QTimer::singleShot(1000, &app, [teclas] {
@@ -142,5 +155,5 @@ int main(int argc, char** argv) {
     }
     EstableceRespondedor(nullptr);
     LiberaObjetosGlobales();
-    return 0;
+    return respondedor.fallo ? 1 : 0;
 }

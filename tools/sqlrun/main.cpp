@@ -3,6 +3,8 @@
 // the program runs them. A line holding only GO ends one text. SELECT texts
 // print their rows (TAB-separated, a header of column names first); every
 // error of the connection's error collection is printed after each text.
+// The exit status is 1 when any text left an error, 2 for usage and
+// connection faults.
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/KelvaraDatos.h"
 #include "platform/Valor.h"
@@ -29,8 +31,9 @@ QString Formatea(const Valor& v) {
     return {};
 }
 
-void Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
-    if (texto.trimmed().isEmpty()) return;
+// Runs one text; false when it left an error.
+bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
+    if (texto.trimmed().isEmpty()) return true;
     static const QRegularExpression primera(QStringLiteral("^\\s*(\\w+)"));
     const bool esSelect = primera.match(texto).captured(1).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
     if (esSelect) {
@@ -53,9 +56,11 @@ void Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
         datos.EjecutaSQL(texto);
     }
     Errores& e = datos.Conexion().Errors();
+    const bool bien = e.Count() == 0;
     for (const ErrorBD& x : e) out << "error " << x.NativeError << ": " << x.Description << '\n';
     e.Clear();
     out.flush();
+    return bien;
 }
 }  // namespace
 
@@ -96,6 +101,7 @@ int main(int argc, char** argv) {
     const QString todo = QString::fromUtf8(entrada.data(), qsizetype(entrada.size()));
     static const QRegularExpression go(QStringLiteral("^[ \\t]*GO[ \\t]*\\r?$"), QRegularExpression::CaseInsensitiveOption);
     QString texto;
+    bool bien = true;
     qsizetype desde = 0;
     while (desde < todo.size()) {
         qsizetype fin = todo.indexOf(QLatin1Char('\n'), desde);
@@ -104,13 +110,13 @@ int main(int argc, char** argv) {
         QString sinFin = linea;
         if (sinFin.endsWith(QLatin1Char('\n'))) sinFin.chop(1);
         if (go.match(sinFin).hasMatch()) {
-            Corre(datos, texto, out);
+            bien = Corre(datos, texto, out) && bien;
             texto.clear();
         } else {
             texto += linea;
         }
         desde = hasta;
     }
-    Corre(datos, texto, out);
-    return 0;
+    bien = Corre(datos, texto, out) && bien;
+    return bien ? 0 : 1;
 }

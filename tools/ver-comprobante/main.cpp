@@ -4,9 +4,10 @@
 // voucher number (branch, number, letter). Further IDs are shown one after
 // another in the same viewer, three seconds apart. --demo creates DB afresh
 // with the demo data; --compra reads the purchase tables; --tiempos prints
-// how long writing the page and showing it took.
+// how long writing the page and showing it took. The exit status is 1 when
+// an error dialog came up, 2 for usage and connection faults.
+#include "../comun/RespondedorConFallas.h"
 #include "platform/db/BaseEmbebida.h"
-#include "platform/ui/RespondedorQt.h"
 #include "viewer/DetalleComprobante.h"
 #include "startup/Globales.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
@@ -29,7 +30,7 @@ int Uso() {
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    RespondedorQt respondedor;
+    RespondedorConFallas respondedor;
     EstableceRespondedor(&respondedor);
     bool demo = false, venta = true, tiempos = false;
     QStringList resto;
@@ -87,5 +88,7 @@ int main(int argc, char** argv) {
         visor.Show();
     };
     for (int i = 0; i < ids.size(); ++i) QTimer::singleShot(i * 3000, [=] { muestra(ids[i]); });
-    return app.exec();
+    const int codigo = app.exec();
+    EstableceRespondedor(nullptr);
+    return codigo != 0 ? codigo : respondedor.fallo ? 1 : 0;
 }

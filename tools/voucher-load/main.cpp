@@ -4,7 +4,9 @@
 // (TC, ID) into them and prints one grid as CSV: the header row first, then
 // every row, every column (the article grid by default; 1 tasks, 3 other
 // concepts). Message boxes are printed on standard error and answered with
-// their first button (an error dialog therefore ends the load).
+// their first button (an error dialog therefore ends the load). The exit
+// status is 0 only when the load ran through: an error dialog or a database
+// error shown on the way makes it 1, usage and connection faults 2.
 #include "../comun/SesionConsola.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/Respondedor.h"
@@ -24,12 +26,16 @@ int Uso() {
     return 2;
 }
 
+// Only the load's notice to the user carries the information icon; every
+// other box it shows reports a failure.
 class RespondedorConsola : public Respondedor {
 public:
     int Responde(const QString& texto, int estilo, const QString& titulo) override {
         std::fprintf(stderr, "[%s] %s\n", titulo.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
+        if ((estilo & 0x70) != Estilo::Informacion) fallo = true;
         return PrimerBoton(estilo);
     }
+    bool fallo = false;
 };
 
 QString Csv(const QString& t) {
@@ -107,5 +113,9 @@ int main(int argc, char** argv) {
     out.flush();
     EstableceRespondedor(nullptr);
     LiberaObjetosGlobales();
+    if (respondedor.fallo) {
+        std::fprintf(stderr, "voucher-load: la carga no terminó\n");
+        return 1;
+    }
     return 0;
 }

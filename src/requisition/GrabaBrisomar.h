@@ -18,6 +18,7 @@
 
 class FrmBrisomar;
 class FrmBrisomarVista;
+class QObject;
 class QWidget;
 
 constexpr int kIntentosCabecera = 10;
@@ -35,4 +36,10 @@ void ActualizarDatos(FrmBrisomar& f);
 // Ties saving, deleting, finalizing and printing to the window's hooks. The
 // prompts open over `padre`.
 void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre = nullptr);
+// On screen, also the watch below over the view.
 void EnlazaGrabacion(FrmBrisomar& f, FrmBrisomarVista& vista);
+
+// No action of the user may leave a database transaction open once the
+// program is back in its event loop with nothing to do: one found open then
+// is rolled back and the user is told. Lives as long as `contexto`.
+void VigilaTransacciones(QObject& contexto);

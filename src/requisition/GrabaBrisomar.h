@@ -6,8 +6,11 @@
 // A save inserts the header under a number taken inside the transaction,
 // then one line per grid row that has an article and a quantity above 0
 // (SECUENCIA = grid row), and raises the prepared quantity of each line's
-// origin input; then it prints the requisition. A deletion removes the
-// header and every line of the number the header shows.
+// origin input (spread over the inputs in sequence order when the order
+// lists the article more than once); then it prints the requisition. A
+// quantity or price that its column cannot hold refuses the save before it
+// starts. A deletion removes the header and every line of the number the
+// header shows.
 //
 // The header insert is repeated with a freshly proposed number only when the
 // database refused the number as already stored (native 2627), at most

@@ -408,7 +408,12 @@ TEST_F(GrabaBrisomarTest, ATransactionLeftOpenIsRolledBackAndToldOnceTheWindowWa
     // Back in the event loop with nothing to do.
     respuestas.Espera(Respuesta::Aceptar);
     QEventLoop bucle;
-    QTimer::singleShot(300, &bucle, &QEventLoop::quit);
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, &bucle, [&] {
+        if (respuestas.Cajas().size() >= 2) bucle.quit();
+    });
+    mira.start(10);
+    QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
     bucle.exec();
     EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
     ASSERT_EQ(respuestas.Cajas().size(), 2);

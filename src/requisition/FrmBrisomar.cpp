@@ -553,6 +553,14 @@ void FrmBrisomar::NumeroVacio() {
     for (const char* n : {"SUCURSAL", "NUMERO", "LETRA"}) Campo(QString::fromLatin1(n)).SetText(QString());
 }
 
+namespace {
+// Four characters of the point of sale, eight digits, one letter.
+QString PatronNumeroSolicitud() {
+    return QStringLiteral("____") + QStringLiteral("[0123456789]").repeated(8) +
+           QStringLiteral("[ABCDEFGHIJKLMNOPQRSTUVWXYZ]");
+}
+}
+
 bool FrmBrisomar::AsignaNroComprobante() {
     QString sucursal, letra;
     for (const char* tc : {"FC", "RM", "CC"}) {
@@ -581,7 +589,11 @@ bool FrmBrisomar::AsignaNroComprobante() {
     Recordset rs;
     gDatos().AbreRecordset(
         QStringLiteral("select max(NroSolicitud) as NroSolicitud from BRISOMAR where substring(nrosolicitud,1,4) = ") +
-            LiteralSQL::Texto(sucursal),
+            LiteralSQL::Texto(sucursal) +
+            // Only numbers of the sequence's own shape: one typed by hand or
+            // by another program ("0001ZZZZZZZZX") sorts above them all and
+            // would hold the proposal at a number already taken.
+            QStringLiteral(" and NroSolicitud like ") + LiteralSQL::Texto(PatronNumeroSolicitud()),
         rs, nullptr, 0, 1);
     long long siguiente = 1;
     if (!rs.Eof()) {

@@ -2,6 +2,7 @@
 #include "FrmBrisomar.h"
 #include "FrmBrisomarVista.h"
 #include "ImprimeBrisomar.h"
+#include "ValidaBrisomar.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -10,6 +11,12 @@
 #include "startup/Globales.h"
 #include "startup/ReportaError.h"
 #include "startup/Rutinas.h"
+#include <QAbstractEventDispatcher>
+#include <QHash>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+#include <algorithm>
 
 namespace {
 const QString kRotulo = QStringLiteral("ACTUALIZAR DATOS");
@@ -72,6 +79,113 @@ void EjecutaOFalla(const QString& sql) {
     }
 }
 
+// A quantity or price that its column cannot hold is refused before
+// anything is written: the save would otherwise fail half-way or store
+// something other than what the line shows. Rows that are not written
+// (no article; a quantity of 0 or less) are not looked at further.
+bool ImportesGrabables(FrmBrisomar& f) {
+    Grilla& g = f.MSFlexGrid2;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (Celda(g, r, ColArticulo).trimmed().isEmpty()) continue;
+        const QString cantidad = Celda(g, r, ColCantidad).trimmed();
+        const QString precio = Celda(g, r, ColPrecio).trimmed();
+        double q = 0;
+        QString mensaje;
+        if (!cantidad.isEmpty() && !ImporteCabe(cantidad, ImporteLinea::Cantidad, &q)) {
+            mensaje = QStringLiteral("La cantidad del renglón %1 (\"%2\") no es un número o supera el máximo admitido "
+                                     "(%3): corríjala antes de grabar.")
+                          .arg(r)
+                          .arg(cantidad, MaximoImporte(ImporteLinea::Cantidad));
+            g.MueveA(r, ColCantidad);
+        } else if (q > 0 && !precio.isEmpty() && !ImporteCabe(precio, ImporteLinea::Precio)) {
+            mensaje = QStringLiteral("El precio del renglón %1 (\"%2\") no es un número o supera el máximo admitido "
+                                     "(%3): corríjalo antes de grabar.")
+                          .arg(r)
+                          .arg(precio, MaximoImporte(ImporteLinea::Precio));
+            g.MueveA(r, ColPrecio);
+        } else {
+            continue;
+        }
+        MsgBox(mensaje, Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+        f.ConError = Valor(true);
+        g.SetFocus();
+        return false;
+    }
+    return true;
+}
+
+// The inputs of one origin order that still lack something, per article as
+// the database compares codes (no case, no trailing blanks), in sequence
+// order.
+struct Insumo {
+    QString id;       // the row's key, as a SQL literal
+    double falta = 0; // quantity less prepared, never below 0
+};
+using InsumosOrden = QHash<QString, QVector<Insumo>>;
+
+QString ClaveArticulo(const QString& codigo) {
+    qsizetype n = codigo.size();
+    while (n > 0 && codigo.at(n - 1) == QLatin1Char(' ')) --n;
+    return codigo.left(n).toCaseFolded();
+}
+
+InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& fn = gFunciones();
+    InsumosOrden insumos;
+    Recordset rs;
+    d.AbreRecordset(QStringLiteral("SELECT ID, IDARTICULO, CANTIDAD, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = ") +
+                        tc + QStringLiteral(" AND IDCOMPROBANTE = ") + cpte + QStringLiteral(" ORDER BY SECUENCIA, ID"),
+                    rs, nullptr, 0, 1);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Insumo i;
+        i.id = d.FormatoValorSQL(rs.Fields(QStringLiteral("ID")), QStringLiteral("@"));
+        i.falta = std::max(0.0, fn.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDAD"))).ComoDoble() -
+                                    fn.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDADPREPARADA"))).ComoDoble());
+        insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(QStringLiteral("IDARTICULO"))).Texto())].append(i);
+    }
+    d.CierraRecordset(rs);
+    return insumos;
+}
+
+const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
+
+// The prepared-quantity statements of one written line. An article that
+// its order lists once is raised by the whole quantity, as always. One that
+// it lists more than once would have every one of those inputs raised by
+// the line: the quantity is spread over them in sequence order instead, up
+// to what each still lacks, the rest on the last, so that the order's
+// total rises by the quantity saved. `insumos` carries what the save's
+// earlier lines took.
+QStringList SubePreparadas(QVector<Insumo>* insumos, double cantidad, const QString& cant, const QString& tc,
+                           const QString& cpte, const QString& articulo) {
+    if (!insumos || insumos->size() < 2) {
+        QString update;
+        update.reserve(200);
+        update += kSubePreparada;
+        update += cant;
+        update += QLatin1String(" WHERE TC = ");
+        update += tc;
+        update += QLatin1String(" AND IDCOMPROBANTE = ");
+        update += cpte;
+        update += QLatin1String(" AND IDARTICULO = ");
+        update += articulo;
+        return {update};
+    }
+    QStringList updates;
+    double resto = cantidad;
+    for (int i = 0; i < insumos->size() && resto > 0; ++i) {
+        Insumo& insumo = (*insumos)[i];
+        const bool ultimo = i == insumos->size() - 1;
+        const double parte = ultimo ? resto : Valor::Moneda(std::min(resto, insumo.falta)).ComoDoble();
+        if (!(parte > 0)) continue;
+        insumo.falta = std::max(0.0, Valor::Moneda(insumo.falta - parte).ComoDoble());
+        resto = Valor::Moneda(resto - parte).ComoDoble();
+        updates << kSubePreparada + LiteralSQL::Numero(parte) + QStringLiteral(" WHERE ID = ") + insumo.id;
+    }
+    return updates;
+}
+
 void Borra(FrmBrisomar& f, const QString& nro) {
     if (nro.isEmpty()) {
         MsgBox(QStringLiteral("DEBE INFORMAR EL NUMERO DE SOLICITUD"), Estilo::SoloAceptar, TituloAplicacion());
@@ -115,6 +229,7 @@ void Borra(FrmBrisomar& f, const QString& nro) {
 void Graba(FrmBrisomar& f) {
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& fn = gFunciones();
+    if (!ImportesGrabables(f)) return;
     if (!ConTrampa(f, [&] { d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); })) return;
 
     // Header values, read once. The load date is the date the FECHA box
@@ -165,62 +280,80 @@ void Graba(FrmBrisomar& f) {
 
     // Lines: rows with an article and a quantity above 0, numbered by their
     // grid row; each raises the prepared quantity of its origin's input.
+    // Every value is worked out under the error rule too, so that nothing
+    // that fails leaves the transaction open behind the user's back.
     const Grilla& g = f.MSFlexGrid2;
     const QString clave = LiteralSQL::Texto(nro);
+    // The inputs of each origin order, read once, when its first line is
+    // written.
+    QHash<QString, InsumosOrden> ordenes;
     int escritas = 0;
     for (int r = 1; r < g.Rows(); ++r) {
-        const QString codigo = Celda(g, r, ColArticulo);
-        if (codigo.trimmed().isEmpty()) continue;
-        const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
-        if (!(cantidad > 0)) continue;
-        const QString articulo = fn.AnchoFijo(codigo, 25);
-        const QString cant = LiteralSQL::Numero(cantidad);
-        const QString tcOrigen = d.FormatoValorSQL(Valor(Celda(g, r, ColTcOrigen).trimmed()), QStringLiteral("'"));
-        const QString cpteOrigen = d.FormatoValorSQL(Valor(Celda(g, r, ColCpteOrigen).trimmed()), QStringLiteral("'"));
-        const QString precio =
-            d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
-                              QStringLiteral("@"));
-        // built in place: a chain of + would copy the growing text once per piece
+        bool escribe = false;
         QString insert;
-        insert.reserve(400);
-        insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, ESTADO,"
-                                "USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
-        insert += clave;
-        insert += QLatin1Char(',');
-        insert += LiteralSQL::Texto(articulo);
-        insert += QLatin1Char(',');
-        insert += LiteralSQL::Texto(Celda(g, r, ColDescripcion));
-        insert += QLatin1Char(',');
-        insert += LiteralSQL::Texto(fn.AnchoFijo(Celda(g, r, ColUnidad), 4));
-        insert += QLatin1Char(',');
-        insert += cant;
-        insert += QLatin1String(",1,");
-        insert += usuario;
-        insert += QLatin1Char(',');
-        insert += QString::number(r);
-        insert += QLatin1Char(',');
-        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'"));
-        insert += QLatin1Char(',');
-        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'"));
-        insert += QLatin1Char(',');
-        insert += precio;
-        insert += QLatin1Char(',');
-        insert += tcOrigen;
-        insert += QLatin1Char(',');
-        insert += cpteOrigen;
-        insert += QLatin1Char(')');
-        QString update;
-        update.reserve(200);
-        update += QLatin1String("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
-        update += cant;
-        update += QLatin1String(" WHERE TC = ");
-        update += tcOrigen;
-        update += QLatin1String(" AND IDCOMPROBANTE = ");
-        update += cpteOrigen;
-        update += QLatin1String(" AND IDARTICULO = ");
-        update += d.FormatoValorSQL(Valor(articulo), QStringLiteral("'"));
+        QStringList updates;
+        if (!ConTrampa(f, [&] {
+                escribe = false;
+                updates.clear();
+                const QString codigo = Celda(g, r, ColArticulo);
+                if (codigo.trimmed().isEmpty()) return;
+                const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
+                if (!(cantidad > 0)) return;
+                const QString articulo = fn.AnchoFijo(codigo, 25);
+                const QString cant = LiteralSQL::Numero(cantidad);
+                const QString tc = Celda(g, r, ColTcOrigen).trimmed();
+                const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
+                const QString tcOrigen = d.FormatoValorSQL(Valor(tc), QStringLiteral("'"));
+                const QString cpteOrigen = d.FormatoValorSQL(Valor(cpte), QStringLiteral("'"));
+                const QString precio =
+                    d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
+                                      QStringLiteral("@"));
+                // built in place: a chain of + would copy the growing text once per piece
+                insert.clear();
+                insert.reserve(400);
+                insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
+                                        "ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
+                insert += clave;
+                insert += QLatin1Char(',');
+                insert += LiteralSQL::Texto(articulo);
+                insert += QLatin1Char(',');
+                insert += LiteralSQL::Texto(Celda(g, r, ColDescripcion));
+                insert += QLatin1Char(',');
+                insert += LiteralSQL::Texto(fn.AnchoFijo(Celda(g, r, ColUnidad), 4));
+                insert += QLatin1Char(',');
+                insert += cant;
+                insert += QLatin1String(",1,");
+                insert += usuario;
+                insert += QLatin1Char(',');
+                insert += QString::number(r);
+                insert += QLatin1Char(',');
+                insert += d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'"));
+                insert += QLatin1Char(',');
+                insert += d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'"));
+                insert += QLatin1Char(',');
+                insert += precio;
+                insert += QLatin1Char(',');
+                insert += tcOrigen;
+                insert += QLatin1Char(',');
+                insert += cpteOrigen;
+                insert += QLatin1Char(')');
+                QVector<Insumo>* insumos = nullptr;
+                if (!tc.isEmpty() && !cpte.isEmpty()) {
+                    const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
+                    auto it = ordenes.find(orden);
+                    if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
+                    auto jt = it->find(ClaveArticulo(articulo));
+                    if (jt != it->end()) insumos = &*jt;
+                }
+                updates = SubePreparadas(insumos, cantidad, cant, tcOrigen, cpteOrigen,
+                                         d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")));
+                escribe = true;
+            }))
+            return;
+        if (!escribe) continue;
         if (!ConTrampa(f, [&] { d.Conexion().Execute(insert); })) return;
-        if (!ConTrampa(f, [&] { d.Conexion().Execute(update); })) return;
+        for (const QString& update : updates)
+            if (!ConTrampa(f, [&] { d.Conexion().Execute(update); })) return;
         ++escritas;
     }
     if (escritas == 0) {
@@ -278,4 +411,38 @@ void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre) {
     f.Enlaces.CmdImprimir = [padre](FrmBrisomar& v) { CmdImprimir_Click(v, padre ? padre : v.Ventana); };
 }
 
-void EnlazaGrabacion(FrmBrisomar& f, FrmBrisomarVista& vista) { EnlazaGrabacion(f, static_cast<QWidget*>(&vista)); }
+void VigilaTransacciones(QObject& contexto) {
+    QAbstractEventDispatcher* despachador = QAbstractEventDispatcher::instance(contexto.thread());
+    if (!despachador) return;
+    auto avisoPendiente = std::make_shared<bool>(false);
+    QObject::connect(despachador, &QAbstractEventDispatcher::aboutToBlock, &contexto, [&contexto, avisoPendiente] {
+        // Only back in the program's own loop: a dialog shown in the middle
+        // of an action (the save's error dialog) runs a loop of its own while
+        // that action's transaction is rightly open.
+        if (QThread::currentThread()->loopLevel() != 1) return;
+        KelvaraDatos& d = gDatos();
+        if (!d.Conectado() || d.Conexion().NivelTransaccion() == 0) return;
+        // Left open, it would hold the write lock against every other
+        // program, and the next saves would only nest inside it and be lost
+        // when the program ends.
+        try {
+            d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        } catch (const std::exception&) {
+            // told below all the same
+        }
+        if (*avisoPendiente) return;
+        *avisoPendiente = true;
+        QTimer::singleShot(0, &contexto, [avisoPendiente] {
+            MsgBox(QStringLiteral("La última operación dejó una transacción de la base de datos sin terminar: se "
+                                  "deshizo, y lo que no se había confirmado no quedó grabado. Revise la última "
+                                  "solicitud en la lista de pendientes antes de seguir."),
+                   Estilo::Critico | Estilo::SoloAceptar, TituloAplicacion());
+            *avisoPendiente = false;
+        });
+    });
+}
+
+void EnlazaGrabacion(FrmBrisomar& f, FrmBrisomarVista& vista) {
+    EnlazaGrabacion(f, static_cast<QWidget*>(&vista));
+    VigilaTransacciones(vista);
+}

@@ -6,8 +6,11 @@
 // A save inserts the header under a number taken inside the transaction,
 // then one line per grid row that has an article and a quantity above 0
 // (SECUENCIA = grid row), and raises the prepared quantity of each line's
-// origin input; then it prints the requisition. A deletion removes the
-// header and every line of the number the header shows.
+// origin input (spread over the inputs in sequence order when the order
+// lists the article more than once); then it prints the requisition. A
+// quantity or price that its column cannot hold refuses the save before it
+// starts. A deletion removes the header and every line of the number the
+// header shows.
 //
 // The header insert is repeated with a freshly proposed number only when the
 // database refused the number as already stored (native 2627), at most
@@ -18,6 +21,7 @@
 
 class FrmBrisomar;
 class FrmBrisomarVista;
+class QObject;
 class QWidget;
 
 constexpr int kIntentosCabecera = 10;
@@ -35,4 +39,10 @@ void ActualizarDatos(FrmBrisomar& f);
 // Ties saving, deleting, finalizing and printing to the window's hooks. The
 // prompts open over `padre`.
 void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre = nullptr);
+// On screen, also the watch below over the view.
 void EnlazaGrabacion(FrmBrisomar& f, FrmBrisomarVista& vista);
+
+// No action of the user may leave a database transaction open once the
+// program is back in its event loop with nothing to do: one found open then
+// is rolled back and the user is told. Lives as long as `contexto`.
+void VigilaTransacciones(QObject& contexto);

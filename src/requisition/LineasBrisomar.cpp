@@ -29,7 +29,8 @@ LineasBrisomar::LineasBrisomar(FrmBrisomar& ventana)
     editor.PuedeEditar = [this](int fila, int col) { return PuedeEditar(fila, col); };
     editor.Valida = [this] {
         f.CampoValida(f.txtEdit2);
-        return f.HayError();
+        rechazado_ = f.HayError();
+        return rechazado_;
     };
     editor.DespuesDeValidar = [this] { MuestraDatosLinea(); };
     editor.MueveConEnter = [this] { MueveConEnter(); };
@@ -85,11 +86,15 @@ void LineasBrisomar::ActivaConsulta() {
 
 void LineasBrisomar::MsflexGridEdt(int KeyAscii) {
     editor.SoloLectura = f.SolicitudCargada;
+    const bool estaba = editor.Abierto();
+    const QString antes = f.txtEdit2.Text();
     try {
         editor.Abre(KeyAscii);
     } catch (const std::exception&) {
         // a step that fails is passed over, as the editor's opening does
     }
+    // A text the editor opens with has not been refused.
+    if (editor.Abierto() && (!estaba || f.txtEdit2.Text() != antes)) rechazado_ = false;
 }
 
 void LineasBrisomar::EditKeyCode(int KeyCode) {
@@ -204,9 +209,15 @@ void LineasBrisomar::MSFlexGrid2_EnterCell() {
     editor.Vincula(f.MSFlexGrid2.Col());
 }
 
+void LineasBrisomar::Deja() {
+    if (rechazado_) editor.Cancela();
+    else editor.Asienta();
+    rechazado_ = false;
+}
+
 void LineasBrisomar::MSFlexGrid2_LeaveCell() {
     if (!editor.Abierto()) return;
-    editor.Asienta();
+    Deja();
     f.CampoActivo = &f.txtEdit2;
     editor.Vincula(f.MSFlexGrid2.Col());
 }
@@ -216,7 +227,7 @@ void LineasBrisomar::MSFlexGrid2_RowColChange() { MuestraDatosLinea(); }
 void LineasBrisomar::MSFlexGrid2_GotFocus() {
     f.CampoActivo = &f.txtEdit2;
     editor.Vincula(f.MSFlexGrid2.Col());
-    if (editor.Abierto()) editor.Asienta();
+    if (editor.Abierto()) Deja();
 }
 
 void LineasBrisomar::MSFlexGrid2_KeyDown(int& KeyCode, int /*Shift*/) {

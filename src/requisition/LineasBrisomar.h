@@ -64,6 +64,13 @@ public:
 
 private:
     bool EsGrillaLineas() const;
+    // The open editor leaves its cell (another cell, the grid's focus): its
+    // text goes into the cell unvalidated, as typed, unless the validation
+    // refused it since the editor opened; a refused text is dropped and the
+    // cell keeps its value, so that no refused value reaches a line by a
+    // click.
+    void Deja();
+    bool rechazado_ = false;
     void ActivaConsulta();
 };
 

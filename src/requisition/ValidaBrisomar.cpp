@@ -4,6 +4,8 @@
 #include "numbering/ModStock.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
+#include "platform/Regional.h"
+#include "platform/Valor.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Teclas.h"
@@ -11,6 +13,7 @@
 #include "startup/Globales.h"
 #include "startup/Rutinas.h"
 #include <QDate>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -55,6 +58,7 @@ private:
     std::optional<QString> Articulo(const QString& valor);
     std::optional<QString> Unidad(const QString& valor);
     std::optional<QString> Cantidad(const QString& valor);
+    std::optional<QString> Precio(const QString& valor);
     std::optional<QString> CpteOrigen(const QString& valor);
     std::optional<QString> Deposito(const QString& valor);
     std::optional<QString> DepositoDestino(const QString& valor, bool transferencia);
@@ -113,6 +117,9 @@ std::optional<QString> Validacion::Corre() {
     }
     if (Es(campo, "CpteOrigen")) return CpteOrigen(valor);
     if (Es(campo, "CANTIDAD")) return Cantidad(valor);
+    // The price cell has no data field of its own; what it holds is stored
+    // in a MONEY column all the same.
+    if (campo.isEmpty() && &c_ == &v_.txtEdit2 && v_.MSFlexGrid2.Col() == cPrecio) return Precio(valor);
     return {};
 }
 
@@ -239,10 +246,25 @@ std::optional<QString> Validacion::Cantidad(const QString& valor) {
     // "-0,5" reads as 0 by its leading number alone: the whole number says
     // it is negative.
     if (cantidad < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
+    // Whatever the stock control says: a value its column cannot hold
+    // would only fail when the requisition is saved.
+    if (!ImporteCabe(valor, ImporteLinea::Cantidad))
+        return QStringLiteral("La cantidad supera el máximo admitido (") + MaximoImporte(ImporteLinea::Cantidad) +
+               QStringLiteral(")");
     // Stock less reserve, as a whole number; no 16-bit bound.
     const double disponible = RedondeoPar(NumeroCelda(Celda(v_, cStock)) - NumeroCelda(Celda(v_, cReserva)));
     if (Es(Cfg(QStringLiteral("ValidaCantidadPañol")), "SI") && cantidad > disponible)
         return QStringLiteral("No hay stock suficiente para la cantidad solicitada");
+    return {};
+}
+
+// An empty price is stored as 0.
+std::optional<QString> Validacion::Precio(const QString& valor) {
+    if (valor.isEmpty()) return {};
+    if (!EsNumeroBrisomar(valor)) return QStringLiteral("Debe ingresar un valor numérico!!!");
+    if (!ImporteCabe(valor, ImporteLinea::Precio))
+        return QStringLiteral("El precio supera el máximo admitido (") + MaximoImporte(ImporteLinea::Precio) +
+               QStringLiteral(")");
     return {};
 }
 
@@ -298,6 +320,30 @@ bool EsFechaBrisomar(const QString& texto, QDate* fecha) {
 }
 
 bool EsNumeroBrisomar(const QString& texto, double* numero) { return LeeNumeroTexto(texto, numero); }
+
+namespace {
+// Just above the largest value of DECIMAL(18,4) and of MONEY: at these
+// magnitudes a double no longer tells the last decimals apart, so the bound
+// is the first value the column cannot hold.
+constexpr double kTopeCantidad = 1e14;
+constexpr double kTopePrecio = 922337203685477.5;
+}
+
+bool ImporteCabe(const QString& texto, ImporteLinea tipo, double* valor) {
+    double d = 0;
+    if (!EsNumeroBrisomar(texto, &d)) return false;
+    const double redondeado = Valor::Moneda(d).ComoDoble();
+    const double tope = tipo == ImporteLinea::Cantidad ? kTopeCantidad : kTopePrecio;
+    if (!std::isfinite(redondeado) || !(std::fabs(redondeado) < tope)) return false;
+    if (valor) *valor = redondeado;
+    return true;
+}
+
+QString MaximoImporte(ImporteLinea tipo) {
+    return (tipo == ImporteLinea::Cantidad ? QStringLiteral("99999999999999") : QStringLiteral("922337203685477")) +
+           QString(Regional::SeparadorDecimal()) +
+           (tipo == ImporteLinea::Cantidad ? QStringLiteral("9999") : QStringLiteral("5807"));
+}
 
 void CampoValidaBrisomar(FrmBrisomar& v, CampoTexto& caja) {
     for (;;) {

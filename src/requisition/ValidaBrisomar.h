@@ -30,3 +30,12 @@ void CampoValidaBrisomar(FrmBrisomar& ventana, CampoTexto& caja);
 bool EsFechaBrisomar(const QString& texto, QDate* fecha = nullptr);
 // A number with the regional decimal separator (or a point).
 bool EsNumeroBrisomar(const QString& texto, double* numero = nullptr);
+
+// The amounts of a line as their columns store them: the quantity in a
+// DECIMAL(18,4) (14 integer digits), the price in a MONEY. A text that is
+// no number, or whose value rounded to four decimals is beyond its column,
+// does not fit; `valor` then stays as it was.
+enum class ImporteLinea { Cantidad, Precio };
+bool ImporteCabe(const QString& texto, ImporteLinea tipo, double* valor = nullptr);
+// The largest value of the column, written with the regional separator.
+QString MaximoImporte(ImporteLinea tipo);

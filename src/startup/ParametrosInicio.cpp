@@ -2,8 +2,23 @@
 #include "platform/KelvaraFunciones.h"
 #include <QRegularExpression>
 
+namespace {
+// Where the key stands as a key of its own: "@Usuario" is not the start of
+// "@UsuarioLogeado", whose value would otherwise be read as the user's.
+int PosicionClave(const QString& texto, const QString& clave) {
+    for (int pos = int(texto.indexOf(clave, 0, Qt::CaseInsensitive)); pos >= 0;
+         pos = int(texto.indexOf(clave, pos + 1, Qt::CaseInsensitive))) {
+        const int tras = pos + int(clave.size());
+        if (tras >= texto.size()) return pos;
+        const QChar c = texto.at(tras);
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) return pos;
+    }
+    return -1;
+}
+}
+
 QString ValorParametro(const QString& texto, const QString& clave, const QString& ausente) {
-    const int pos = int(texto.indexOf(clave, 0, Qt::CaseInsensitive));
+    const int pos = PosicionClave(texto, clave);
     if (pos < 0) return ausente;
     const int desde = pos + int(clave.size());
     const int fin = int(texto.indexOf(QLatin1Char(';'), desde));

@@ -9,7 +9,9 @@
 // builds; nothing reads it back.
 inline const QString kMarcaParametros = QStringLiteral("KVRT@");
 
-// The value of one key: the first occurrence of the key (any letter case),
+// The value of one key: the first occurrence of the whole key (any letter
+// case; a key that only begins a longer one, as "@Usuario" does
+// "@UsuarioLogeado", is not it),
 // then the text up to the next ";", every "=" removed, blanks trimmed. A key
 // missing gives `ausente`; a key with no ";" after it gives the empty text,
 // except "@ParametroAdicional", which then takes the next 19 characters.

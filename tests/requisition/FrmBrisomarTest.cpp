@@ -139,6 +139,9 @@ TEST_F(FrmBrisomarTest, BadParameterStringsAreRefusedBeforeAnythingIsWritten) {
     const Caso casos[] = {
         {QStringLiteral("@dbname=x.db; @usuario=JUAN;"), "@server"},
         {QStringLiteral("@server=sqlite; @usuario=JUAN;"), "@dbname"},
+        // the logged user's key is not the database login's
+        {QStringLiteral("@server=sqlite; @dbname=%1; @Password=; @UsuarioLogeado=JUAN; @Caja=1;").arg(base.Archivo()),
+         "@usuario"},
         {P(QStringLiteral("JUAN"), QStringLiteral("SOLO_TODO")), "SOLO_TODO"},
         {Parametros(QDir(base.Carpeta()).filePath(QStringLiteral("no-existe.db"))), "No existe"},
         {Parametros(ajena), "no es una base de datos de este sistema"},
@@ -547,6 +550,13 @@ TEST_F(FrmBrisomarTest, NumberingPerPointOfSale) {
         {"UPDATE V_TA_CPTE SET A_SUC_DEFAULT = 5 WHERE CODIGO = 'FC'", "0005/00000042/X", false},
         // A type without ranges gives "1": filled to four digits.
         {"DELETE FROM V_TA_CPTE", "0001/00000008/X", false},
+        // Numbers of another shape (another program, a hand fix) are not part
+        // of the sequence, however high their text sorts.
+        {"INSERT INTO BRISOMAR (NROSOLICITUD, UNEGOCIO, FINALIZADA) VALUES ('0001ZZZZZZZZX', '   1', 0);"
+         "INSERT INTO BRISOMAR (NROSOLICITUD, UNEGOCIO, FINALIZADA) VALUES ('0001999999990', '   1', 0);"
+         "INSERT INTO BRISOMAR (NROSOLICITUD, UNEGOCIO, FINALIZADA) VALUES ('00019999999', '   1', 0);"
+         "INSERT INTO BRISOMAR (NROSOLICITUD, UNEGOCIO, FINALIZADA) VALUES ('00019999 999X', '   1', 0)",
+         "0001/00000008/X", false},
         // The sequence is used up.
         {"INSERT INTO BRISOMAR (NROSOLICITUD, UNEGOCIO, FINALIZADA) VALUES ('000199999999X', '   1', 0)", "//", true},
     };

@@ -8,13 +8,16 @@
 #include "platform/Respondedor.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
+#include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmNroBrisomar.h"
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/ImprimeBrisomar.h"
 #include "startup/ImpresorReportes.h"
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <csignal>
 #include <unistd.h>
 
@@ -235,6 +238,14 @@ TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition)
     cero.cantidad = "0";
     Linea largo = kTuerca;
     largo.articulo = "ARTICULO-DE-26-CARACTERES!";
+    // Values no column can hold, left in a cell by a path that does not
+    // validate (another loader, a cell written without confirming).
+    Linea enorme = kTuerca;
+    enorme.cantidad = "1e308";
+    Linea infinita = kTuerca;
+    infinita.cantidad = "1e309";
+    Linea carisima = kTuerca;
+    carisima.precio = "1e309";
     const Caso casos[] = {
         {"sin origen", {kTornillo, sinOrigen, sinOrigen}, {Respuesta::Aceptar},
          "No esta habilitado para generar Brisomar sin una OT asociada", "Solicitudes al Pañol"},
@@ -247,6 +258,14 @@ TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition)
         // "Retry" runs the failing statement again; it fails again.
         {"reintento", {kTornillo, largo}, {Respuesta::Reintentar, Respuesta::Abortar},
          "String or binary data would be truncated", nullptr},
+        {"cantidad enorme", {kTornillo, enorme}, {Respuesta::Aceptar},
+         "La cantidad del renglón 2 (\"1e308\") no es un número o supera el máximo admitido (99999999999999,9999)",
+         "Solicitudes al Pañol"},
+        {"cantidad infinita", {kTornillo, infinita}, {Respuesta::Aceptar}, "La cantidad del renglón 2 (\"1e309\")",
+         "Solicitudes al Pañol"},
+        {"precio infinito", {kTornillo, carisima}, {Respuesta::Aceptar},
+         "El precio del renglón 2 (\"1e309\") no es un número o supera el máximo admitido (922337203685477,5807)",
+         "Solicitudes al Pañol"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -303,6 +322,114 @@ TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutRollsBackAndTheNextSaveWo
     EXPECT_EQ(respuestas.Cajas().size(), 5);
     EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+}
+
+// An order that lists an article twice: each input lacks what the loader
+// would put on its own line.
+class GrabaInsumosRepetidosTest : public GrabaBrisomarTest {
+protected:
+    void SetUp() override {
+        GrabaBrisomarTest::SetUp();
+        for (const char* insumo : {"1, 'ARA10', 2, 0", "2, 'TOR840', 10, NULL", "3, 'ara10', 3, 0"})
+            Sql(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                               "CANTIDAD, CANTIDADPREPARADA) VALUES ('OT', '000100000299X', 0, %1)")
+                    .arg(QString::fromLatin1(insumo)));
+    }
+    QStringList Preparadas() {
+        return Filas(QStringLiteral("SELECT SECUENCIA, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
+                                    "IDCOMPROBANTE = '000100000299X' ORDER BY SECUENCIA"));
+    }
+};
+
+TEST_F(GrabaInsumosRepetidosTest, TheOrdersPreparedTotalRisesByTheQuantitySaved) {
+    struct Caso {
+        const char* nombre;
+        const char* preparacion;  // SQL run first, or nullptr
+        std::vector<Linea> lineas;
+        QStringList preparadas;   // SECUENCIA|CANTIDADPREPARADA afterwards
+    };
+    const Linea a2{"ARA10", "Arandela", "UN", "2", "OT", "000100000299X", ""};
+    const Linea a3{"ARA10", "Arandela", "UN", "3", "ot", "000100000299X", ""};
+    const Linea a7{"ARA10", "Arandela", "UN", "7", "OT", "000100000299X", ""};
+    const Linea t10{"TOR840", "Tornillo", "UN", "10", "OT", "000100000299X", ""};
+    const Caso casos[] = {
+        // As the loader gives the order: each line raises its own input.
+        {"una línea por insumo", nullptr, {a2, t10, a3}, {"1|2", "2|10", "3|3"}},
+        // One line for both: the first input up to what it lacks, the rest
+        // on the last.
+        {"una línea por los dos", nullptr, {a7, t10}, {"1|2", "2|10", "3|5"}},
+        // What is prepared already is not asked again.
+        {"el primero preparado", "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 2 WHERE IDCOMPROBANTE = "
+                                 "'000100000299X' AND SECUENCIA = 1",
+         {a3}, {"1|2", "2|", "3|3"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = CASE SECUENCIA WHEN 2 THEN NULL ELSE 0 END "
+                           "WHERE IDCOMPROBANTE = '000100000299X'"));
+        if (c.preparacion) Sql(QString::fromUtf8(c.preparacion));
+        FrmBrisomar& w = Abre();
+        Lineas(c.lineas);
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        EXPECT_TRUE(respuestas.Cajas().isEmpty());
+        EXPECT_FALSE(w.HayError());
+        EXPECT_EQ(Preparadas(), c.preparadas);
+        Reinicia();
+    }
+}
+
+// ---- What a save leaves behind ---------------------------------------------------------
+
+TEST_F(GrabaBrisomarTest, ATransactionLeftOpenIsRolledBackAndToldOnceTheWindowWaitsAgain) {
+    AppDePrueba();
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    f->Form_Load();
+    FrmBrisomar& w = *f;
+    EnlazaGrabacion(w, vista);
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    Lineas({kTornillo});
+    // A line the database refuses, and a rollback the connection then fails
+    // to carry out: the save ends with its transaction still open.
+    ConexionEnvuelta& e = Envuelve();
+    int rollbacks = 0;
+    e.Antes = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")))
+            throw Falla(1205, QStringLiteral("Transaction was deadlocked on lock resources."));
+        if (sql.startsWith(QLatin1String("ROLLBACK")) && rollbacks++ == 0)
+            throw Falla(0, QStringLiteral("Communication link failure"));
+    };
+    respuestas.Espera(Respuesta::Abortar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(w.HayError());
+    ASSERT_EQ(gDatos().Conexion().NivelTransaccion(), 1);
+    // Back in the event loop with nothing to do.
+    respuestas.Espera(Respuesta::Aceptar);
+    QEventLoop bucle;
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, &bucle, [&] {
+        if (respuestas.Cajas().size() >= 2) bucle.quit();
+    });
+    mira.start(10);
+    QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_TRUE(respuestas.Cajas()[1].texto.contains(QStringLiteral("transacción")));
+    EXPECT_EQ(respuestas.Cajas()[1].titulo, QStringLiteral("Solicitudes al Pañol"));
+    NadaGrabado();
+    // The write lock is free for every other program.
+    auto otra = base.OtraConexion();
+    otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+    EXPECT_EQ(otra->Errors().Count(), 0);
+    // And the requisition, still in the window, is saved and committed.
+    e.Antes = {};
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
 }
 
 // ---- The header's number taken by another session ------------------------------------

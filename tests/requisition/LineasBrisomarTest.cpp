@@ -224,9 +224,25 @@ INSTANTIATE_TEST_SUITE_P(
                        static_cast<LineasValidaTest&>(t).Configura(S("ValidaCantidadPañol"), S("NO"));
                    },
                    false, {}},
+        // Whatever the stock control says, the value has to fit its column.
+        CasoValida{"CantidadFueraDeLaColumna", {}, 4, S("1e308"),
+                   [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("ValidaCantidadPañol"), S("NO")); },
+                   true, S("La cantidad supera el máximo admitido (99999999999999,9999)")},
+        CasoValida{"CantidadUnaCifraDeMas", {}, 4, S("100000000000000"), Stock(S("1e15"), S("0")), true,
+                   S("La cantidad supera el máximo admitido (99999999999999,9999)")},
+        CasoValida{"CantidadMaximaDeLaColumna", {}, 4, S("99999999999999"),
+                   [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("ValidaCantidadPañol"), S("NO")); },
+                   false, {}},
         CasoValida{"CantidadSinLimite16Bits", {}, 4, S("40000"), Stock(S("50000"), S("10000")), false, {}},
         CasoValida{"CantidadDisponibleRedondeado", {}, 4, S("3"), Stock(S("7,5"), S("5")), true, kSinStock},
         CasoValida{"CantidadLineaLibre", {}, 4, S("1"), Stock(S(""), S(""), S("*")), true, kSinStock},
+        // Price: stored in a MONEY column.
+        CasoValida{"PrecioComun", {}, 5, S("12,5"), kNada, false, {}},
+        CasoValida{"PrecioVacio", {}, 5, S(""), kNada, false, {}},
+        CasoValida{"PrecioInfinito", {}, 5, S("1e309"), kNada, true, kNoNumerico},
+        CasoValida{"PrecioLetras", {}, 5, S("doce"), kNada, true, kNoNumerico},
+        CasoValida{"PrecioFueraDeLaColumna", {}, 5, S("1e15"), kNada, true,
+                   S("El precio supera el máximo admitido (922337203685477,5807)")},
         // Unit.
         CasoValida{"UnidadExiste", {}, 3, S("PAR"), Stock(S("1"), S("0"), S("GUANIT")), false, {}},
         CasoValida{"UnidadInexistente", {}, 3, S("XX"), Stock(S("1"), S("0"), S("GUANIT")), true,
@@ -473,10 +489,23 @@ TEST_F(LineasTest, DecimalFilterStatusBarAndRefusedValues) {
     EXPECT_TRUE(f->txtEdit2.Visible());
     EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("2"));
     EXPECT_EQ(g().Col(), 4);
-    // Leaving the cell writes the text without validation.
+    // Leaving the cell drops the refused text: the cell keeps its value.
     g().MueveA(1, 6);
     EXPECT_FALSE(f->txtEdit2.Visible());
-    EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("9999"));
+    EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("2"));
+    // So does the grid taking the focus back, after a refusal at the end of
+    // the column.
+    respuestas.Espera(Respuesta::Aceptar);
+    EXPECT_FALSE(f->IngresaEnLinea(1, 4, QStringLiteral("1e308")));
+    lineas->MSFlexGrid2_GotFocus();
+    EXPECT_FALSE(f->txtEdit2.Visible());
+    EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("2"));
+    // A text typed and never confirmed goes into the cell as it stands.
+    g().MueveA(1, 4);
+    f->MSFlexGrid2_DblClick();
+    f->txtEdit2.SetText(QStringLiteral("3"));
+    g().MueveA(1, 6);
+    EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("3"));
     // No quantity: no equivalence.
     g().SetTextMatrix(1, 4, QString());
     g().MueveA(1, 4);

@@ -12,9 +12,11 @@
 #include "platform/db/Recordset.h"
 #include "startup/Dll_Display.h"
 #include "startup/Globales.h"
+#include "startup/Rutinas.h"
 #include <QCoreApplication>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,15 +55,43 @@ QString EligeOrden(FrmBrisomar& ventana, const QString& tc) {
     return id;
 }
 
-// The order the user picks; none when the picker fails, the failure
-// reported as `rutina`'s.
+// A load the user ended from the error dialog.
+struct CargaAbandonada {};
+
+// One step of a load under the error dialog, which shows the database's own
+// error number: Retry runs the step again, any other answer ends the
+// command (CargaAbandonada).
+void Paso(const QString& rutina, const std::function<void()>& paso) {
+    for (;;) {
+        try {
+            paso();
+            return;
+        } catch (const std::exception& e) {
+            if (gFunciones().MensajeError(e, rutina) != Respuesta::Reintentar) throw CargaAbandonada{};
+        }
+    }
+}
+
+// The order the user picks; none when the picker fails and the user does
+// not retry, the failure reported as `rutina`'s.
 QString PideOrden(FrmBrisomar& ventana, const QString& tc, const QString& rutina) {
+    QString id;
     try {
-        return EligeOrden(ventana, tc);
-    } catch (const std::exception& e) {
-        gFunciones().MensajeError(e, rutina);
+        Paso(rutina, [&] { id = EligeOrden(ventana, tc); });
+    } catch (const CargaAbandonada&) {
         return QString();
     }
+    return id;
+}
+
+// A requisition brought in from the pending list is stored already and is
+// never saved again: lines added to it would be lost.
+bool RehusaSiCargada(FrmBrisomar& ventana) {
+    if (!ventana.SolicitudCargada) return false;
+    MsgBox(QStringLiteral("La solicitud que se muestra ya está grabada y no admite líneas nuevas. Pulse NUEVO para "
+                          "empezar una solicitud nueva y cargue los artículos en ella."),
+           Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+    return true;
 }
 }  // namespace
 
@@ -100,6 +130,9 @@ public:
         f_.MSFlexGrid1.Enabled = pendientes_;
         if (f_.Ventana) f_.Ventana->setEnabled(true);
         c_.cargando_ = false;
+        // The status bar was drawn when the cursor reached the last line,
+        // before its quantity was written: it shows that line as it is now.
+        if (LineasBrisomar* lineas = LineasDe(f_)) lineas->MuestraDatosLinea();
         emit f_.Cambiado();
         // Switching the window off took the focus away: the lines get it
         // back, so that the user goes on typing on the last line loaded.
@@ -194,43 +227,55 @@ void CargaLineasBrisomar::AvisaRechazadas() {
 // ---- Work order ----------------------------------------------------------------
 
 void CargaLineasBrisomar::cmdCargarTomaPedido_Click() {
-    if (cargando_) return;
+    if (cargando_ || RehusaSiCargada(f)) return;
     const QString id = PideOrden(f, QStringLiteral("OT"), QStringLiteral("cmdCargarTomaPedido_Click"));
     if (id.trimmed().isEmpty()) return;
     CargaOrdenTrabajo(id);
 }
 
 void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
-    if (cargando_ || id.trimmed().isEmpty()) return;
+    if (cargando_ || id.trimmed().isEmpty() || RehusaSiCargada(f)) return;
+    const QString rutina = QStringLiteral("cmdCargarTomaPedido_Click");
     Recordset insumos, componentes;
     try {
-        {
+        bool hayPresupuesto = false;
+        Valor aprobado;
+        QString presupuesto;
+        Paso(rutina, [&] {
             Recordset rs;
             gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC='PR' AND NROORDENDETRABAJO=") +
                                        LiteralSQL::Texto(id) + QStringLiteral(" AND ANULADA=0 AND ANTICIPO=0"),
                                    rs);
-            if (!rs.Eof()) {
-                const Valor aprobado = rs.Fields(QStringLiteral("APROBADO"));
-                const QString presupuesto = Limpio(rs.Fields(QStringLiteral("IdComprobante")));
-                gDatos().CierraRecordset(rs);
-                if (!aprobado.EsNulo() && !aprobado.EsVacio() && !aprobado.ComoBooleano()) {
-                    MsgBox(QStringLiteral("El presupuesto ") + presupuesto +
-                               QStringLiteral(" NO esta aprobado, toda OT con un presupuesto no tiene permitido generar "
-                                              "una salida del pañol sin estar aprobado el presupuesto"),
-                           Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador!"));
-                    return;
-                }
+            hayPresupuesto = !rs.Eof();
+            if (hayPresupuesto) {
+                aprobado = rs.Fields(QStringLiteral("APROBADO"));
+                presupuesto = Limpio(rs.Fields(QStringLiteral("IdComprobante")));
+            }
+            gDatos().CierraRecordset(rs);
+        });
+        if (hayPresupuesto) {
+            if (!aprobado.EsNulo() && !aprobado.EsVacio() && !aprobado.ComoBooleano()) {
+                MsgBox(QStringLiteral("El presupuesto ") + presupuesto +
+                           QStringLiteral(" NO esta aprobado, toda OT con un presupuesto no tiene permitido generar "
+                                          "una salida del pañol sin estar aprobado el presupuesto"),
+                       Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador!"));
+                return;
+            }
+            Paso(rutina, [&] {
                 gDatos().EjecutaSQL(QStringLiteral("UPDATE V_MV_CPTE SET PRVENTA=") + LiteralSQL::Texto(presupuesto) +
                                     QStringLiteral(" WHERE TC='OT' AND IDCOMPROBANTE=") + LiteralSQL::Texto(id));
-                // A link that could not be written is not passed over.
-                if (gDatos().Conexion().Errors().Count() > 0)
-                    throw Falla(5, gDatos().Conexion().Errors().Item(0).Description,
-                                QStringLiteral("cmdCargarTomaPedido_Click"));
-            }
+                // A link that could not be written is not passed over; the
+                // dialog shows the database's own error.
+                const Errores& errores = gDatos().Conexion().Errors();
+                if (errores.Count() > 0)
+                    throw Falla(errores.Item(0).NativeError, errores.Item(0).Description, rutina);
+            });
         }
-        gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND IDCOMPROBANTE = ") +
-                                   LiteralSQL::Texto(id) + QStringLiteral(" ORDER BY SECUENCIA"),
-                               insumos);
+        Paso(rutina, [&] {
+            gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND IDCOMPROBANTE = ") +
+                                       LiteralSQL::Texto(id) + QStringLiteral(" ORDER BY SECUENCIA"),
+                                   insumos);
+        });
         if (insumos.Eof()) {
             gDatos().CierraRecordset(insumos);
             return;
@@ -241,13 +286,18 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
         bool sigue = true;
         try {
             while (sigue && !insumos.Eof()) {
-                const QString articulo = Limpio(insumos.Fields(QStringLiteral("IdArticulo")));
-                AbreComponentes(articulo, componentes);
+                QString articulo;
+                double resto = 0;
+                Paso(rutina, [&] {
+                    articulo = Limpio(insumos.Fields(QStringLiteral("IdArticulo")));
+                    AbreComponentes(articulo, componentes);
+                    if (componentes.Eof())
+                        resto = gFunciones().TextoAMoneda(
+                                    gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidad"))).Texto()) -
+                                gFunciones().TextoAMoneda(
+                                    gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidadpreparada"))).Texto());
+                });
                 if (componentes.Eof()) {
-                    const double resto =
-                        gFunciones().TextoAMoneda(gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidad"))).Texto()) -
-                        gFunciones().TextoAMoneda(
-                            gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidadpreparada"))).Texto());
                     // At most four decimals: 10.3 - 0.1 is not written as 10.200000000000001.
                     if (resto > 0)
                         sigue = Alimenta(articulo, Limpio(insumos.Fields(QStringLiteral("Descripcion"))),
@@ -264,14 +314,20 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
                 gDatos().CierraRecordset(componentes);
                 insumos.MoveNext();
             }
+        } catch (const CargaAbandonada&) {
+            // the lines loaded so far stay
         } catch (const std::exception& e) {
-            gFunciones().MensajeError(e, QStringLiteral("cmdCargarTomaPedido_Click"));
+            gFunciones().MensajeError(e, rutina);
         }
         gDatos().CierraRecordset(insumos);
         gDatos().CierraRecordset(componentes);
+    } catch (const CargaAbandonada&) {
+        gCartel().CartelCerrar();
+        gDatos().CierraRecordset(insumos);
+        return;
     } catch (const std::exception& e) {
         gCartel().CartelCerrar();
-        gFunciones().MensajeError(e, QStringLiteral("cmdCargarTomaPedido_Click"));
+        gFunciones().MensajeError(e, rutina);
         return;
     }
     AvisaRechazadas();
@@ -280,7 +336,7 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
 // ---- Production order ----------------------------------------------------------
 
 void CargaLineasBrisomar::CmdDesdeOP_Click() {
-    if (cargando_) return;
+    if (cargando_ || RehusaSiCargada(f)) return;
     QString id = f.OrdenExterna;
     if (id.isEmpty()) id = PideOrden(f, QStringLiteral("OP"), QStringLiteral("CmdDesdeOP_Click"));
     if (id.trimmed().isEmpty()) return;
@@ -288,13 +344,16 @@ void CargaLineasBrisomar::CmdDesdeOP_Click() {
 }
 
 void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
-    if (cargando_ || id.trimmed().isEmpty()) return;
+    if (cargando_ || id.trimmed().isEmpty() || RehusaSiCargada(f)) return;
+    const QString rutina = QStringLiteral("CmdDesdeOP_Click");
     Grilla& g = f.MSFlexGrid2;
     Recordset insumos, componentes, articulo;
     try {
-        gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'OP' AND IDCOMPROBANTE = ") +
-                                   LiteralSQL::Texto(id),
-                               insumos);
+        Paso(rutina, [&] {
+            gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'OP' AND IDCOMPROBANTE = ") +
+                                       LiteralSQL::Texto(id),
+                                   insumos);
+        });
         if (insumos.Eof()) {
             gDatos().CierraRecordset(insumos);
             return;
@@ -305,7 +364,7 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
         bool sigue = true;
         try {
             while (sigue && !insumos.Eof()) {
-                AbreComponentes(Limpio(insumos.Fields(QStringLiteral("IdArticulo"))), componentes);
+                Paso(rutina, [&] { AbreComponentes(Limpio(insumos.Fields(QStringLiteral("IdArticulo"))), componentes); });
                 while (sigue && !componentes.Eof()) {
                     const int fila = FilaParaLinea();
                     QString codigo = Limpio(componentes.Fields(QStringLiteral("IdArticuloInsumo")));
@@ -313,7 +372,7 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
                     if (!gFunciones().EsNumerico(cantidad.Texto().trimmed()))
                         throw Falla(13, QStringLiteral("No coinciden los tipos: la cantidad del componente ") + codigo +
                                             QStringLiteral(" no es un número"),
-                                    QStringLiteral("CmdDesdeOP_Click"));
+                                    rutina);
                     g.SetTextMatrix(fila, Col::Articulo, codigo);
                     g.SetTextMatrix(fila, Col::Descripcion, Limpio(componentes.Fields(QStringLiteral("Descripcion"))));
                     f.txtEdit2.SetText(codigo);
@@ -322,24 +381,30 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
                                     Valor(gFunciones().TextoADoble(cantidad.Texto().trimmed()) * double(f.CantidadSpl)).Texto());
                     g.SetTextMatrix(fila, Col::TcOrigen, QStringLiteral("OP"));
                     g.SetTextMatrix(fila, Col::CpteOrigen, id);
-                    if (BuscaArticulo(codigo, articulo, true)) {
-                        const QString udCompra = gFunciones().ValorNoNulo(articulo.Fields(QStringLiteral("ud_cpra"))).Texto();
-                        g.SetTextMatrix(fila, Col::Unidad,
-                                        udCompra.isEmpty() ? Limpio(articulo.Fields(QStringLiteral("IdUnidad")))
-                                                           : udCompra.trimmed());
-                        g.SetTextMatrix(fila, Col::CodBarra, Limpio(articulo.Fields(QStringLiteral("CodigoBarra"))));
-                        g.SetTextMatrix(fila, Col::Marca,
-                                        gDatos()
-                                            .DescripcionCodigo(QStringLiteral("V_TA_TipoArticulo"),
-                                                               Limpio(articulo.Fields(QStringLiteral("IdTipo"))),
-                                                               QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8,
-                                                               QString(), true, false)
-                                            .Texto());
-                        g.SetTextMatrix(fila, Col::Presentacion, Limpio(articulo.Fields(QStringLiteral("Presentacion"))));
-                        g.SetTextMatrix(fila, Col::UnidadBase, Limpio(articulo.Fields(QStringLiteral("IdUnidad"))));
-                        g.SetTextMatrix(fila, Col::Precio, Limpio(articulo.Fields(QStringLiteral("Costo"))));
-                    }
-                    gDatos().CierraRecordset(articulo);
+                    // The article's columns; a retry writes them again.
+                    Paso(rutina, [&] {
+                        QString buscado = codigo;
+                        if (BuscaArticulo(buscado, articulo, true)) {
+                            const QString udCompra =
+                                gFunciones().ValorNoNulo(articulo.Fields(QStringLiteral("ud_cpra"))).Texto();
+                            g.SetTextMatrix(fila, Col::Unidad,
+                                            udCompra.isEmpty() ? Limpio(articulo.Fields(QStringLiteral("IdUnidad")))
+                                                               : udCompra.trimmed());
+                            g.SetTextMatrix(fila, Col::CodBarra, Limpio(articulo.Fields(QStringLiteral("CodigoBarra"))));
+                            g.SetTextMatrix(fila, Col::Marca,
+                                            gDatos()
+                                                .DescripcionCodigo(QStringLiteral("V_TA_TipoArticulo"),
+                                                                   Limpio(articulo.Fields(QStringLiteral("IdTipo"))),
+                                                                   QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8,
+                                                                   QString(), true, false)
+                                                .Texto());
+                            g.SetTextMatrix(fila, Col::Presentacion,
+                                            Limpio(articulo.Fields(QStringLiteral("Presentacion"))));
+                            g.SetTextMatrix(fila, Col::UnidadBase, Limpio(articulo.Fields(QStringLiteral("IdUnidad"))));
+                            g.SetTextMatrix(fila, Col::Precio, Limpio(articulo.Fields(QStringLiteral("Costo"))));
+                        }
+                        gDatos().CierraRecordset(articulo);
+                    });
                     sigue = Avanza();
                     componentes.MoveNext();
                 }
@@ -350,22 +415,27 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
                 g.MueveA(g.Rows() - 1, Col::Articulo);
                 g.SetRows(g.Rows() + 1);
             }
+        } catch (const CargaAbandonada&) {
+            // the lines loaded so far stay
         } catch (const std::exception& e) {
-            gFunciones().MensajeError(e, QStringLiteral("CmdDesdeOP_Click"));
+            gFunciones().MensajeError(e, rutina);
         }
         gDatos().CierraRecordset(insumos);
         gDatos().CierraRecordset(componentes);
         gDatos().CierraRecordset(articulo);
+    } catch (const CargaAbandonada&) {
+        gCartel().CartelCerrar();
+        gDatos().CierraRecordset(insumos);
     } catch (const std::exception& e) {
         gCartel().CartelCerrar();
-        gFunciones().MensajeError(e, QStringLiteral("CmdDesdeOP_Click"));
+        gFunciones().MensajeError(e, rutina);
     }
 }
 
 // ---- Filtered articles ---------------------------------------------------------
 
 void CargaLineasBrisomar::CmdInsertar_Click() {
-    if (cargando_) return;
+    if (cargando_ || RehusaSiCargada(f)) return;
     FiltroCarga filtro;
     {
         // The header has no supplier box: the dialog starts with an empty one.
@@ -378,10 +448,13 @@ void CargaLineasBrisomar::CmdInsertar_Click() {
 }
 
 void CargaLineasBrisomar::CargaArticulos(const FiltroCarga& filtro) {
-    if (cargando_ || filtro.Vacio()) return;
+    if (cargando_ || filtro.Vacio() || RehusaSiCargada(f)) return;
+    const QString rutina = QStringLiteral("CmdInsertar_Click");
     Recordset articulos;
     try {
-        gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS ") + WhereFiltroCarga(filtro), articulos);
+        Paso(rutina, [&] {
+            gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS ") + WhereFiltroCarga(filtro), articulos);
+        });
         if (articulos.Eof()) {
             gDatos().CierraRecordset(articulos);
             return;
@@ -397,12 +470,16 @@ void CargaLineasBrisomar::CargaArticulos(const FiltroCarga& filtro) {
                 articulos.MoveNext();
             }
         } catch (const std::exception& e) {
-            gFunciones().MensajeError(e, QStringLiteral("CmdInsertar_Click"));
+            gFunciones().MensajeError(e, rutina);
         }
         gDatos().CierraRecordset(articulos);
+    } catch (const CargaAbandonada&) {
+        gCartel().CartelCerrar();
+        gDatos().CierraRecordset(articulos);
+        return;
     } catch (const std::exception& e) {
         gCartel().CartelCerrar();
-        gFunciones().MensajeError(e, QStringLiteral("CmdInsertar_Click"));
+        gFunciones().MensajeError(e, rutina);
         return;
     }
     AvisaRechazadas();
@@ -427,6 +504,34 @@ int LineaSinArticulo(FrmBrisomar& ventana) {
     return -1;
 }
 
+QStringList LineasBloqueadas(FrmBrisomar& ventana) {
+    const Grilla& g = ventana.MSFlexGrid2;
+    KelvaraFunciones& fn = gFunciones();
+    QStringList bloqueadas;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        const QString codigo = g.TextMatrix(r, Col::Articulo).trimmed();
+        // Only the lines the save stores: an article and a quantity above 0.
+        if (codigo.isEmpty() || codigo == QLatin1String("*")) continue;
+        if (!(fn.TextoAMoneda(Valor(g.TextMatrix(r, Col::Cantidad))) > 0)) continue;
+        Recordset rs;
+        gDatos().AbreRecordset(QStringLiteral("SELECT SUSPENDIDO, SUSPENDIDOC FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                                   LiteralSQL::Texto(fn.AnchoFijo(codigo, 25)),
+                               rs);
+        if (!rs.Eof()) {
+            // The same reading as the field validation's.
+            const Valor suspendido = rs.Fields(QStringLiteral("SUSPENDIDO"));
+            const Valor bloqueado = rs.Fields(QStringLiteral("SUSPENDIDOC"));
+            if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto().toUpper(), true))
+                bloqueadas << QString::number(r) + QStringLiteral(": ") + codigo + QStringLiteral(" (suspendido)");
+            else if (!bloqueado.EsNulo() && bloqueado.ComoBooleano())
+                bloqueadas << QString::number(r) + QStringLiteral(": ") + codigo +
+                                  QStringLiteral(" (bloqueado para compras)");
+        }
+        gDatos().CierraRecordset(rs);
+    }
+    return bloqueadas;
+}
+
 CargaLineasBrisomar* CargaLineasDe(FrmBrisomar& ventana) {
     return ventana.findChild<CargaLineasBrisomar*>(QStringLiteral("CargaLineasBrisomar"));
 }
@@ -438,15 +543,27 @@ CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana) {
     e.cmdCargarTomaPedido = [c](FrmBrisomar&) { c->cmdCargarTomaPedido_Click(); };
     e.CmdDesdeOP = [c](FrmBrisomar&) { c->CmdDesdeOP_Click(); };
     e.CmdInsertar = [c](FrmBrisomar&) { c->CmdInsertar_Click(); };
-    // A line left with an article that does not exist (a refused loaded
-    // line the user did not fix) stops the save too.
+    // A line left with an article that does not exist, or one suspended or
+    // blocked for purchases (a refused loaded line the user did not fix),
+    // stops the save too. A deletion stores no line: a stored requisition
+    // whose article has since left the master can still be deleted.
     if (const auto previo = e.Datosvalidos) {
         e.Datosvalidos = [previo](FrmBrisomar& v) {
             if (!previo(v)) return false;
+            if (v.ModoBaja) return true;
             const int fila = LineaSinArticulo(v);
-            if (fila < 0) return true;
-            MsgBox(QStringLiteral("El artículo ") + v.MSFlexGrid2.TextMatrix(fila, Col::Articulo).trimmed() +
-                       QStringLiteral(" de la línea ") + QString::number(fila) + QStringLiteral(" no existe"),
+            if (fila >= 0) {
+                MsgBox(QStringLiteral("El artículo ") + v.MSFlexGrid2.TextMatrix(fila, Col::Articulo).trimmed() +
+                           QStringLiteral(" de la línea ") + QString::number(fila) + QStringLiteral(" no existe"),
+                       Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+                v.ConError = Valor(true);
+                return false;
+            }
+            const QStringList bloqueadas = LineasBloqueadas(v);
+            if (bloqueadas.isEmpty()) return true;
+            MsgBox(QStringLiteral("No se puede grabar: los artículos de estas líneas están suspendidos o bloqueados "
+                                  "para compras. Habilítelos desde Maestro de Articulos o borre las líneas:") +
+                       QStringLiteral("\r") + bloqueadas.join(QStringLiteral("\r")),
                    Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
             v.ConError = Valor(true);
             return false;

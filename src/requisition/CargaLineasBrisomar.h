@@ -70,8 +70,12 @@ private:
 
 // Plugs the loaders into the window's hooks (the window owns the module),
 // and adds to the whole-form validation already plugged in (the save's, so
-// this comes after it) the refusal of a line whose article does not exist.
+// this comes after it) the refusal, for a save, of a line whose article does
+// not exist or is suspended or blocked for purchases.
 CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana);
 // The first line whose article code names no article; -1 when none does.
 int LineaSinArticulo(FrmBrisomar& ventana);
+// The lines the save would store whose article is suspended or blocked for
+// purchases, as "row: code (reason)".
+QStringList LineasBloqueadas(FrmBrisomar& ventana);
 CargaLineasBrisomar* CargaLineasDe(FrmBrisomar& ventana);

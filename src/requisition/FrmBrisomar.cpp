@@ -287,7 +287,9 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
                              QStringLiteral("Atención!")) != Respuesta::Si;
             },
             [&] {
-                if (!fin) Grabando = confirmada = true;
+                // The whole-form validation knows it is a deletion: the
+                // checks of lines about to be stored do not apply.
+                if (!fin) Grabando = confirmada = ModoBaja = true;
             },
             [&] {
                 if (!fin) fin = !Datosvalidos();
@@ -698,15 +700,19 @@ void FrmBrisomar::CargaPendientes() {
             auto ligado = ligados.constFind(origen);
             if (ligado == ligados.constEnd()) {
                 std::array<QString, 3> v;
-                d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") +
-                                    LiteralSQL::Texto(origen),
-                                rsCpte, nullptr, 0, 1);
-                if (!rsCpte.Eof()) {
-                    v[0] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("IdComprobante"))).Texto();
-                    v[1] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("fecha"))).Texto();
-                    v[2] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("TC"))).Texto();
+                // A line without an origin has no linked voucher: a voucher
+                // whose order field is empty text is not one.
+                if (!origen.trimmed().isEmpty()) {
+                    d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") +
+                                        LiteralSQL::Texto(origen),
+                                    rsCpte, nullptr, 0, 1);
+                    if (!rsCpte.Eof()) {
+                        v[0] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("IdComprobante"))).Texto();
+                        v[1] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("fecha"))).Texto();
+                        v[2] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("TC"))).Texto();
+                    }
+                    d.CierraRecordset(rsCpte);
                 }
-                d.CierraRecordset(rsCpte);
                 ligado = ligados.insert(origen, v);
             }
             const QString& idLigado = (*ligado)[0];

@@ -187,8 +187,10 @@ void LineasBrisomar::MuestraDatosLinea() {
         double cantidad = 0;
         if (!EsNumeroBrisomar(celda(Cantidad), &cantidad))
             throw Falla(13, QStringLiteral("No coinciden los tipos"), QStringLiteral("MuestraDatosLinea"));
-        QString origen = celda(UnidadBase);
-        const double equivalente = ConvierteCantidad(celda(Articulo), origen, cantidad, celda(Unidad));
+        // The quantity is in the line's unit; the panel shows it in the
+        // article's base unit (1 CJ of 100 UN is 100 UN).
+        QString origen = celda(Unidad);
+        const double equivalente = ConvierteCantidad(celda(Articulo), origen, cantidad, celda(UnidadBase));
         f.StatusBar1[3] = QStringLiteral("Equiv ") + Valor(equivalente).Texto() + QStringLiteral(" ") + celda(UnidadBase);
     } catch (const std::exception&) {
         if (f.StatusBar1.size() > 3) f.StatusBar1[3].clear();
@@ -319,10 +321,13 @@ LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     };
     anchos(ventana);
     // The current line stays in sight whole, above the horizontal scroll bar
-    // the grid's own height does not count.
-    QObject::connect(&ventana.MSFlexGrid2, &Grilla::PosicionCambiada, g, [g] {
+    // the grid's own height does not count; also when the grid is shown
+    // anew (a bulk load ends so), which puts the view back at its top row.
+    const auto enVista = [g] {
         if (g->currentIndex().isValid()) g->scrollTo(g->currentIndex(), QAbstractItemView::EnsureVisible);
-    });
+    };
+    QObject::connect(&ventana.MSFlexGrid2, &Grilla::PosicionCambiada, g, enVista);
+    QObject::connect(&ventana.MSFlexGrid2, &Grilla::EstructuraCambiada, g, enVista);
     l.EnviaTab = [g] {
         auto* tab = new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         QApplication::postEvent(g, tab);

@@ -13,6 +13,7 @@
 #include "startup/Globales.h"
 #include "startup/Rutinas.h"
 #include <QDate>
+#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -213,6 +214,14 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     g.SetTextMatrix(fila, cPrecio, costo);
     g.SetTextMatrix(fila, cStock, Valor(stock).Texto());
     g.SetTextMatrix(fila, cReserva, QString::number(reserva));
+    // What was typed may be a barcode, a DUN or "qty*code": the line holds
+    // the article's own code, the one its reserve and its origin's prepared
+    // quantity are kept under; the barcode shows in its own column.
+    const QString propio = Recorta(codigo);
+    if (!propio.isEmpty() && propio != valor) {
+        g.SetTextMatrix(fila, cArticulo, propio);
+        c_.SetText(propio);
+    }
     return {};
 }
 
@@ -311,8 +320,10 @@ std::optional<QString> Validacion::DepositoArticulo(const QString& valor) {
 
 bool EsFechaBrisomar(const QString& texto, QDate* fecha) {
     const QString t = RecortaBlancos(texto);
-    // A time alone is no date for these boxes.
-    if (t.isEmpty() || t.contains(QLatin1Char(':'))) return false;
+    // A time alone is no date for these boxes; a date followed by its time
+    // (a stored requisition's load date) is.
+    static const QRegularExpression soloHora(QStringLiteral("^\\d{1,2}:\\d{1,2}(?::\\d{1,2})?$"));
+    if (t.isEmpty() || soloHora.match(t).hasMatch()) return false;
     QDateTime d;
     if (!LeeFecha(t, &d) || !d.date().isValid()) return false;
     if (fecha) *fecha = d.date();

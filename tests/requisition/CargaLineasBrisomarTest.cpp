@@ -5,6 +5,7 @@
 // load runs.
 #include "EntornoSolicitud.h"
 #include "lookup/FrmConsComprobantes.h"
+#include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
 #include "requisition/CargaLineasBrisomar.h"
@@ -12,6 +13,7 @@
 #include "requisition/FrmFiltrosCarga.h"
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
+#include "requisition/PendientesBrisomar.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
 
@@ -119,6 +121,8 @@ TEST_F(CargaLineas, OrdenDeTrabajoCargaLoQueFaltaPrepararYLosComponentes) {
     EXPECT_TRUE(g.Redraw());
     EXPECT_TRUE(f->cmdCargarTomaPedido.Enabled);
     EXPECT_GE(focos, 1);   // the user goes on typing in the lines
+    // The status bar shows the last line as loaded: 4 UN of TUE10.
+    EXPECT_EQ(f->StatusBar1[3], QStringLiteral("Equiv 4 UN"));
 
     // A second load adds the lines again.
     Elige(QStringLiteral("OT"), kOT245);
@@ -241,6 +245,13 @@ TEST_F(CargaLineas, LineasRechazadasMarcadasYListadas) {
     ASSERT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("El artículo TUE8 de la línea 2 no existe"));
     g.SetTextMatrix(2, Col::Articulo, QStringLiteral("TUE10"));
+    // ...and then the suspended one.
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Aceptar);
+    EXPECT_FALSE(f->Datosvalidos());
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.endsWith(QStringLiteral("\r1: TOR840 (suspendido)")));
+    g.SetTextMatrix(1, Col::Articulo, QStringLiteral("BUL1050"));
     EXPECT_TRUE(f->Datosvalidos());
     // Typing over the article takes the mark away.
     g.MueveA(2, Col::Articulo);
@@ -315,6 +326,75 @@ TEST_F(CargaLineas, InsertarArticulosDeUnFiltro) {
     EXPECT_EQ(Lineas().size(), n);
     EXPECT_EQ(cartel.inicios, 1);
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(anfitrion.Pendientes(), 0);
+}
+
+// A step of a load that fails shows the database's own error number; Retry
+// runs that step again and the load goes on, any other answer ends it.
+TEST_F(CargaLineas, UnPasoQueFallaSeReintentaOTerminaLaCarga) {
+    struct Caso {
+        const char* nombre;
+        const char* sentencia;   // the first text that starts so fails once
+        int respuesta;
+        int lineas;
+        const char* prventa;
+    };
+    const Caso casos[] = {
+        {"vínculo del presupuesto, reintentar", "UPDATE V_MV_CPTE SET PRVENTA", Respuesta::Reintentar, 5, "000100000118X"},
+        {"vínculo del presupuesto, anular", "UPDATE V_MV_CPTE SET PRVENTA", Respuesta::Abortar, 0, ""},
+        {"insumos, reintentar", "SELECT * FROM V_MV_CPTEINSUMOS", Respuesta::Reintentar, 5, "000100000118X"},
+        {"componentes, reintentar", "SELECT * FROM V_MA_ARTICULOS a inner join", Respuesta::Reintentar, 5,
+         "000100000118X"},
+        {"componentes, anular", "SELECT * FROM V_MA_ARTICULOS a inner join", Respuesta::Abortar, 0, "000100000118X"},
+    };
+    auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
+    ConexionEnvuelta& e = *envuelta;
+    gDatos().CambiaConexion(std::move(envuelta));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(QStringLiteral("UPDATE V_MV_CPTE SET PRVENTA=NULL WHERE TC='OT'"));
+        f->MSFlexGrid2.SetRows(2);
+        LimpiaFilaGrilla(f->MSFlexGrid2, 1, 0);
+        respuestas.Olvida();
+        bool fallo = false;
+        e.Antes = [&](const QString& sql) {
+            if (fallo || !sql.startsWith(QString::fromLatin1(c.sentencia))) return;
+            fallo = true;
+            throw Falla(547, QStringLiteral("The statement conflicted with the FOREIGN KEY constraint."));
+        };
+        respuestas.Espera(c.respuesta);
+        carga->CargaOrdenTrabajo(kOT245);
+        e.Antes = nullptr;
+        EXPECT_TRUE(fallo);
+        ASSERT_EQ(respuestas.Cajas().size(), 1);
+        EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(QStringLiteral("Error 547 en cmdCargarTomaPedido_Click")))
+            << respuestas.Cajas()[0].texto.toStdString();
+        EXPECT_EQ(Lineas().size(), c.lineas);
+        EXPECT_EQ(Prventa(kOT245), QString::fromLatin1(c.prventa));
+        EXPECT_FALSE(carga->Cargando());
+    }
+}
+
+// A requisition brought in from the pending list is stored and cannot be
+// saved again: the loaders do not add lines to it.
+TEST_F(CargaLineas, NoSeCargaSobreUnaSolicitudGrabada) {
+    EnlazaPendientes(*f, nullptr);
+    f->MSFlexGrid1.MueveA(1, 0);
+    f->MSFlexGrid1_DblClick();
+    ASSERT_TRUE(f->SolicitudCargada);
+    const QStringList antes = Lineas();
+    for (auto comando : {&FrmBrisomar::cmdCargarTomaPedido_Click, &FrmBrisomar::CmdDesdeOP_Click,
+                         &FrmBrisomar::CmdInsertar_Click}) {
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Aceptar);
+        (f.get()->*comando)();
+        ASSERT_EQ(respuestas.Cajas().size(), 1);
+        EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("NUEVO")));
+    }
+    respuestas.Espera(Respuesta::Aceptar);
+    carga->CargaOrdenTrabajo(kOT245);
+    EXPECT_EQ(Lineas(), antes);
+    EXPECT_EQ(cartel.inicios, 0);
     EXPECT_EQ(anfitrion.Pendientes(), 0);
 }
 

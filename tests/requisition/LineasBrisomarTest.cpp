@@ -166,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"FechaCeros", S("FECHA"), 0, S("00/00/0000"), kNada, true, kFechaMala},
         CasoValida{"FechaHoy", S("FECHA"), 0, S("hoy"), kNada, true, kFechaMala},
         CasoValida{"FechaBisiesta", S("FECHA"), 0, S("29/02/2024"), kNada, false, {}},
+        CasoValida{"FechaConHora", S("FECHA"), 0, S("06/03/2024 09:15:30"), kNada, false, {}},
+        CasoValida{"FechaSoloHora", S("FECHA"), 0, S("09:15"), kNada, true, kFechaMala},
+        CasoValida{"FechaSoloHoraConSegundos", S("FECHA"), 0, S("09:15:30"), kNada, true, kFechaMala},
         CasoValida{"EntregaVacia", S("FECHACOMPROMETIDO"), 0, S(""), kNada, true, S("Debe informar la fecha!!!")},
         CasoValida{"EntregaMala", S("FECHACOMPROMETIDO"), 0, S("32/01/2024"), kNada, true, kFechaMala},
         CasoValida{"EntregaMismoDia", S("FECHACOMPROMETIDO"), 0, S("12/03/2024"), kNada, false, {}},
@@ -174,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"EntregaConCargaMala", S("FECHACOMPROMETIDO"), 0, S("13/03/2024"),
                    [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Caja("FECHA", S("hoy")); }, true,
                    S("CAMPO_VALIDA")},
+        CasoValida{"EntregaConCargaConHora", S("FECHACOMPROMETIDO"), 0, S("12/03/2024"),
+                   [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Caja("FECHA", S("12/03/2024 10:22:05")); },
+                   false, {}},
         CasoValida{"SucursalRellena", S("SUCURSAL"), 0, S("12"), kNada, false, {}, {}, S("0012")},
         CasoValida{"NumeroRelleno", S("NUMERO"), 0, S("345"), kNada, false, {}, {}, S("00000345")},
         CasoValida{"SucursalTexto", S("SUCURSAL"), 0, S("A1"), kNada, false, {}, {}, S("A1")},
@@ -477,11 +483,11 @@ TEST_F(LineasTest, DecimalFilterStatusBarAndRefusedValues) {
     car = '.';
     lineas->txtEdit2_KeyPress(car);
     EXPECT_EQ(car, '.');
-    // The quantity in CJ shown in the base unit.
+    // The quantity in CJ shown in the base unit: 1 CJ holds 100 UN.
     g().SetTextMatrix(1, 3, QStringLiteral("CJ"));
     EXPECT_TRUE(f->IngresaEnLinea(1, 4, QStringLiteral("2")));
     g().MueveA(1, 4);
-    EXPECT_EQ(f->StatusBar1[3], QStringLiteral("Equiv 0,02 UN"));
+    EXPECT_EQ(f->StatusBar1[3], QStringLiteral("Equiv 200 UN"));
     // A refused quantity keeps the editor open over its cell, the cell as it was.
     respuestas.Espera(Respuesta::Aceptar);
     EXPECT_FALSE(f->IngresaEnLinea(1, 4, QStringLiteral("9999")));

@@ -4,8 +4,10 @@
 #include "EntornoSolicitud.h"
 #include "platform/ui/CajaTexto.h"
 #include "platform/ui/VistaGrilla.h"
+#include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/LineasBrisomar.h"
+#include "startup/Dll_Display.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,7 +63,8 @@ TEST_F(LineasVistaTest, TypingOverACellEditsItThereAndEnterFillsTheLine) {
     Teclea(QStringLiteral("uanit"));
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(celda(1, 0), QStringLiteral("guanit"));
+    // The line holds the article's own code, whatever form it was typed in.
+    EXPECT_EQ(celda(1, 0), QStringLiteral("GUANIT"));
     EXPECT_EQ(celda(1, 1), QStringLiteral("Guantes de nitrilo talle 9"));
     EXPECT_EQ(celda(1, 4), QStringLiteral("1"));
     EXPECT_EQ(celda(1, 14), QStringLiteral("24"));
@@ -98,6 +101,48 @@ TEST_F(LineasVistaTest, TypingOverACellEditsItThereAndEnterFillsTheLine) {
     EXPECT_EQ(celda(1, 6), QString());
     EXPECT_TRUE(grilla->hasFocus());
     vista.close();
+}
+
+// A banner that shows nothing.
+class CartelMudo : public Dll_Display {
+public:
+    void CartelInicio(const QString&, bool) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<Valor>&, const std::optional<Valor>&,
+                       const std::optional<Valor>&) override {
+        cancelado = false;
+    }
+    void CartelCerrar() override {}
+};
+
+// After a bulk load the grid shows the lines loaded, the current one among
+// them, not the top of the list.
+TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {
+    QString sql = QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                                 "DESCRIPCION, CANTIDAD, CANTIDADPREPARADA) VALUES ");
+    for (int i = 1; i <= 60; ++i)
+        sql += QStringLiteral("%1('OT', '000100000777X', 0, %2, 'TUE8', 'Tuerca', %2, 0)").arg(i > 1 ? "," : "").arg(i);
+    Sql(sql);
+    CartelMudo cartel;
+    EstableceCartel(&cartel);
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    EnlazaLineas(*f, vista);
+    CargaLineasBrisomar& carga = EnlazaCargaLineas(*f);
+    f->Form_Load();
+    vista.resize(1000, 700);
+    vista.show();
+    QApplication::processEvents();
+    VistaGrilla* grilla = vista.Lineas();
+    carga.CargaOrdenTrabajo(QStringLiteral("000100000777X"));
+    QApplication::processEvents();
+    ASSERT_EQ(f->MSFlexGrid2.Row(), 60);
+    const QModelIndex actual = grilla->currentIndex();
+    ASSERT_EQ(actual.row(), 59);
+    EXPECT_TRUE(grilla->viewport()->rect().contains(grilla->visualRect(actual)))
+        << grilla->visualRect(actual).y() << " " << grilla->viewport()->height();
+    vista.close();
+    EstableceCartel(nullptr);
 }
 
 }  // namespace

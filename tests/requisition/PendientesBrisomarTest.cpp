@@ -178,6 +178,26 @@ TEST_F(PendientesBrisomarTest, ClickOffersTheLinkedVoucherOnlyWhereThereIsOne) {
     }
 }
 
+// A pending requisition without an origin has no linked voucher, even when
+// a voucher's order field is empty text.
+TEST_F(PendientesBrisomarTest, ARowWithoutOriginHasNoLinkedVoucher) {
+    Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, UNEGOCIO, NROORDENDETRABAJO) VALUES "
+                       "('PR', '000100000120X', '20240307', '   1', '')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000020X', 'JUAN', '   1')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
+                       "('000100000020X', 'DIS115', 1, 1, '', '')"));
+    FrmBrisomar& w = Abre();
+    const int fila = FilaDe(w, QStringLiteral("000100000020X"));
+    ASSERT_GT(fila, 0);
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(fila, 4), QString());
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(fila, 5), QString());
+    w.MSFlexGrid1.MueveA(fila, 0);
+    w.MSFlexGrid1_Click();
+    EXPECT_FALSE(w.CmdVerFac.Enabled);
+    // The requisition with an origin keeps its voucher.
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(FilaDe(w, QStringLiteral("000100000003X")), 4), QStringLiteral("PR000100000118X"));
+}
+
 // Several thousand pending rows: every one listed, beyond any 16-bit limit
 // of the row counter, each with its linked voucher.
 TEST_F(PendientesBrisomarTest, ALongListHasEveryRow) {

@@ -1,0 +1,176 @@
+// The requisition window wired as the program wires it (lines, validation,
+// pending list, save and loaders), driven as a clerk drives it: a stored
+// requisition brought in from the pending list and deleted, lines typed by
+// barcode and saved, refused loaded lines kept out of a save.
+#include "EntornoSolicitud.h"
+#include "platform/Respondedor.h"
+#include "requisition/CargaLineasBrisomar.h"
+#include "requisition/GrabaBrisomar.h"
+#include "requisition/LineasBrisomar.h"
+#include "requisition/PendientesBrisomar.h"
+#include "startup/Dll_Display.h"
+
+namespace {
+
+using Col = LineasBrisomar::Columna;
+const QString kOT245 = QStringLiteral("000100000245X");
+
+// A banner that shows nothing.
+class CartelMudo : public Dll_Display {
+public:
+    void CartelInicio(const QString&, bool) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<Valor>&, const std::optional<Valor>&,
+                       const std::optional<Valor>&) override {
+        cancelado = false;
+    }
+    void CartelCerrar() override {}
+};
+
+class SolicitudCompleta : public EntornoSolicitud {
+protected:
+    void SetUp() override {
+        EntornoSolicitud::SetUp();
+        EstableceCartel(&cartel);
+    }
+    void TearDown() override {
+        EstableceCartel(nullptr);
+        EntornoSolicitud::TearDown();
+    }
+    // The window with every module plugged in, in the program's order.
+    FrmBrisomar& Abre() {
+        FrmBrisomar& w = Carga();
+        EnlazaLineas(w);
+        EnlazaPendientes(w, nullptr);
+        EnlazaGrabacion(w);
+        EnlazaCargaLineas(w);
+        return w;
+    }
+    long long Renglones(const char* nro) {
+        return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD = '%1'").arg(QString::fromLatin1(nro)));
+    }
+    long long Solicitudes() { return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR")); }
+    QString Preparada(const char* articulo) {
+        Recordset rs;
+        base.Datos().AbreRecordset(QStringLiteral("SELECT CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
+                                                  "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = '%1'")
+                                       .arg(QString::fromLatin1(articulo)),
+                                   rs);
+        return rs.Fields(0).Texto();
+    }
+
+    CartelMudo cartel;
+};
+
+// The pending list puts the stored load date with its time into FECHA; the
+// deletion goes through the real validation all the same, also when the
+// line's article has since left the article master.
+TEST_F(SolicitudCompleta, ARequisitionLoadedFromThePendingListIsDeleted) {
+    struct Caso {
+        const char* nombre;
+        const char* numero;
+        const char* preparacion;
+    };
+    const Caso casos[] = {
+        {"como se grabó", "000100000003X", nullptr},
+        {"artículo dado de baja", "000100000005X",
+         "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, "
+         "FINALIZADA) VALUES ('000100000005X', '20240311 17:45:02', '20240315', 'JUAN', 'Con baja', '   1', '', 0);"
+         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA, "
+         "TCORIGEN, CPTEORIGEN) VALUES ('000100000005X', 'VIEJO                    ', 'Artículo dado de baja', 'UN  ', 2, 1, "
+         "'JUAN', 1, 'OT', '000100000245X')"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        respuestas.Olvida();
+        if (c.preparacion) Sql(QString::fromUtf8(c.preparacion));
+        FrmBrisomar& w = Abre();
+        const long long antes = Solicitudes();
+        const long long otras = Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD <> '%1'")
+                                           .arg(QString::fromLatin1(c.numero)));
+        int fila = -1;
+        for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r)
+            if (w.MSFlexGrid1.TextMatrix(r, 0) == QString::fromLatin1(c.numero)) fila = r;
+        ASSERT_GT(fila, 0);
+        w.MSFlexGrid1.MueveA(fila, 0);
+        w.MSFlexGrid1_DblClick();
+        ASSERT_TRUE(w.SolicitudCargada);
+        EXPECT_TRUE(Texto("FECHA").contains(QLatin1Char(':'))) << Texto("FECHA").toStdString();
+        EXPECT_TRUE(respuestas.Cajas().isEmpty());
+
+        respuestas.Espera(Respuesta::Si);
+        w.Kelvara1_Click(QStringLiteral("BORRAR"));
+        // Only the confirmation was asked.
+        ASSERT_EQ(respuestas.Cajas().size(), 1) << respuestas.Cajas().last().texto.toStdString();
+        EXPECT_EQ(Solicitudes(), antes - 1);
+        EXPECT_EQ(Renglones(c.numero), 0);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD <> '%1'")
+                             .arg(QString::fromLatin1(c.numero))),
+                  otras);
+        // The window starts anew.
+        EXPECT_FALSE(w.SolicitudCargada);
+        EXPECT_FALSE(w.ModoBaja);
+        Reinicia();
+    }
+}
+
+// What a clerk types for an article may be a barcode, a DUN or "qty*code":
+// the line is stored under the article's own code and raises its origin's
+// prepared quantity; the barcode stays in its column.
+TEST_F(SolicitudCompleta, ALineTypedByBarcodeIsSavedUnderTheArticlesOwnCode) {
+    for (const char* tecleado : {"2000000000017", "2000000001014", "3*TOR840", "tor840"}) {
+        SCOPED_TRACE(tecleado);
+        FrmBrisomar& w = Abre();
+        const QString numero = w.Campo(QStringLiteral("SUCURSAL")).Text() + w.Campo(QStringLiteral("NUMERO")).Text() +
+                               w.Campo(QStringLiteral("LETRA")).Text();
+        const double antes = Preparada("TOR840").toDouble();
+        w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+        ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QString::fromLatin1(tecleado)));
+        EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, Col::Articulo), QStringLiteral("TOR840"));
+        EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, Col::CodBarra), QStringLiteral("2000000000017"));
+        ASSERT_TRUE(w.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("3")));
+        ASSERT_TRUE(w.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
+        ASSERT_TRUE(w.IngresaEnLinea(1, Col::CpteOrigen, kOT245));
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+        Recordset rs;
+        base.Datos().AbreRecordset(QStringLiteral("SELECT IDARTICULO, CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = '%1'")
+                                       .arg(numero),
+                                   rs);
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.Fields(0).Texto().trimmed(), QStringLiteral("TOR840"));
+        EXPECT_EQ(rs.Fields(1).Texto(), QStringLiteral("3"));
+        EXPECT_EQ(Preparada("TOR840").toDouble(), antes + 3);
+        Reinicia();
+    }
+}
+
+// A loaded line that the validation refused (suspended, blocked for
+// purchases) and that has a quantity is not saved: one message lists them.
+TEST_F(SolicitudCompleta, RefusedLoadedLinesAreNotSaved) {
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET SUSPENDIDO=1 WHERE IDARTICULO='TOR840'"));
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET SUSPENDIDOC=1 WHERE IDARTICULO='TUE8'"));
+    FrmBrisomar& w = Abre();
+    w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    respuestas.Espera(Respuesta::Aceptar);   // the lines marked in red
+    CargaLineasDe(w)->CargaOrdenTrabajo(kOT245);
+    ASSERT_EQ(CargaLineasDe(w)->Rechazadas().size(), 2);
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    const QString aviso = respuestas.Cajas()[0].texto;
+    EXPECT_TRUE(aviso.contains(QStringLiteral("1: TOR840 (suspendido)"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("2: TUE8 (bloqueado para compras)"))) << aviso.toStdString();
+    EXPECT_EQ(Solicitudes(), 3);
+    EXPECT_TRUE(w.HayError());
+    // With the two lines taken out the rest is saved.
+    respuestas.Olvida();
+    w.MSFlexGrid2.RemoveItem(2);
+    w.MSFlexGrid2.RemoveItem(1);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+    EXPECT_EQ(Solicitudes(), 4);
+    EXPECT_EQ(Renglones("000100000004X"), 3);
+}
+
+}  // namespace

@@ -174,7 +174,8 @@ TEST_F(Plantilla, ArticleOnTheTitleRowOrUnitOfAnUnknownArticleGoesToTheErrorDial
     respuestas.Espera(Respuesta::Abortar);
     f.CampoValida(caja);
     ASSERT_EQ(respuestas.Cajas().size(), 1);
-    EXPECT_FALSE(f.ConError);
+    // A check that could not finish refuses the value.
+    EXPECT_TRUE(f.ConError);
 }
 
 // ---- Key filter, editor binding and grid keys ------------------------------------------

@@ -676,8 +676,12 @@ private:
 
     void Historial(QStringList& l) {
         Recordset rs;
-        QString sql = QStringLiteral("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES  with(nolock) "
-                                     "WHERE TC='") +
+        // The stock page's sales-side history reads without the hint: only
+        // committed actions.
+        const bool sinHint = var_ == Variante::Stock && venta_;
+        QString sql = (sinHint ? QStringLiteral("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES WHERE TC='")
+                               : QStringLiteral("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES  "
+                                                "with(nolock) WHERE TC='")) +
                       Q(claveTipo_) + QStringLiteral("' and IDCOMPROBANTE='") + Q(id_);
         if (var_ == Variante::Asiento) {
             // The entry's own actions when one entry is shown.

@@ -20,6 +20,9 @@ bool ClaveValida(const ClaveComprobante& clave) {
     for (QChar c : tipo)
         if (!EsLetraAscii(c)) return false;
     if (!SoloDigitos(clave.sucursal, 4) || !SoloDigitos(clave.numero, 8)) return false;
+    // The suite stores vouchers without a letter as well: an empty or blank
+    // letter is a key of its own.
+    if (clave.letra.isEmpty() || clave.letra == QLatin1String(" ")) return true;
     return clave.letra.size() == 1 && (EsLetraAscii(clave.letra[0]) || EsDigitoAscii(clave.letra[0]));
 }
 
@@ -35,6 +38,13 @@ QString EscapaHtml(const QString& texto) {
         case '"': r += QLatin1String("&quot;"); continue;
         case '\'': r += QLatin1String("&#39;"); continue;
         default: break;
+        }
+        // Control characters other than tab and line feed are written the
+        // way the spreadsheet export writes them, as _xHHHH_.
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')) {
+            r += QStringLiteral("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                 QLatin1Char('_');
+            continue;
         }
         if (c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF)) {
             r += c;

@@ -14,12 +14,15 @@ struct ClaveComprobante {
 
 // The shape a key must have before any of its parts reaches SQL text: a type
 // of 1 to 4 letters (trailing blanks allowed), a branch of 1 to 4 digits, a
-// number of 1 to 8 digits and a letter of one letter or digit.
+// number of 1 to 8 digits and a letter of one letter or digit, or none (empty
+// or one blank).
 bool ClaveValida(const ClaveComprobante& clave);
 
 // Page text of a value: &, <, >, " and ' as entities, characters outside
-// the page's 8-bit code page as numeric references. Plain letters, digits,
-// blanks and the usual punctuation come through unchanged.
+// the page's 8-bit code page as numeric references, control characters but
+// tab and line feed as _xHHHH_ (as the spreadsheet export writes them).
+// Plain letters, digits, blanks and the usual punctuation come through
+// unchanged.
 QString EscapaHtml(const QString& texto);
 
 // A value inside an unquoted link address: every character other than an

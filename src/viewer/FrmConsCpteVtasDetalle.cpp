@@ -33,13 +33,15 @@ void BorraLuego(FrmConsCpteVtasDetalle* p) {
 }
 }  // namespace
 
-void EscribeYNavegaPagina(NavegadorPagina& nav, const QString& pagina, const QStringList& lineas, const Reporte& reporta) {
+void EscribeYNavegaPagina(NavegadorPagina& nav, const QString& pagina, const QStringList& lineas, const Reporte& reporta,
+                          const std::function<void()>& titula) {
     bool escrita = false;
     CorrePasos({[&] {
                    EscribeLineasPagina(pagina, lineas);
                    escrita = true;
                }},
                reporta);
+    if (escrita && titula) CorrePasosOmitiendo({titula});
     CorrePasosOmitiendo({[&] { nav.Navega(escrita ? pagina : QString()); }});
 }
 
@@ -96,10 +98,6 @@ void FrmConsCpteVtasDetalle::Mostrar(QString& iTC, QString& iSucursal, QString& 
     CorrePasosOmitiendo({
         [&] { carpeta_ = CarpetaTrabajoPrivada(gSistema().CarpetaTemporal(), &motivo); },
         [&] { pagina_ = carpeta_.isEmpty() ? QString() : carpeta_ + QStringLiteral("FrmConsCpteVtasDetalle.htm"); },
-        [&] {
-            caption_ = QStringLiteral("Detalle del Comprobante ") + iTC + QLatin1Char(' ') + iSucursal + iNumero + iLetra;
-            nav_->Titulo(caption_);
-        },
     });
     if (carpeta_.isEmpty()) {
         MsgBox(QStringLiteral("No se puede mostrar el comprobante: no hay una carpeta de trabajo privada.\n") + motivo,
@@ -119,7 +117,11 @@ void FrmConsCpteVtasDetalle::Mostrar(QString& iTC, QString& iSucursal, QString& 
         lineas = EsBRSM ? GenerarDetalleBrisomar(*kit_, clave, EsVenta, reporta)
                         : GenerarDetalleComprobante(*kit_, clave, EsVenta, reporta);
     }});
-    EscribeYNavegaPagina(*nav_, pagina_, lineas, reporta);
+    // The caption names the voucher once its page is there to show.
+    EscribeYNavegaPagina(*nav_, pagina_, lineas, reporta, [&] {
+        caption_ = QStringLiteral("Detalle del Comprobante ") + iTC + QLatin1Char(' ') + iSucursal + iNumero + iLetra;
+        nav_->Titulo(caption_);
+    });
 }
 
 void FrmConsCpteVtasDetalle::Show() {

@@ -52,9 +52,12 @@ public:
 };
 
 // What the viewer and the linked page windows do alike with their browser.
-// Writes the page file and shows it; a page that could not be written shows
-// an empty page, never the previous voucher's under the new caption.
-void EscribeYNavegaPagina(NavegadorPagina& nav, const QString& pagina, const QStringList& lineas, const Reporte& reporta);
+// Writes the page file, then gives the window the new voucher's caption
+// (`titula`) and shows the page; a page that could not be written shows an
+// empty page under the caption the window had, never the previous voucher's
+// page under the new caption.
+void EscribeYNavegaPagina(NavegadorPagina& nav, const QString& pagina, const QStringList& lineas, const Reporte& reporta,
+                          const std::function<void()>& titula);
 // The toolbar's buttons; `salir` closes the window.
 void BotonBarraPagina(NavegadorPagina& nav, const QString& clave, const std::function<void()>& salir);
 // The page file's address as the browser reports it; empty while there is no page.

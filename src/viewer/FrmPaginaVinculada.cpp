@@ -146,15 +146,6 @@ void FrmPaginaVinculada::Mostrar(QString& iTC, QString& iSucursal, QString& iNum
     CorrePasosOmitiendo({
         [&] { carpeta_ = CarpetaTrabajoPrivada(gSistema().CarpetaTemporal(), &motivo); },
         [&] { pagina_ = carpeta_.isEmpty() ? QString() : carpeta_ + NombreClase(clase_) + QStringLiteral(".htm"); },
-        [&] {
-            const QString clave = iTC + QLatin1Char(' ') + iSucursal + iNumero + iLetra;
-            switch (clase_) {
-            case ClasePagina::Recibo: caption_ = QStringLiteral("Detalle de ") + clave; break;
-            case ClasePagina::Asiento: caption_ = QStringLiteral("Detalle del Comprobante Contable ") + clave; break;
-            default: caption_ = QStringLiteral("Detalle del Comprobante ") + clave; break;
-            }
-            nav_->Titulo(caption_);
-        },
     });
     if (carpeta_.isEmpty()) {
         MsgBox(QStringLiteral("No se puede mostrar el comprobante: no hay una carpeta de trabajo privada.\n") + motivo,
@@ -178,7 +169,16 @@ void FrmPaginaVinculada::Mostrar(QString& iTC, QString& iSucursal, QString& iNum
         case ClasePagina::Asiento: lineas = GenerarDetalleAsiento(*kit_, clave, iCuenta, reporta); break;
         }
     }});
-    EscribeYNavegaPagina(*nav_, pagina_, lineas, reporta);
+    // The caption names the voucher once its page is there to show.
+    EscribeYNavegaPagina(*nav_, pagina_, lineas, reporta, [&] {
+        const QString clave = iTC + QLatin1Char(' ') + iSucursal + iNumero + iLetra;
+        switch (clase_) {
+        case ClasePagina::Recibo: caption_ = QStringLiteral("Detalle de ") + clave; break;
+        case ClasePagina::Asiento: caption_ = QStringLiteral("Detalle del Comprobante Contable ") + clave; break;
+        default: caption_ = QStringLiteral("Detalle del Comprobante ") + clave; break;
+        }
+        nav_->Titulo(caption_);
+    });
 }
 
 void FrmPaginaVinculada::Show() {

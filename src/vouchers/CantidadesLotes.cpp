@@ -71,10 +71,20 @@ bool Rechaza(const QString& mensaje) {
     return true;
 }
 
-bool CantidadesAceptadas(const Grilla& g, int colCant,
+QStringList Columna(const Grilla& g, int colCant) {
+    QStringList textos;
+    for (int r = 0; r < g.Rows(); ++r) textos << (colCant < g.Cols() ? g.TextMatrix(r, colCant) : QString());
+    return textos;
+}
+
+bool CantidadesAceptadas(const Grilla& g, int colCant, const QStringList& propuestas,
                          const std::function<QString(int fila, const QString& texto)>& rechazo) {
     for (int r = 1; r < g.Rows(); ++r) {
-        const QString mensaje = rechazo(r, g.TextMatrix(r, colCant));
+        const QString texto = g.TextMatrix(r, colCant);
+        if (r < propuestas.size() && texto == propuestas.at(r)) continue;
+        double q = 0;
+        if (texto.trimmed().isEmpty() || (LeeNumeroTexto(texto.trimmed(), &q) && q == 0)) continue;
+        const QString mensaje = rechazo(r, texto);
         if (mensaje.isEmpty()) continue;
         MsgBox(mensaje + kCrLf + QStringLiteral("Fila %1").arg(r), Estilo::SoloAceptar | Estilo::Critico, kAviso);
         return false;

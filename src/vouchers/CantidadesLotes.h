@@ -7,6 +7,7 @@
 #include "vouchers/GrillasCpte.h"
 #include "platform/ui/Grilla.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace CantidadesLotes {
@@ -37,10 +38,17 @@ QString RechazoNumero(const QString& texto, double& q);
 // empty, nothing is refused (false).
 bool Rechaza(const QString& mensaje);
 
-// The accept judges every quantity again: a text may have reached its cell
-// without the check (a click away from the open editor). The first refused
-// row is told, with its number; false then.
-bool CantidadesAceptadas(const Grilla& g, int colCant,
+// The quantity column as the dialog itself filled it (its proposal or the
+// line's earlier picks), by row.
+QStringList Columna(const Grilla& g, int colCant);
+
+// The accept judges again the quantities the operator put in: a text may
+// have reached its cell without the check (a click away from the open
+// editor). A row that still holds what the dialog put there (`propuestas`,
+// by row) or that is left at 0 takes nothing the check is there for, and
+// passes as it stands. The first refused row is told, with its number;
+// false then.
+bool CantidadesAceptadas(const Grilla& g, int colCant, const QStringList& propuestas,
                          const std::function<QString(int fila, const QString& texto)>& rechazo);
 
 // Whether the rows add up to the quantity asked for; an error on the way is

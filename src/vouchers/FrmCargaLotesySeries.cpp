@@ -69,6 +69,7 @@ void FrmCargaLotesySeries::CargaDatos() {
         MSFlexGrid1.MueveA(1, cols.isEmpty() ? MSFlexGrid1.Cols() - 1 : cols.first());
     }
     MSFlexGrid1.SetRedraw(true);
+    propuestas_ = CantidadesLotes::Columna(MSFlexGrid1, COL_CANT);
 }
 
 QVector<int> FrmCargaLotesySeries::ColumnasEntrada() const {
@@ -358,8 +359,9 @@ void FrmCargaLotesySeries::CompletaCantidades() {
         if (v == 0 && resto > 0) v = resto;
         resto -= v;
         g.SetTextMatrix(r, COL_CANT, NumeroATexto(v));
-        if (resto <= 0) return;
+        if (resto <= 0) break;
     }
+    propuestas_ = CantidadesLotes::Columna(g, COL_CANT);
 }
 
 void FrmCargaLotesySeries::Toolbar1_ButtonClick(int boton) {
@@ -383,7 +385,7 @@ void FrmCargaLotesySeries::CmdAceptar_Click() {
     Grilla& g = MSFlexGrid1;
     if (Editor.Abierto()) Editor.Asienta();
     if (EsConsultaDeSerieLote) {
-        if (!CantidadesLotes::CantidadesAceptadas(g, COL_CANT,
+        if (!CantidadesLotes::CantidadesAceptadas(g, COL_CANT, propuestas_,
                                                   [this](int r, const QString& t) { return RechazoCantidad(r, t); }))
             return;
         if (!ValidaCantidadCantidadPedida() &&

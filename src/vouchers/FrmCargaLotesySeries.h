@@ -18,6 +18,7 @@
 #include "platform/ui/EditorCelda.h"
 #include "platform/ui/Grilla.h"
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class FrmCargaLotesySeries : public DialogoModal {
@@ -105,4 +106,7 @@ private:
     // Outgoing: the line's own earlier quantity by row, which the stock
     // column already had taken off with the other lines' picks.
     QVector<double> propias_;
+    // The quantity column as the dialog proposed or restored it, by row:
+    // what the accept lets through unjudged.
+    QStringList propuestas_;
 };

@@ -58,6 +58,7 @@ void FrmLoteyPosicion::CargaDatos() {
         [this] { AjustaAnchoColumnas(); },
     });
     MSFlexGrid1.SetRedraw(true);
+    propuestas_ = CantidadesLotes::Columna(MSFlexGrid1, COL_CANT);
 }
 
 void FrmLoteyPosicion::InicializaGrid() {
@@ -249,6 +250,7 @@ void FrmLoteyPosicion::Toolbar1_ButtonClick(int boton) {
     case 3:
         for (int r = 1; r < g.Rows(); ++r) g.SetTextMatrix(r, COL_CANT, QStringLiteral("0"));
         DistribuyeCantidad();
+        propuestas_ = CantidadesLotes::Columna(g, COL_CANT);
         if (g.Rows() > 1) g.MueveA(g.Rows() - 1, COL_CANT);
         break;
     default:
@@ -274,7 +276,7 @@ QString FrmLoteyPosicion::ArmaLista(int col, bool conCantidad) const {
 void FrmLoteyPosicion::CmdAceptar_Click() {
     if (Editor.Abierto()) Editor.Asienta();
     if (MSFlexGrid1.Cols() > COL_CANT &&
-        !CantidadesLotes::CantidadesAceptadas(MSFlexGrid1, COL_CANT,
+        !CantidadesLotes::CantidadesAceptadas(MSFlexGrid1, COL_CANT, propuestas_,
                                               [this](int r, const QString& t) { return RechazoCantidad(r, t); }))
         return;
     if (!ValidaCantidadCantidadPedida() &&

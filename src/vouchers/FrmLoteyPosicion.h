@@ -98,4 +98,7 @@ private:
 
     bool cargado_ = false;
     int filaSinPosicion_ = 0;
+    // The CANT. column as the dialog proposed or restored it, by row: what
+    // the accept lets through unjudged.
+    QStringList propuestas_;
 };

@@ -80,9 +80,9 @@ TEST_F(Editor, EnterValidatesWritesTheCellAndMovesOn) {
     EXPECT_EQ(g.Col(), 1);
 }
 
-TEST_F(Editor, ARefusedTextKeepsTheEditorOpenWhateverTheKey) {
+TEST_F(Editor, ARefusedTextKeepsTheEditorOpenWhateverKeyMovesOn) {
     g.SetText(QStringLiteral("bien"));
-    for (int tecla : {Tecla::Enter, Tecla::Escape, Tecla::Abajo}) {
+    for (int tecla : {Tecla::Enter, Tecla::Arriba, Tecla::Abajo}) {
         e.Abre('m');
         Teclea(QStringLiteral("mal"));
         e.TeclaEnEditor(tecla);
@@ -102,6 +102,41 @@ TEST_F(Editor, EscapeDropsTheTextAndOtherKeysAreNotAdvanceKeys) {
     e.TeclaEnEditor(Tecla::Escape);
     EXPECT_FALSE(caja.Visible());
     EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("viejo"));
+}
+
+TEST_F(Editor, EscapeDropsARefusedTextWithoutJudgingItAgain) {
+    g.SetText(QStringLiteral("bien"));
+    e.Abre('m');
+    Teclea(QStringLiteral("mal"));
+    e.TeclaEnEditor(Tecla::Enter);
+    ASSERT_TRUE(e.ConError);
+    ASSERT_EQ(validaciones, 1);
+    EXPECT_TRUE(e.TeclaEnEditor(Tecla::Escape));
+    EXPECT_EQ(validaciones, 1);
+    EXPECT_FALSE(e.ConError);
+    EXPECT_FALSE(caja.Visible());
+    EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("bien"));
+    EXPECT_EQ(g.Row(), 1);
+}
+
+// Where column 0 is a title column, Down keeps to the cells the editor opens
+// on: the current column, or the first one the row lets it open.
+TEST_F(Editor, DownOverTitleColumnsLandsOnACellTheEditorOpens) {
+    g.SetCols(4);
+    g.SetRows(4);
+    g.SetFixedCols(1);
+    e.PuedeEditar = [](int fila, int col) { return col == 3 || (col == 2 && fila != 3); };
+    g.MueveA(1, 2);
+    e.Abre('7');
+    e.TeclaEnEditor(Tecla::Abajo);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("7"));
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 2);
+    e.Abre('8');
+    EXPECT_TRUE(caja.Visible());
+    e.TeclaEnEditor(Tecla::Abajo);   // column 2 is closed on row 3
+    EXPECT_EQ(g.Row(), 3);
+    EXPECT_EQ(g.Col(), 3);
 }
 
 TEST_F(Editor, UpAndDownWriteTheCellAndMoveWithinTheLines) {

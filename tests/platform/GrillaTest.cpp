@@ -131,6 +131,20 @@ TEST_F(GrillaLineas, ModelShowsScrollingCellsWithTitlesAlignmentAndColours) {
     EXPECT_FALSE(m.data(m.index(0, 1), Qt::BackgroundRole).isValid());
 }
 
+// The row titles are the fixed columns' texts; a hidden one is left out.
+TEST_F(GrillaLineas, RowTitlesLeaveHiddenTitleColumnsOut) {
+    g.SetFixedCols(2);
+    g.SetTextMatrix(1, 0, QStringLiteral("L-0001"));
+    g.SetTextMatrix(1, 1, QStringLiteral("S-77"));
+    ModeloGrilla m(g);
+    EXPECT_EQ(m.headerData(0, Qt::Vertical).toString(), QStringLiteral("L-0001 S-77"));
+    g.SetColWidth(1, 0);
+    EXPECT_EQ(m.headerData(0, Qt::Vertical).toString(), QStringLiteral("L-0001"));
+    g.SetColWidth(0, 0);
+    g.SetColWidth(1, 900);
+    EXPECT_EQ(m.headerData(0, Qt::Vertical).toString(), QStringLiteral("S-77"));
+}
+
 TEST_F(GrillaLineas, ViewShowsTheGridAndTheUserMovesItsCurrentCell) {
     AppDePrueba();
     g.SetColWidth(1, 1500);

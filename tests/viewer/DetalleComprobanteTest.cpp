@@ -136,6 +136,28 @@ TEST_F(PaginaComprobante, ClavesMalFormadasDanLaPaginaDeNoEncontrado) {
     EXPECT_GT(p.size(), 20);
 }
 
+// A voucher stored without a letter is found like any other.
+TEST_F(PaginaComprobante, UnComprobanteSinLetraSeEncuentra) {
+    base.Sql("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, FECHA, IMPORTE, ANULADA) VALUES "
+             "('FC', '000100001240 ', 0, '11301001', 'Cliente sin letra', '2024-03-09 00:00:00', 5, 0)");
+    const QString p = Pagina("FC", "000100001240 ").join(QString());
+    EXPECT_TRUE(p.contains(QStringLiteral("Cliente sin letra")));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
+// Control characters stored in a value reach the page escaped, never raw.
+TEST_F(PaginaComprobante, LosCaracteresDeControlLleganEscapados) {
+    base.Sql("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+             "CANTIDAD) VALUES ('FC', '000100001236A', 0, 2, 'TUE8', 'Tuerca' || char(1) || 'M8' || char(27) || 'x', 'UN', 1)");
+    const QString p = Pagina("FC", "000100001236A").join(QString());
+    EXPECT_TRUE(p.contains(QStringLiteral("Tuerca_x0001_M8_x001B_x")));
+    for (ushort c = 0; c < 0x20; ++c) {
+        if (c != '\t' && c != '\n') {
+            EXPECT_FALSE(p.contains(QChar(c))) << c;
+        }
+    }
+}
+
 // A step that fails asks once: 5 skips it, 4 runs it again, anything else
 // leaves with what was written.
 TEST_F(PaginaComprobante, UnPasoFallidoPreguntaUnaVez) {

@@ -30,6 +30,7 @@ TEST(Escapado, ValoresDeLaPagina) {
         {"&amp;", "&amp;amp;"},
         {"Precio en € y ≥ 5", "Precio en &#8364; y &#8805; 5"},  // beyond the code page: numeric references
         {"emoji \xF0\x9F\x94\xA7", "emoji &#128295;"},
+        {"a\x01" "b\x1B" "c\r\n\td\x7F", "a_x0001_b_x001B_c_x000D_\n\td\x7F"},  // control characters as the spreadsheet writes them
         {"", ""},
     };
     for (const auto& c : casos)
@@ -70,8 +71,9 @@ TEST(Escapado, FormaDeLaClave) {
         {"F1", "0001", "00001234", "A", false},  {"FC'--", "0001", "00001234", "A", false},
         {"FC", "00O1", "00001234", "A", false},  {"FC", "00001", "00001234", "A", false},
         {"FC", "0001", "000012345", "A", false}, {"FC", "0001", "", "A", false},
-        {"FC", "0001", "00001234", "", false},   {"FC", "0001", "00001234", "AB", false},
-        {"FC", "0001", "00001234", "'", false},  {"FC", "0001", "00001234", " ", false},
+        {"FC", "0001", "00001234", "", true},    {"FC", "0001", "00001234", "AB", false},
+        {"FC", "0001", "00001234", "'", false},  {"FC", "0001", "00001234", " ", true},
+        {"FC", "0001", "00001234", "  ", false}, {"FC", "0001", "00001234", "\t", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(ClaveValida({c.tc, c.suc, c.num, c.let}), c.valida) << c.tc << "|" << c.suc << "|" << c.num << "|" << c.let;

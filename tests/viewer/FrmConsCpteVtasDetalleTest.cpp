@@ -108,6 +108,23 @@ TEST_F(Visor, SinCarpetaPrivadaNoEscribeNada) {
     EXPECT_FALSE(eventos.join(QLatin1Char('|')).contains(QStringLiteral("navega")));
 }
 
+// A work folder that stops being private: the window keeps the voucher it
+// showed under that voucher's caption.
+TEST_F(Visor, SinCarpetaPrivadaQuedaElComprobanteAnteriorConSuTitulo) {
+    Muestra("FC", "000100001234A");
+    FrmConsCpteVtasDetalle& v = FrmConsCpteVtasDetalle::Compartida();
+    const QString carpeta = v.CarpetaTrabajo();
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0777), 0);
+    eventos.clear();
+    respuestas.Espera(Respuesta::Aceptar);
+    Muestra("PR", "000100000118X");
+    ::chmod(QFile::encodeName(carpeta).constData(), 0700);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(QStringLiteral("No se puede mostrar el comprobante")));
+    EXPECT_EQ(v.Caption(), QStringLiteral("Detalle del Comprobante FC 000100001234A"));
+    EXPECT_EQ(eventos, QStringList(QStringLiteral("muestra")));
+}
+
 TEST_F(Visor, UnaPaginaQueNoSePuedeEscribirPreguntaUnaVezYNoMuestraLaAnterior) {
     Muestra("FC", "000100001234A");
     const QString pagina = FrmConsCpteVtasDetalle::Compartida().ArchivoPagina();
@@ -121,6 +138,9 @@ TEST_F(Visor, UnaPaginaQueNoSePuedeEscribirPreguntaUnaVezYNoMuestraLaAnterior) {
     EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("Generar")));
     EXPECT_TRUE(eventos.contains(QStringLiteral("navega ")));  // a blank browser
     EXPECT_EQ(eventos.last(), QStringLiteral("muestra"));
+    // No caption names the voucher whose page is not there.
+    EXPECT_EQ(FrmConsCpteVtasDetalle::Compartida().Caption(), QStringLiteral("Detalle del Comprobante FC 000100001234A"));
+    EXPECT_FALSE(eventos.join(QLatin1Char('|')).contains(QStringLiteral("PR")));
 }
 
 TEST_F(Visor, LosEnlacesAbrenSuVentanaOAvisan) {

@@ -3,6 +3,7 @@
 // and the amount in words the receipt page writes.
 #include "Dorados.h"
 #include "EntornoVisor.h"
+#include "platform/db/ConexionEnvuelta.h"
 #include "viewer/ArchivoPagina.h"
 #include "viewer/DetalleComprobante.h"
 #include <QFile>
@@ -43,6 +44,29 @@ protected:
         return [](const Falla& f) { return gFunciones().MensajeError(f, QStringLiteral("Generar")); };
     }
 };
+
+// The stock page's history on the sales side is read as written, without the
+// hint; the purchase side keeps it.
+TEST_F(PaginasVinculadas, HistorialDeStockComoSeEscribe) {
+    auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
+    ConexionEnvuelta& e = *envuelta;
+    gDatos().CambiaConexion(std::move(envuelta));
+    const auto historial = [&](bool venta) {
+        e.Textos.clear();
+        GenerarDetalleStock(kit, Clave("IR", "000100000310X"), venta, Reporta());
+        QStringList t;
+        for (const QString& sql : e.Textos)
+            if (sql.contains(QLatin1String("V_MV_CPTEACCIONES"))) t << sql;
+        return t;
+    };
+    EXPECT_EQ(historial(true),
+              QStringList(QStringLiteral("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES WHERE "
+                                         "TC='IR  ' and IDCOMPROBANTE='000100000310X' AND IDCOMPLEMENTO='0'")));
+    EXPECT_EQ(historial(false),
+              QStringList(QStringLiteral("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER from V_MV_CPTEACCIONES  "
+                                         "with(nolock) WHERE TC='IR  ' and IDCOMPROBANTE='000100000310X'")));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
 
 TEST_F(PaginasVinculadas, ComercialComoLosDorados) {
     const struct {

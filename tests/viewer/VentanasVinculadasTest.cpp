@@ -6,6 +6,7 @@
 #include "viewer/FrmPaginaVinculada.h"
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -237,6 +238,25 @@ TEST_F(Ventanas, CadenaDeLaDemostracion) {
     fc.Form_KeyDown(3, 0);
     EXPECT_EQ(FrmPaginaVinculada::Abiertas(ClasePagina::Comercial), 0);
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
+// The shared entry window whose work folder stops being private keeps the
+// entry it showed under that entry's caption.
+TEST_F(Ventanas, SinCarpetaPrivadaElAsientoQuedaConSuTitulo) {
+    auto& asiento = FrmPaginaVinculada::CompartidaAsiento();
+    QString tc = "FC", suc = "0001", num = "00001520", let = "A", cuenta;
+    bool venta = true;
+    asiento.Mostrar(tc, suc, num, let, venta, cuenta);
+    const QString carpeta = asiento.CarpetaTrabajo();
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0777), 0);
+    eventos.clear();
+    respuestas.Espera(Respuesta::Aceptar);
+    tc = "CB", num = "00000045", let = "X";
+    asiento.Mostrar(tc, suc, num, let, venta, cuenta);
+    ::chmod(QFile::encodeName(carpeta).constData(), 0700);
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(asiento.Caption(), QStringLiteral("Detalle del Comprobante Contable FC 000100001520A"));
+    EXPECT_TRUE(eventos.isEmpty());
 }
 
 TEST_F(Ventanas, ElEnlaceDeArticuloArrancaElMaestro) {

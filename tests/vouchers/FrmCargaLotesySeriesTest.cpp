@@ -109,9 +109,10 @@ TEST_P(LotesySeries, EarlierPicksAreRestoredWithLotsNoLongerInStock) {
     EXPECT_EQ(Columna(0), QStringList({"L1", "L2", "L9", ""}));
     EXPECT_EQ(Columna(2), QStringList({"5", "1", "-3", "-1"}));
     EXPECT_EQ(Columna(3), QStringList({"0", "2", "3", "1"}));
-    // The line's own picks stay available to it; a lot gone from stock
-    // cannot be taken.
+    // The line's own picks stay available to it, and no more: a lot gone
+    // from stock takes nothing beyond its earlier pick.
     f.MostrarForm = true;
+    f.MSFlexGrid1.SetTextMatrix(3, 3, "4");
     respuestas.Espera(Respuesta::Aceptar);
     f.CmdAceptar_Click();
     ASSERT_EQ(respuestas.Cajas().size(), 1);
@@ -301,12 +302,14 @@ TEST_P(LotesySeries, OutgoingSeriesKindIsNotHeldToTheStockAndEnterStaysInTheRow)
     EXPECT_FALSE(f.TxtEdit.Visible());
     EXPECT_EQ(f.MSFlexGrid1.Row(), 1);
     EXPECT_EQ(f.MSFlexGrid1.Col(), 3);
-    // Up and Down still move; Down goes to column 0, where nothing opens.
+    // Up and Down still move; Down keeps to the quantity column, where the
+    // next key opens the editor.
     Escribe(1, 3, "1", Tecla::Abajo);
     EXPECT_EQ(f.MSFlexGrid1.Row(), 2);
-    EXPECT_EQ(f.MSFlexGrid1.Col(), 0);
+    EXPECT_EQ(f.MSFlexGrid1.Col(), 3);
     f.Editor.Abre('4');
-    EXPECT_FALSE(f.TxtEdit.Visible());
+    EXPECT_TRUE(f.TxtEdit.Visible());
+    f.Editor.Cancela();
     Escribe(2, 3, "0", Tecla::Arriba);
     EXPECT_EQ(f.MSFlexGrid1.Row(), 1);
     Escribe(1, 3, "1", Tecla::Arriba);
@@ -527,6 +530,44 @@ TEST_P(LotesySeries, IncomingOpenerSetsTheFieldsAndReturnsTrimmedLists) {
     EXPECT_EQ(lote, QString());
 }
 
+// What the dialog proposed goes out as it stands in silent use: a fraction,
+// a short stock told as such, a stock the other lines took below zero.
+TEST_P(LotesySeries, SilentAcceptTakesTheDistributionAsItStands) {
+    Stock({{"L1", {}, "10"}}, "TOR840");
+    Stock({{"L7", {}, "1.5"}}, "TUE8");
+    Saliente(2.5);
+    f.Articulo = "TOR840";
+    f.CargaDatos();
+    f.CmdAceptar_Click();
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Lotes, "|L1" + Y + "|" + Y + "|");
+    EXPECT_EQ(f.Series, "|" + N(2.5) + "|0|");
+
+    FrmCargaLotesySeries corto;
+    corto.Cantidad = 3, corto.Articulo = "TUE8", corto.EsConsultaDeSerieLote = true, corto.EsLote = true,
+    corto.Deposito = "0001";
+    corto.CargaDatos();
+    respuestas.Espera(Respuesta::Aceptar);
+    corto.CmdAceptar_Click();
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("El Stock es Menor a la cantidad solicitada "));
+    EXPECT_FALSE(corto.Descargado());
+
+    // Another line holds 4 of L2's 2: L2 offers nothing and the line is
+    // served from L3.
+    Stock({{"L2", {}, "2"}, {"L3", {}, "5"}});
+    AnfitrionGuionado host;
+    auto g = Articulos({{"A1", "|L2" + Y + "|", "|4|"}});
+    QString dep, picks, cants;
+    double cantidad = 3;
+    respuestas.Olvida();
+    PideSerieLote_Salidas(*g, "A1", "Tornillo", cantidad, "", "", picks, cants, true, false, false, dep, false);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(picks, "|L2" + Y + "|L3" + Y + "|" + Y + "|");
+    EXPECT_EQ(cants, QStringLiteral("|0|3|0|"));
+}
+
 TEST_P(LotesySeries, OutgoingOpenerSilentAndShown) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     AnfitrionGuionado host;
@@ -599,6 +640,65 @@ TEST_P(LotesySeries, RealWindowEditsTheQuantityAndAccepts) {
     vista->findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
     EXPECT_TRUE(f.Descargado());
     EXPECT_EQ(f.Series, QStringLiteral("|1|1|0|"));
+    f.AlDescargar({});
+}
+
+// Serials typed one after the other with Down between them each land in
+// their own row.
+TEST_P(LotesySeries, RealWindowTakesSerialsTypedWithDownBetween) {
+    AppDePrueba();
+    Entrante(3, false, true);
+    f.CargaDatos();
+    auto vista = f.CreaVista(nullptr);
+    f.AlDescargar([&] { vista->done(QDialog::Accepted); });
+    Muestra(*vista);
+    auto* grilla = vista->findChild<VistaGrilla*>(QStringLiteral("MSFlexGrid1"));
+    auto* caja = vista->findChild<CajaTexto*>(QStringLiteral("TxtEdit"));
+    ASSERT_TRUE(grilla && caja);
+    const QStringList series = {"A1", "B2", "C3"};
+    for (int i = 0; i < series.size(); ++i) {
+        SCOPED_TRACE(i);
+        PulsaTecla(grilla, Qt::Key_A + (series[i][0].unicode() - 'A'), series[i].left(1));
+        ASSERT_TRUE(f.TxtEdit.Visible());
+        ::Escribe(caja, series[i].mid(1));
+        if (i + 1 < series.size()) PulsaTecla(caja, Qt::Key_Down);
+        else PulsaTecla(caja, Qt::Key_Return, "\r");
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Columna(1), series);
+    vista->findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Series, QStringLiteral("|A1|B2|C3|"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    f.AlDescargar({});
+}
+
+// Escape on a refused quantity drops it and the cell keeps its proposal.
+TEST_P(LotesySeries, RealWindowEscapeDropsARefusedQuantity) {
+    AppDePrueba();
+    Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
+    Saliente(2);
+    f.MostrarForm = true;
+    f.CargaDatos();
+    auto vista = f.CreaVista(nullptr);
+    f.AlDescargar([&] { vista->done(QDialog::Accepted); });
+    Muestra(*vista);
+    auto* grilla = vista->findChild<VistaGrilla*>(QStringLiteral("MSFlexGrid1"));
+    auto* caja = vista->findChild<CajaTexto*>(QStringLiteral("TxtEdit"));
+    ASSERT_TRUE(grilla && caja);
+    f.MSFlexGrid1.MueveA(2, 3);
+    respuestas.Espera(Respuesta::Aceptar);
+    PulsaTecla(grilla, Qt::Key_9, "9");
+    PulsaTecla(caja, Qt::Key_Return, "\r");
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
+    ASSERT_TRUE(f.TxtEdit.Visible());
+    PulsaTecla(caja, Qt::Key_Escape, QString(QChar(27)));
+    QApplication::processEvents();
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_FALSE(f.TxtEdit.Visible());
+    EXPECT_FALSE(f.Descargado());
+    EXPECT_EQ(Columna(3), QStringList({"2", "0", "0"}));
     f.AlDescargar({});
 }
 

@@ -244,12 +244,12 @@ TEST_P(LoteyPosicion, OnlyCantOpensAndItsChecks) {
     Escribe(5, "0");
     EXPECT_EQ(enfocado, 1);
     EXPECT_EQ(f.MSFlexGrid1.Row(), 5);
-    // Up on row 1 stays; Down goes to column 0 of the next row.
+    // Up on row 1 stays; Down goes to CANT. of the next row.
     Escribe(1, "0", Tecla::Arriba);
     EXPECT_EQ(f.MSFlexGrid1.Row(), 1);
     Escribe(1, "0", Tecla::Abajo);
     EXPECT_EQ(f.MSFlexGrid1.Row(), 2);
-    EXPECT_EQ(f.MSFlexGrid1.Col(), 0);
+    EXPECT_EQ(f.MSFlexGrid1.Col(), F::COL_CANT);
 }
 
 TEST_P(LoteyPosicion, ToolbarFillsZeroesAndProposesAnew) {
@@ -333,6 +333,41 @@ TEST_P(LoteyPosicion, AcceptChecksTheTotalInEveryMode) {
         EXPECT_EQ(textos, c.textos);
         EXPECT_EQ(g.Descargado(), c.cierra);
         EXPECT_EQ(g.Cantidad1, c.final);
+        EXPECT_EQ(g.Posiciones, c.posiciones);
+        EXPECT_EQ(g.Lotes, c.lotesRes);
+    }
+}
+
+// The accept takes what the dialog itself put in CANT.: a single row above
+// its balance, and rows left at 0 whatever their balance.
+TEST_P(LoteyPosicion, TheAcceptTakesWhatTheDialogPutThere) {
+    const struct {
+        QVector<std::tuple<QString, QString, QString>> saldos;
+        double cantidad;
+        bool lotes;
+        QStringList cant;   // empty: the proposal untouched
+        QString posiciones, lotesRes;
+    } casos[] = {
+        {{{"", "", "2"}}, 5, false, {}, "|*5|", ""},
+        {{{"A1", "L1", "2"}}, 5, true, {}, "|A1*5|", "|L1|"},
+        {{{"A1", "L1", "2"}, {"", "", "-3"}}, 2, false, {}, "|A1*2|", ""},
+        {{{"A1", "L1", "2"}, {"", "", "-3"}}, 2, false, {"2", ""}, "|A1*2|", ""},
+    };
+    int i = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(i++);
+        base.Sql("DELETE FROM AC_SALDOSLAYOUT");
+        for (const auto& [pos, lote, saldo] : c.saldos)
+            Saldo(pos.isEmpty() ? QString() : pos, lote.isEmpty() ? QString() : lote, saldo);
+        FrmLoteyPosicion g;
+        g.Cantidad1 = c.cantidad, g.EsPosicion = true, g.EsLote = c.lotes, g.IUNIDAD = "UN", g.Articulo = "ART",
+        g.Deposito = "0001", g.MostrarForm = true;
+        g.CargaDatos();
+        for (int r = 0; r < c.cant.size(); ++r) g.MSFlexGrid1.SetTextMatrix(r + 1, 4, c.cant[r]);
+        respuestas.Olvida();
+        g.CmdAceptar_Click();
+        EXPECT_TRUE(respuestas.Cajas().isEmpty());
+        EXPECT_TRUE(g.Descargado());
         EXPECT_EQ(g.Posiciones, c.posiciones);
         EXPECT_EQ(g.Lotes, c.lotesRes);
     }

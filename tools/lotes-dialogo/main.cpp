@@ -11,7 +11,8 @@
 //               (lots L-0001..L-0003, positions, B-01 and a
 //               balance without a position), for looking at the windows
 //   --teclas T  types the text T into the window a second after it opens
-//               ("_" stands for Enter), for looking at the cell editor
+//               ("_" stands for Enter, "~" for Down and "`" for Escape),
+//               for looking at the cell editor
 // The kind flags --lote, --serie and --talle say what the article asks for
 // (at least one; --lote when none is given). The exit status is 1 when the
 // example rows could not be written or an error dialog came up, 2 for usage
@@ -122,9 +123,11 @@ int main(int argc, char** argv) {
             for (QChar c : teclas) {
                 QWidget* w = QApplication::focusWidget();
                 if (!w) return;
-                const bool enter = c == QLatin1Char('_');
-                const int tecla = enter ? int(Qt::Key_Return) : int(c.toUpper().unicode());
-                const QString texto = enter ? QStringLiteral("\r") : QString(c);
+                int tecla = int(c.toUpper().unicode());
+                QString texto(c);
+                if (c == QLatin1Char('_')) tecla = Qt::Key_Return, texto = QStringLiteral("\r");
+                else if (c == QLatin1Char('~')) tecla = Qt::Key_Down, texto.clear();
+                else if (c == QLatin1Char('`')) tecla = Qt::Key_Escape, texto = QString(QChar(27));
                 QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
                 QApplication::sendEvent(w, &abajo);
                 QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);

@@ -43,6 +43,13 @@ void EditorCelda::Abre(int caracter) {
 bool EditorCelda::TeclaEnEditor(int tecla) {
     const bool avance = EsTeclaAvance ? EsTeclaAvance(tecla) : KelvaraCampos().EsTeclaAvance(tecla);
     if (!avance) return false;
+    // Escape gives up the text: judging it first would only show a refusal
+    // again and keep the box open.
+    if (tecla == Tecla::Escape) {
+        ConError = false;
+        TeclaConfirmada(tecla);
+        return true;
+    }
     ConError = Valida ? Valida() : false;
     if (DespuesDeValidar) DespuesDeValidar();
     if (!ConError) TeclaConfirmada(tecla);
@@ -79,12 +86,25 @@ void EditorCelda::TeclaConfirmada(int tecla) {
         break;
     case Tecla::Abajo:
         DaFocoAGrilla();
-        if (grilla.Row() < grilla.Rows() - 1) grilla.MueveA(grilla.Row() + 1, 0);
+        if (grilla.Row() < grilla.Rows() - 1) grilla.MueveA(grilla.Row() + 1, ColumnaAlBajar(grilla.Row() + 1));
         break;
     default:
         break;
     }
     Desplaza();
+}
+
+int EditorCelda::ColumnaAlBajar(int fila) const {
+    if (grilla.FixedCols() == 0) return 0;
+    // Column 0 is a title column there: the cursor keeps to the cells the
+    // editor opens on, so that what is typed next lands in a cell.
+    const auto editable = [&](int c) {
+        return c >= grilla.FixedCols() && c < grilla.Cols() && (!PuedeEditar || PuedeEditar(fila, c));
+    };
+    if (editable(grilla.Col())) return grilla.Col();
+    for (int c = grilla.FixedCols(); c < grilla.Cols(); ++c)
+        if (editable(c)) return c;
+    return grilla.Col();
 }
 
 void EditorCelda::Asienta() {

@@ -3,7 +3,8 @@
 // edited. Typing on an editable cell opens the box (a printable character
 // replaces the cell's text, Enter, space or a double click edit it), an
 // advance key confirms it: the window validates the text, then Enter writes
-// it into the cell and moves on, Escape drops it, Up and Down move a row.
+// it into the cell and moves on, Up and Down move a row; Escape drops the
+// text unjudged.
 // The box is bound to the column: data field, lookup table and maximum
 // length. Each window keeps its own rules in the hooks (which cells open,
 // the validation, where Enter goes), the way each window carries its own
@@ -83,4 +84,8 @@ public:
 
 private:
     void DaFocoAGrilla();
+    // Where Down lands on `fila`: column 0, or, where column 0 is a title
+    // column, the current column when it can be edited, else the first
+    // column that can.
+    int ColumnaAlBajar(int fila) const;
 };

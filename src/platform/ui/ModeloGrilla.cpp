@@ -18,6 +18,8 @@ ModeloGrilla::ModeloGrilla(Grilla& grilla, QObject* padre) : QAbstractTableModel
     connect(&g_, &Grilla::ColumnasCambiadas, this, [this] {
         if (rowCount() > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::TextAlignmentRole});
+        // A title column hidden or shown changes the row titles.
+        if (g_.FixedCols() > 0 && rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     });
 }
 
@@ -91,7 +93,9 @@ QVariant ModeloGrilla::headerData(int seccion, Qt::Orientation orientacion, int 
     }
     const int f = seccion + g_.FixedRows();
     if (f >= g_.Rows()) return {};
-    for (int c = 0; c < g_.FixedCols(); ++c) partes << g_.TextMatrix(f, c);
+    // A hidden title column stays out of sight here too.
+    for (int c = 0; c < g_.FixedCols(); ++c)
+        if (g_.ColWidth(c) > 0) partes << g_.TextMatrix(f, c);
     return partes.join(QLatin1Char(' '));
 }
 

@@ -91,7 +91,7 @@ public:
         gp->addWidget(detalle, 1, 1, 1, 3);
         auto* botones = new QHBoxLayout;
         buscar_ = Boton(QStringLiteral("&Ejecutar"), QStringLiteral("CmdBuscar"), parametros);
-        excel_ = Boton(QStringLiteral("&Excel"), QStringLiteral("CmdExcel"), parametros);
+        excel_ = Boton(QStringLiteral("E&xcel"), QStringLiteral("CmdExcel"), parametros);
         cerrar_ = Boton(QStringLiteral("&Cerrar"), QStringLiteral("CmdCancelar"), parametros);
         botones->addWidget(buscar_);
         botones->addWidget(excel_);
@@ -134,7 +134,9 @@ public:
         ge->addWidget(new QLabel(QStringLiteral("Proveedor Sugerido"), enc), 1, 0);
         auto* prov = new QHBoxLayout;
         prov->addWidget(Caja(QStringLiteral("Proveedor"), 110));
-        lblProv_ = new QLabel(f_.lblProv, enc);
+        lblProv_ = new QLabel(enc);
+        lblProv_->setTextFormat(Qt::PlainText);   // a supplier's name
+        lblProv_->setText(f_.lblProv);
         lblProv_->setObjectName(QStringLiteral("lblProv"));
         lblProv_->setMinimumWidth(180);
         prov->addWidget(lblProv_, 1);

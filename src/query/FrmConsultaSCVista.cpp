@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -66,6 +68,9 @@ public:
         setSizeGripEnabled(true);
         resize(1180, 720);
         setWindowState(windowState() | Qt::WindowMaximized);
+        // Without a window manager to maximise it, the window takes the
+        // screen itself, so that the list's last columns are in sight.
+        if (QScreen* pantalla = QGuiApplication::primaryScreen()) setGeometry(pantalla->availableGeometry());
 
         // ---- Filters ----
         auto* parametros = new QGroupBox(this);

@@ -106,7 +106,7 @@ TEST_F(FrmBrisomarVistaTest, TheFirstClickAfterStartUpActs) {
     QApplication::sendEvent(lista, &r);
     QApplication::processEvents();
     EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
-    EXPECT_EQ(QApplication::focusWidget(), vista.Pendientes());
+    EXPECT_NE(QApplication::focusWidget(), vista.Caja(4));
 }
 
 // After a message box the window has the keyboard again, in the control

@@ -64,13 +64,9 @@ int main(int argc, char* argv[]) {
     // screen itself.
     if (QScreen* pantalla = QGuiApplication::primaryScreen()) vista.setGeometry(pantalla->availableGeometry());
     vista.showMaximized();
-    // The operator starts with the promised date.
-    QTimer::singleShot(0, &vista, [&ventana, &vista] {
+    QTimer::singleShot(0, &vista, [&vista] {
         vista.activateWindow();
-        try {
-            ventana.TxtFields[4]->SetFocus();
-        } catch (const Falla&) {
-        }
+        vista.FocoInicial();
     });
     // Tests of the program press function keys (e.g. "F8") through the
     // window once it is ready, as a user would.

@@ -238,9 +238,13 @@ public:
             MuestraSeleccion();
         });
 
+        // The clerk picks by keyboard: the first row stands selected and the
+        // list holds the focus, so that Enter accepts it.
+        if (f_.ListView1.SelectedItem() < 0 && f_.ListView1.Count() > 0) f_.ListView1.Selecciona(0);
         AplicaColumnas();
         MuestraSeleccion();
-        aceptar_->setFocus();
+        if (modelo_->rowCount() > 0) lista_->setFocus();
+        else aceptar_->setFocus();
     }
 
     ~VistaConsComprobantes() override {

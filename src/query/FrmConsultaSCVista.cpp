@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -66,6 +68,9 @@ public:
         setSizeGripEnabled(true);
         resize(1180, 720);
         setWindowState(windowState() | Qt::WindowMaximized);
+        // Without a window manager to maximise it, the window takes the
+        // screen itself, so that the list's last columns are in sight.
+        if (QScreen* pantalla = QGuiApplication::primaryScreen()) setGeometry(pantalla->availableGeometry());
 
         // ---- Filters ----
         auto* parametros = new QGroupBox(this);
@@ -91,7 +96,7 @@ public:
         gp->addWidget(detalle, 1, 1, 1, 3);
         auto* botones = new QHBoxLayout;
         buscar_ = Boton(QStringLiteral("&Ejecutar"), QStringLiteral("CmdBuscar"), parametros);
-        excel_ = Boton(QStringLiteral("&Excel"), QStringLiteral("CmdExcel"), parametros);
+        excel_ = Boton(QStringLiteral("E&xcel"), QStringLiteral("CmdExcel"), parametros);
         cerrar_ = Boton(QStringLiteral("&Cerrar"), QStringLiteral("CmdCancelar"), parametros);
         botones->addWidget(buscar_);
         botones->addWidget(excel_);
@@ -134,7 +139,9 @@ public:
         ge->addWidget(new QLabel(QStringLiteral("Proveedor Sugerido"), enc), 1, 0);
         auto* prov = new QHBoxLayout;
         prov->addWidget(Caja(QStringLiteral("Proveedor"), 110));
-        lblProv_ = new QLabel(f_.lblProv, enc);
+        lblProv_ = new QLabel(enc);
+        lblProv_->setTextFormat(Qt::PlainText);   // a supplier's name
+        lblProv_->setText(f_.lblProv);
         lblProv_->setObjectName(QStringLiteral("lblProv"));
         lblProv_->setMinimumWidth(180);
         prov->addWidget(lblProv_, 1);

@@ -46,6 +46,11 @@ void DisposicionBrisomar::Arrastra(int y, int ancho, int alto) {
     CmdInsertar.Left = lblart.Left;
     cmdCargarTomaPedido.Top = lblart.Top;
     cmdCargarTomaPedido.Left = CmdInsertar.Left + CmdInsertar.Width;
+    // The rest of the row over the lines follows its title too: left behind
+    // it would float over the pending list.
+    CmdDesdeOP.Top = lblart.Top;
+    CmdFicha.Top = lblart.Top;
+    ChkCrAuto.Top = lblart.Top;
     picNivel.Width = MSFlexGrid2.Width;
     picNivel.Top = FrmEnc.Top - 50;
 }

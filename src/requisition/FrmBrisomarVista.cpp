@@ -28,6 +28,7 @@ QRect Rect(const Rectangulo& r) { return QRect(Px(r.Left), Px(r.Top), qMax(0, Px
 
 QLabel* Titulo(const QString& texto, QWidget* padre) {
     auto* l = new QLabel(texto, padre);
+    l->setTextFormat(Qt::PlainText);   // it shows a user name
     l->setAlignment(Qt::AlignCenter);
     l->setAutoFillBackground(true);
     l->setStyleSheet(QStringLiteral("background-color: #ffff00; color: black;"));
@@ -204,7 +205,10 @@ FrmBrisomarVista::FrmBrisomarVista(FrmBrisomar& f, QWidget* padre) : QWidget(pad
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
     for (int i = 0; i < f_.StatusBar1.size(); ++i) {
-        auto* l = new QLabel(f_.StatusBar1[i], statusBar_);
+        auto* l = new QLabel(statusBar_);
+        // Descriptions from the data are shown as typed, never as markup.
+        l->setTextFormat(Qt::PlainText);
+        l->setText(f_.StatusBar1[i]);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         statusBar_->addWidget(l, 1);
         paneles_ << l;
@@ -251,6 +255,14 @@ void FrmBrisomarVista::Refresca() {
         descargando_ = true;
         hide();
     }
+}
+
+void FrmBrisomarVista::FocoInicial() {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdUsuario_, cmdInsertar_, grilla1_})
+        if (w->isEnabled() && w->isVisible()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void FrmBrisomarVista::Coloca() {

@@ -37,6 +37,11 @@ public:
     VistaGrilla* Lineas() const { return grilla2_; }
     CajaTexto* Caja(int indice) const { return cajas_.value(indice); }
 
+    // Where the focus starts when the window opens: the first control of the
+    // tab order, a button. A box there would validate itself on the clerk's
+    // first click elsewhere, and its refusal would swallow the click.
+    void FocoInicial();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -72,7 +72,7 @@ public:
         auto* botones = new QHBoxLayout;
         auto* proponer = Boton(QStringLiteral("&Proponer Familias"), QStringLiteral("cmdFiltrosFlias"));
         proponer->setVisible(f_.cmdFiltrosFliasVisible);
-        auto* consultar = Boton(QStringLiteral("&Consultar"), QStringLiteral("cmdConsultar"));
+        auto* consultar = Boton(QStringLiteral("C&onsultar"), QStringLiteral("cmdConsultar"));
         consultar->setToolTip(QStringLiteral("F5"));
         auto* aceptar = Boton(QStringLiteral("&Aceptar"), QStringLiteral("CmdAceptar"));
         auto* cancelar = Boton(QStringLiteral("&Cancelar"), QStringLiteral("CmdCancelar"));

@@ -44,7 +44,9 @@ public:
             x += ancho;
         }
         izquierdaTitulo_ = std::max(x + 8, Px(3840));
-        titulo_ = new QLabel(f_.LblSol, this);
+        titulo_ = new QLabel(this);
+        titulo_->setTextFormat(Qt::PlainText);   // it shows a user name
+        titulo_->setText(f_.LblSol);
         titulo_->setObjectName(QStringLiteral("LblSol"));
         QFont negrita = titulo_->font();
         negrita.setBold(true);

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
 
 namespace {
 QString Recorta(const QString& t) { return RecortaBlancos(t); }
@@ -308,11 +310,34 @@ LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     };
     // The barcode and the origin voucher are read whole: their columns are
     // at least as wide as a 13-character identifier in the grid's font.
+    // Every title, a three-letter unit and a ten-letter brand show whole too,
+    // and the whole row fits the window: the description gives up what the
+    // others took, down to a third of its design width.
     const auto anchos = [g](FrmBrisomar& v) {
+        Grilla& grilla = v.MSFlexGrid2;
         const QFontMetrics fm(g->font());
-        const int minimo = (fm.horizontalAdvance(QStringLiteral("0000000000000")) + 14) * Grilla::TwipsPorPixel;
-        for (int c : {10, 13})
-            if (v.MSFlexGrid2.Cols() > c && v.MSFlexGrid2.ColWidth(c) < minimo) v.MSFlexGrid2.SetColWidth(c, minimo);
+        const auto ancho = [&fm](const QString& t) { return (fm.horizontalAdvance(t) + 14) * Grilla::TwipsPorPixel; };
+        const auto alMenos = [&grilla](int c, int minimo) {
+            if (c < grilla.Cols() && grilla.ColWidth(c) > 0 && grilla.ColWidth(c) < minimo) grilla.SetColWidth(c, minimo);
+        };
+        for (int c : {10, 13}) alMenos(c, ancho(QStringLiteral("0000000000000")));
+        for (int c = 0; c < grilla.Cols(); ++c) alMenos(c, ancho(grilla.TextMatrix(0, c)));
+        alMenos(LineasBrisomar::Unidad, ancho(QStringLiteral("PAR")));
+        alMenos(LineasBrisomar::Marca, ancho(QStringLiteral("MMMMMMMMMM")));
+        if (grilla.Cols() <= LineasBrisomar::Descripcion) return;
+        // The grid's own width once it is on screen; before that, the screen's
+        // (the window lives maximised).
+        int disponible = g->isVisible() ? g->viewport()->width() : 0;
+        if (disponible <= 0 && g->screen()) disponible = g->screen()->availableGeometry().width() - 12;
+        disponible -= g->verticalScrollBar()->sizeHint().width();
+        int total = 0;
+        for (int c = 0; c < grilla.Cols(); ++c)
+            if (grilla.ColWidth(c) > 0) total += (grilla.ColWidth(c) + Grilla::TwipsPorPixel / 2) / Grilla::TwipsPorPixel;
+        const int sobra = total - disponible;
+        const int descripcion = grilla.ColWidth(LineasBrisomar::Descripcion);
+        if (sobra > 0 && descripcion > 0)
+            grilla.SetColWidth(LineasBrisomar::Descripcion,
+                               std::max(descripcion / 3, descripcion - sobra * Grilla::TwipsPorPixel));
     };
     const auto previo = ventana.Enlaces.AlInicializarGrids;
     ventana.Enlaces.AlInicializarGrids = [previo, anchos](FrmBrisomar& v) {

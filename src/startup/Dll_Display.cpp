@@ -40,6 +40,7 @@ public:
         fuente.setBold(true);
         for (int i = 0; i < 3; ++i) {
             lineas_[i] = new QLabel(this);
+            lineas_[i]->setTextFormat(Qt::PlainText);
             lineas_[i]->setObjectName(QStringLiteral("LblCtrol%1").arg(i));
             lineas_[i]->setGeometry(0, 16 + 24 * i, 521, 17);
             lineas_[i]->setAlignment(Qt::AlignCenter);

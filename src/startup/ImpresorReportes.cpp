@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QAction>
+#include "platform/ui/GuardaFoco.h"
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -42,6 +45,16 @@ bool SinPantalla() {
 
 }  // namespace
 
+void VistaPreviaAlAncho(QPrintPreviewDialog& dialogo) {
+    // The dialog's own "fit width" button, so that its toolbar shows the mode.
+    for (QAction* a : dialogo.findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("fitWidthAction")) {
+            a->trigger();
+            return;
+        }
+    if (auto* vista = dialogo.findChild<QPrintPreviewWidget*>()) vista->fitToWidth();
+}
+
 // ---- Destinations ------------------------------------------------------------------
 
 bool SalidaVistaPrevia::Entrega(const QString& titulo, const std::function<bool(QPrinter&, QString&)>& pinta,
@@ -51,6 +64,8 @@ bool SalidaVistaPrevia::Entrega(const QString& titulo, const std::function<bool(
     impresora.setDocName(titulo);
     QPrintPreviewDialog dialogo(&impresora, QApplication::activeWindow());
     dialogo.setWindowTitle(titulo);
+    VistaPreviaAlAncho(dialogo);
+    GuardaFoco foco;
     bool ok = true;
     QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo, [&](QPrinter* p) {
         QString e;

@@ -15,6 +15,11 @@
 #include <memory>
 
 class QPrinter;
+class QPrintPreviewDialog;
+
+// Sets a print preview to show the page at its width, a size the user can
+// read, rather than the whole page shrunk into the window.
+void VistaPreviaAlAncho(QPrintPreviewDialog& dialogo);
 
 // Where the pages of a report go. `pinta` draws every page on the printer it
 // is given and returns false (with `error` set) when it could not.

@@ -89,7 +89,7 @@ void EstableceEnlacesInicio(const EnlacesInicio& e) { enlaces() = e; }
 
 void EstableceFinProceso(std::function<void(int)> fin) { finProceso() = std::move(fin); }
 
-void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, long modoConexion) {
+void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, long modoConexion, bool registraIngreso) {
     QString carpeta, texto;
     ParametrosInicio p;
     bool conectadoAlEntrar = false;
@@ -210,7 +210,9 @@ void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, lon
             if (!datos.BaseDatosSesion.isEmpty()) CargaConfiguracion();
         },
         // 22. this run's access-log row
-        [&] { RegistraIngreso(QString()); },
+        [&] {
+            if (registraIngreso) RegistraIngreso(QString());
+        },
     },
     // An invalid argument skips its step; any other failure ends the
     // start-up there, without a message.

@@ -42,13 +42,21 @@ void EstableceFinProceso(std::function<void(int codigo)> fin);
 // empty one be built from the ini file. `cadena` is the connection text
 // (filled for an Oracle server when empty). A run while connected only
 // refreshes the shared set-up, reloads the configuration and writes one
-// more access-log row.
-void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, long modoConexion);
+// more access-log row, unless `registraIngreso` is false.
+void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, long modoConexion,
+                   bool registraIngreso = true);
 // The call of every window's load: no ini mode, the command line, no
 // connection text, connect mode 3.
 inline void IniciaSistema() {
     QString cadena;
     IniciaSistema(false, QString(), cadena, 3);
+}
+// The load of a window opened inside the running program (the voucher
+// viewers): the shared set-up of an open connection, without an access-log
+// row of its own, so that the program's exit time lands on the program's row.
+inline void IniciaSistemaEnPrograma() {
+    QString cadena;
+    IniciaSistema(false, QString(), cadena, 3, false);
 }
 // Opens the statistics connection and sets gTimeOut (360 by default).
 void ConectaEstadisticas();

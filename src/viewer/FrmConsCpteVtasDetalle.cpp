@@ -87,7 +87,7 @@ void FrmConsCpteVtasDetalle::Form_Load() {
         // Only the part of the start-up that applies to an open connection:
         // a viewer must never try to connect, or end the program.
         [&] {
-            if (gDatos().Conectado()) IniciaSistema();
+            if (gDatos().Conectado()) IniciaSistemaEnPrograma();
         },
         [&] { PreparaFormulario(nav_->Ventana()); },
     });

@@ -134,7 +134,7 @@ FrmPaginaVinculada::~FrmPaginaVinculada() = default;
 void FrmPaginaVinculada::Form_Load() {
     CorrePasosOmitiendo({
         [&] {
-            if (gDatos().Conectado()) IniciaSistema();
+            if (gDatos().Conectado()) IniciaSistemaEnPrograma();
         },
         [&] { PreparaFormulario(nav_->Ventana()); },
     });

@@ -1,6 +1,8 @@
 #include "VistaConsCpteVtasDetalle.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
+#include "platform/ui/GuardaFoco.h"
+#include "startup/ImpresorReportes.h"
 #include <QGuiApplication>
 #include <QAction>
 #include <QCloseEvent>
@@ -25,6 +27,8 @@
 #include <QWebEngineFindTextResult>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 const QString kTituloAviso = QStringLiteral("Aviso al operador");
@@ -119,6 +123,7 @@ bool PaginaVisor::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
 
 VistaConsCpteVtasDetalle::VistaConsCpteVtasDetalle(LogicaPagina& logica, const QString& clase, QSize tamano)
     : logica_(&logica) {
+    PreparaMotorWeb();
     setObjectName(clase);
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(tamano);
@@ -247,6 +252,7 @@ void VistaConsCpteVtasDetalle::Imprime() {
         MsgBox(QStringLiteral("No hay ninguna página para imprimir."), Estilo::Exclamacion, kTituloAviso);
         return;
     }
+    GuardaFoco foco;
     QPrintDialog dlg(&impresora_, this);
     dlg.setWindowTitle(QStringLiteral("Imprimir"));
     if (dlg.exec() != QDialog::Accepted) return;
@@ -260,8 +266,10 @@ void VistaConsCpteVtasDetalle::VistaPreliminar() {
         MsgBox(QStringLiteral("No hay ninguna página para mostrar."), Estilo::Exclamacion, kTituloAviso);
         return;
     }
+    GuardaFoco foco;
     QPrintPreviewDialog vista(&impresora_, this);
     vista.setWindowTitle(QStringLiteral("Vista Preliminar"));
+    VistaPreviaAlAncho(vista);
     bool fallo = false;
     connect(&vista, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) {
         if (ImprimeEn(p)) return;
@@ -275,6 +283,7 @@ void VistaConsCpteVtasDetalle::VistaPreliminar() {
 }
 
 void VistaConsCpteVtasDetalle::ConfiguraPagina() {
+    GuardaFoco foco;
     QPageSetupDialog dlg(&impresora_, this);
     dlg.setWindowTitle(QStringLiteral("Configurar Impresora"));
     dlg.exec();
@@ -362,3 +371,24 @@ std::unique_ptr<NavegadorPagina> CreaVistaPagina(LogicaPagina& logica, const QSt
 }
 
 void MarcaSalidaVistas() { EnvoltorioVista::Saliendo() = true; }
+
+bool ApagaSandboxComoRoot(unsigned uid, bool variableFijada, const QByteArray& banderasMotor) {
+    return uid == 0 && !variableFijada && !banderasMotor.contains("--no-sandbox");
+}
+
+void PreparaMotorWeb() {
+    static bool hecho = false;
+    if (hecho) return;
+    hecho = true;
+    // The pages are local files, scripts are off and every navigation goes
+    // through the router: without the sandbox the viewer still shows only
+    // what the program wrote, and the requisition on screen is not lost.
+    if (!ApagaSandboxComoRoot(::geteuid(), qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+                              qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")))
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::fprintf(stderr, "%s: se ejecuta como root: el visor de comprobantes abre sus paginas sin el sandbox "
+                         "del navegador.\n",
+                 qPrintable(QCoreApplication::applicationName()));
+    std::fflush(stderr);
+}

@@ -96,3 +96,11 @@ std::unique_ptr<NavegadorPagina> CreaVistaConsCpteVtasDetalle(FrmConsCpteVtasDet
 std::unique_ptr<NavegadorPagina> CreaVistaPagina(LogicaPagina& logica, const QString& clase, QSize tamano);
 // The program is ending: page windows are deleted at once.
 void MarcaSalidaVistas();
+
+// Whether the browser engine must run without its sandbox: the engine ends
+// the whole process when it starts as root with the sandbox on. Nothing
+// changes when the user already turned it off.
+bool ApagaSandboxComoRoot(unsigned uid, bool variableFijada, const QByteArray& banderasMotor);
+// Applies that rule once, before the first browser is built, and says so on
+// standard error.
+void PreparaMotorWeb();

@@ -38,7 +38,9 @@ public:
         connect(blanquear, &QAction::triggered, this, [this] { Boton(2); });
         lay->addWidget(barra);
 
-        auto* etiqueta = new QLabel(f_.lblArticulo, this);
+        auto* etiqueta = new QLabel(this);
+        etiqueta->setTextFormat(Qt::PlainText);   // the article's description
+        etiqueta->setText(f_.lblArticulo);
         etiqueta->setObjectName(QStringLiteral("lblArticulo"));
         QFont fuente(QStringLiteral("Times New Roman"), 9);
         fuente.setItalic(true);

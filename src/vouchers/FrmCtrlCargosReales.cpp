@@ -77,7 +77,9 @@ public:
         setObjectName(QStringLiteral("InputBox"));
         setWindowTitle(c.Title);
         auto* lay = new QVBoxLayout(this);
-        auto* texto = new QLabel(c.Prompt, this);
+        auto* texto = new QLabel(this);
+        texto->setTextFormat(Qt::PlainText);
+        texto->setText(c.Prompt);
         texto->setWordWrap(true);
         lay->addWidget(texto);
         auto* caja = new QLineEdit(c.Default, this);
@@ -266,6 +268,7 @@ public:
         f_.Ventana = this;
 
         titulo_ = new QLabel(this);
+        titulo_->setTextFormat(Qt::PlainText);
         titulo_->setObjectName(QStringLiteral("Label1"));
         lista_ = new QTreeWidget(this);
         lista_->setObjectName(QStringLiteral("ListView1"));

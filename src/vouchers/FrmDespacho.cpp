@@ -179,6 +179,7 @@ public:
             cajas_.push_back(c);
         }
         desc_ = new QLabel(frame);
+        desc_->setTextFormat(Qt::PlainText);
         desc_->setObjectName(QStringLiteral("LblDesc"));
         desc_->setGeometry(1920 / tp, 600 / tp, 1935 / tp, 285 / tp);
 

@@ -41,7 +41,9 @@ public:
         }
         lay->addWidget(barra);
 
-        auto* etiqueta = new QLabel(f_.lblArticulo, this);
+        auto* etiqueta = new QLabel(this);
+        etiqueta->setTextFormat(Qt::PlainText);   // the article's description
+        etiqueta->setText(f_.lblArticulo);
         etiqueta->setObjectName(QStringLiteral("lblArticulo"));
         lay->addWidget(etiqueta);
 

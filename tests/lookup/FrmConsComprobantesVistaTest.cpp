@@ -123,6 +123,26 @@ TEST_F(VistaSelector, BuscarPorNumeroConEnterYAceptarDesdeLaLista) {
     EXPECT_TRUE(f.Proveedor.isEmpty());
 }
 
+TEST_F(VistaSelector, AbreConLaPrimeraFilaElegidaYEnterLaAcepta) {
+    FrmConsComprobantes f;
+    f.TC = QStringLiteral("OT");
+    f.Filtro = QStringLiteral(" finalizada = 0 and anulada = 0 ");
+    QString primera;
+    EnLaVentana([&](QDialog* dlg) {
+        QApplication::setActiveWindow(dlg);
+        QApplication::processEvents();
+        QTreeView* lista = Lista(dlg);
+        ASSERT_EQ(lista->model()->rowCount(), 2);
+        primera = lista->model()->data(lista->model()->index(0, 1)).toString();
+        EXPECT_EQ(QApplication::focusWidget(), lista);
+        EXPECT_EQ(lista->currentIndex().row(), 0);
+        PulsaTecla(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    MuestraModal(f);
+    EXPECT_FALSE(primera.isEmpty());
+    EXPECT_EQ(f.NroComprobante, primera);
+}
+
 TEST_F(VistaSelector, AnchosDeLaLetraYCierreSinEleccion) {
     FrmConsComprobantes f;
     f.TC = QStringLiteral("PR");

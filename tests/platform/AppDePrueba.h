@@ -76,3 +76,24 @@ T* VentanaVisible(const QString& nombre = {}) {
             return v;
     return nullptr;
 }
+
+#include <QAbstractButton>
+#include <QKeySequence>
+#include <QLabel>
+
+// The Alt letters that more than one visible button or label of a window
+// shares: such a letter only moves the focus instead of pressing a button.
+inline QStringList LetrasRepetidas(QWidget& ventana) {
+    QStringList vistas, repetidas;
+    const auto mira = [&](QWidget* w, const QString& texto) {
+        if (!w->isVisibleTo(&ventana)) return;
+        const QString letra = QKeySequence::mnemonic(texto).toString().toUpper();
+        if (letra.isEmpty()) return;
+        if (vistas.contains(letra) && !repetidas.contains(letra)) repetidas << letra;
+        vistas << letra;
+    };
+    for (QAbstractButton* b : ventana.findChildren<QAbstractButton*>()) mira(b, b->text());
+    for (QLabel* l : ventana.findChildren<QLabel*>())
+        if (l->buddy() && l->textFormat() != Qt::RichText) mira(l, l->text());
+    return repetidas;
+}

@@ -134,6 +134,19 @@ TEST_F(Fixture, ErroresConNumeroNativo) {
               "INSERT fails.");
 }
 
+// The error dialog's title is the error's source: it names the back end in use.
+TEST_F(Fixture, ElOrigenDeUnErrorNombraLaBaseEmbebida) {
+    d().EjecutaSQL("SELECT * FROM NOEXISTE");
+    ASSERT_EQ(d().Conexion().Errors().Count(), 1);
+    EXPECT_EQ(d().Conexion().Errors().Item(0).Source, QStringLiteral("SQLite (base embebida)"));
+    try {
+        d().Conexion().Execute(QStringLiteral("SELECT * FROM NOEXISTE"));
+        ADD_FAILURE() << "no error";
+    } catch (const Falla& f) {
+        EXPECT_EQ(f.Fuente, QStringLiteral("SQLite (base embebida)"));
+    }
+}
+
 TEST_F(Fixture, LoteSigueTrasErrorDeSentenciaYNoCorreConErrorDeCompilacion) {
     d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
     d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')\r\nINSERT INTO CLAVES (CLAVE) VALUES ('B')\r\n");

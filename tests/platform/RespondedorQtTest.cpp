@@ -28,8 +28,8 @@ TEST(RespondedorQt, ButtonsIconsAndDefaultFollowTheStyleFlags) {
         {Estilo::AceptarCancelar | Estilo::Informacion, {"Aceptar", "Cancelar"}, QMessageBox::Information, "Aceptar"},
         {Estilo::AbortarReintentarIgnorar | Estilo::Critico, {"Anular", "Omitir", "Reintentar"}, QMessageBox::Critical,
          "Anular"},
-        {Estilo::SiNo | Estilo::Exclamacion | Estilo::SegundoBoton, {"No", "Sí"}, QMessageBox::Warning, "No"},
-        {Estilo::SiNoCancelar | Estilo::Pregunta | Estilo::TercerBoton, {"Cancelar", "No", "Sí"}, QMessageBox::Question,
+        {Estilo::SiNo | Estilo::Exclamacion | Estilo::SegundoBoton, {"&No", "&Sí"}, QMessageBox::Warning, "&No"},
+        {Estilo::SiNoCancelar | Estilo::Pregunta | Estilo::TercerBoton, {"&No", "&Sí", "Cancelar"}, QMessageBox::Question,
          "Cancelar"},
         {Estilo::ReintentarCancelar, {"Cancelar", "Reintentar"}, QMessageBox::NoIcon, "Reintentar"},
     };
@@ -48,7 +48,7 @@ TEST(RespondedorQt, AnswersAreNumberedAsTheStyleNumbersThem) {
     auto caja = RespondedorQt::CreaCaja(QStringLiteral("¿Seguro?"), Estilo::SiNo, QString());
     EXPECT_EQ(caja->windowTitle(), QGuiApplication::applicationDisplayName());   // no title: the program's
     for (QAbstractButton* b : caja->buttons())
-        if (b->text() == QStringLiteral("No")) b->click();
+        if (b->text() == QStringLiteral("&No")) b->click();
     EXPECT_EQ(RespondedorQt::RespuestaDe(*caja), Respuesta::No);
 
     // Closed without a button: the box's cancel, no or abort answer.
@@ -72,4 +72,31 @@ TEST(RespondedorQt, ShowsTheBoxThroughMsgBox) {
     EXPECT_EQ(MsgBox(QStringLiteral("Falló"), Estilo::AbortarReintentarIgnorar, QStringLiteral("Error")),
               Respuesta::Reintentar);
     EstableceRespondedor(nullptr);
+}
+
+// Yes and No take Alt+S and Alt+N, and no two buttons of one box share a
+// letter.
+TEST(RespondedorQt, YesAndNoHaveTheirAltLetters) {
+    AppDePrueba();
+    for (int estilo : {int(Estilo::SiNo), int(Estilo::SiNoCancelar)}) {
+        auto caja = RespondedorQt::CreaCaja(QStringLiteral("¿Seguro?"), estilo, QStringLiteral("Atención"));
+        QStringList letras;
+        for (QAbstractButton* b : caja->buttons())
+            if (b->property("respuesta").toInt() == Respuesta::Si || b->property("respuesta").toInt() == Respuesta::No)
+                letras << QKeySequence::mnemonic(b->text()).toString();
+        letras.sort();
+        EXPECT_EQ(letras, (QStringList{QStringLiteral("Alt+N"), QStringLiteral("Alt+S")})) << estilo;
+        caja->show();
+        EXPECT_EQ(LetrasRepetidas(*caja), QStringList()) << estilo;
+        caja->hide();
+    }
+}
+
+// A message quoting data (a description holding tags) is shown as typed.
+TEST(RespondedorQt, MessagesAreNeverReadAsMarkup) {
+    AppDePrueba();
+    const QString texto = QStringLiteral("Artículo <b>TOR</b><img src=\"/etc/logo.png\"> inexistente");
+    auto caja = RespondedorQt::CreaCaja(texto, Estilo::SoloAceptar, QStringLiteral("Atención"));
+    EXPECT_EQ(caja->textFormat(), Qt::PlainText);
+    EXPECT_EQ(caja->text(), texto);
 }

@@ -493,6 +493,14 @@ TEST_F(Consulta, OpensModallyAndKeysReachTheHandlers) {
     EXPECT_EQ(anfitrion.Mostrados.size(), 2);
 }
 
+TEST_F(Consulta, EachButtonHasItsOwnAltLetter) {
+    AppDePrueba();
+    std::unique_ptr<QDialog> vista = f.CreaVista(nullptr);
+    Muestra(*vista);
+    EXPECT_EQ(LetrasRepetidas(*vista), QStringList());
+    vista->close();
+}
+
 TEST_F(Consulta, TheWindowShowsTheListAndTheChosenRequisition) {
     AppDePrueba();
     std::unique_ptr<QDialog> vista = f.CreaVista(nullptr);

@@ -33,11 +33,10 @@ TEST(DisposicionBrisomarTest, DraggingTheSplitterMovesTheBorderButNotTheBottomRo
     EXPECT_EQ(d.MSFlexGrid2.Height, antes.MSFlexGrid2.Height - 300);
     EXPECT_EQ(d.MSFlexGrid2.Top, antes.MSFlexGrid2.Top + 300);
     for (auto [despues, previo] : {std::pair{d.FrmEnc, antes.FrmEnc}, {d.picNivel, antes.picNivel}, {d.lblart, antes.lblart},
-                                   {d.CmdInsertar, antes.CmdInsertar}, {d.cmdCargarTomaPedido, antes.cmdCargarTomaPedido}})
+                                   {d.CmdInsertar, antes.CmdInsertar}, {d.cmdCargarTomaPedido, antes.cmdCargarTomaPedido},
+                                   // the whole row over the lines moves with its title
+                                   {d.CmdDesdeOP, antes.CmdDesdeOP}, {d.CmdFicha, antes.CmdFicha}, {d.ChkCrAuto, antes.ChkCrAuto}})
         EXPECT_EQ(despues.Top, previo.Top + 300);
-    EXPECT_EQ(d.CmdDesdeOP, antes.CmdDesdeOP);
-    EXPECT_EQ(d.CmdFicha, antes.CmdFicha);
-    EXPECT_EQ(d.ChkCrAuto, antes.ChkCrAuto);
     EXPECT_EQ(d.StatusBar1, antes.StatusBar1);
     EXPECT_EQ(d.AnchoComentario, 19100 - 2000);
     // A resize undoes the drag.

@@ -4,9 +4,18 @@
 #include "EntornoSolicitud.h"
 #include "platform/ui/CajaTexto.h"
 #include "platform/ui/ModeloGrilla.h"
+#include "platform/ui/RespondedorQt.h"
+#include "platform/ui/VistaGrilla.h"
 #include "requisition/FrmBrisomarVista.h"
+#include "requisition/LineasBrisomar.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -73,6 +82,84 @@ TEST_F(FrmBrisomarVistaTest, TheCloseBoxEndsTheProcessLikeCerrar) {
     vista.close();
     EXPECT_EQ(fines, QVector<int>{0});
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Control_Acceso WHERE EGRESO IS NOT NULL")), 1);
+}
+
+// The window as the program opens it: the clerk's first click on the
+// pending list acts; no empty box validates itself and swallows it.
+TEST_F(FrmBrisomarVistaTest, TheFirstClickAfterStartUpActs) {
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    EnlazaLineas(*f, vista);
+    f->Form_Load();
+    vista.show();
+    vista.activateWindow();
+    vista.FocoInicial();
+    QApplication::processEvents();
+    QWidget* lista = vista.Pendientes()->viewport();
+    const QPoint donde(lista->width() / 2, lista->height() / 2);
+    QMouseEvent p(QEvent::MouseButtonPress, QPointF(donde), lista->mapToGlobal(QPointF(donde)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lista, &p);
+    QMouseEvent r(QEvent::MouseButtonRelease, QPointF(donde), lista->mapToGlobal(QPointF(donde)), Qt::LeftButton,
+                  Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(lista, &r);
+    QApplication::processEvents();
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+    EXPECT_NE(QApplication::focusWidget(), vista.Caja(4));
+}
+
+// After a message box the window has the keyboard again, in the control
+// that had it, even when nothing (no window manager) activates it.
+TEST_F(FrmBrisomarVistaTest, TheKeyboardComesBackToTheBoxAfterAMessage) {
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    f->Form_Load();
+    vista.show();
+    vista.activateWindow();
+    QApplication::processEvents();
+    CajaTexto* comentario = vista.Caja(5);
+    comentario->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), comentario);
+    RespondedorQt qt;
+    EstableceRespondedor(&qt);
+    QTimer::singleShot(50, [] {
+        if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            caja->buttons().first()->click();
+            // A window manager would hand the keyboard back; here nobody does.
+            QApplication::setActiveWindow(nullptr);
+        }
+    });
+    MsgBox(QStringLiteral("Aviso"), Estilo::SoloAceptar, QStringLiteral("Atención"));
+    EstableceRespondedor(&respuestas);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &vista);
+    EXPECT_EQ(QApplication::focusWidget(), comentario);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    if (QApplication::focusWidget()) QApplication::sendEvent(QApplication::focusWidget(), &e);
+    EXPECT_EQ(f->TxtFields[5]->Text(), QStringLiteral("x"));
+}
+
+// Data holding tags (a description, a user name) is shown as typed.
+TEST_F(FrmBrisomarVistaTest, DataInLabelsIsNeverReadAsMarkup) {
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    f->Form_Load();
+    const QString marcado = QStringLiteral("<b>TOR</b><img src=\"/etc/logo.png\">");
+    f->StatusBar1[1] = marcado;
+    f->LblSol = QStringLiteral("Pendientes de ") + marcado;
+    emit f->Cambiado();
+    QVector<QLabel*> datos{vista.findChild<QLabel*>(QStringLiteral("LblSol")), vista.findChild<QLabel*>(QStringLiteral("lblart"))};
+    for (QLabel* l : vista.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->findChildren<QLabel*>()) datos << l;
+    ASSERT_GE(datos.size(), 3);
+    for (QLabel* l : datos) {
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+    }
+    EXPECT_EQ(datos[0]->text(), f->LblSol);
 }
 
 }  // namespace

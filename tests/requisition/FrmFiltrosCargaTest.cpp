@@ -227,6 +227,16 @@ TEST_F(FiltrosCarga, CancelarYCierreNoDevuelvenNada) {
     EXPECT_TRUE(g.Cancelar);
 }
 
+TEST_F(FiltrosCarga, CadaBotonTieneSuPropiaLetraAlt) {
+    AppDePrueba();
+    FrmFiltrosCarga f;
+    f.Form_Load();
+    std::unique_ptr<QDialog> vista = f.CreaVista(nullptr);
+    Muestra(*vista);
+    EXPECT_EQ(LetrasRepetidas(*vista), QStringList());
+    vista->close();
+}
+
 TEST_F(FiltrosCarga, ProponerFamilias) {
     FrmFiltrosCarga f;
     f.FiltrosFamilias = true;

@@ -229,4 +229,27 @@ TEST_F(SolicitudesFinalizadas, VentanaRealUnaSolaInstancia) {
     EXPECT_EQ(FrmSolicitudesFinalizadas::Abierta(), nullptr);
 }
 
+// Without a window manager there is no close box: the window takes the
+// keyboard when it opens, and Escape closes it.
+TEST_F(SolicitudesFinalizadas, EscapeCierraLaVentana) {
+    AppDePrueba();
+    QWidget duena;
+    duena.show();
+    duena.activateWindow();
+    QApplication::processEvents();
+    FrmSolicitudesFinalizadas::Muestra(&duena);
+    QApplication::processEvents();
+    auto* v = VentanaVisible<QDialog>(QStringLiteral("FrmSolicitudesFinalizadas"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), v);
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    EXPECT_EQ(foco->window(), v);
+    PulsaTecla(foco, Qt::Key_Escape, QString(QChar(27)));
+    QApplication::processEvents();
+    EXPECT_EQ(VentanaVisible<QDialog>(QStringLiteral("FrmSolicitudesFinalizadas")), nullptr);
+    FrmSolicitudesFinalizadas::Cierra();
+    QApplication::processEvents();
+}
+
 }  // namespace

@@ -145,4 +145,33 @@ TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {
     EstableceCartel(nullptr);
 }
 
+// At the window's size every title, a three-letter unit and a brand show
+// whole, and the last column is on screen.
+TEST_F(LineasVistaTest, TitlesAndUnitsShowWholeAndTheRowFitsTheWindow) {
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    EnlazaLineas(*f, vista);
+    f->Form_Load();
+    vista.show();
+    QApplication::processEvents();
+    // The grid as wide as on a 1280-pixel screen.
+    VistaGrilla* grilla = vista.Lineas();
+    grilla->setGeometry(grilla->x(), grilla->y(), 1273, grilla->height());
+    QApplication::processEvents();
+    f->InicializaGrids();
+    QApplication::processEvents();
+    const QFontMetrics fm(grilla->font());
+    const Grilla& g = f->MSFlexGrid2;
+    const auto px = [&](int c) { return grilla->columnWidth(c); };
+    for (int c = 0; c < g.Cols(); ++c) {
+        if (g.ColWidth(c) > 0) {
+            EXPECT_GE(px(c), fm.horizontalAdvance(g.TextMatrix(0, c)) + 8) << g.TextMatrix(0, c).toStdString();
+        }
+    }
+    EXPECT_GE(px(LineasBrisomar::Unidad), fm.horizontalAdvance(QStringLiteral("PAR")) + 8);
+    EXPECT_LE(grilla->columnViewportPosition(LineasBrisomar::Reserva) + px(LineasBrisomar::Reserva),
+              grilla->viewport()->width());
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 #include "startup/ImpresorReportes.h"
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -94,4 +97,15 @@ TEST_F(Impresor, AnOutputThatCannotBeWrittenIsTold) {
                                             QStringLiteral("{brisomar.nrosolicitud} = '000100000007X'")));
     ASSERT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(QStringLiteral("No se pudo imprimir el reporte brisomar: no se pudo abrir")));
+}
+
+// The preview opens at the page's width, a size the clerk can read.
+TEST(VistaPrevia, AbreAlAnchoDeLaPagina) {
+    AppDePrueba();
+    QPrinter impresora;
+    QPrintPreviewDialog dialogo(&impresora);
+    VistaPreviaAlAncho(dialogo);
+    auto* vista = dialogo.findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(vista, nullptr);
+    EXPECT_EQ(vista->zoomMode(), QPrintPreviewWidget::FitToWidth);
 }

@@ -2,7 +2,10 @@
 // shared instance, Mostrar's caption and files, the toolbar keys, the cancel
 // key, the work folder, and the links it routes.
 #include "EntornoVisor.h"
+#include "startup/Inicio.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
+#include "viewer/FrmPaginaVinculada.h"
+#include "platform/db/Recordset.h"
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -92,6 +95,30 @@ TEST_F(Visor, BotonesYTeclaDeCancelar) {
     EXPECT_EQ(eventos.first(), QStringLiteral("titulo Detalle del Comprobante"));
     FrmConsCpteVtasDetalle::Compartida().Toolbar1_Click(QStringLiteral("salir"));
     EXPECT_FALSE(FrmConsCpteVtasDetalle::HayCompartida());
+}
+
+// The viewer and its linked pages belong to the running program's session:
+// the exit time is written on the program's own access-log row.
+TEST_F(Visor, LasVentanasDelVisorNoAbrenOtraSesionDeAcceso) {
+    const auto filas = [this] {
+        Recordset rs;
+        base.Datos().AbreRecordset(QStringLiteral("SELECT ID, EGRESO FROM Control_Acceso ORDER BY ID"), rs);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext())
+            r << rs.Fields(QStringLiteral("ID")).Texto() + (rs.Fields(QStringLiteral("EGRESO")).EsNulo() ? "" : " salida");
+        return r;
+    };
+    RegistraIngreso();   // the program's own row, written at its start
+    const QString propia = QString::number(gIdControlAcceso);
+    ASSERT_EQ(filas(), QStringList{propia});
+    FrmPaginaVinculada::EstableceFabricaNavegador([this](FrmPaginaVinculada&) { return std::make_unique<Registro>(&eventos); });
+    Muestra("FC", "000100001234A");
+    FrmPaginaVinculada::CompartidaAsiento();
+    FrmPaginaVinculada::CierraTodas();
+    FrmPaginaVinculada::EstableceFabricaNavegador({});
+    EXPECT_EQ(QString::number(gIdControlAcceso), propia);
+    RegistraEgreso();   // CERRAR
+    EXPECT_EQ(filas(), QStringList{propia + QStringLiteral(" salida")});
 }
 
 TEST_F(Visor, SinCarpetaPrivadaNoEscribeNada) {

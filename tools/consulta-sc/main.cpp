@@ -7,6 +7,8 @@
 // exports a grid of FILAS rows (10,000 by default) and ten columns to a
 // .xlsx in the temporary folder and prints how long it took.
 #include "platform/Regional.h"
+#include "platform/Respondedor.h"
+#include "platform/ui/RespondedorQt.h"
 #include "platform/ui/Grilla.h"
 #include "query/FrmConsultaSC.h"
 #include "query/ModExportarExcel.h"
@@ -57,6 +59,12 @@ int main(int argc, char** argv) {
         return Benchmark(argc > 2 ? QByteArray(argv[2]).toInt() : 10000);
     }
     QApplication app(argc, argv);
+    // Message boxes are shown and answered by the user, as in the program.
+    struct Respuestas {
+        RespondedorQt qt;
+        Respuestas() { EstableceRespondedor(&qt); }
+        ~Respuestas() { EstableceRespondedor(nullptr); }
+    } respuestas;
     QStringList args = app.arguments().mid(1);
 
     QString usuario = QStringLiteral("JUAN"), archivo;

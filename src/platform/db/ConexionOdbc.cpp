@@ -795,6 +795,7 @@ std::unique_ptr<ConexionOdbc> ConexionOdbc::Abre(const QString& textoConexion, Q
     }
 
     std::unique_ptr<ConexionOdbc> cn(new ConexionOdbc());
+    cn->errores_.EstableceFuente(QStringLiteral("ODBC"));
     cn->impl_ = std::move(impl);
     return cn;
 }

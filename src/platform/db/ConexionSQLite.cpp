@@ -732,6 +732,7 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     // Connecting waits for locks like every statement (other programs may be
     // starting on the same file or changing its journal mode).
     std::unique_ptr<ConexionSQLite> c(new ConexionSQLite);
+    c->errores_.EstableceFuente(QStringLiteral("SQLite (base embebida)"));
     c->db_ = db;
     c->SetCommandTimeout(esperaSegundos);
     RegistraFuncionesTSQL(db);

@@ -15,13 +15,16 @@ public:
     int Count() const { return int(items_.size()); }
     const ErrorBD& Item(int i) const { return items_.at(i); }
     void Clear() { items_.clear(); }
-    void Agrega(long nativo, const QString& descripcion, const QString& sqlState = {},
-                const QString& fuente = QStringLiteral("Microsoft OLE DB Provider for SQL Server")) {
-        items_.push_back(ErrorBD{nativo, descripcion, fuente, sqlState});
+    // An error without a source of its own names the connection's back end.
+    void Agrega(long nativo, const QString& descripcion, const QString& sqlState = {}, const QString& fuente = {}) {
+        items_.push_back(ErrorBD{nativo, descripcion, fuente.isEmpty() ? fuente_ : fuente, sqlState});
     }
+    void EstableceFuente(const QString& fuente) { fuente_ = fuente; }
+    const QString& Fuente() const { return fuente_; }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
 private:
     QVector<ErrorBD> items_;
+    QString fuente_ = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
 };

@@ -15,14 +15,22 @@ CajaTexto::CajaTexto(CampoTexto& campo, QWidget* padre) : QLineEdit(padre), c_(c
         c_.SetSelStart(cursorPosition());
         copiando_ = false;
     });
-    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int nueva) {
-        if (!copiando_ && nueva != c_.SelStart()) {
-            copiando_ = true;
-            c_.SetSelStart(nueva);
-            copiando_ = false;
-        }
-    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, &CajaTexto::CopiaSeleccion);
+    // The key filters read the selection to tell a full box from one whose
+    // selected text a key would replace.
+    connect(this, &QLineEdit::selectionChanged, this, &CajaTexto::CopiaSeleccion);
     Refresca();
+}
+
+void CajaTexto::CopiaSeleccion() {
+    if (copiando_) return;
+    const int inicio = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int largo = hasSelectedText() ? int(selectedText().size()) : 0;
+    if (inicio == c_.SelStart() && largo == c_.SelLength()) return;
+    copiando_ = true;
+    c_.SetSelStart(inicio);
+    if (largo > 0) c_.SetSelLength(largo);
+    copiando_ = false;
 }
 
 void CajaTexto::Refresca() {

@@ -29,6 +29,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // Hands the caret and the selected span to the field.
+    void CopiaSeleccion();
+
     CampoTexto& c_;
     bool copiando_ = false;
 };

@@ -1,4 +1,5 @@
 #include "RespondedorQt.h"
+#include "GuardaFoco.h"
 #include <QApplication>
 #include <QPushButton>
 
@@ -15,8 +16,8 @@ QVector<Boton> BotonesDe(int estilo) {
     const Boton anular{"Anular", Respuesta::Abortar, QMessageBox::RejectRole};
     const Boton reintentar{"Reintentar", Respuesta::Reintentar, QMessageBox::AcceptRole};
     const Boton omitir{"Omitir", Respuesta::Ignorar, QMessageBox::AcceptRole};
-    const Boton si{"Sí", Respuesta::Si, QMessageBox::YesRole};
-    const Boton no{"No", Respuesta::No, QMessageBox::NoRole};
+    const Boton si{"&Sí", Respuesta::Si, QMessageBox::YesRole};
+    const Boton no{"&No", Respuesta::No, QMessageBox::NoRole};
     switch (estilo & 7) {
     case Estilo::AceptarCancelar: return {aceptar, cancelar};
     case Estilo::AbortarReintentarIgnorar: return {anular, reintentar, omitir};
@@ -52,6 +53,8 @@ std::unique_ptr<QMessageBox> RespondedorQt::CreaCaja(const QString& texto, int e
                                                      QWidget* padre) {
     auto caja = std::make_unique<QMessageBox>(padre);
     caja->setIcon(IconoDe(estilo));
+    // Messages carry data (descriptions, names): shown as typed, never as markup.
+    caja->setTextFormat(Qt::PlainText);
     caja->setText(texto);
     QString t = titulo;
     if (t.isEmpty()) t = QGuiApplication::applicationDisplayName();
@@ -83,6 +86,7 @@ int RespondedorQt::RespuestaDe(const QMessageBox& caja) {
 }
 
 int RespondedorQt::Responde(const QString& texto, int estilo, const QString& titulo) {
+    GuardaFoco foco;
     auto caja = CreaCaja(texto, estilo, titulo, QApplication::activeWindow());
     caja->exec();
     return RespuestaDe(*caja);

@@ -8,7 +8,7 @@
 // .xlsx in the temporary folder and prints how long it took.
 #include "platform/Regional.h"
 #include "platform/Respondedor.h"
-#include "platform/ui/RespondedorQt.h"
+#include "../comun/RespondedorConFallas.h"
 #include "platform/ui/Grilla.h"
 #include "query/FrmConsultaSC.h"
 #include "query/ModExportarExcel.h"
@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
         return Benchmark(argc > 2 ? QByteArray(argv[2]).toInt() : 10000);
     }
     QApplication app(argc, argv);
-    // Message boxes are shown and answered by the user, as in the program.
+    // Message boxes are shown and answered by the user, as in the program;
+    // an error dialog among them makes the run a failure.
     struct Respuestas {
-        RespondedorQt qt;
+        RespondedorConFallas qt;
         Respuestas() { EstableceRespondedor(&qt); }
         ~Respuestas() { EstableceRespondedor(nullptr); }
     } respuestas;
@@ -118,5 +119,5 @@ int main(int argc, char** argv) {
         MuestraConsultaSolicitudes();
     }
     LiberaObjetosGlobales();
-    return 0;
+    return respuestas.qt.fallo ? 1 : 0;
 }

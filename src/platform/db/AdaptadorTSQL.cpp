@@ -2165,10 +2165,87 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
     return res;
 }
 
+namespace {
+// FormaTSQL for the texts the program sends most: ASCII words, numbers,
+// literals, blanks, brackets and plain operators. Anything else (N'', names
+// in [] or "", comments, variables, '.5', hex or exponents, characters beyond
+// ASCII outside literals) answers false, and the lexer proper decides: on the
+// rest the two read the same tokens.
+bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
+    MarcaValores marca(v);
+    const int n = int(v.size());
+    int i = 0, copiado = 0;
+    const auto digito = [&](int k) { return k < n && v[k].unicode() >= u'0' && v[k].unicode() <= u'9'; };
+    const auto valor = [&](Clase c, int ini, int fin) {
+        if (!marca.EsValor(c, ini, fin)) return;
+        r->append(v.mid(copiado, ini - copiado));
+        r->append(c == Clase::Numero ? QLatin1String("0") : QLatin1String("''"));
+        copiado = fin;
+        literales->push_back(v.mid(ini, fin - ini));
+    };
+    while (i < n) {
+        const char16_t c = v[i].unicode();
+        const int ini = i;
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u',' || c == u';') {
+            ++i;
+        } else if (c == u'\'') {
+            int j = i + 1;
+            for (;; ++j) {
+                if (j >= n) return false;
+                if (v[j] != QLatin1Char('\'')) continue;
+                if (j + 1 < n && v[j + 1] == QLatin1Char('\'')) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            i = j + 1;
+            valor(Clase::Literal, ini, i);
+        } else if (c >= u'0' && c <= u'9') {
+            if (c == u'0' && i + 1 < n && (v[i + 1] == QLatin1Char('x') || v[i + 1] == QLatin1Char('X'))) return false;
+            while (digito(i)) ++i;
+            if (i < n && v[i] == QLatin1Char('.')) {
+                ++i;
+                while (digito(i)) ++i;
+            }
+            if (i < n && (v[i] == QLatin1Char('e') || v[i] == QLatin1Char('E'))) return false;
+            valor(Clase::Numero, ini, i);
+        } else if (c < 0x80 && (EsLetraAscii(c) || c == u'_')) {
+            if ((c == u'N' || c == u'n') && i + 1 < n && v[i + 1] == QLatin1Char('\'')) return false;
+            for (++i; i < n; ++i) {
+                const char16_t d = v[i].unicode();
+                if (!(EsLetraAscii(d) || (d >= u'0' && d <= u'9') || d == u'_')) break;
+            }
+            if (i < n && (v[i].unicode() >= 0x80 || EsCaracterPalabra(v[i]))) return false;
+            marca.EsValor(Clase::Palabra, ini, i);
+        } else if (c == u'(' || c == u')') {
+            ++i;
+            marca.EsValor(Clase::Puntuacion, ini, i);
+        } else if (c == u'.') {
+            if (digito(i + 1)) return false;
+            ++i;
+        } else if (c == u'-' || c == u'/') {
+            if (i + 1 < n && v[i + 1] == QLatin1Char(c == u'-' ? '-' : '*')) return false;
+            ++i;
+        } else if (c == u'=' || c == u'<' || c == u'>' || c == u'+' || c == u'*' || c == u'%' || c == u'!' ||
+                   c == u'|' || c == u'&' || c == u'^' || c == u'~') {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    r->append(v.mid(copiado));
+    return true;
+}
+}  // namespace
+
 QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
     QString r;
     r.reserve(texto.size());
     const QStringView v(texto);
+    if (FormaRapida(v, &r, literales)) return r;
+    r.clear();
+    literales->clear();
     int copiado = 0;
     MarcaValores marca(v);
     Lexea(v, [&](Clase c, int ini, int fin) {

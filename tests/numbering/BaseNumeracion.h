@@ -34,8 +34,11 @@ public:
     }
 
 private:
-    static int Anota(unsigned, void* yo, void*, void* x) {
-        static_cast<Traza*>(yo)->sentencias_ << QString::fromUtf8(static_cast<const char*>(x));
+    // Each statement with the values it ran with (the data object binds them).
+    static int Anota(unsigned, void* yo, void* st, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(st));
+        if (sql) static_cast<Traza*>(yo)->sentencias_ << QString::fromUtf8(sql);
+        sqlite3_free(sql);
         return 0;
     }
     sqlite3* db_ = nullptr;

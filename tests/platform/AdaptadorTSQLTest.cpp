@@ -532,4 +532,30 @@ TEST(adaptadorTSQL, Tokeniza) {
     EXPECT_EQ(significativos, esperados);
 }
 
+// The form of a text: its values emptied (literals always, numbers in INSERT
+// and UPDATE only, where SQLite would read the number the same as a
+// parameter), the values in order; texts with comments, N'' or names in
+// brackets give their form the same way.
+TEST(AdaptadorTSQL, FormaDeUnTexto) {
+    struct Caso { const char* texto; const char* forma; std::vector<std::string> valores; } casos[] = {
+        {"UPDATE T SET A = ISNULL(A,0)  + 24, B = 'x' WHERE C = 7", "UPDATE T SET A = ISNULL(A,0)  + 0, B = '' WHERE C = 0",
+         {"0", "24", "'x'", "7"}},
+        {"SELECT A FROM T WHERE B = 5 AND C = 'it''s' ORDER BY 1", "SELECT A FROM T WHERE B = 5 AND C = '' ORDER BY 1", {"'it''s'"}},
+        {"INSERT INTO T (A,B) VALUES (N'ñ', 1.5) -- 3", "INSERT INTO T (A,B) VALUES ('', 0) -- 3", {"'ñ'", "1.5"}},
+        {"INSERT INTO [T 1] (A) VALUES (5)", "INSERT INTO [T 1] (A) VALUES (0)", {"5"}},
+        {"INSERT INTO T (A,B,C) VALUES (5x, 1e5, 0x1F)", "INSERT INTO T (A,B,C) VALUES (5x, 1e5, 0x1F)", {}},
+        {"INSERT INTO T (A) SELECT 5 FROM U WHERE V = 'w'", "INSERT INTO T (A) SELECT 5 FROM U WHERE V = ''", {"'w'"}},
+        {"INSERT INTO T (A) VALUES (1234567890123456789)", "INSERT INTO T (A) VALUES (1234567890123456789)", {}},
+        {"insert into T (A) values (-3)\r\nupdate T set A = 4.", "insert into T (A) values (-0)\r\nupdate T set A = 0", {"3", "4."}},
+    };
+    for (const auto& c : casos) {
+        QVector<QStringView> valores;
+        const QString texto = QString::fromUtf8(c.texto);
+        EXPECT_EQ(FormaTSQL(texto, &valores), QString::fromUtf8(c.forma)) << c.texto;
+        std::vector<std::string> v;
+        for (const QStringView x : valores) v.push_back(x.toString().toStdString());
+        EXPECT_EQ(v, c.valores) << c.texto;
+    }
+}
+
 }  // namespace

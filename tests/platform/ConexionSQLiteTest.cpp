@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
@@ -273,6 +274,116 @@ TEST_F(Fixture, TextosDeUnaMismaFormaConOtrosValores) {
     EXPECT_EQ(filas.join(';'), "1|12/03/2024|True|0|2.5|uno;2|13/03/2024 10:00:00|False|7|3|it's");
 }
 
+
+// The statements prepared on the connection whose text contains `parte`, and
+// how many times the first of them has run.
+int Preparadas(KelvaraDatos& d, const char* parte, int* corridas = nullptr) {
+    sqlite3* db = static_cast<ConexionSQLite*>(d.ConexionActual())->Manejador();
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (std::strstr(sqlite3_sql(st), parte)) {
+            if (corridas && n == 0) *corridas = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+            ++n;
+        }
+    return n;
+}
+
+// Reads of one form share one prepared statement, and each text still
+// finds, converts, refuses and reports its own values.
+TEST_F(Fixture, LecturasDeUnaMismaFormaConOtrosValores) {
+    base.Sql("INSERT INTO CAB (NRO, FECHA, COMENTARIO, FINALIZADA, CANT) VALUES "
+             "('1', '2024-03-12 00:00:00', 'Uno', 0, 7), ('2', '2024-03-13 10:00:00', 'ÑANDÚ', 1, NULL)");
+    struct Caso { const char* sql; const char* filas; long nativo; const char* mensaje; } casos[] = {
+        {"SELECT NRO FROM CAB WHERE COMENTARIO = 'uno'", "1", 0, ""},
+        {"SELECT NRO FROM CAB WHERE COMENTARIO = 'ñandú   '", "2", 0, ""},
+        {"SELECT NRO FROM CAB WHERE COMENTARIO LIKE '%ñan%'", "2", 0, ""},
+        {"SELECT NRO FROM CAB WHERE FECHA >= '13/03/2024' ORDER BY NRO", "2", 0, ""},
+        {"SELECT NRO FROM CAB WHERE FECHA >= '01/03/24' ORDER BY NRO", "1,2", 0, ""},
+        {"SELECT NRO FROM CAB WHERE FECHA >= '31/02/2024' ORDER BY NRO", "", 242, ""},
+        {"SELECT NRO FROM CAB WHERE FECHA >= 'mañana' ORDER BY NRO", "", 241, ""},
+        {"SELECT NRO FROM CAB WHERE FINALIZADA = '1' AND NRO IN ('1', '2')", "2", 0, ""},
+        {"SELECT NRO FROM CAB WHERE FINALIZADA = '' AND NRO IN ('1', 'x')", "1", 0, ""},
+        {"SELECT NRO FROM CAB WHERE FINALIZADA = 'x' AND NRO IN ('1', 'x')", "", 245, "'x' to data type bit"},
+        {"SELECT NRO FROM CAB WHERE CANT = ' 7 '", "1", 0, ""},
+        {"SELECT NRO FROM CAB WHERE CANT = '7a'", "", 245, "'7a' to data type int"},
+        {"SELECT NRO FROM CAB WHERE NRO = '1' 'uno'", "", 102, "'uno'"},
+        {"SELECT NRO FROM CAB WHERE NRO = '2' 'dos'", "", 102, "'dos'"},
+        {"SELECT 'a' FROM CAB WHERE NRO = '1'", "'a'", 0, ""},
+        {"SELECT 'b' FROM CAB WHERE NRO = '2'", "'b'", 0, ""},
+    };
+    for (const Caso& c : casos) {
+        QStringList filas;
+        try {
+            Recordset rs;
+            d().AbreRecordset(QString::fromUtf8(c.sql), rs);
+            if (c.filas[0] == '\'') filas << rs.FieldName(0);  // the column named by its literal
+            else
+                for (; !rs.Eof(); rs.MoveNext()) filas << rs.Fields("nro").Texto();
+            EXPECT_EQ(c.nativo, 0) << c.sql;
+        } catch (const Falla& f) {
+            EXPECT_EQ(f.Numero, c.nativo) << c.sql;
+            EXPECT_TRUE(f.Descripcion.contains(QString::fromUtf8(c.mensaje))) << c.sql << ": " << f.Descripcion.toStdString();
+        }
+        EXPECT_EQ(filas.join(','), QString::fromUtf8(c.filas)) << c.sql;
+    }
+    for (int i = 0; i < 30; ++i) {
+        Recordset rs;
+        d().AbreRecordset(QString("SELECT NRO FROM CAB WHERE COMENTARIO = %1").arg(LiteralSQL::Texto(QString::number(i))), rs);
+    }
+    EXPECT_EQ(Preparadas(d(), "WHERE COMENTARIO ="), 1);
+}
+
+// Bare numbers written into rows are values of one form too: stored as the
+// number written, a bit taking any number but zero as 1.
+TEST_F(Fixture, NumerosDeEscriturasDeUnaMismaForma) {
+    const char* textos[] = {
+        "INSERT INTO CAB (NRO, FINALIZADA, CANT, IMPORTE, PESO) VALUES ('a', 5, 7, 2.5, 0.1)",
+        "INSERT INTO CAB (NRO, FINALIZADA, CANT, IMPORTE, PESO) VALUES ('b', 0, 8, 3, 0.30000000000000004)",
+        "INSERT INTO CAB (NRO, FINALIZADA, CANT, IMPORTE, PESO) VALUES ('c', 0.0, 9, 1.25, 12.5)",
+        "UPDATE CAB SET CANT = ISNULL(CANT,0)  + 5 WHERE NRO = 'a'",
+        "UPDATE CAB SET CANT = ISNULL(CANT,0)  + 2 WHERE NRO = 'b'",
+    };
+    for (const char* t : textos) {
+        d().EjecutaSQL(t);
+        ASSERT_EQ(Nativos(), V{}) << t;
+    }
+    d().EjecutaSQL("INSERT INTO CAB (NRO, FINALIZADA, CANT, IMPORTE, PESO) VALUES ('c', 1, 2, 3, 4)");
+    ASSERT_EQ(Nativos(), (V{2627, 3621}));
+    EXPECT_TRUE(d().Conexion().Errors().Item(0).Description.endsWith("The duplicate key value is (c)."));
+    Recordset rs;
+    d().AbreRecordset("SELECT NRO, FINALIZADA, CANT, IMPORTE, PESO FROM CAB ORDER BY NRO", rs);
+    QStringList filas;
+    for (; !rs.Eof(); rs.MoveNext())
+        filas << QString("%1|%2|%3|%4").arg(rs.Fields(0).Texto(), rs.Fields(1).Texto(), rs.Fields(2).Texto(), rs.Fields(3).Texto());
+    EXPECT_EQ(filas.join(';'), "a|True|12|2.5;b|False|10|3;c|False|9|1.25");
+    const double pesos[] = {0.1, 0.30000000000000004, 12.5};
+    rs.MoveFirst();
+    for (const double p : pesos) {
+        EXPECT_EQ(rs.Fields("PESO").ComoDoble(), p);
+        rs.MoveNext();
+    }
+    EXPECT_EQ(Preparadas(d(), "INSERT INTO CAB"), 1);
+    EXPECT_EQ(Preparadas(d(), "UPDATE CAB"), 1);
+}
+
+// The statement cache lets go of the statements used least recently, never
+// of one the program keeps sending.
+TEST_F(Fixture, LaCacheDeSentenciasConservaLasQueSeUsan) {
+    const QString frecuente = "SELECT NRO FROM CAB WHERE NRO = 'x'";
+    Recordset rs;
+    int veces = 0;
+    for (int i = 0; i < 1200; ++i) {
+        if (i % 50 == 0) {
+            d().AbreRecordset(frecuente, rs);
+            ++veces;
+        }
+        d().AbreRecordset(QString("SELECT NRO AS c%1 FROM CAB").arg(i), rs);
+    }
+    int corridas = 0;
+    EXPECT_EQ(Preparadas(d(), "FROM CAB WHERE NRO =", &corridas), 1);
+    EXPECT_EQ(corridas, veces);  // never finalized and prepared again
+    EXPECT_LE(Preparadas(d(), "SELECT NRO AS c"), 501);
+}
 // Every finite double written into SQL reads back as the same double;
 // infinity and NaN are refused.
 TEST_F(Fixture, NumerosEscritosVuelvenIguales) {

@@ -38,15 +38,27 @@ inline bool EsBlanco(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\f') || c == QLatin1Char('\v');
 }
 inline bool EsLetraAscii(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
-inline bool EsInicioPalabra(QChar c) {
+// ASCII characters by what they may be in a word (1 start, 2 inside): the
+// lexer asks about every character of every text.
+struct TablaPalabra {
+    unsigned char c[128] = {};
+    constexpr TablaPalabra() {
+        for (int u = 0; u < 128; ++u) {
+            const bool letra = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+            if (letra || u == '_' || u == '#') c[u] |= 1;
+            if (letra || (u >= '0' && u <= '9') || u == '_' || u == '#' || u == '$' || u == '@') c[u] |= 2;
+        }
+    }
+};
+constexpr TablaPalabra kPalabra;
+Q_ALWAYS_INLINE bool EsInicioPalabra(QChar c) {
     const char16_t u = c.unicode();
-    if (u < 0x80) return EsLetraAscii(u) || u == u'_' || u == u'#';
+    if (u < 0x80) return kPalabra.c[u] & 1;
     return c.isLetter();
 }
-inline bool EsCaracterPalabra(QChar c) {
+Q_ALWAYS_INLINE bool EsCaracterPalabra(QChar c) {
     const char16_t u = c.unicode();
-    if (u < 0x80)
-        return EsLetraAscii(u) || (u >= u'0' && u <= u'9') || u == u'_' || u == u'#' || u == u'$' || u == u'@';
+    if (u < 0x80) return kPalabra.c[u] & 2;
     return c.isLetterOrNumber();
 }
 bool EsHex(QChar c) {
@@ -175,6 +187,82 @@ void Lexea(QStringView s, F&& agrega) {
         }
     }
 }
+
+// Which tokens of a text hold values that a statement of the same form may
+// take as parameters: every '...' literal, and the plain numbers of INSERT and
+// UPDATE statements. Fed every token in order; the answer depends only on
+// the words, brackets and classes before the token, never on the values, so
+// that texts of one form mark the same places.
+class MarcaValores {
+public:
+    explicit MarcaValores(QStringView s) : s_(s) {}
+
+    bool EsValor(Clase c, int ini, int fin) {
+        switch (c) {
+        case Clase::Literal:
+        case Clase::LiteralN: return true;
+        case Clase::Puntuacion:
+            if (s_[ini] == QLatin1Char('(')) ++prof_;
+            else if (s_[ini] == QLatin1Char(')') && prof_ > 0) --prof_;
+            return false;
+        case Clase::Palabra:
+            if (prof_ == 0) Cabeza(s_.mid(ini, fin - ini));
+            return false;
+        case Clase::Numero: return escribe_ && NumeroSimple(ini, fin);
+        default: return false;
+        }
+    }
+
+private:
+    template <qsizetype N>
+    static bool Es(QStringView w, const char (&p)[N]) {
+        if (w.size() != N - 1) return false;
+        for (qsizetype i = 0; i < N - 1; ++i) {
+            const char16_t u = w[i].unicode();
+            if ((u >= u'a' && u <= u'z' ? char16_t(u - 32) : u) != char16_t(uchar(p[i]))) return false;
+        }
+        return true;
+    }
+    // The word that starts a statement says what the numbers after it are.
+    void Cabeza(QStringView w) {
+        // most words are names: those of no length or first letter of these go at once
+        if (w.size() < 2 || w.size() > 8) return;
+        switch (w[0].unicode() | 0x20) {
+        case u'i': case u'u': case u's': case u'd': case u'b': case u'c': case u'r': case u'e': case u'w': case u'a': break;
+        default: return;
+        }
+        if (Es(w, "INSERT") || Es(w, "UPDATE")) {
+            escribe_ = true;
+        } else if (Es(w, "SELECT") || Es(w, "DELETE") || Es(w, "IF") || Es(w, "BEGIN") || Es(w, "COMMIT") ||
+                   Es(w, "ROLLBACK") || Es(w, "SAVE") || Es(w, "DECLARE") || Es(w, "EXEC") || Es(w, "EXECUTE") ||
+                   Es(w, "WITH") || Es(w, "CREATE") || Es(w, "DROP") || Es(w, "ALTER")) {
+            escribe_ = false;
+        }
+    }
+    // Digits with at most one point, not glued to a name, a point or a quote
+    // (SQLite reads those otherwise), short enough to read exactly.
+    bool NumeroSimple(int ini, int fin) const {
+        bool punto = false;
+        for (int i = ini; i < fin; ++i)
+            if (s_[i] == QLatin1Char('.')) punto = true;
+            else if (!EsDigito(s_[i])) return false;
+        // whole numbers always within a 64-bit integer (SQLite reads a longer
+        // one as a real, or as the least integer after a minus)
+        if (fin - ini > (punto ? 20 : 18)) return false;
+        if (ini > 0 && (EsCaracterPalabra(s_[ini - 1]) || s_[ini - 1] == QLatin1Char('.'))) return false;
+        if (fin < s_.size()) {
+            const QChar d = s_[fin];
+            if (EsCaracterPalabra(d) || d == QLatin1Char('.') || d == QLatin1Char('\'') || d == QLatin1Char('"') ||
+                d == QLatin1Char('['))
+                return false;
+        }
+        return true;
+    }
+
+    QStringView s_;
+    int prof_ = 0;
+    bool escribe_ = false;
+};
 
 }  // namespace
 
@@ -578,7 +666,7 @@ public:
                 continue;
             }
             pega(k.antes);
-            if (parametriza && k.literal >= 0 && k.clase == Clase::Literal) {
+            if (parametriza && k.literal >= 0 && (k.clase == Clase::Literal || k.clase == Clase::Numero)) {
                 char16_t num[16];
                 int m = 0;
                 num[m++] = u'?';
@@ -603,14 +691,34 @@ public:
     // literals become ?N parameters (the statement serves every text of its form)
     bool parametriza = false;
 
-    // The parameters of the emitted statement; false when a literal stands
-    // where a parameter cannot (an alias, a name).
+    // The parameters of the emitted statement; false when a value stands
+    // where a parameter would not behave as the value written in the text: an
+    // alias, a name, a number the rewrites used or an ORDER BY ordinal, and in
+    // a SELECT anything outside its conditions (a value in the select list
+    // names its column).
     bool Parametros(QVector<SentenciaTSQL::Parametro>* r) const {
+        const bool lectura = Pal(sig(-1), "SELECT");
+        // what each clause at depth 0 of a SELECT is: 0 a select list, 1 a
+        // condition or the FROM, 2 an ORDER BY or GROUP BY
+        int clausula = 0;
         for (int j = 0; j < n; ++j) {
+            if (lectura && prof[j] == 0 && t[j].clase == Clase::Palabra && !t[j].quitado) {
+                const QStringView k = t[j].clave;
+                if (Igual(k, "SELECT")) clausula = 0;
+                else if (Igual(k, "FROM") || Igual(k, "WHERE") || Igual(k, "HAVING")) clausula = 1;
+                else if (Igual(k, "ORDER") || Igual(k, "GROUP")) clausula = 2;
+            }
             if (t[j].literal < 0) continue;
-            if (t[j].quitado || t[j].clase != Clase::Literal || Pal(ant(j), "AS")) return false;
+            if (t[j].quitado || Pal(ant(j), "AS")) return false;
+            if (lectura && clausula != 1) return false;
+            if (t[j].clase == Clase::Numero) {
+                if (!t[j].salida.isNull() || EnOrden(j)) return false;
+            } else if (t[j].clase != Clase::Literal) {
+                return false;
+            }
             SentenciaTSQL::Parametro p;
             p.literal = t[j].literal;
+            p.numero = t[j].clase == Clase::Numero;
             if (t[j].contexto) {
                 p.tipado = true;
                 p.tipo = *t[j].contexto;
@@ -654,6 +762,15 @@ private:
         return Dentro(i) && t[i].clase == Clase::Operador && Igual(t[i].fuente, o);
     }
     bool Aritmetico(int i) const { return Dentro(i) && EsAritmetico(t[i]); }
+    // Whether the token at j stands in an ORDER BY or GROUP BY list, where a
+    // number is an ordinal: the nearest keyword before it at its depth is BY.
+    bool EnOrden(int j) const {
+        for (int k = ant(j); k >= 0; k = ant(k)) {
+            if (prof[k] < prof[j]) return false;
+            if (prof[k] == prof[j] && t[k].clase == Clase::Palabra && EsReservada(t[k].clave)) return Igual(t[k].clave, "BY");
+        }
+        return false;
+    }
     bool Lit(int i) const { return Dentro(i) && t[i].clase == Clase::Literal; }
     bool EsNombre(int i) const {
         return Dentro(i) && ((t[i].clase == Clase::Palabra && !EsReservada(t[i].clave)) || t[i].clase == Clase::Nombre);
@@ -1298,6 +1415,12 @@ private:
     void Convierte(int lit, const EsquemaBD::Columna* tipo, bool asigna = false) {
         if (!tipo || !Dentro(lit)) return;
         if (t[lit].clase == Clase::Numero) {
+            if (parametriza && t[lit].literal >= 0) {
+                // a parameter: converted when the value is bound
+                t[lit].contexto = tipo;
+                t[lit].contextoAsigna = asigna;
+                return;
+            }
             // any number other than zero stored into a bit is 1
             if (asigna && tipo->bit && t[lit].fuente.toString().toDouble() != 0) t[lit].salida = u"1";
             return;
@@ -1693,20 +1816,22 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, Almace
     Tokens& t = *salida;
     t.reserve(texto.size() / 3 + 4);
     int literales = 0;
-    auto nuevo = [&](Clase c, QStringView fuente, int ini, int fin) {
+    auto nuevo = [&](Clase c, QStringView fuente, int ini, int fin, bool valor = false) {
         Tk& k = t.emplace_back();
         k.clase = c;
         k.fuente = fuente;
         k.ini = ini;
         k.fin = fin;
         if (c == Clase::Palabra) k.clave = alm.Mayusculas(fuente);
-        if (c == Clase::Literal) k.literal = literales++;
+        if (valor) k.literal = literales++;
     };
     const QStringView v(texto);
     bool abierto = false;  // an unterminated literal, name or comment
     QStringView tokenAbierto;
+    MarcaValores marca(v);
     Lexea(v, [&](Clase c, int ini, int fin) {
         const QStringView k = v.mid(ini, fin - ini);
+        const bool valor = marca.EsValor(c, ini, fin);
         if (fin == v.size() && !abierto && (c == Clase::Literal || c == Clase::LiteralN || c == Clase::Nombre ||
                                             (c == Clase::Comentario && k.startsWith(QLatin1String("/*"))))) {
             abierto = !Terminado(c, k);
@@ -1716,9 +1841,9 @@ bool ReescrituraGlobal(const QString& texto, const QString& prefijoAdmin, Almace
             const QStringView x = alm.Guarda(prefijoAdmin + k.mid(kPrefijoAdmin.size()).toString());
             Lexea(x, [&](Clase cx, int a, int b) { nuevo(cx, x.mid(a, b - a), ini, fin); });
         } else if (c == Clase::LiteralN) {
-            nuevo(Clase::Literal, k.mid(1), ini, fin);
+            nuevo(Clase::Literal, k.mid(1), ini, fin, valor);
         } else {
-            nuevo(c, k, ini, fin);
+            nuevo(c, k, ini, fin, valor);
         }
     });
     if (abierto) {
@@ -1921,16 +2046,17 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
     const auto rangos = Divide(t);
     res.sentencias.reserve(rangos.size());
     if (parametriza) {
-        // only when every literal stands in an INSERT, UPDATE or DELETE
+        // only when every value stands in an INSERT, UPDATE, DELETE or SELECT
         bool alguno = false;
         for (const auto& rango : rangos) {
             const int p = PrimeroSignificativo(t, rango.first);
-            const bool escribe = p < rango.second && t[p].clase == Clase::Palabra &&
-                                 (Igual(t[p].clave, "INSERT") || Igual(t[p].clave, "UPDATE") || Igual(t[p].clave, "DELETE"));
+            const bool admite = p < rango.second && t[p].clase == Clase::Palabra &&
+                                (Igual(t[p].clave, "INSERT") || Igual(t[p].clave, "UPDATE") ||
+                                 Igual(t[p].clave, "DELETE") || Igual(t[p].clave, "SELECT"));
             for (int j = rango.first; j < rango.second && parametriza; ++j)
                 if (t[j].literal >= 0) {
                     alguno = true;
-                    parametriza = escribe;
+                    parametriza = admite;
                 }
         }
         parametriza = parametriza && alguno;
@@ -1943,11 +2069,15 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
         if (a >= b) continue;
         SentenciaTSQL s;
         s.original = texto.mid(t[a].ini, t[b - 1].fin - t[a].ini);
+        s.primerLiteral = -1;
         for (int j = a; j < b; ++j)
             if (t[j].literal >= 0) {
-                s.primerLiteral = t[j].literal;
-                break;
+                if (s.primerLiteral < 0) s.primerLiteral = t[j].literal;
+                // a literal's span leaves out the N before it
+                const int fin = t[j].fin, ini = t[j].clase == Clase::Literal ? fin - int(t[j].fuente.size()) : t[j].ini;
+                s.huecos.push_back({ini - t[a].ini, fin - t[a].ini});
             }
+        if (s.primerLiteral < 0) s.primerLiteral = 0;
 
         // what is left once the hints are gone, without blanks at either end
         int primero = -1, ultimo = -1;
@@ -2035,15 +2165,94 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
     return res;
 }
 
+namespace {
+// FormaTSQL for the texts the program sends most: ASCII words, numbers,
+// literals, blanks, brackets and plain operators. Anything else (N'', names
+// in [] or "", comments, variables, '.5', hex or exponents, characters beyond
+// ASCII outside literals) answers false, and the lexer proper decides: on the
+// rest the two read the same tokens.
+bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
+    MarcaValores marca(v);
+    const int n = int(v.size());
+    int i = 0, copiado = 0;
+    const auto digito = [&](int k) { return k < n && v[k].unicode() >= u'0' && v[k].unicode() <= u'9'; };
+    const auto valor = [&](Clase c, int ini, int fin) {
+        if (!marca.EsValor(c, ini, fin)) return;
+        r->append(v.mid(copiado, ini - copiado));
+        r->append(c == Clase::Numero ? QLatin1String("0") : QLatin1String("''"));
+        copiado = fin;
+        literales->push_back(v.mid(ini, fin - ini));
+    };
+    while (i < n) {
+        const char16_t c = v[i].unicode();
+        const int ini = i;
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u',' || c == u';') {
+            ++i;
+        } else if (c == u'\'') {
+            int j = i + 1;
+            for (;; ++j) {
+                if (j >= n) return false;
+                if (v[j] != QLatin1Char('\'')) continue;
+                if (j + 1 < n && v[j + 1] == QLatin1Char('\'')) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            i = j + 1;
+            valor(Clase::Literal, ini, i);
+        } else if (c >= u'0' && c <= u'9') {
+            if (c == u'0' && i + 1 < n && (v[i + 1] == QLatin1Char('x') || v[i + 1] == QLatin1Char('X'))) return false;
+            while (digito(i)) ++i;
+            if (i < n && v[i] == QLatin1Char('.')) {
+                ++i;
+                while (digito(i)) ++i;
+            }
+            if (i < n && (v[i] == QLatin1Char('e') || v[i] == QLatin1Char('E'))) return false;
+            valor(Clase::Numero, ini, i);
+        } else if (c < 0x80 && (EsLetraAscii(c) || c == u'_')) {
+            if ((c == u'N' || c == u'n') && i + 1 < n && v[i + 1] == QLatin1Char('\'')) return false;
+            for (++i; i < n; ++i) {
+                const char16_t d = v[i].unicode();
+                if (!(EsLetraAscii(d) || (d >= u'0' && d <= u'9') || d == u'_')) break;
+            }
+            if (i < n && (v[i].unicode() >= 0x80 || EsCaracterPalabra(v[i]))) return false;
+            marca.EsValor(Clase::Palabra, ini, i);
+        } else if (c == u'(' || c == u')') {
+            ++i;
+            marca.EsValor(Clase::Puntuacion, ini, i);
+        } else if (c == u'.') {
+            if (digito(i + 1)) return false;
+            ++i;
+        } else if (c == u'-' || c == u'/') {
+            if (i + 1 < n && v[i + 1] == QLatin1Char(c == u'-' ? '-' : '*')) return false;
+            ++i;
+        } else if (c == u'=' || c == u'<' || c == u'>' || c == u'+' || c == u'*' || c == u'%' || c == u'!' ||
+                   c == u'|' || c == u'&' || c == u'^' || c == u'~') {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    r->append(v.mid(copiado));
+    return true;
+}
+}  // namespace
+
 QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
     QString r;
     r.reserve(texto.size());
     const QStringView v(texto);
+    if (FormaRapida(v, &r, literales)) return r;
+    r.clear();
+    literales->clear();
     int copiado = 0;
+    MarcaValores marca(v);
     Lexea(v, [&](Clase c, int ini, int fin) {
-        if (c != Clase::Literal && c != Clase::LiteralN) return;
+        if (!marca.EsValor(c, ini, fin)) return;
         r += v.mid(copiado, ini - copiado);
-        r += QLatin1String("''");
+        // a number empties to 0, a literal to '': the form still tells them apart
+        r += c == Clase::Numero ? QLatin1String("0") : QLatin1String("''");
         copiado = fin;
         literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
     });
@@ -2053,17 +2262,16 @@ QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
 
 QString ValorLiteralTSQL(QStringView literal) { return ValorLiteral(literal); }
 
-QString ReponeLiteralesTSQL(const QString& original, const QVector<QStringView>& literales, int primero) {
+QString ReponeLiteralesTSQL(const SentenciaTSQL& s, const QVector<QStringView>& literales) {
     QString r;
-    const QStringView v(original);
-    int copiado = 0, k = primero;
-    Lexea(v, [&](Clase c, int ini, int fin) {
-        if ((c != Clase::Literal && c != Clase::LiteralN) || k >= literales.size()) return;
-        if (c == Clase::LiteralN) ++ini;
+    const QStringView v(s.original);
+    int copiado = 0, k = s.primerLiteral;
+    for (const auto& [ini, fin] : s.huecos) {
+        if (k >= literales.size()) break;
         r += v.mid(copiado, ini - copiado);
         r += literales[k++];
         copiado = fin;
-    });
+    }
     r += v.mid(copiado);
     return r;
 }

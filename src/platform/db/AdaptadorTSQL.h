@@ -3,6 +3,7 @@
 // SQLite statements that behave the same on the embedded database. A pure
 // function of the text and the schema: no database is touched.
 #include "EsquemaBD.h"
+#include <QPair>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -39,16 +40,19 @@ struct SentenciaTSQL {
     // The deferred error belongs to the statement an IF EXISTS governs: it is
     // raised only when the condition holds, as the server converts only what runs.
     bool errorSoloSiSeCumple = false;
-    // A statement adapted with its literals as parameters: ?N stands for the
-    // N-th literal of the received text, converted as its place says.
+    // A statement adapted with its values as parameters: ?N stands for the
+    // N-th value (literal or number) of the received text, converted as its
+    // place says.
     struct Parametro {
         int literal = 0;         // 0-based, in the order of the text
+        bool numero = false;     // a number written bare, not a '...' literal
         bool tipado = false;     // it meets a typed value: `tipo` and `asigna` apply
         EsquemaBD::Columna tipo;
         bool asigna = false;     // stored into a column of that type (not compared)
     };
     QVector<Parametro> parametros;
-    int primerLiteral = 0;  // the place of the statement's first literal among those of the text
+    int primerLiteral = 0;  // the place of the statement's first value among those of the text
+    QVector<QPair<int, int>> huecos;  // where its values stand in `original` (start, end)
 };
 
 struct AdaptacionTSQL {
@@ -68,8 +72,9 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 // UPDATE or DELETE statements comes back with them as parameters.
 AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const QString& prefijoAdmin, bool parametriza);
 
-// The form of a text: the text with every literal emptied; *literales gets
-// the literals ('...' as written) in order.
+// The form of a text: the text with every value emptied (the literals, and
+// the numbers of INSERT and UPDATE statements); *literales gets the values
+// ('...' or the number, as written) in order.
 QString FormaTSQL(const QString& texto, QVector<QStringView>* literales);
 
 // What a literal becomes where it meets a value of type `tipo` (asigna: it is
@@ -82,9 +87,9 @@ struct ConversionLiteral {
     QString descripcion;
 };
 ConversionLiteral ConvierteLiteralTSQL(const QString& valor, const EsquemaBD::Columna& tipo, bool asigna);
-// `original` (a statement of a text of some form) with its literals replaced,
-// in order, by literales[primero], literales[primero + 1], ...
-QString ReponeLiteralesTSQL(const QString& original, const QVector<QStringView>& literales, int primero);
+// The received text of statement s (adapted from a text of some form) with
+// its values replaced, in order, by those of another text of that form.
+QString ReponeLiteralesTSQL(const SentenciaTSQL& s, const QVector<QStringView>& literales);
 // The value of a '...' literal as written (quotes off, '' as ').
 QString ValorLiteralTSQL(QStringView literal);
 

@@ -11,9 +11,31 @@
 #include <QVector>
 #include <memory>
 
+// A result's column names, found by name without regard to case; of several
+// columns with one name the first wins. Built once per statement and shared
+// by every result it gives: it never changes once built.
+class IndiceColumnas {
+public:
+    explicit IndiceColumnas(const QStringList& columnas);
+    // The ordinal of `nombre`, or -1.
+    int Busca(QStringView nombre) const;
+
+private:
+    struct Entrada {
+        QString clave;  // the name in lower case
+        int ordinal;
+    };
+    int Ranura(QStringView clave, size_t hash) const;
+    QVector<Entrada> entradas_;
+    QVector<int> ranuras_;  // open addressing: an index into entradas_, or -1
+};
+
 // The rows of one opened SELECT, buffered whole.
 struct ResultadoBD {
     QStringList columnas;
+    // `columnas` by name; the back end may hand it over, else the recordset
+    // builds it when a field is first asked by name.
+    std::shared_ptr<const IndiceColumnas> indice;
     QVector<QVector<Valor>> filas;
     // Updatable form: the one table the SELECT reads, and per row what the back
     // end needs to find it again (rowid, or the key values).

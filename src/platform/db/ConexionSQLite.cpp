@@ -813,10 +813,11 @@ bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* erro
 }
 
 void ConexionSQLite::LimpiaCache() {
-    for (sqlite3_stmt* st : cache_) sqlite3_finalize(st);
-    cache_.clear();
-    adaptaciones_.clear();
-    formas_.clear();
+    cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
+    adaptaciones_.Vacia([](AdaptacionTSQL&) {});
+    formas_.Vacia([](AdaptacionTSQL&) {});
+    sqlite3_finalize(real_);
+    real_ = nullptr;
 }
 
 bool ConexionSQLite::TomaBloqueo(const QString& sql) {
@@ -889,11 +890,8 @@ void ConexionSQLite::RecargaEsquema() {
     }
 }
 
-sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* codigo) {
-    // the slot is found or made with one hashing of the text; a text that
-    // yields no statement leaves no slot behind
-    sqlite3_stmt*& guardada = cache_[sql];
-    if (guardada) return guardada;
+ConexionSQLite::Preparado* ConexionSQLite::Prepara(const QString& sql, QString* error, int* codigo) {
+    if (Preparado* guardada = cache_.Busca(sql)) return guardada;
     sqlite3_stmt* st = nullptr;
     const QByteArray b = sql.toUtf8();
     const char* resto = nullptr;
@@ -902,7 +900,6 @@ sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* c
         *error = Utf8(sqlite3_errmsg(db_));
         *codigo = sqlite3_extended_errcode(db_);
         sqlite3_finalize(st);
-        cache_.remove(sql);
         return nullptr;
     }
     if (resto && QByteArray(resto).trimmed().size() > 0 && QByteArray(resto).trimmed() != ";") {
@@ -910,19 +907,24 @@ sqlite3_stmt* ConexionSQLite::Prepara(const QString& sql, QString* error, int* c
         sqlite3_finalize(st);
         *error = QStringLiteral("near \"%1\": syntax error").arg(QString::fromUtf8(resto).trimmed().section(QLatin1Char(' '), 0, 0));
         *codigo = SQLITE_ERROR;
-        cache_.remove(sql);
         return nullptr;
     }
-    if (!st) {  // only blanks or a comment
-        cache_.remove(sql);
-        return nullptr;
-    }
-    guardada = st;
-    return st;
+    if (!st) return nullptr;  // only blanks or a comment
+    return &cache_.Pon(sql, Preparado{st, nullptr});
 }
 
+// What every result of one prepared statement shares: its column names, how
+// each column is read, and the names' index.
+struct ColumnasSentencia {
+    int desde = 0;       // the first column handed out (1: a hidden rowid before it)
+    int preparaciones = 0;  // SQLite's re-preparations of the statement when worked out
+    QStringList nombres;
+    QVector<Lectura> clases;
+    std::shared_ptr<const IndiceColumnas> indice;
+};
+
 namespace {
-// A literal's value bound to its parameter.
+// A value bound to its parameter.
 struct Vinculo {
     int indice = 0;
     enum { Texto, Entero, Doble } clase = Texto;
@@ -934,24 +936,79 @@ struct Vinculo {
 struct Preparada {
     const SentenciaTSQL* s = nullptr;
     sqlite3_stmt* st = nullptr;
+    ConexionSQLite::Preparado* preparado = nullptr;  // st's entry in the cache
     sqlite3_stmt* cond = nullptr;
-    QVector<Vinculo> vinculos;
-    long error = 0;  // a literal the server would not convert: the statement fails when it runs
+    QVarLengthArray<Vinculo, 8> vinculos;
+    long error = 0;  // a value the server would not convert: the statement fails when it runs
     QString descripcion;
 };
 
-// The values of a parameterized statement's literals, converted as their
-// places say; false with the server's error when one does not convert.
-bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p) {
-    p->vinculos.reserve(s.parametros.size());
+// The UTF-8 value of a '...' literal as written.
+QByteArray Utf8DeLiteral(QStringView literal) {
+    const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
+    if (!dentro.contains(QLatin1Char('\''))) return dentro.toUtf8();
+    return ValorLiteralTSQL(literal).toUtf8();
+}
+
+// The columns of statement st for its results: worked out at its first
+// result and again only when SQLite prepared it anew (the schema changed).
+const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
+    sqlite3_stmt* st = p.st;
+    const int preparaciones = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (p.columnas && p.columnas->desde == desde && p.columnas->preparaciones == preparaciones) return *p.columnas;
+    auto c = std::make_shared<ColumnasSentencia>();
+    c->desde = desde;
+    c->preparaciones = preparaciones;
+    const int n = sqlite3_column_count(st);
+    for (int i = desde; i < n; ++i) c->nombres << Utf8(sqlite3_column_name(st, i));
+    c->clases = ClasesDe(st);
+    c->indice = std::make_shared<const IndiceColumnas>(c->nombres);
+    p.columnas = std::move(c);
+    return *p.columnas;
+}
+
+// The number a decimal text stands for, read by SQLite itself, so that a
+// parameter holds exactly what the number written in a statement would.
+// `st` keeps the statement that reads it.
+double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
+    if (!st) sqlite3_prepare_v3(db, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (!st) return numero.toDouble();
+    QVarLengthArray<char, 64> b(numero.size());
+    for (qsizetype i = 0; i < numero.size(); ++i) b[i] = char(numero[i].unicode());
+    sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_STATIC);
+    const double d = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : numero.toDouble();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return d;
+}
+
+// The values of a parameterized statement, converted as their places say;
+// false when one is missing. A value the server would not convert leaves its
+// error in p, raised when the statement runs.
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, sqlite3* db, sqlite3_stmt*& real) {
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
         if (par.literal >= literales.size()) return false;
         Vinculo v;
         v.indice = par.literal + 1;
-        const QString valor = ValorLiteralTSQL(literales[par.literal]);
-        if (!par.tipado) {
-            v.texto = valor.toUtf8();
+        const QStringView escrito = literales[par.literal];
+        if (par.numero) {
+            // a number reads as SQLite reads it written in the statement
+            bool entero = false;
+            v.entero = escrito.contains(QLatin1Char('.')) ? 0 : escrito.toLongLong(&entero);
+            v.clase = entero ? Vinculo::Entero : Vinculo::Doble;
+            if (!entero) v.doble = LeeReal(db, real, escrito);
+            // any number other than zero stored into a bit is 1
+            if (par.tipado && par.asigna && par.tipo.bit && escrito.toString().toDouble() != 0) {
+                v.clase = Vinculo::Entero;
+                v.entero = 1;
+            }
+        } else if (!par.tipado ||
+                   // where ConvierteLiteralTSQL keeps the text as it is
+                   (!par.tipo.fecha && !par.tipo.entero && !(par.tipo.decimal && par.asigna) &&
+                    !(par.tipo.texto && par.tipo.ancho > 0 && par.asigna && escrito.size() - 2 > par.tipo.ancho))) {
+            v.texto = Utf8DeLiteral(escrito);
         } else {
+            const QString valor = ValorLiteralTSQL(escrito);
             const ConversionLiteral c = ConvierteLiteralTSQL(valor, par.tipo, par.asigna);
             if (c.error) {
                 if (!p->error) {
@@ -964,7 +1021,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
                 bool ok = false;
                 v.entero = c.texto.toLongLong(&ok);
                 v.clase = ok ? Vinculo::Entero : Vinculo::Doble;
-                if (!ok) v.doble = c.texto.toDouble();
+                if (!ok) v.doble = LeeReal(db, real, c.texto);
             } else {
                 v.texto = (c.clase == ConversionLiteral::Texto ? c.texto : valor).toUtf8();
             }
@@ -974,7 +1031,8 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
     return true;
 }
 
-void Enlaza(sqlite3_stmt* st, const QVector<Vinculo>& vinculos) {
+template <typename L>
+void Enlaza(sqlite3_stmt* st, const L& vinculos) {
     for (const Vinculo& v : vinculos) {
         switch (v.clase) {
         case Vinculo::Entero: sqlite3_bind_int64(st, v.indice, v.entero); break;
@@ -1018,30 +1076,38 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         errores_.Agrega(0, QStringLiteral("La conexión con la base de datos está cerrada."));
         return;
     }
-    // bounded caches, trimmed only between batches: a batch holds on to the
-    // statements it prepared
-    if (cache_.size() > 500 || adaptaciones_.size() > 2000 || formas_.size() > 2000) LimpiaCache();
-    // A text whose literals all stand in INSERT, UPDATE or DELETE statements is
-    // adapted and prepared once per form, its literals bound as parameters:
-    // a save sends the same statements again and again with other values.
+    // bounded caches, trimmed only between batches (a batch holds on to the
+    // statements it prepared): the least recently used entries go
+    cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
+    adaptaciones_.Recorta([](AdaptacionTSQL&) {});
+    formas_.Recorta([](AdaptacionTSQL&) {});
+    // A text is adapted and prepared once per form, its values (literals, and
+    // the bare numbers of INSERT and UPDATE) bound as parameters: the program
+    // sends the same statements again and again with other values. A form
+    // whose values cannot all be parameters is adapted text by text.
     QVector<QStringView> literales;
+    const QString forma = FormaTSQL(sql, &literales);
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
-    if (const auto it = adaptaciones_.constFind(sql); it != adaptaciones_.cend()) {
-        a = *it;
-    } else {
-        QString forma;
-        bool hallada = false;
-        if (sql.contains(QLatin1Char('\''))) {
-            forma = FormaTSQL(sql, &literales);
-            if (const auto f = formas_.constFind(forma); f != formas_.cend()) {
-                a = *f;
-                hallada = true;
-            }
+    const auto porTexto = [&] {
+        if (const AdaptacionTSQL* x = adaptaciones_.Busca(sql)) {
+            a = *x;
+        } else {
+            a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
+            adaptaciones_.Pon(sql, a);
         }
-        if (!hallada) {
-            a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_, !forma.isEmpty());
-            if (a.parametrizada) formas_.insert(forma, a);
-            else adaptaciones_.insert(sql, a);
+    };
+    if (literales.isEmpty()) {
+        porTexto();
+    } else if (const AdaptacionTSQL* f = formas_.Busca(forma)) {
+        if (f->parametrizada) a = *f;
+        else porTexto();
+    } else {
+        a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_, true);
+        if (a.parametrizada) {
+            formas_.Pon(forma, a);
+        } else {
+            formas_.Pon(forma, AdaptacionTSQL{});
+            adaptaciones_.Pon(sql, a);
         }
     }
     if (a.errorNativo) {
@@ -1049,76 +1115,98 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         return;
     }
     // the statement as received, for messages: an adaptation of a form holds
-    // the literals of the text it was made from
+    // the values of the text it was made from
     const auto original = [&](const SentenciaTSQL& s) {
-        return a.parametrizada ? ReponeLiteralesTSQL(s.original, literales, s.primerLiteral) : s.original;
+        return a.parametrizada ? ReponeLiteralesTSQL(s, literales) : s.original;
     };
 
-    // The result of an updatable open: one statement reading one table gets
-    // the rowid as a hidden first column.
     QString sqlLectura;
     QString tablaActualizable;
-    if (resultado && actualizable && a.sentencias.size() == 1 && a.sentencias[0].devuelveFilas &&
-        a.sentencias[0].condicion.isEmpty()) {
-        const auto m = FormaActualizable().match(a.sentencias[0].sql);
-        static const QRegularExpression from(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption);
-        if (m.hasMatch() && !m.captured(1).contains(from)) {
-            QString tabla = m.captured(2);
-            if (tabla.startsWith(QLatin1Char('['))) tabla = tabla.mid(1, tabla.size() - 2);
-            const QString ref = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3);
-            if (Esquema().ExisteTabla(tabla)) {
-                tablaActualizable = tabla;
-                sqlLectura = QStringLiteral("SELECT %1.rowid, %2 FROM %3 %4")
-                                 .arg(ref, m.captured(1), m.captured(2), m.captured(3));
-                resultado->lecturaFila = sqlLectura + QStringLiteral(" WHERE %1.rowid = ?").arg(ref);
-                sqlLectura += QLatin1Char(' ') + m.captured(4);
-            }
-        }
-    }
-
-    // compile the whole batch first: a statement that cannot be prepared
-    // stops everything before anything runs
     QVector<Preparada> lote;
-    lote.reserve(a.sentencias.size());
-    for (const SentenciaTSQL& s : a.sentencias) {
-        Preparada p;
-        p.s = &s;
-        if (s.clase == SentenciaTSQL::Clase::Comun && (s.errorNativo == 0 || s.errorSoloSiSeCumple)) {
-            QString error;
-            int codigo = 0;
-            // a statement that will raise its own deferred error is never run
-            const bool preparaSentencia = s.errorNativo == 0;
-            if (preparaSentencia && !sqlLectura.isEmpty()) {
-                p.st = Prepara(sqlLectura, &error, &codigo);
-                if (!p.st) {
-                    // a view has no rowid: the result is then read-only
-                    sqlLectura.clear();
-                    tablaActualizable.clear();
-                    resultado->lecturaFila.clear();
+    // A statement of a form that SQLite cannot prepare is adapted again from
+    // this text, values written in, so that the failure reads as it always
+    // has: at most a second round.
+    for (int ronda = 0;; ++ronda) {
+        // The result of an updatable open: one statement reading one table gets
+        // the rowid as a hidden first column.
+        sqlLectura.clear();
+        tablaActualizable.clear();
+        if (resultado) resultado->lecturaFila.clear();
+        if (resultado && actualizable && a.sentencias.size() == 1 && a.sentencias[0].devuelveFilas &&
+            a.sentencias[0].condicion.isEmpty()) {
+            const auto m = FormaActualizable().match(a.sentencias[0].sql);
+            static const QRegularExpression from(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption);
+            if (m.hasMatch() && !m.captured(1).contains(from)) {
+                QString tabla = m.captured(2);
+                if (tabla.startsWith(QLatin1Char('['))) tabla = tabla.mid(1, tabla.size() - 2);
+                const QString ref = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3);
+                if (Esquema().ExisteTabla(tabla)) {
+                    tablaActualizable = tabla;
+                    sqlLectura = QStringLiteral("SELECT %1.rowid, %2 FROM %3 %4")
+                                     .arg(ref, m.captured(1), m.captured(2), m.captured(3));
+                    resultado->lecturaFila = sqlLectura + QStringLiteral(" WHERE %1.rowid = ?").arg(ref);
+                    sqlLectura += QLatin1Char(' ') + m.captured(4);
                 }
             }
-            if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p)) {
-                errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
-                return;
-            }
-            if (preparaSentencia && !p.st && !s.sql.trimmed().isEmpty()) {
-                p.st = Prepara(s.sql, &error, &codigo);
+        }
+
+        // compile the whole batch first: a statement that cannot be prepared
+        // stops everything before anything runs
+        lote.clear();
+        lote.reserve(a.sentencias.size());
+        bool otraRonda = false;
+        for (const SentenciaTSQL& s : a.sentencias) {
+            Preparada& p = lote.emplace_back();
+            p.s = &s;
+            if (s.clase == SentenciaTSQL::Clase::Comun && (s.errorNativo == 0 || s.errorSoloSiSeCumple)) {
+                QString error;
+                int codigo = 0;
+                // a statement that will raise its own deferred error is never run
+                const bool preparaSentencia = s.errorNativo == 0;
+                if (preparaSentencia && !sqlLectura.isEmpty()) {
+                    p.preparado = Prepara(sqlLectura, &error, &codigo);
+                    if (!p.preparado) {
+                        // a view has no rowid: the result is then read-only
+                        sqlLectura.clear();
+                        tablaActualizable.clear();
+                        resultado->lecturaFila.clear();
+                    }
+                }
+                if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p, db_, real_)) {
+                    errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
+                    return;
+                }
+                if (preparaSentencia && !p.preparado && !s.sql.trimmed().isEmpty())
+                    p.preparado = Prepara(s.sql, &error, &codigo);
+                if (p.preparado) p.st = p.preparado->st;
+                if (!error.isEmpty() && !p.st && a.parametrizada && ronda == 0) {
+                    otraRonda = true;
+                    break;
+                }
                 if (!p.st && !error.isEmpty()) {
                     const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
                     errores_.Agrega(e.nativo, e.descripcion);
                     return;
                 }
-            }
-            if (!s.condicion.isEmpty()) {
-                p.cond = Prepara(s.condicion, &error, &codigo);
-                if (!p.cond) {
-                    const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
-                    errores_.Agrega(e.nativo, e.descripcion);
-                    return;
+                if (!s.condicion.isEmpty()) {
+                    Preparado* c = Prepara(s.condicion, &error, &codigo);
+                    p.cond = c ? c->st : nullptr;
+                    if (!p.cond) {
+                        const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
+                        errores_.Agrega(e.nativo, e.descripcion);
+                        return;
+                    }
                 }
             }
         }
-        lote << p;
+        if (!otraRonda) break;
+        formas_.Pon(forma, AdaptacionTSQL{});
+        a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
+        adaptaciones_.Pon(sql, a);
+        if (a.errorNativo) {
+            errores_.Agrega(a.errorNativo, a.errorDescripcion);
+            return;
+        }
     }
 
     bool capturado = false;
@@ -1233,27 +1321,26 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             }
             if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos);
             const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
+            const int desde = sqlLectura.isEmpty() ? 0 : 1;
+            const ColumnasSentencia* columnas = nullptr;
             if (recoge) {
                 capturado = true;
-                const int n = sqlite3_column_count(p.st);
-                const int desde = sqlLectura.isEmpty() ? 0 : 1;
-                for (int i = desde; i < n; ++i) resultado->columnas << Utf8(sqlite3_column_name(p.st, i));
+                columnas = &Columnas(*p.preparado, desde);
+                resultado->columnas = columnas->nombres;
+                resultado->indice = columnas->indice;
                 if (!tablaActualizable.isEmpty()) {
                     resultado->actualizable = true;
                     resultado->tabla = tablaActualizable;
                 }
             }
             int rc;
-            QVector<Lectura> clases;
             UltimaFecha fechas;
             while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
                 if (!recoge) continue;
-                if (clases.isEmpty()) clases = ClasesDe(p.st);
                 const int n = sqlite3_column_count(p.st);
-                const int desde = sqlLectura.isEmpty() ? 0 : 1;
                 QVector<Valor> fila;
                 fila.reserve(n - desde);
-                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i, clases[i], &fechas);
+                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i, columnas->clases[i], &fechas);
                 resultado->filas << fila;
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }

@@ -3,12 +3,14 @@
 // program's T-SQL texts (see AdaptadorTSQL for the rewrites).
 #include "ConexionBD.h"
 #include "AdaptadorTSQL.h"
+#include "CacheLRU.h"
 #include "EsquemaBD.h"
 #include <QHash>
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct ColumnasSentencia;
 
 // Registers on a raw connection what every connection of ours has: the
 // collation TSQLCI, like() with SQL Server's rules, getdate(), len() and the
@@ -18,6 +20,12 @@ void RegistraFuncionesTSQL(sqlite3* db);
 class ConexionSQLite : public ConexionBD {
 public:
     ~ConexionSQLite() override;
+
+    // A prepared statement of the cache, with what its results share.
+    struct Preparado {
+        sqlite3_stmt* st = nullptr;
+        std::shared_ptr<ColumnasSentencia> columnas;  // worked out at its first result
+    };
 
     // Opens an existing file (or creates it when crear). On failure returns
     // nullptr and says why in *error. Connecting waits for locks up to
@@ -52,7 +60,7 @@ private:
     // Runs a batch; collects the rows of the first statement that returns
     // rows into *resultado when given.
     void CorreLote(const QString& sql, ResultadoBD* resultado, bool actualizable);
-    sqlite3_stmt* Prepara(const QString& sql, QString* error, int* codigo);
+    Preparado* Prepara(const QString& sql, QString* error, int* codigo);
     void LimpiaCache();
     // Inside a transaction whose write lock is not held yet: takes it (BEGIN
     // IMMEDIATE, waiting up to the time-out). False, with the error collected,
@@ -70,9 +78,11 @@ private:
     QStringList puntos_;             // savepoints of the open transaction, in order
     QString nombreTran_;             // the name given to the outermost BEGIN
     int esperaMs_ = 0;
-    QHash<QString, sqlite3_stmt*> cache_;
+    CacheLRU<QString, Preparado> cache_{500};
     // adapted batches by their T-SQL text (the schema is fixed while open)
-    QHash<QString, AdaptacionTSQL> adaptaciones_;
-    // adapted batches with their literals as parameters, by the text's form
-    QHash<QString, AdaptacionTSQL> formas_;
+    CacheLRU<QString, AdaptacionTSQL> adaptaciones_{2000};
+    // adapted batches with their values as parameters, by the text's form; a
+    // form whose values cannot be parameters holds an empty adaptation
+    CacheLRU<QString, AdaptacionTSQL> formas_{2000};
+    sqlite3_stmt* real_ = nullptr;  // reads a decimal as SQLite reads it written in a statement
 };

@@ -14,12 +14,6 @@ namespace {
 void Recordset::Asocia(std::shared_ptr<ResultadoBD> datos, ConexionBD* cn) {
     datos_ = std::move(datos);
     cn_ = cn;
-    indices_.clear();
-    pedidos_.clear();
-    for (int i = 0; i < datos_->columnas.size(); ++i) {
-        const QString k = datos_->columnas[i].toLower();
-        if (!indices_.contains(k)) indices_.insert(k, i);  // the first of equal names wins
-    }
     pos_ = 0;
     editando_ = nuevo_ = false;
     pendientes_.clear();
@@ -28,8 +22,6 @@ void Recordset::Asocia(std::shared_ptr<ResultadoBD> datos, ConexionBD* cn) {
 void Recordset::Close() {
     datos_.reset();
     cn_ = nullptr;
-    indices_.clear();
-    pedidos_.clear();
     editando_ = nuevo_ = false;
     pendientes_.clear();
 }
@@ -66,13 +58,11 @@ void Recordset::MovePrevious() {
 int Recordset::FieldCount() const { return datos_ ? int(datos_->columnas.size()) : 0; }
 QString Recordset::FieldName(int i) const { return datos_ ? datos_->columnas.value(i) : QString(); }
 int Recordset::IndiceCampo(const QString& nombre) const {
-    // a loop reading rows asks for the same few names on every row: the
-    // answer is kept by the name as asked, so that it is folded to lower case
-    // only once per recordset
-    if (const auto it = pedidos_.constFind(nombre); it != pedidos_.cend()) return *it;
-    const int i = indices_.value(nombre.toLower(), -1);
-    pedidos_.insert(nombre, i);
-    return i;
+    if (!datos_) return -1;
+    // the names are indexed once per statement (by the back end) or, failing
+    // that, once per result, at the first field asked by name
+    if (!datos_->indice) datos_->indice = std::make_shared<const IndiceColumnas>(datos_->columnas);
+    return datos_->indice->Busca(nombre);
 }
 bool Recordset::TieneCampo(const QString& nombre) const { return IndiceCampo(nombre) >= 0; }
 

@@ -4,7 +4,6 @@
 // (of several columns with one name the first wins) or by ordinal; the
 // updatable form adds a row or changes the current one, then saves.
 #include "ConexionBD.h"
-#include <QHash>
 #include <memory>
 
 class Recordset {
@@ -43,8 +42,6 @@ private:
     int IndiceCampo(const QString& nombre) const;  // -1 when unknown
     std::shared_ptr<ResultadoBD> datos_;
     ConexionBD* cn_ = nullptr;
-    QHash<QString, int> indices_;
-    mutable QHash<QString, int> pedidos_;  // IndiceCampo's answers by the name as asked
     int pos_ = 0;
     bool bofMovido_ = false;
     bool editando_ = false;

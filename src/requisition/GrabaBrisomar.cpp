@@ -29,6 +29,17 @@ enum Columna {
 
 QString Celda(const Grilla& g, int fila, int col) { return col < g.Cols() ? g.TextMatrix(fila, col) : QString(); }
 
+// Lock request time out: another user's work held the database for the
+// whole command time-out.
+constexpr long kEsperaVencida = 1222;
+
+// Why a save or a deletion stopped so that it may be run again as a whole:
+// the database was busy with another user's work, or the database ended the
+// transaction by itself (a COMMIT that failed), after which the failing
+// statement alone cannot be repeated: it would run outside any transaction.
+enum class Repeticion { Ninguna, BaseOcupada, Todo };
+Repeticion repeticion = Repeticion::Ninguna;
+
 // Leaves the routine: whatever the transaction holds is undone and the
 // window keeps the requisition (ConError).
 void Deshace(FrmBrisomar& f) {
@@ -38,7 +49,15 @@ void Deshace(FrmBrisomar& f) {
 }
 
 // What the error dialog answered: true runs the failing step again.
-bool Reintenta(FrmBrisomar& f, const Falla& e) {
+// `enTransaccion`: the step ran inside the routine's transaction.
+bool Reintenta(FrmBrisomar& f, const Falla& e, bool enTransaccion) {
+    if (e.Numero == kEsperaVencida) {
+        // The wait is over: the caller tells it once and offers the whole
+        // work again, never one statement after another, each waiting anew.
+        Deshace(f);
+        repeticion = Repeticion::BaseOcupada;
+        return false;
+    }
     int r;
     if (e.Numero == 0) {
         // A fault without a number (a closed connection) still has to be told.
@@ -47,7 +66,10 @@ bool Reintenta(FrmBrisomar& f, const Falla& e) {
     } else {
         r = ReportaError(e, {}, kRotulo);
     }
-    if (r == Respuesta::Reintentar || r == Respuesta::Ignorar) return true;
+    if (r == Respuesta::Reintentar || r == Respuesta::Ignorar) {
+        if (!enTransaccion || gDatos().Conexion().NivelTransaccion() > 0) return true;
+        repeticion = Repeticion::Todo;
+    }
     Deshace(f);
     return false;
 }
@@ -58,13 +80,14 @@ bool Reintenta(FrmBrisomar& f, const Falla& e) {
 // not make a stored requisition look failed.
 bool ConTrampa(FrmBrisomar& f, const std::function<void()>& paso) {
     for (;;) {
+        const bool enTransaccion = gDatos().Conexion().NivelTransaccion() > 0;
         try {
             paso();
             return true;
         } catch (const Falla& e) {
-            if (!Reintenta(f, e)) return false;
+            if (!Reintenta(f, e, enTransaccion)) return false;
         } catch (const std::exception& e) {
-            if (!Reintenta(f, ComoFalla(e))) return false;
+            if (!Reintenta(f, ComoFalla(e), enTransaccion)) return false;
         }
     }
 }
@@ -231,6 +254,10 @@ void Graba(FrmBrisomar& f) {
     KelvaraFunciones& fn = gFunciones();
     if (!ImportesGrabables(f)) return;
     if (!ConTrampa(f, [&] { d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); })) return;
+    // A database busy with another user's work is found here, with one wait,
+    // before the numbering and the header read anything inside the
+    // transaction.
+    if (!ConTrampa(f, [&] { d.Conexion().ReservaEscritura(); })) return;
 
     // Header values, read once. The load date is the date the FECHA box
     // shows (a loaded requisition's box also holds a time, which is not
@@ -271,6 +298,11 @@ void Graba(FrmBrisomar& f) {
         const Errores& errores = d.Conexion().Errors();
         if (errores.Count() == 0) break;
         if (errores.Item(0).NativeError == 2627 && intento < kIntentosCabecera) continue;
+        if (errores.Item(0).NativeError == kEsperaVencida) {
+            Deshace(f);
+            repeticion = Repeticion::BaseOcupada;
+            return;
+        }
         const QString motivo = errores.Item(0).Description;
         Deshace(f);
         MsgBox(QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + motivo,
@@ -399,8 +431,27 @@ bool Datosvalidos(FrmBrisomar& f) {
 void ActualizarDatos(FrmBrisomar& f) {
     QString nro;
     if (!ConTrampa(f, [&] { nro = NumeroDelEncabezado(f); })) return;
-    if (f.ModoBaja) Borra(f, nro);
-    else Graba(f);
+    for (;;) {
+        repeticion = Repeticion::Ninguna;
+        {
+            // One attempt waits for another user's work one time-out at most.
+            KelvaraDatos::EsperaUnica espera(gDatos());
+            if (f.ModoBaja) Borra(f, nro);
+            else Graba(f);
+        }
+        if (repeticion == Repeticion::Ninguna) return;
+        if (repeticion == Repeticion::BaseOcupada) {
+            const QString texto =
+                QStringLiteral("La base de datos está ocupada por otro usuario: se esperó %1 segundos y no se liberó.\r") +
+                (f.ModoBaja ? QStringLiteral("La solicitud no se borró.") : QStringLiteral("La solicitud no se grabó.")) +
+                QStringLiteral(" No quedó nada a medias.\r\rReintentar vuelve a intentarlo; Cancelar deja la solicitud en "
+                               "la ventana.");
+            if (MsgBox(texto.arg(gDatos().Conexion().CommandTimeout()), Estilo::ReintentarCancelar | Estilo::Exclamacion,
+                       TituloAplicacion()) != Respuesta::Reintentar)
+                return;
+        }
+        f.ConError = Valor(false);
+    }
 }
 
 void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre) {

@@ -37,8 +37,13 @@ bool EsBaseDelSistema(const QString& archivo, QString& motivo) {
         encontradas = sqlite3_column_int(st, 0);
         leida = true;
     }
+    const int error = sqlite3_extended_errcode(db) & 0xFF;
     sqlite3_finalize(st);
     sqlite3_close(db);
+    // Only a file that is no database is called so here; any other reason
+    // (a read-only folder, a lock) is the data object's to tell, in its own
+    // words, when the start-up opens the file.
+    if (!leida && error != SQLITE_NOTADB) return true;
     if (!leida) {
         motivo = QStringLiteral("El archivo '%1' no es una base de datos.").arg(archivo);
         return false;

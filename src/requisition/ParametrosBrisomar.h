@@ -16,5 +16,7 @@ bool EsModoConocido(const QString& adicional);
 bool RevisaParametrosInicio(const QString& texto, const QString& carpetaPrograma, QString& mensaje);
 
 // Whether an SQLite file is a database of this system (opened read-only;
-// the file is never changed). `motivo` says why not.
+// the file is never changed). `motivo` says why not. A file that cannot be
+// read for another reason than not being a database passes: the data
+// object's connection then tells the reason.
 bool EsBaseDelSistema(const QString& archivo, QString& motivo);

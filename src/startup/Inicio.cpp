@@ -95,6 +95,9 @@ void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, lon
     bool conectadoAlEntrar = false;
     bool sinBase = false;
     KelvaraDatos& datos = gDatos();
+    // The whole start-up waits for another user's work one time-out at most,
+    // then shows its message and the window.
+    KelvaraDatos::EsperaUnica espera(datos);
 
     CorrePasos({
         // 1. program folder and help file

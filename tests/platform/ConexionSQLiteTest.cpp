@@ -5,6 +5,7 @@
 #include "platform/Reloj.h"
 #include "platform/db/LiteralSQL.h"
 #include "support/BaseDePrueba.h"
+#include "support/DiscoConFallas.h"
 #include "support/RespondedorDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
 #include <QFile>
@@ -693,6 +694,116 @@ TEST_F(Fixture, EsperaVencidaDa1222) {
     otra->EjecutaLote("ROLLBACK TRANSACTION");
     EXPECT_EQ(otra->NivelTransaccion(), 0);
     EXPECT_EQ(Cuenta("CLAVES"), 0);
+}
+
+
+// Another program holds the write lock: a transaction waits for it once; its
+// later statements try the lock without waiting again. Inside a user's
+// action (EsperaUnica) that holds for every statement, in a transaction or
+// not; outside one, each command outside a transaction has its own wait.
+TEST_F(Fixture, UnaAccionEsperaElBloqueoUnaSolaVez) {
+    auto otra = base.OtraConexion();
+    otra->EjecutaLote("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('OTRA')");
+    ASSERT_EQ(NativosDe(*otra), "");
+    auto* cn = dynamic_cast<ConexionSQLite*>(d().ConexionActual());
+    ASSERT_NE(cn, nullptr);
+    cn->SetCommandTimeout(1);
+
+    d().EjecutaSQL("BEGIN TRANSACTION");
+    for (int i = 0; i < 3; ++i) {
+        d().EjecutaSQL(QString("INSERT INTO CLAVES (CLAVE) VALUES ('T%1')").arg(i));
+        EXPECT_EQ(Nativos(), V{1222});
+    }
+    EXPECT_EQ(cn->EsperasVencidas(), 1);
+    d().EjecutaSQL("ROLLBACK TRANSACTION");
+
+    {
+        KelvaraDatos::EsperaUnica accion(d());
+        d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A1')");
+        d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A2')");
+        d().EjecutaSQL("BEGIN TRANSACTION");
+        EXPECT_THROW(d().Conexion().ReservaEscritura(), Falla);
+        EXPECT_EQ(Nativos(), V{1222});
+        d().EjecutaSQL("ROLLBACK TRANSACTION");
+        EXPECT_EQ(cn->EsperasVencidas(), 2);
+        // once the other program lets go, the action goes on without waiting
+        otra->EjecutaLote("ROLLBACK TRANSACTION");
+        d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A3')");
+        EXPECT_EQ(Nativos(), V{});
+    }
+    otra->EjecutaLote("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('OTRA')");
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('B1')");
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('B2')");
+    EXPECT_EQ(Nativos(), V{1222});
+    EXPECT_EQ(cn->EsperasVencidas(), 4);
+    otra->EjecutaLote("ROLLBACK TRANSACTION");
+    EXPECT_EQ(Cuenta("CLAVES"), 1);
+}
+
+// The database file deleted, or another file moved over its name, while the
+// connection is open: the work of a transaction is not committed into a file
+// nobody will open again, and a new transaction does not start.
+TEST_F(Fixture, ArchivoBorradoOReemplazadoNoTomaEscrituras) {
+    for (const bool reemplaza : {false, true}) {
+        SCOPED_TRACE(reemplaza ? "reemplazado" : "borrado");
+        BaseDePrueba propia;
+        propia.Sql(kFixture);
+        KelvaraDatos& datos = propia.Datos();
+        datos.EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('A')");
+        ASSERT_EQ(NativosDe(datos.Conexion()), "");
+        const QString otro = propia.Carpeta() + "/otro.db";
+        ASSERT_TRUE(BaseEmbebida::Crea(otro, false, nullptr));
+        ASSERT_TRUE(QFile::remove(propia.Archivo()));
+        if (reemplaza) {
+            ASSERT_TRUE(QFile::rename(otro, propia.Archivo()));
+        }
+        EXPECT_THROW(datos.Conexion().Execute("COMMIT TRANSACTION"), Falla);
+        ASSERT_EQ(datos.Conexion().Errors().Count(), 1);
+        EXPECT_EQ(datos.Conexion().Errors().Item(0).NativeError, 0);
+        EXPECT_TRUE(datos.Conexion().Errors().Item(0).Description.contains("fue borrado o reemplazado"));
+        EXPECT_EQ(datos.Conexion().NivelTransaccion(), 0);
+        datos.EjecutaSQL("BEGIN TRANSACTION");
+        EXPECT_EQ(NativosDe(datos.Conexion()), "0");
+        EXPECT_EQ(datos.Conexion().NivelTransaccion(), 0);
+        datos.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('B')");
+        EXPECT_EQ(NativosDe(datos.Conexion()), "0");
+    }
+}
+
+// A write the system refuses says why: only a full disk (or a file size
+// limit) is the server's out-of-space error.
+TEST(KelvaraDatos, UnaEscrituraRechazadaDiceSuCausa) {
+    struct Caso { int error; long nativo; const char* texto; } casos[] = {
+        {EACCES, 823, "error 13(Permission denied)"},
+        {EPERM, 823, "error 1(Operation not permitted)"},
+        {EROFS, 823, "error 30(Read-only file system)"},
+        {ENOSPC, 1105, "filegroup is full"},
+        {EFBIG, 1105, "filegroup is full"},
+    };
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("disco.db");
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));
+    DiscoConFallas disco;
+    KelvaraDatos d;
+    d.ServidorSesion = "sqlite";
+    d.BaseDatosSesion = archivo;
+    ASSERT_TRUE(d.Conectar()) << d.UltimoErrorConexion().toStdString();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.error);
+        d.EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', 'uno')");
+        ASSERT_EQ(NativosDe(d.Conexion()), "");
+        DiscoConFallas::Error = c.error;
+        d.EjecutaSQL("COMMIT TRANSACTION");
+        DiscoConFallas::Error = 0;
+        ASSERT_EQ(d.Conexion().Errors().Count(), 1);
+        EXPECT_EQ(d.Conexion().Errors().Item(0).NativeError, c.nativo);
+        EXPECT_TRUE(d.Conexion().Errors().Item(0).Description.contains(c.texto))
+            << d.Conexion().Errors().Item(0).Description.toStdString();
+        EXPECT_EQ(d.Conexion().NivelTransaccion(), 0);
+    }
+    Recordset rs;
+    d.AbreRecordset("SELECT count(*) AS n FROM TA_MENU WHERE CLAVE = 'T1'", rs);
+    EXPECT_EQ(rs.Fields("n").ComoEntero(), 0);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "lookup/SubConsultaLike.h"
 #include "requisition/ProgramaBrisomar.h"
 #include "startup/Frm_LoginV.h"
+#include "platform/db/BaseEmbebida.h"
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +171,51 @@ TEST_F(FrmBrisomarTest, BadParameterStringsAreRefusedBeforeAnythingIsWritten) {
     QFile log(QDir(base.Carpeta()).filePath(QStringLiteral("DNERR.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("Form_Load")));
+}
+
+// A database of this system that cannot be opened for another reason than
+// not being a database is not called one by the parameter check: the
+// connection tells its own reason. Its shared-memory file ("-shm", which a
+// database in WAL mode needs beside it) cannot be made: its name is a link
+// to nowhere, or (not as root) the file and its folder are read-only.
+TEST_F(FrmBrisomarTest, ADatabaseThatCannotBeOpenedIsToldItsOwnReason) {
+    struct Caso { const char* nombre; bool soloLectura; const char* motivo; };
+    const Caso casos[] = {
+        {"enlace", false, "No se pudo abrir la base de datos"},
+        {"solo lectura", true, "es de solo lectura y está en modo WAL"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.soloLectura && ::geteuid() == 0) continue;  // root writes every file
+        QTemporaryDir carpeta;
+        const QString archivo = QDir(carpeta.path()).filePath(QStringLiteral("empresa.db"));
+        ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, nullptr));
+        {
+            KelvaraDatos d;  // leaves it in WAL mode
+            d.ServidorSesion = QStringLiteral("sqlite");
+            d.BaseDatosSesion = archivo;
+            ASSERT_TRUE(d.Conectar());
+        }
+        ASSERT_FALSE(QFileInfo::exists(archivo + QStringLiteral("-shm")));
+        if (c.soloLectura) {
+            QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::ExeOwner);
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/no-existe/empresa.db-shm"), archivo + QStringLiteral("-shm")));
+        }
+        Reinicia();
+        fines.clear();
+        finesInicio.clear();
+        respuestas.Olvida();
+        Carga(Parametros(archivo));
+        QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(respuestas.Cajas().isEmpty());
+        EXPECT_EQ(finesInicio, QVector<int>{1});
+        EXPECT_FALSE(gDatos().Conectado());
+        EXPECT_TRUE(gDatos().UltimoErrorConexion().contains(QString::fromUtf8(c.motivo)))
+            << gDatos().UltimoErrorConexion().toStdString();
+        EXPECT_FALSE(gDatos().UltimoErrorConexion().contains(QStringLiteral("no es una base de datos")));
+    }
 }
 
 TEST_F(FrmBrisomarTest, UserRowDecidesTheExemptionAndAMissingRowTakesItAway) {

@@ -6,6 +6,7 @@
 #include "EntornoSolicitud.h"
 #include "platform/AppDePrueba.h"
 #include "platform/Respondedor.h"
+#include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
 #include "requisition/FrmBrisomarVista.h"
@@ -13,6 +14,7 @@
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/ImprimeBrisomar.h"
 #include "startup/ImpresorReportes.h"
+#include "support/DiscoConFallas.h"
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -209,7 +211,7 @@ TEST_F(GrabaBrisomarTest, AStatementCuredByRetryLeavesTheSaveSuccessful) {
     int fallas = 0;
     e.Antes = [&](const QString& sql) {
         if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")) && fallas++ == 0)
-            throw Falla(1222, QStringLiteral("Lock request time out period exceeded."));
+            throw Falla(8645, QStringLiteral("A timeout occurred while waiting for memory resources to execute the query."));
     };
     respuestas.Espera(Respuesta::Reintentar);
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
@@ -293,35 +295,81 @@ TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition)
     }
 }
 
-TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutRollsBackAndTheNextSaveWorks) {
+TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutIsToldOnceAndRetryOrCancelLeaveNothingHalfStored) {
     FrmBrisomar& w = Abre();
     Lineas({kTornillo});
     auto otra = base.OtraConexion();
     // The other program is in the middle of a write: its transaction holds
     // the write lock from its first statement on.
-    otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
-    otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
-    ASSERT_EQ(otra->Errors().Count(), 0);
+    const auto bloquea = [&] {
+        otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
+        otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+        ASSERT_EQ(otra->Errors().Count(), 0);
+    };
+    bloquea();
     gDatos().Conexion().SetCommandTimeout(1);
-    // The number is read inside the save's transaction, so the wait ends
-    // there: each voucher type the numbering tries reports the time-out,
-    // then the save's error dialog is answered Abort and the save rolls back
-    // with the database's text.
-    for (int i = 0; i < 4; ++i) respuestas.Espera(Respuesta::Abortar);
-    respuestas.Espera(Respuesta::Aceptar);
+    const auto* cn = dynamic_cast<const ConexionSQLite*>(gDatos().ConexionActual());
+    ASSERT_NE(cn, nullptr);
+    // One wait, then one message that says what happens; Cancel keeps the
+    // requisition in the window and stores nothing.
+    respuestas.Espera(Respuesta::Cancelar);
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
-    ASSERT_EQ(respuestas.Cajas().size(), 5);
-    for (const auto& caja : respuestas.Cajas())
-        EXPECT_TRUE(caja.texto.contains(QStringLiteral("Lock request time out period exceeded"))) << caja.texto.toStdString();
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(QStringLiteral("La base de datos está ocupada por otro usuario")))
+        << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("La solicitud no se grabó")));
+    EXPECT_EQ(respuestas.Cajas()[0].estilo & 7, int(Estilo::ReintentarCancelar));
+    EXPECT_EQ(cn->EsperasVencidas(), 1);
     EXPECT_TRUE(w.HayError());
     EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+    EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, 0), QStringLiteral("TOR840"));
     otra->EjecutaLote(QStringLiteral("ROLLBACK TRANSACTION"));
     NadaGrabado();
-    // Once the other program lets go, the same requisition is saved.
+
+    // Retry waits again, once; the other program lets go meanwhile, and the
+    // requisition is stored once.
+    bloquea();
+    ConexionEnvuelta& e = Envuelve();
+    int esperas = 0;
+    e.Antes = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("ROLLBACK TRANSACTION")) && ++esperas == 2) otra->EjecutaLote(sql);
+    };
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Reintentar);
+    respuestas.Espera(Respuesta::Reintentar);
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
-    EXPECT_EQ(respuestas.Cajas().size(), 5);
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_EQ(cn->EsperasVencidas(), 3);
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Solicitudes(), 4);
     EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
+}
+
+// The disk fills up while the COMMIT writes: the database ends the
+// transaction, so Retry saves the requisition again as a whole, under the
+// same reason, never "no corresponding BEGIN TRANSACTION".
+TEST_F(GrabaBrisomarTest, ACommitThatFailsOnAFullDiskIsRetriedAsAWholeSave) {
+    DiscoConFallas disco;
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo, kTuerca});
+    ConexionEnvuelta& e = Envuelve();
+    int commits = 0;
+    e.Antes = [&](const QString& sql) {
+        const bool commit = sql.startsWith(QLatin1String("COMMIT TRANSACTION"));
+        DiscoConFallas::Error = commit && ++commits == 1 ? ENOSPC : 0;
+    };
+    respuestas.Espera(Respuesta::Reintentar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("(1105)"))) << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(commits, 2);
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Solicitudes(), 4);
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 2);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
 }
 
 // An order that lists an article twice: each input lacks what the loader
@@ -631,10 +679,11 @@ TEST_F(GrabaBrisomarTest, AfterAFailedDeletionGrabarSaves) {
         if (sql.startsWith(QLatin1String("DELETE BRISOMARDET"))) throw Falla(1222, QStringLiteral("Lock request time out period exceeded."));
     };
     respuestas.Espera(Respuesta::Si);
-    respuestas.Espera(Respuesta::Abortar);
+    respuestas.Espera(Respuesta::Cancelar);
     w.Kelvara1_Click(QStringLiteral("BORRAR"));
     ASSERT_EQ(respuestas.Cajas().size(), 2);
-    EXPECT_TRUE(respuestas.Cajas()[1].texto.contains(QStringLiteral("Lock request time out")));
+    EXPECT_TRUE(respuestas.Cajas()[1].texto.startsWith(QStringLiteral("La base de datos está ocupada por otro usuario")));
+    EXPECT_TRUE(respuestas.Cajas()[1].texto.contains(QStringLiteral("La solicitud no se borró")));
     EXPECT_TRUE(w.HayError());
     EXPECT_FALSE(w.ModoBaja);
     // The header went back with the rollback.
@@ -732,6 +781,40 @@ TEST_F(ImprimeBrisomarTest, ASavedRequisitionIsPrintedWithItsNumberCommentAndLin
                           "Entrega d'Ana — ñandú", "TOR840", "Tornillo hexagonal 8 x 40 mm zincado", "TUE8",
                           "OT 000100000245X"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+// The database file deleted, or replaced by another file, while the window
+// saves: the save is refused with the reason, nothing is printed, and the
+// requisition stays in the window.
+TEST_F(ImprimeBrisomarTest, ADatabaseFileGoneDuringTheSaveIsToldAndNothingIsPrinted) {
+    for (const bool reemplaza : {false, true}) {
+        SCOPED_TRACE(reemplaza ? "reemplazado" : "borrado");
+        FrmBrisomar& w = Abre();
+        Lineas({kTornillo});
+        ConexionEnvuelta& e = Envuelve();
+        const QString otro = QDir(base.Carpeta()).filePath(QStringLiteral("otro.db"));
+        ASSERT_TRUE(BaseEmbebida::Crea(otro, false, nullptr));
+        e.Antes = [&](const QString& sql) {
+            if (!sql.startsWith(QLatin1String("COMMIT TRANSACTION"))) return;
+            QFile::rename(base.Archivo(), base.Archivo() + QStringLiteral(".aparte"));
+            if (reemplaza) QFile::rename(otro, base.Archivo());
+        };
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Aceptar);
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        ASSERT_EQ(respuestas.Cajas().size(), 1);
+        EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("fue borrado o reemplazado")))
+            << respuestas.Cajas()[0].texto.toStdString();
+        EXPECT_FALSE(QFile::exists(Pdf()));
+        EXPECT_TRUE(w.HayError());
+        EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, 0), QStringLiteral("TOR840"));
+        EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+        // The file set aside holds nothing of the save.
+        Reinicia();
+        QFile::remove(base.Archivo());
+        ASSERT_TRUE(QFile::rename(base.Archivo() + QStringLiteral(".aparte"), base.Archivo()));
+        NadaGrabado();
+    }
 }
 
 TEST_F(ImprimeBrisomarTest, AFailedPrintIsToldAndTheSaveStaysStored) {

@@ -2,6 +2,7 @@
 #include "platform/Cifrado.h"
 #include "platform/Respondedor.h"
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/ConexionSQLite.h"
 #include "startup/Configuracion.h"
 #include "startup/Inicio.h"
 #include "support/BaseDePrueba.h"
@@ -286,6 +287,29 @@ TEST_F(InicioTest, UnIngresoFallidoConservaLaFilaAnterior) {
     EXPECT_EQ(gIdControlAcceso, anterior);
     ASSERT_EQ(r.Cajas().size(), 1);
     EXPECT_EQ(r.Cajas()[0].titulo, QStringLiteral("Aviso al Operador!"));
+}
+
+// Another program holds the database's write lock for the whole start-up:
+// the access-log row waits one time-out in all (its error row, which cannot
+// be written either, waits no more), the operator is told, and the start-up
+// ends so that the window opens.
+TEST_F(InicioTest, UnaBaseBloqueadaDemoraElInicioUnSoloTiempoDeEspera) {
+    PreparaEstadisticas("1");
+    auto otra = base.OtraConexion();
+    otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION\rUPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+    ASSERT_EQ(otra->Errors().Count(), 0);
+    RespondedorDePrueba r;
+    r.Espera(Respuesta::Aceptar);
+    Inicia();
+    EXPECT_TRUE(finesProceso.isEmpty());
+    EXPECT_EQ(gTimeOut, 1);
+    ASSERT_EQ(r.Cajas().size(), 1);
+    EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("1222"))) << r.Cajas()[0].texto.toStdString();
+    const auto* cn = dynamic_cast<const ConexionSQLite*>(gDatos().ConexionActual());
+    ASSERT_NE(cn, nullptr);
+    EXPECT_EQ(cn->EsperasVencidas(), 1);
+    otra->EjecutaLote(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_TRUE(Accesos().isEmpty());
 }
 
 namespace {

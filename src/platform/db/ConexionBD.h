@@ -74,6 +74,16 @@ public:
     // SQL Server's @@TRANCOUNT.
     virtual int NivelTransaccion() const = 0;
 
+    // Inside a transaction: makes sure it can write before its work starts,
+    // waiting for another session's write as a statement would. Raises 1222
+    // when the wait runs out. A back end whose statements take their own
+    // locks (the server) has nothing to do.
+    virtual void ReservaEscritura() {}
+    // While on, the lock waits of all the statements add up to one command
+    // time-out at most (one user's action: a save, the start-up); off, each
+    // transaction, and each batch outside one, waits up to the time-out.
+    virtual void AcotaEsperas(bool acotadas) { (void)acotadas; }
+
     int CommandTimeout() const { return timeout_; }
     virtual void SetCommandTimeout(int segundos) { timeout_ = segundos; }
     virtual void SetIsolationLevel(long nivel) { aislamiento_ = nivel; }

@@ -58,3 +58,13 @@ void ConexionEnvuelta::SetCommandTimeout(int segundos) {
     ConexionBD::SetCommandTimeout(segundos);
     interna_->SetCommandTimeout(segundos);
 }
+
+void ConexionEnvuelta::ReservaEscritura() {
+    try {
+        interna_->ReservaEscritura();
+        CopiaErrores();
+    } catch (...) {
+        CopiaErrores();
+        throw;
+    }
+}

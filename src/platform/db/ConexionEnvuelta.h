@@ -33,6 +33,8 @@ public:
     long long UltimaIdentidad() override { return interna_->UltimaIdentidad(); }
     int NivelTransaccion() const override { return interna_->NivelTransaccion(); }
     void SetCommandTimeout(int segundos) override;
+    void ReservaEscritura() override;
+    void AcotaEsperas(bool acotadas) override { interna_->AcotaEsperas(acotadas); }
 
 private:
     void CopiaErrores();

@@ -5,6 +5,7 @@
 #include "../Regional.h"
 #include "../Reloj.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 // Runtime conversion failures raised by our SQL functions carry the native
 // number in front of the message, so that the batch runner can report them
@@ -384,11 +386,13 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
         e.descripcion = QStringLiteral("Lock request time out period exceeded.");
         return e;
     }
-    // Out of space: a full disk, or a file size limit of the process.
-    // A write that fails is out of space unless the system said otherwise:
-    // SQLite does not always keep the errno of the failed write.
-    if (primario == SQLITE_FULL || (codigo == SQLITE_IOERR_WRITE && errnoSistema != EIO) ||
-        (primario == SQLITE_IOERR && (errnoSistema == ENOSPC || errnoSistema == EFBIG || errnoSistema == EDQUOT))) {
+    // Out of space: a full disk, or a file size limit of the process. A
+    // write that fails without a system error is a short write, which is how
+    // SQLite sees a full disk; any other system error (a permission refused,
+    // a read-only file system) is that error, never a full disk.
+    const bool sinEspacio = errnoSistema == ENOSPC || errnoSistema == EFBIG || errnoSistema == EDQUOT;
+    if (primario == SQLITE_FULL || (codigo == SQLITE_IOERR_WRITE && errnoSistema == 0) ||
+        (primario == SQLITE_IOERR && sinEspacio)) {
         e.nativo = 1105;
         e.descripcion = QStringLiteral("Could not allocate space for object in database '%1' because the 'PRIMARY' "
                                        "filegroup is full. Create disk space by deleting unneeded files.")
@@ -397,10 +401,11 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
     }
     if (primario == SQLITE_IOERR) {
         e.nativo = 823;
-        e.descripcion = QStringLiteral("The operating system returned error %1 to SQL Server during a read or write "
-                                       "in database '%2'. (%3)")
+        // the system's own words, as the server gives "5(Access is denied.)"
+        e.descripcion = QStringLiteral("The operating system returned error %1(%2) to SQL Server during a read or "
+                                       "write in database '%3'. (%4)")
                             .arg(errnoSistema)
-                            .arg(base, msg);
+                            .arg(QString::fromLocal8Bit(std::strerror(errnoSistema)), base, msg);
         return e;
     }
     if (primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB) {
@@ -793,6 +798,15 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         if (wal != SQLITE_OK) return fallaSqlite({});
     }
     c->nombreBase_ = info.completeBaseName();
+    if (!memoria) {
+        struct stat st {};
+        c->ruta_ = QFile::encodeName(archivo);
+        if (::stat(c->ruta_.constData(), &st) == 0) {
+            c->vigilaArchivo_ = true;
+            c->dispositivo_ = st.st_dev;
+            c->inodo_ = st.st_ino;
+        }
+    }
     return c;
 }
 
@@ -822,6 +836,7 @@ void ConexionSQLite::LimpiaCache() {
 
 bool ConexionSQLite::TomaBloqueo(const QString& sql) {
     if (nivelTran_ == 0 || !bloqueoPendiente_) return true;
+    if (!ArchivoIntacto()) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
         bloqueoPendiente_ = false;
         return true;
@@ -829,7 +844,7 @@ bool ConexionSQLite::TomaBloqueo(const QString& sql) {
     // the statement fails (batch-aborting); the transaction stays counted,
     // so nothing runs outside it, and the caller's ROLLBACK ends it
     const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_,
-                                 sqlite3_system_errno(db_));
+                                 ErrorSistema());
     errores_.Agrega(e.nativo, e.descripcion);
     return false;
 }
@@ -854,7 +869,71 @@ void ConexionSQLite::SetCommandTimeout(int segundos) {
     timeout_ = segundos;
     // 0 means no limit, as for the server's command time-out
     esperaMs_ = segundos <= 0 ? INT_MAX : (segundos > INT_MAX / 1000 ? INT_MAX : segundos * 1000);
-    if (db_) sqlite3_busy_timeout(db_, esperaMs_);
+    if (db_) sqlite3_busy_handler(db_, &ConexionSQLite::Ocupado, this);
+}
+
+int ConexionSQLite::Ocupado(void* conexion, int veces) {
+    auto* c = static_cast<ConexionSQLite*>(conexion);
+    const qint64 resta = qint64(c->esperaMs_) - c->esperadoMs_;
+    if (resta <= 0) {
+        // a wait that began with nothing left does not count: it never waited
+        if (veces > 0) ++c->esperasVencidas_;
+        return 0;
+    }
+    // SQLite's own steps: short first, for locks held a moment
+    static const int pasos[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int paso = int(qMin<qint64>(veces < 12 ? pasos[veces] : 100, resta));
+    QElapsedTimer reloj;
+    reloj.start();
+    QThread::msleep(paso);
+    c->esperadoMs_ += qMax<qint64>(reloj.elapsed(), 1);
+    return 1;
+}
+
+void ConexionSQLite::NuevaEspera() {
+    if (!acotadas_ && nivelTran_ == 0) esperadoMs_ = 0;
+}
+
+void ConexionSQLite::AcotaEsperas(bool acotadas) {
+    if (acotadas && !acotadas_) esperadoMs_ = 0;
+    acotadas_ = acotadas;
+}
+
+int ConexionSQLite::ErrorSistema() const {
+    int e = sqlite3_system_errno(db_);
+    if (e != 0) return e;
+    // A failed write leaves its system error on the file written (the WAL,
+    // or the database itself), not always on the connection.
+    sqlite3_file* diario = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &diario) == SQLITE_OK && diario &&
+        diario->pMethods && diario->pMethods->xFileControl(diario, SQLITE_FCNTL_LAST_ERRNO, &e) == SQLITE_OK && e != 0)
+        return e;
+    e = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_LAST_ERRNO, &e) != SQLITE_OK) e = 0;
+    return e;
+}
+
+bool ConexionSQLite::ArchivoIntacto() {
+    if (!vigilaArchivo_) return true;
+    struct stat st {};
+    if (::stat(ruta_.constData(), &st) == 0 && st.st_dev == dispositivo_ && st.st_ino == inodo_ && st.st_nlink > 0)
+        return true;
+    errores_.Agrega(0, QStringLiteral("El archivo de la base de datos '%1' fue borrado o reemplazado por otro mientras "
+                                      "el programa lo tenía abierto: no se grabó nada. Cierre el programa y vuelva a "
+                                      "abrirlo.")
+                           .arg(QFile::decodeName(ruta_)));
+    return false;
+}
+
+void ConexionSQLite::ReservaEscritura() {
+    errores_.Clear();
+    if (!db_) {
+        errores_.Agrega(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw Falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    }
+    if (TomaBloqueo(QString())) return;
+    const ErrorBD e = errores_.Item(0);
+    throw Falla(e.NativeError, e.Description);
 }
 
 const EsquemaBD& ConexionSQLite::Esquema() {
@@ -1076,6 +1155,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         errores_.Agrega(0, QStringLiteral("La conexión con la base de datos está cerrada."));
         return;
     }
+    NuevaEspera();
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
@@ -1217,7 +1297,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         auto simple = [&](const char* texto) -> bool {
             const int rc = sqlite3_exec(db_, texto, nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK) return true;
-            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
+            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema());
             errores_.Agrega(e.nativo, e.descripcion);
             return false;
         };
@@ -1226,6 +1306,10 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             // SQL Server's BEGIN never waits for a lock: the write lock is taken
             // before the transaction's first statement runs
             if (nivelTran_ == 0) {
+                if (!ArchivoIntacto()) {
+                    seguir = false;
+                    break;
+                }
                 bloqueoPendiente_ = true;
                 puntos_.clear();
                 nombreTran_ = s.nombre;
@@ -1236,7 +1320,12 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             if (nivelTran_ == 0) {
                 errores_.Agrega(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
             } else if (nivelTran_ == 1) {
-                if (bloqueoPendiente_ || simple("COMMIT")) {
+                if (!bloqueoPendiente_ && !ArchivoIntacto()) {
+                    // the work went into a file nobody will open again: undone
+                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                    FinTransaccion();
+                    seguir = false;
+                } else if (bloqueoPendiente_ || simple("COMMIT")) {
                     FinTransaccion();
                 } else {
                     // a COMMIT that fails (a full disk) stores nothing: the
@@ -1294,7 +1383,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 int rc = sqlite3_step(p.cond);
                 const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
+                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema());
                     sqlite3_reset(p.cond);
                     errores_.Agrega(e.nativo, e.descripcion);
                     if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
@@ -1316,6 +1405,11 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 break;
             }
             if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
+                seguir = false;
+                break;
+            }
+            // a write outside a transaction is a transaction of its own
+            if (nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !ArchivoIntacto()) {
                 seguir = false;
                 break;
             }
@@ -1345,7 +1439,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }
             if (rc != SQLITE_DONE) {
-                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, sqlite3_system_errno(db_));
+                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema());
                 sqlite3_reset(p.st);
                 if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
                 if (recoge) {
@@ -1380,6 +1474,11 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
         throw Falla(n, d);
     };
     if (!db_) falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
+    NuevaEspera();
+    if (nivelTran_ == 0 && !ArchivoIntacto()) {
+        const ErrorBD e = errores_.Item(0);
+        throw Falla(e.NativeError, e.Description);
+    }
     if (!r.actualizable)
         falla(3251, QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
                                    "provider, or of the selected locktype."));
@@ -1464,7 +1563,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_, sqlite3_system_errno(db_));
+        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_, ErrorSistema());
         falla(e.nativo, e.descripcion);
     }
     int k = 1;
@@ -1487,10 +1586,11 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     const int rc = sqlite3_step(st);
     const int codigo = sqlite3_extended_errcode(db_);
     const QString msg = Utf8(sqlite3_errmsg(db_));
+    const int errorSistema = rc == SQLITE_DONE ? 0 : ErrorSistema();
     sqlite3_finalize(st);
     if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
     if (rc != SQLITE_DONE) {
-        const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_);
+        const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_, errorSistema);
         errores_.Agrega(e.nativo, e.descripcion);
         if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
         throw Falla(e.nativo, e.descripcion);

@@ -46,9 +46,13 @@ public:
     long long UltimaIdentidad() override;
     int NivelTransaccion() const override { return nivelTran_; }
     void SetCommandTimeout(int segundos) override;
+    void ReservaEscritura() override;
+    void AcotaEsperas(bool acotadas) override;
 
     // Busy timeout in milliseconds, as set on the SQLite handle.
     int TiempoEsperaMs() const { return esperaMs_; }
+    // Lock waits that ran out of time on this connection.
+    int EsperasVencidas() const { return esperasVencidas_; }
     sqlite3* Manejador() const { return db_; }
     const EsquemaBD& Esquema();
     // Reads the schema again (after DDL run by tools or tests).
@@ -67,6 +71,17 @@ private:
     // when it cannot be had.
     bool TomaBloqueo(const QString& sql);
     void FinTransaccion();
+    // SQLite's busy handler: waits while what is left of the time-out lasts.
+    static int Ocupado(void* conexion, int veces);
+    // A new batch outside a transaction and outside a user's action waits
+    // up to the whole time-out again.
+    void NuevaEspera();
+    // Whether the path still names the file that was opened: a database
+    // deleted, or replaced by another file, must not take writes that
+    // nobody will ever read. False with the error collected.
+    bool ArchivoIntacto();
+    // The system error (errno) of the last failure, 0 when none is known.
+    int ErrorSistema() const;
 
     sqlite3* db_ = nullptr;
     EsquemaBD esquema_;
@@ -78,6 +93,13 @@ private:
     QStringList puntos_;             // savepoints of the open transaction, in order
     QString nombreTran_;             // the name given to the outermost BEGIN
     int esperaMs_ = 0;
+    qint64 esperadoMs_ = 0;     // waited for locks since the wait was last renewed
+    bool acotadas_ = false;     // a user's action: the waits are not renewed
+    int esperasVencidas_ = 0;
+    // the file opened, as the system knows it
+    QByteArray ruta_;
+    bool vigilaArchivo_ = false;
+    unsigned long long dispositivo_ = 0, inodo_ = 0;
     CacheLRU<QString, Preparado> cache_{500};
     // adapted batches by their T-SQL text (the schema is fixed while open)
     CacheLRU<QString, AdaptacionTSQL> adaptaciones_{2000};

@@ -74,6 +74,7 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
             c->EstableceNombreBase(QFileInfo(archivo).completeBaseName());
             TextoConexion = archivo;
             cn_ = std::move(c);
+            if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
             return true;
         }
     } else {
@@ -86,6 +87,7 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
             c->EstableceBaseAdministracion(ajustes.baseAdministracion.trimmed());
             TextoConexion = texto;
             cn_ = std::move(c);
+            if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
             return true;
         }
     }
@@ -98,7 +100,16 @@ ConexionBD& KelvaraDatos::Conexion() { return *cn_; }
 std::unique_ptr<ConexionBD> KelvaraDatos::CambiaConexion(std::unique_ptr<ConexionBD> nueva) {
     std::unique_ptr<ConexionBD> anterior = std::move(cn_);
     cn_ = nueva ? std::move(nueva) : std::make_unique<ConexionNula>();
+    if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
     return anterior;
+}
+
+KelvaraDatos::EsperaUnica::EsperaUnica(KelvaraDatos& datos) : datos_(datos) {
+    if (datos_.esperasUnicas_++ == 0) datos_.cn_->AcotaEsperas(true);
+}
+
+KelvaraDatos::EsperaUnica::~EsperaUnica() {
+    if (--datos_.esperasUnicas_ == 0) datos_.cn_->AcotaEsperas(false);
 }
 
 void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* cn, int cursor, int bloqueo, bool, bool) {

@@ -91,7 +91,23 @@ public:
     // Identity of the last row inserted on the connection.
     long long UltimaIdentidad();
 
+    // One user's action: while one lives, the lock waits of every statement
+    // run through the object (on this connection or one made meanwhile) add
+    // up to one command time-out at most; after that, a statement that
+    // needs a lock another session holds fails at once (1222). Nestable.
+    class EsperaUnica {
+    public:
+        explicit EsperaUnica(KelvaraDatos& datos);
+        ~EsperaUnica();
+        EsperaUnica(const EsperaUnica&) = delete;
+        EsperaUnica& operator=(const EsperaUnica&) = delete;
+
+    private:
+        KelvaraDatos& datos_;
+    };
+
 private:
+    int esperasUnicas_ = 0;
     std::unique_ptr<ConexionBD> cn_;
     QString valorConexion_;
     QString errorConexion_;

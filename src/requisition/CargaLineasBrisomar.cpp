@@ -10,6 +10,7 @@
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/EditorCelda.h"
 #include "startup/Dll_Display.h"
 #include "startup/Globales.h"
 #include <QCoreApplication>
@@ -119,6 +120,7 @@ private:
     bool propiedades_[8]{};
     bool pendientes_ = true;
     bool redraw_ = true;
+    EditorCelda::CargaMasiva masiva_;
 };
 
 CargaLineasBrisomar::CargaLineasBrisomar(FrmBrisomar& ventana) : QObject(&ventana), f(ventana) {

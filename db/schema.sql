@@ -131,6 +131,8 @@ CREATE TABLE BRISOMARDET (
 CREATE INDEX IX_BRISOMARDET ON BRISOMARDET (NROSOLICITUD, SECUENCIA);
 -- the reserved stock of an article sums its accepted lines
 CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO);
+-- the pending list starts from the pending lines
+CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);
 
 -- ---------------------------------------------------------------------------
 -- Articles, units, stock

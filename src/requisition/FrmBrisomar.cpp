@@ -659,7 +659,9 @@ using Ligado = std::array<QString, 3>;
 // Origins compared as the database compares them (case and trailing blanks
 // ignored).
 struct MenorTSQL {
-    bool operator()(const QString& a, const QString& b) const { return ColacionTSQL::Compara(a, b) < 0; }
+    bool operator()(const QByteArray& a, const QByteArray& b) const {
+        return ColacionTSQL::ComparaUtf8(a.constData(), int(a.size()), b.constData(), int(b.size())) < 0;
+    }
 };
 
 bool EsEmbebida() {
@@ -762,43 +764,46 @@ void FrmBrisomar::CargaPendientes() {
                 f.ValorNoNulo(r.Fields(QStringLiteral("fecha"))).Texto(),
                 f.ValorNoNulo(r.Fields(QStringLiteral("TC"))).Texto()};
     };
-    std::map<QString, Ligado, MenorTSQL> ligados;
+    std::map<QByteArray, Ligado, MenorTSQL> ligados;
     const bool hayOrigen = std::any_of(origenes.cbegin(), origenes.cend(), [](const QString& o) { return !o.trimmed().isEmpty(); });
     if (hayOrigen && EsEmbebida()) {
         // The embedded file reads them all at once: the vouchers of every
-        // listed origin in storage order, so the first one met for an
+        // listed origin in storage order (ID), so the first one met for an
         // origin is the one its own query would give first.
-        d.AbreRecordset(QStringLiteral("select v_mv_cpte.* from v_mv_cpte where nroordendetrabajo in (select "
+        d.AbreRecordset(QStringLiteral("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
+                                       "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
                                        "BRISOMARDET.CPTEORIGEN FROM BRISOMAR INNER JOIN BRISOMARDET ON "
                                        "BRISOMAR.NROSOLICITUD = BRISOMARDET.NROSOLICITUD WHERE ") +
                             donde + QStringLiteral(") order by v_mv_cpte.ID"),
                         rsCpte, nullptr, 0, 1);
         try {
             for (; !rsCpte.Eof(); rsCpte.MoveNext())
-                ligados.emplace(f.ValorNoNulo(rsCpte.Fields(QStringLiteral("nroordendetrabajo"))).Texto(), leeLigado(rsCpte));
+                ligados.emplace(f.ValorNoNulo(rsCpte.Fields(QStringLiteral("nroordendetrabajo"))).Texto().toUtf8(),
+                                leeLigado(rsCpte));
         } catch (...) {
             if (rsCpte.Abierto()) d.CierraRecordset(rsCpte);
             throw;
         }
         d.CierraRecordset(rsCpte);
     }
-    std::map<QString, Ligado, MenorTSQL> leidosUnoAUno;
+    std::map<QByteArray, Ligado, MenorTSQL> leidosUnoAUno;
     for (int i = 0; i < filas.size(); ++i) {
         const QString& origen = origenes[i];
         if (origen.trimmed().isEmpty()) continue;
         const Ligado* ligado = nullptr;
         if (hayOrigen && EsEmbebida()) {
-            auto e = ligados.find(origen);
+            auto e = ligados.find(origen.toUtf8());
             if (e != ligados.end()) ligado = &e->second;
         } else {
-            auto e = leidosUnoAUno.find(origen);
+            const QByteArray clave = origen.toUtf8();
+            auto e = leidosUnoAUno.find(clave);
             if (e == leidosUnoAUno.end()) {
                 Ligado v;
                 d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") + LiteralSQL::Texto(origen),
                                 rsCpte, nullptr, 0, 1);
                 if (!rsCpte.Eof()) v = leeLigado(rsCpte);
                 d.CierraRecordset(rsCpte);
-                e = leidosUnoAUno.emplace(origen, v).first;
+                e = leidosUnoAUno.emplace(clave, v).first;
             }
             ligado = &e->second;
         }

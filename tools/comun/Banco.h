@@ -129,8 +129,9 @@ inline bool SiembraArticulos(sqlite3* db, int n) {
 }
 
 // A store room's past over the first `articulos` seeded articles: `lineas`
-// requisition lines (20 per requisition of another user, finalized or with
-// no line pending, so the pending lists stay as they were) and lineas / 4
+// requisition lines (20 per requisition of another user, every line accepted
+// or rejected, one requisition in ten not finalized, so the pending lists
+// stay as they were) and lineas / 4
 // vouchers of several kinds, each with four input lines, a stock movement
 // per input of the stock vouchers, and quotes that name a past work order.
 inline bool SiembraHistoria(sqlite3* db, int lineas, int articulos) {
@@ -157,8 +158,8 @@ inline bool SiembraHistoria(sqlite3* db, int lineas, int articulos) {
                                 LigaTexto(st, 1, QStringLiteral("8%1H").arg(s, 11, 10, QLatin1Char('0')).toUtf8());
                                 LigaTexto(st, 2, ArticuloBanco((i * 7) % articulos).toUtf8());
                                 sqlite3_bind_int(st, 3, 1 + i % 9);
-                                // an open requisition has no pending line left
-                                sqlite3_bind_int(st, 4, s % 10 == 0 ? (i % 2 ? 0 : 2) : i % 3);
+                                // attended: accepted or rejected, none pending
+                                sqlite3_bind_int(st, 4, i % 2 ? 0 : 2);
                                 sqlite3_bind_int(st, 5, i % 20 + 1);
                                 LigaTexto(st, 6, idCpte((s * 4 + 2) % std::max(1, cptes)));
                             });

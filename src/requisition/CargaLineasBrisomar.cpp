@@ -86,7 +86,12 @@ public:
         }
         pendientes_ = f_.MSFlexGrid1.Enabled;
         f_.MSFlexGrid1.Enabled = false;
-        if (f_.Ventana) f_.Ventana->setEnabled(false);
+        // The window takes no input and is not drawn while the lines come
+        // in: the banner, a window of its own, shows the count.
+        if (f_.Ventana) {
+            f_.Ventana->setEnabled(false);
+            f_.Ventana->setUpdatesEnabled(false);
+        }
         redraw_ = f_.MSFlexGrid2.Redraw();
         f_.MSFlexGrid2.SetRedraw(false);
         emit f_.Cambiado();
@@ -99,7 +104,10 @@ public:
         for (BotonComando* b : Botones()) b->Enabled = botones_[i++];
         for (int p = 1; p <= 8; ++p) f_.HabilitaPropiedad(p, propiedades_[p - 1]);
         f_.MSFlexGrid1.Enabled = pendientes_;
-        if (f_.Ventana) f_.Ventana->setEnabled(true);
+        if (f_.Ventana) {
+            f_.Ventana->setUpdatesEnabled(true);
+            f_.Ventana->setEnabled(true);
+        }
         c_.cargando_ = false;
         emit f_.Cambiado();
         // Switching the window off took the focus away: the lines get it

@@ -129,10 +129,12 @@ CREATE TABLE BRISOMARDET (
     CONSTRAINT w_BRISOMARDET_CPTEORIGEN CHECK (length(CPTEORIGEN) <= 13)
 );
 CREATE INDEX IX_BRISOMARDET ON BRISOMARDET (NROSOLICITUD, SECUENCIA);
--- the reserved stock of an article sums its accepted lines
-CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO);
+-- the reserved stock of an article sums its accepted lines of requisitions
+-- not finalized: both read from the indexes alone
+CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO, NROSOLICITUD, CANTIDAD);
 -- the pending list starts from the pending lines
 CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);
+CREATE INDEX IX_BRISOMAR_FINALIZADA ON BRISOMAR (NROSOLICITUD, FINALIZADA);
 
 -- ---------------------------------------------------------------------------
 -- Articles, units, stock

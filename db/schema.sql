@@ -129,6 +129,12 @@ CREATE TABLE BRISOMARDET (
     CONSTRAINT w_BRISOMARDET_CPTEORIGEN CHECK (length(CPTEORIGEN) <= 13)
 );
 CREATE INDEX IX_BRISOMARDET ON BRISOMARDET (NROSOLICITUD, SECUENCIA);
+-- the reserved stock of an article sums its accepted lines of requisitions
+-- not finalized: both read from the indexes alone
+CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO, NROSOLICITUD, CANTIDAD);
+-- the pending list starts from the pending lines
+CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);
+CREATE INDEX IX_BRISOMAR_FINALIZADA ON BRISOMAR (NROSOLICITUD, FINALIZADA);
 
 -- ---------------------------------------------------------------------------
 -- Articles, units, stock
@@ -395,6 +401,8 @@ CREATE TABLE VT_MA_PRECIOS_ARTICULOS (
     TIPOLISTA  VARCHAR(1) COLLATE TSQLCI,
     CONIVA     BIT
 );
+-- an article's row of a price list, read per voucher line
+CREATE INDEX IX_VT_MA_PRECIOS_ARTICULOS ON VT_MA_PRECIOS_ARTICULOS (IDARTICULO, IDLISTA, TIPOLISTA);
 
 -- Origins of imported goods.
 CREATE TABLE v_ta_origen (
@@ -572,6 +580,9 @@ CREATE TABLE V_MV_CPTE (
     CONSTRAINT w_V_MV_CPTE_TC CHECK (length(TC) <= 4),
     CONSTRAINT w_V_MV_CPTE_IDCOMPROBANTE CHECK (length(IDCOMPROBANTE) <= 13)
 );
+-- the vouchers that refer to an order: the pending list's linked voucher,
+-- the work order's quote
+CREATE INDEX IX_V_MV_CPTE_ORDEN ON V_MV_CPTE (NROORDENDETRABAJO);
 
 -- Article lines of the sales-side vouchers. No FECHA, CUENTA, NOMBRE,
 -- IDVENDEDOR, MONEDA or USUARIO: the voucher list joins V_MV_CPTE and names
@@ -625,6 +636,8 @@ CREATE TABLE V_MV_CPTEINSUMOS (
     NRO_SERIE          TEXT COLLATE TSQLCI
 );
 CREATE INDEX IX_V_MV_CPTEINSUMOS ON V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA);
+-- a saved requisition raises the prepared quantity of its order's inputs by article
+CREATE INDEX IX_V_MV_CPTEINSUMOS_ARTICULO ON V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO);
 
 -- Purchase-side voucher headers (quotation requests, purchase orders,
 -- supplier invoices and delivery notes). Two suppliers may hold the same type

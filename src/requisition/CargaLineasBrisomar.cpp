@@ -10,6 +10,7 @@
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/EditorCelda.h"
 #include "startup/Dll_Display.h"
 #include "startup/Globales.h"
 #include "startup/Rutinas.h"
@@ -115,7 +116,12 @@ public:
         }
         pendientes_ = f_.MSFlexGrid1.Enabled;
         f_.MSFlexGrid1.Enabled = false;
-        if (f_.Ventana) f_.Ventana->setEnabled(false);
+        // The window takes no input and is not drawn while the lines come
+        // in: the banner, a window of its own, shows the count.
+        if (f_.Ventana) {
+            f_.Ventana->setEnabled(false);
+            f_.Ventana->setUpdatesEnabled(false);
+        }
         redraw_ = f_.MSFlexGrid2.Redraw();
         f_.MSFlexGrid2.SetRedraw(false);
         emit f_.Cambiado();
@@ -128,7 +134,10 @@ public:
         for (BotonComando* b : Botones()) b->Enabled = botones_[i++];
         for (int p = 1; p <= 8; ++p) f_.HabilitaPropiedad(p, propiedades_[p - 1]);
         f_.MSFlexGrid1.Enabled = pendientes_;
-        if (f_.Ventana) f_.Ventana->setEnabled(true);
+        if (f_.Ventana) {
+            f_.Ventana->setUpdatesEnabled(true);
+            f_.Ventana->setEnabled(true);
+        }
         c_.cargando_ = false;
         // The status bar was drawn when the cursor reached the last line,
         // before its quantity was written: it shows that line as it is now.
@@ -152,6 +161,7 @@ private:
     bool propiedades_[8]{};
     bool pendientes_ = true;
     bool redraw_ = true;
+    EditorCelda::CargaMasiva masiva_;
 };
 
 CargaLineasBrisomar::CargaLineasBrisomar(FrmBrisomar& ventana) : QObject(&ventana), f(ventana) {

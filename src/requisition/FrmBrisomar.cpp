@@ -5,6 +5,8 @@
 #include "platform/Regional.h"
 #include "platform/Reloj.h"
 #include "platform/Respondedor.h"
+#include "platform/db/ColacionTSQL.h"
+#include "platform/db/ConexionSQLite.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/AnfitrionDialogos.h"
 #include "platform/ui/Formularios.h"
@@ -16,6 +18,10 @@
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
 #include <QHash>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 const QString kTituloAviso = QStringLiteral("Aviso al operador");
@@ -660,6 +666,40 @@ void FrmBrisomar::InicializaGrids() {
     }, ReglaOmiteCinco(QStringLiteral("Inicializa")));
 }
 
+namespace {
+// A linked voucher: its IdComprobante, fecha and TC, as text.
+using Ligado = std::array<QString, 3>;
+
+// Origins compared as the database compares them (case and trailing blanks
+// ignored).
+struct MenorTSQL {
+    bool operator()(const QByteArray& a, const QByteArray& b) const {
+        return ColacionTSQL::ComparaUtf8(a.constData(), int(a.size()), b.constData(), int(b.size())) < 0;
+    }
+};
+
+bool EsEmbebida() {
+    return gDatos().ServidorSesion.trimmed().compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0;
+}
+
+// What tells whether the embedded file changed: the commits of other
+// connections and the rows this one changed. None for another back end.
+struct EstadoBase {
+    qint64 version = 0, cambios = 0;
+};
+std::optional<EstadoBase> EstadoBaseEmbebida() {
+    auto* c = dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual());
+    if (!c || !c->Manejador()) return std::nullopt;
+    sqlite3* db = c->Manejador();
+    sqlite3_stmt* st = nullptr;
+    std::optional<EstadoBase> e;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        e = EstadoBase{sqlite3_column_int64(st, 0), sqlite3_total_changes64(db)};
+    sqlite3_finalize(st);
+    return e;
+}
+}  // namespace
+
 void FrmBrisomar::CargaPendientes() {
     KelvaraDatos& d = gDatos();
     const bool todos = d.EsAdministrador();
@@ -687,60 +727,128 @@ void FrmBrisomar::CargaPendientes() {
               QStringLiteral(") GROUP BY BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA,BRISOMARDET.cpteorigen, "
                              "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
                              "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD");
+    // Nothing changed in the database since the last read of this same
+    // list (a NUEVO, a cancellation): the rows are the ones read then.
+    const std::optional<EstadoBase> estado = EstadoBaseEmbebida();
+    const QString base = d.ServidorSesion + QLatin1Char('|') + d.BaseDatosSesion;
+    PendientesLeidos& leidos = pendientesLeidos_;
+    if (estado && leidos.valido && leidos.sql == sql && leidos.base == base && leidos.version == estado->version &&
+        leidos.cambios == estado->cambios) {
+        LlenaPendientes(leidos.filas);
+        emit Cambiado();
+        return;
+    }
+    leidos.valido = false;
+
+    // The list's conditions, which its linked vouchers' query repeats.
+    QString donde = QStringLiteral("BRISOMAR.UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
+                    QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null))");
+    if (!todos) donde += QStringLiteral(" AND (BRISOMAR.USUARIO = ") + LiteralSQL::Texto(gUsuario) + QStringLiteral(")");
+
     KelvaraFunciones& f = gFunciones();
+    QVector<std::array<QString, 8>> filas;
+    QVector<QString> origenes;
     Recordset rs, rsCpte;
     d.AbreRecordset(sql, rs, nullptr, 0, 1);
-    MSFlexGrid1.SetRedraw(false);
-    int fila = 0;
-    // The linked voucher of each origin, read once however many rows share it.
-    QHash<QString, std::array<QString, 3>> ligados;
     try {
         for (; !rs.Eof(); rs.MoveNext()) {
-            const QString origen = f.ValorNoNulo(rs.Fields(QStringLiteral("cpteorigen"))).Texto();
-            auto ligado = ligados.constFind(origen);
-            if (ligado == ligados.constEnd()) {
-                std::array<QString, 3> v;
-                // A line without an origin has no linked voucher: a voucher
-                // whose order field is empty text is not one.
-                if (!origen.trimmed().isEmpty()) {
-                    d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") +
-                                        LiteralSQL::Texto(origen),
-                                    rsCpte, nullptr, 0, 1);
-                    if (!rsCpte.Eof()) {
-                        v[0] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("IdComprobante"))).Texto();
-                        v[1] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("fecha"))).Texto();
-                        v[2] = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("TC"))).Texto();
-                    }
-                    d.CierraRecordset(rsCpte);
-                }
-                ligado = ligados.insert(origen, v);
-            }
-            const QString& idLigado = (*ligado)[0];
-            const QString& fechaLigado = (*ligado)[1];
-            const QString& tcLigado = (*ligado)[2];
-            MSFlexGrid1.SetRows(fila + 2);
-            ++fila;
             const auto texto = [&](const char* campo) { return f.ValorNoNulo(rs.Fields(QString::fromLatin1(campo))).Texto(); };
-            MSFlexGrid1.SetTextMatrix(fila, 0, texto("NroSolicitud"));
-            MSFlexGrid1.SetTextMatrix(fila, 1, texto("FechaCarga"));
-            MSFlexGrid1.SetTextMatrix(fila, 2, texto("FechaComprometido"));
-            MSFlexGrid1.SetTextMatrix(fila, 3, texto("comentario"));
-            MSFlexGrid1.SetTextMatrix(fila, 7, texto("Usuario"));
-            MSFlexGrid1.SetTextMatrix(fila, 6, texto("MODO"));
-            MSFlexGrid1.SetTextMatrix(fila, 4, tcLigado + idLigado);
-            MSFlexGrid1.SetTextMatrix(fila, 5, fechaLigado);
+            std::array<QString, 8> fila;
+            fila[0] = texto("NroSolicitud");
+            fila[1] = texto("FechaCarga");
+            fila[2] = texto("FechaComprometido");
+            fila[3] = texto("comentario");
+            fila[7] = texto("Usuario");
+            fila[6] = texto("MODO");
+            filas << fila;
+            origenes << texto("cpteorigen");
         }
     } catch (...) {
-        MSFlexGrid1.SetRedraw(true);
         if (rs.Abierto()) d.CierraRecordset(rs);
         throw;
+    }
+    d.CierraRecordset(rs);
+
+    // The voucher linked to each origin: the first voucher of V_MV_CPTE
+    // whose NROORDENDETRABAJO is the origin, read once however many rows
+    // share it. An empty origin links none (it would match any voucher
+    // that refers to no order).
+    const auto leeLigado = [&](Recordset& r) -> Ligado {
+        return {f.ValorNoNulo(r.Fields(QStringLiteral("IdComprobante"))).Texto(),
+                f.ValorNoNulo(r.Fields(QStringLiteral("fecha"))).Texto(),
+                f.ValorNoNulo(r.Fields(QStringLiteral("TC"))).Texto()};
+    };
+    std::map<QByteArray, Ligado, MenorTSQL> ligados;
+    const bool hayOrigen = std::any_of(origenes.cbegin(), origenes.cend(), [](const QString& o) { return !o.trimmed().isEmpty(); });
+    if (hayOrigen && EsEmbebida()) {
+        // The embedded file reads them all at once: the vouchers of every
+        // listed origin in storage order (ID), so the first one met for an
+        // origin is the one its own query would give first.
+        d.AbreRecordset(QStringLiteral("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
+                                       "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
+                                       "BRISOMARDET.CPTEORIGEN FROM BRISOMAR INNER JOIN BRISOMARDET ON "
+                                       "BRISOMAR.NROSOLICITUD = BRISOMARDET.NROSOLICITUD WHERE ") +
+                            donde + QStringLiteral(") order by v_mv_cpte.ID"),
+                        rsCpte, nullptr, 0, 1);
+        try {
+            for (; !rsCpte.Eof(); rsCpte.MoveNext())
+                ligados.emplace(f.ValorNoNulo(rsCpte.Fields(QStringLiteral("nroordendetrabajo"))).Texto().toUtf8(),
+                                leeLigado(rsCpte));
+        } catch (...) {
+            if (rsCpte.Abierto()) d.CierraRecordset(rsCpte);
+            throw;
+        }
+        d.CierraRecordset(rsCpte);
+    }
+    std::map<QByteArray, Ligado, MenorTSQL> leidosUnoAUno;
+    for (int i = 0; i < filas.size(); ++i) {
+        const QString& origen = origenes[i];
+        if (origen.trimmed().isEmpty()) continue;
+        const Ligado* ligado = nullptr;
+        if (hayOrigen && EsEmbebida()) {
+            auto e = ligados.find(origen.toUtf8());
+            if (e != ligados.end()) ligado = &e->second;
+        } else {
+            const QByteArray clave = origen.toUtf8();
+            auto e = leidosUnoAUno.find(clave);
+            if (e == leidosUnoAUno.end()) {
+                Ligado v;
+                d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") + LiteralSQL::Texto(origen),
+                                rsCpte, nullptr, 0, 1);
+                if (!rsCpte.Eof()) v = leeLigado(rsCpte);
+                d.CierraRecordset(rsCpte);
+                e = leidosUnoAUno.emplace(clave, v).first;
+            }
+            ligado = &e->second;
+        }
+        if (!ligado) continue;
+        filas[i][4] = (*ligado)[2] + (*ligado)[0];
+        filas[i][5] = (*ligado)[1];
+    }
+    LlenaPendientes(filas);
+    if (estado) {
+        leidos.filas = filas;
+        leidos.sql = sql;
+        leidos.base = base;
+        leidos.version = estado->version;
+        leidos.cambios = estado->cambios;
+        leidos.valido = true;
+    }
+    emit Cambiado();
+}
+
+void FrmBrisomar::LlenaPendientes(const QVector<std::array<QString, 8>>& filas) {
+    MSFlexGrid1.SetRedraw(false);
+    int fila = 0;
+    for (const std::array<QString, 8>& l : filas) {
+        MSFlexGrid1.SetRows(fila + 2);
+        ++fila;
+        for (int c : {0, 1, 2, 3, 7, 6, 4, 5}) MSFlexGrid1.SetTextMatrix(fila, c, l[c]);
     }
     // Nothing pending: no rows of an earlier fill stay behind, only the
     // one empty row the grid keeps under its titles.
     if (fila == 0 && MSFlexGrid1.Rows() > 2) MSFlexGrid1.SetRows(2);
     MSFlexGrid1.SetRedraw(true);
-    d.CierraRecordset(rs);
-    emit Cambiado();
 }
 
 void FrmBrisomar::MSFlexGrid1_Click() {

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <array>
 #include <functional>
 #include <memory>
@@ -265,4 +266,15 @@ signals:
 private:
     void Avisa(const QString& funcion);
     void NumeroVacio();
+    // The pending list as last read (one entry per list row, its 8 cells),
+    // the query that read it and the state of the database then: while the
+    // database has not changed, a new fill takes the rows from here.
+    struct PendientesLeidos {
+        QVector<std::array<QString, 8>> filas;
+        QString sql;
+        QString base;
+        qint64 version = -1, cambios = -1;
+        bool valido = false;
+    } pendientesLeidos_;
+    void LlenaPendientes(const QVector<std::array<QString, 8>>& filas);
 };

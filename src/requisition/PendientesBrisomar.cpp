@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QPointer>
 #include <QVector>
+#include <memory>
 
 namespace {
 
@@ -149,8 +150,18 @@ void EnlazaPendientes(FrmBrisomar& f, FrmBrisomarVista* vista) {
     EnlazaConsultas(f, vista);
     if (!vista) return;
     QPointer<VistaGrilla> grilla = vista->Pendientes();
-    QObject::connect(&f, &FrmBrisomar::Cambiado, vista, [&f, grilla] {
-        if (grilla) AjustaAnchos(f.MSFlexGrid1, QFontMetrics(grilla->font()));
-    });
-    if (grilla) AjustaAnchos(f.MSFlexGrid1, QFontMetrics(grilla->font()));
+    // The columns are measured again only after the list's rows or texts
+    // changed, not at every change of the window (a bulk load changes it
+    // at every line).
+    auto cambiada = std::make_shared<bool>(true);
+    const auto marca = [cambiada] { *cambiada = true; };
+    QObject::connect(&f.MSFlexGrid1, &Grilla::EstructuraCambiada, vista, marca);
+    QObject::connect(&f.MSFlexGrid1, &Grilla::CeldaCambiada, vista, marca);
+    const auto ajusta = [&f, grilla, cambiada] {
+        if (!grilla || !*cambiada) return;
+        AjustaAnchos(f.MSFlexGrid1, QFontMetrics(grilla->font()));
+        *cambiada = false;
+    };
+    QObject::connect(&f, &FrmBrisomar::Cambiado, vista, ajusta);
+    ajusta();
 }

@@ -164,6 +164,7 @@ void Dll_Display::CartelInicio(const QString& Titulo, bool PermiteCancelar) {
     ventana_->Caption = Titulo;
     ventana_->CancelarVisible = PermiteCancelar;
     ventana_->Visible = true;
+    pintado_.invalidate();
     if (vista_) {
         QWidget* activa = QApplication::activeWindow();
         if (activa && activa != vista_.get()) vista_->anterior_ = activa;
@@ -178,9 +179,13 @@ void Dll_Display::CartelMostrar(bool& Cancelado, const std::optional<Valor>& L1,
     const std::optional<Valor>* lineas[3] = {&L1, &l2, &l3};
     for (int i = 0; i < 3; ++i)
         if (lineas[i]->has_value()) ventana_->LblCtrol[i] = TextoNoNulo(**lineas[i]);
-    if (vista_) {
+    // The lines are drawn at most about ten times a second: a long load
+    // would otherwise spend more on drawing its count than on its lines.
+    // The events still run at every call, so Cancel is seen at once.
+    if (vista_ && (!pintado_.isValid() || pintado_.elapsed() >= 100)) {
         vista_->Refresca();
         if (vista_->isVisible()) vista_->repaint();
+        pintado_.start();
     }
     Cancelado = ventana_->Cancelado();
     if (QCoreApplication::instance()) QCoreApplication::processEvents();

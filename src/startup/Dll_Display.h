@@ -9,6 +9,7 @@
 // The banner never takes the keyboard focus: keys typed while it shows keep
 // going to the window under it.
 #include "platform/Valor.h"
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -62,6 +63,8 @@ private:
     void Crea();
     std::unique_ptr<Lbf_CtrlDisplay> ventana_;
     std::unique_ptr<VistaCtrlDisplay> vista_;
+    // When the banner was last drawn by CartelMostrar.
+    QElapsedTimer pintado_;
     bool siempreVisible_ = true;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Teclas.h"
 #include "platform/ui/VistaGrilla.h"
 #include "support/QtGtest.h"
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,4 +222,27 @@ TEST_F(Editor, OnScreenEnterCommitsAndEscapeCancels) {
     PulsaTecla(ed, Qt::Key_Escape, QString(QChar(27)));
     EXPECT_FALSE(ed->isVisible());
     EXPECT_EQ(g.TextMatrix(1, 1), QString());
+}
+
+// Enter lets the pending events run, except while a loader feeds lines
+// through the editor: the loader's banner lets them run once per line.
+TEST_F(Editor, EnterLetsTheEventsRunExceptDuringABulkLoad) {
+    AppDePrueba();
+    int corridos = 0;
+    const auto enter = [&] {
+        QTimer::singleShot(0, [&corridos] { ++corridos; });
+        e.Abre(Tecla::Espacio);
+        Teclea(QStringLiteral("bien"));
+        e.TeclaEnEditor(Tecla::Enter);
+    };
+    {
+        EditorCelda::CargaMasiva carga;
+        enter();
+        EXPECT_EQ(corridos, 0);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(corridos, 1);
+    g.MueveA(1, 0);
+    enter();
+    EXPECT_EQ(corridos, 2);
 }

@@ -6,6 +6,8 @@
 #include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionSQLite.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -455,6 +457,47 @@ TEST_F(EsquemaDemo, LasFilasEstanEnOrdenDeClave) {
                                           << ")";
         }
     }
+}
+
+// A file made before the indexes of the growing tables were added gets
+// them when it is opened; one that may only be read opens all the same.
+TEST(EsquemaIndices, UnArchivoSinLosIndicesLosRecibeAlAbrirse) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("vieja.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, &error)) << error.toStdString();
+    const QStringList nuevos{QStringLiteral("IX_BRISOMARDET_ARTICULO"), QStringLiteral("IX_BRISOMARDET_ESTADO"),
+                             QStringLiteral("IX_BRISOMAR_FINALIZADA"), QStringLiteral("IX_V_MV_CPTE_ORDEN"),
+                             QStringLiteral("IX_VT_MA_PRECIOS_ARTICULOS"), QStringLiteral("IX_V_MV_CPTEINSUMOS_ARTICULO")};
+    const auto cuenta = [&nuevos](sqlite3* db) {
+        int n = 0;
+        for (const QString& i : nuevos) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = ?", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, i.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) n += sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+        }
+        return n;
+    };
+    {
+        auto cn = ConexionSQLite::Abre(archivo, &error);
+        ASSERT_TRUE(cn) << error.toStdString();
+        ASSERT_EQ(cuenta(cn->Manejador()), nuevos.size());
+        for (const QString& i : nuevos)
+            ASSERT_EQ(sqlite3_exec(cn->Manejador(), ("DROP INDEX " + i).toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(cuenta(cn->Manejador()), 0);
+    }
+    QFile::setPermissions(archivo, QFile::ReadOwner);
+    if (!QFileInfo(archivo).isWritable()) {
+        auto lectura = ConexionSQLite::Abre(archivo, &error);
+        ASSERT_TRUE(lectura) << error.toStdString();
+        EXPECT_EQ(cuenta(lectura->Manejador()), 0);
+    }
+    QFile::setPermissions(archivo, QFile::ReadOwner | QFile::WriteOwner);
+    auto cn = ConexionSQLite::Abre(archivo, &error);
+    ASSERT_TRUE(cn) << error.toStdString();
+    EXPECT_EQ(cuenta(cn->Manejador()), nuevos.size());
 }
 
 // The statistics database is a file of its own with one row, the time-out.

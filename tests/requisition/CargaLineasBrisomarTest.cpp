@@ -16,6 +16,8 @@
 #include "requisition/PendientesBrisomar.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
+#include <QApplication>
+#include <QWidget>
 
 namespace {
 
@@ -217,6 +219,29 @@ TEST_F(CargaLineas, MientrasCargaLosDemasComandosEstanApagados) {
     EXPECT_EQ(f->Propiedad(2), grabar);
     EXPECT_TRUE(f->CmdInsertar.Enabled);
     EXPECT_EQ(anfitrion.Pendientes(), 0);
+}
+
+// While a load runs the window takes no input and is not drawn (the
+// banner, a window of its own, is); both come back when it ends.
+TEST_F(CargaLineas, MientrasCargaLaVentanaNoSeDibuja) {
+    static int argc = 1;
+    static char nombre[] = "CargaLineasBrisomarTest";
+    static char* argv[] = {nombre, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    QWidget ventana;
+    f->Ventana = &ventana;
+    int vistas = 0;
+    cartel.durante = [&] {
+        ++vistas;
+        EXPECT_FALSE(ventana.isEnabled());
+        EXPECT_FALSE(ventana.updatesEnabled());
+    };
+    Elige(QStringLiteral("OT"), kOT245);
+    f->cmdCargarTomaPedido_Click();
+    f->Ventana = nullptr;
+    EXPECT_EQ(vistas, 5);
+    EXPECT_TRUE(ventana.isEnabled());
+    EXPECT_TRUE(ventana.updatesEnabled());
 }
 
 TEST_F(CargaLineas, LineasRechazadasMarcadasYListadas) {

@@ -4,6 +4,7 @@
 // and what a requisition that changed since the list was read does.
 #include "EntornoSolicitud.h"
 #include "platform/Respondedor.h"
+#include "platform/db/ConexionSQLite.h"
 #include "platform/ui/VistaGrilla.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmSolicitudesFinalizadas.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QSet>
+#include <sqlite3.h>
 
 namespace {
 
@@ -221,6 +223,61 @@ TEST_F(PendientesBrisomarTest, ALongListHasEveryRow) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
+// The voucher linked to an origin is the first one stored whose order is
+// that origin, compared as the database compares (case and trailing blanks
+// aside); an empty origin links none, not a voucher that names no order.
+TEST_F(PendientesBrisomarTest, EachOriginShowsItsFirstLinkedVoucherAndAnEmptyOneNone) {
+    Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, NROORDENDETRABAJO) VALUES "
+                       "('PR', '000100000901X', '01/02/2024', 'ot0001000077x  '), "
+                       "('PR', '000100000902X', '02/02/2024', 'OT0001000077X'), "
+                       "('RM', '000100000903X', '03/02/2024', '')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES "
+                       "('000100000030X', 'JUAN', '   1'), ('000100000031X', 'JUAN', '   1')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
+                       "('000100000030X', 'TUE8', 1, 1, 'OT', 'OT0001000077X'), "
+                       "('000100000031X', 'TUE8', 1, 1, '', '')"));
+    FrmBrisomar& w = Abre();
+    const int conOrden = FilaDe(w, QStringLiteral("000100000030X")), sinOrden = FilaDe(w, QStringLiteral("000100000031X"));
+    ASSERT_GT(conOrden, 0);
+    ASSERT_GT(sinOrden, 0);
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(conOrden, 4), QStringLiteral("PR000100000901X"));
+    EXPECT_FALSE(w.MSFlexGrid1.TextMatrix(conOrden, 5).isEmpty());
+    EXPECT_TRUE(w.MSFlexGrid1.TextMatrix(sinOrden, 4).isEmpty());
+    EXPECT_TRUE(w.MSFlexGrid1.TextMatrix(sinOrden, 5).isEmpty());
+}
+
+// NUEVO or a cancellation with nothing changed in the database shows the
+// list without reading it again; a change made meanwhile by another
+// connection is read.
+TEST_F(PendientesBrisomarTest, TheListIsReadAgainOnlyWhenTheDatabaseChanged) {
+    FrmBrisomar& w = Abre();
+    const int filas = w.MSFlexGrid1.Rows();
+    QStringList antes;
+    for (int r = 1; r < filas; ++r)
+        for (int c = 0; c < 8; ++c) antes << w.MSFlexGrid1.TextMatrix(r, c);
+    int lecturas = 0;
+    sqlite3* db = static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void* n, void* st, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
+        if (sql && QByteArray(sql).toUpper().contains("BRISOMARDET")) ++*static_cast<int*>(n);
+        return 0;
+    }, &lecturas);
+    w.Inicializa();
+    EXPECT_EQ(lecturas, 0);
+    QStringList despues;
+    ASSERT_EQ(w.MSFlexGrid1.Rows(), filas);
+    for (int r = 1; r < filas; ++r)
+        for (int c = 0; c < 8; ++c) despues << w.MSFlexGrid1.TextMatrix(r, c);
+    EXPECT_EQ(despues, antes);
+
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000040X', 'JUAN', '   1')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA) VALUES ('000100000040X', 'TUE8', 1, 1)"));
+    w.Inicializa();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    EXPECT_GT(lecturas, 0);
+    EXPECT_GT(FilaDe(w, QStringLiteral("000100000040X")), 0);
+}
+
 // The demo's status window, for the administrator, shows each state in its
 // colour: an accepted line with its authorisation, a rejected and a pending one.
 TEST_F(PendientesBrisomarTest, TheDemoStatusWindowShowsEveryState) {
@@ -253,6 +310,28 @@ TEST_F(PendientesBrisomarTest, TheViewShowsTheDatesWhole) {
         EXPECT_GT(f->MSFlexGrid1.ColWidth(c) / Grilla::TwipsPorPixel, fm.horizontalAdvance(texto)) << c;
     }
     EXPECT_EQ(f->MSFlexGrid1.ColWidth(3), 3000);
+}
+
+// The view measures the list's columns again only after its rows changed,
+// not at every change of the window (a bulk load changes it at every line).
+TEST_F(PendientesBrisomarTest, TheViewRefitsTheListOnlyWhenItsRowsChange) {
+    static int argc = 1;
+    static char nombre[] = "PendientesBrisomarTest";
+    static char* argv[] = {nombre, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    Fija(P());
+    f = std::make_unique<FrmBrisomar>();
+    FrmBrisomarVista vista(*f);
+    EnlazaPendientes(*f, &vista);
+    f->Form_Load();
+    const QFontMetrics fm(vista.Pendientes()->font());
+    const QString fecha = f->MSFlexGrid1.TextMatrix(1, 1);
+    ASSERT_FALSE(fecha.isEmpty());
+    f->MSFlexGrid1.SetColWidth(1, 300);
+    emit f->Cambiado();
+    EXPECT_EQ(f->MSFlexGrid1.ColWidth(1), 300);
+    f->Inicializa();
+    EXPECT_GT(f->MSFlexGrid1.ColWidth(1) / Grilla::TwipsPorPixel, fm.horizontalAdvance(fecha));
 }
 
 }  // namespace

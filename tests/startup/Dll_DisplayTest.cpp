@@ -2,9 +2,11 @@
 #include "startup/Dll_Display.h"
 #include "startup/Globales.h"
 #include "support/QtGtest.h"
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(Cartel, LinesLeftOutKeepTheirTextAndNullEmptiesOne) {
@@ -127,4 +129,36 @@ TEST(Cartel, OnScreenItIsFramelessTranslucentTopmostAndNeverTakesTheFocus) {
     EXPECT_FALSE(boton->isVisible());
     d.CartelCerrar();
     EXPECT_EQ(d.Vista(), nullptr);
+}
+
+// A long load reports every line: the banner is drawn at most about ten
+// times a second, yet its count moves on and Cancel is seen at once.
+TEST(Cartel, ManyLinesInAMomentDrawTheBannerOnlyAFewTimes) {
+    AppDePrueba();
+    Dll_Display d;
+    d.CartelInicio(QStringLiteral("Cargando Artículos"), true);
+    QWidget* v = d.Vista();
+    ASSERT_NE(v, nullptr);
+    struct CuentaPintadas : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } pintadas;
+    v->installEventFilter(&pintadas);
+    QElapsedTimer reloj;
+    reloj.start();
+    bool cancelado = false;
+    for (int i = 1; i <= 400; ++i)
+        d.CartelMostrar(cancelado, std::nullopt, QString::number(i) + QStringLiteral(" de 400"));
+    EXPECT_LE(pintadas.n, 3 + 2 * int(reloj.elapsed() / 100));
+    EXPECT_FALSE(cancelado);
+    QThread::msleep(120);
+    d.CartelMostrar(cancelado, std::nullopt, QStringLiteral("400 de 400"));
+    EXPECT_EQ(v->findChild<QLabel*>(QStringLiteral("LblCtrol1"))->text(), QStringLiteral("400 de 400"));
+    v->findChild<QPushButton*>(QStringLiteral("CmdDisplayCancelar"))->click();
+    d.CartelMostrar(cancelado, std::nullopt, QStringLiteral("401 de 400"));
+    EXPECT_TRUE(cancelado);
+    d.CartelCerrar();
 }

@@ -1,24 +1,25 @@
-// bench-carga-ot [INSUMOS [RONDAS]]: loads a work order of INSUMOS inputs
-// (1,000 by default) into the requisition window's lines grid through the
-// "Orden de Trabajo" loader — every line through the cell editor and the
-// field validation — on a fresh demo database, recording every statement
-// that reaches the connection; then runs those same statements, adapted, on
-// plain SQLite over an identical database. Prints the time per line, the
-// banner updates and grid notices per line, and the ratio of the two times:
-// the best of RONDAS rounds (5 by default) on each side.
+// bench-carga-ot [INSUMOS [RONDAS]] [--historia N] [--ventana]: loads a work
+// order of INSUMOS inputs (1,000 by default), each a different article, into
+// the requisition window's lines grid through the "Orden de Trabajo" loader —
+// every line through the cell editor and the field validation — on the demo
+// database with 1,000 (or INSUMOS) seeded articles and N stored requisition
+// lines and N/4 vouchers; then runs the statements of that load (recorded in
+// a run of their own) on plain SQLite over an identical database, each
+// statement shape prepared once. The best of RONDAS rounds (5) on each side.
+// With --ventana the window is shown on the current display (run it under
+// xvfb-run) and `ventana:` is the shown time over the time without a window.
 #include "../comun/BancoVentana.h"
 #include "platform/Regional.h"
 #include "platform/db/BaseEmbebida.h"
-#include "platform/db/ConexionEnvuelta.h"
-#include "platform/db/ConexionSQLite.h"
 #include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomar.h"
+#include "requisition/FrmBrisomarVista.h"
 #include "requisition/LineasBrisomar.h"
+#include "requisition/PendientesBrisomar.h"
 #include "startup/Dll_Display.h"
 #include "startup/Globales.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -37,83 +38,86 @@ public:
     long muestras = 0;
 };
 
-bool Siembra(const QString& archivo, int insumos) {
+bool Siembra(const QString& archivo, int insumos, int historia) {
     QString error;
+    if (!BaseEmbebida::Crea(archivo, true, &error)) {
+        std::fprintf(stderr, "bench-carga-ot: %s\n", qPrintable(error));
+        return false;
+    }
     auto cn = ConexionSQLite::Abre(archivo, &error);
     if (!cn) return false;
     sqlite3* db = cn->Manejador();
-    // Plain articles of the demo; every tenth input the composite kit.
-    const char* articulos[] = {"TOR840", "TUE8", "GUANIT", "ARA10", "BUL1050", "TUE10", "DIS115", "ACEH68", "TOR840"};
-    QString sql = QStringLiteral("BEGIN; INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, FECHA, APROBADO, "
-                                 "FINALIZADA, ANULADA, ANTICIPO) VALUES ('OT', '%1', 0, '11301001', '2024-03-04', 1, 0, 0, 0);")
-                      .arg(kOrden);
-    for (int i = 1; i <= insumos; ++i)
-        sql += QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
-                              "DESCRIPCION, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA) VALUES ('OT', '%1', 0, %2, '%3', "
-                              "'Insumo %2', 'UN', %4, 1);")
-                   .arg(kOrden)
-                   .arg(i)
-                   .arg(QString::fromLatin1(i % 10 == 0 ? "KITFIJ" : articulos[i % 9]))
-                   .arg(2 + i % 5);
-    sql += QStringLiteral("COMMIT;");
-    char* msg = nullptr;
-    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) == SQLITE_OK;
-    if (!ok) {
-        std::fprintf(stderr, "bench-carga-ot: %s\n", msg);
-        sqlite3_free(msg);
-    }
+    const int articulos = std::max(1000, insumos);
+    if (!SiembraArticulos(db, articulos) || !SiembraHistoria(db, historia, articulos)) return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    bool ok = sqlite3_exec(db,
+                           "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, FECHA, APROBADO, FINALIZADA, "
+                           "ANULADA, ANTICIPO) VALUES ('OT', '000100000888X', 0, '11301001', '2024-03-04', 1, 0, 0, 0)",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && InsertaFilas(db,
+                            "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                            "DESCRIPCION, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA) VALUES ('OT', '000100000888X', 0, ?1, ?2, "
+                            "?3, 'UN', ?4, 1)",
+                            insumos, [](sqlite3_stmt* st, int i) {
+                                sqlite3_bind_int(st, 1, i + 1);
+                                LigaTexto(st, 2, ArticuloBanco(i).toUtf8());
+                                LigaTexto(st, 3, QStringLiteral("Insumo %1").arg(i + 1).toUtf8());
+                                sqlite3_bind_int(st, 4, 2 + i % 5);
+                            });
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int insumos = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-    const int rondas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const ArgumentosBanco args = LeeArgumentos(argc, argv);
+    std::unique_ptr<QCoreApplication> app(args.ventana ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    const int insumos = args.Numero(0, 1000);
+    const int rondas = args.Numero(1, 5);
     Regional::EstableceSeparadorDecimal(QLatin1Char(','));
     Regional::EstableceFormatoFechaCorta(QStringLiteral("dd/MM/yyyy"));
-    QTemporaryDir dir;
-    const QString a1 = dir.filePath(QStringLiteral("objeto.db")), a2 = dir.filePath(QStringLiteral("plano.db"));
-    QString error;
-    if (!BaseEmbebida::Crea(a1, true, &error) || !BaseEmbebida::Crea(a2, true, &error) || !Siembra(a1, insumos) ||
-        !Siembra(a2, insumos)) {
-        std::fprintf(stderr, "bench-carga-ot: %s\n", qPrintable(error));
-        return 2;
-    }
+    const CarpetaBanco dir = CarpetaRapida();
+    const QString base = dir.Archivo("base.db"), a1 = dir.Archivo("objeto.db"), a2 = dir.Archivo("plano.db");
+    if (!Siembra(base, insumos, args.historia) || !CopiaBase(base, a1) || !CopiaBase(base, a2)) return 2;
 
     FrmBrisomar w;
-    if (!AbreVentanaDeBanco(w, a1, dir.path(), "bench-carga-ot")) return 2;
-    EnlazaLineas(w);
+    std::unique_ptr<FrmBrisomarVista> vista;
+    if (args.ventana) {
+        vista = std::make_unique<FrmBrisomarVista>(w);
+        EnlazaLineas(w, *vista);
+        EnlazaPendientes(w, vista.get());
+    } else {
+        EnlazaLineas(w);
+        EnlazaPendientes(w, nullptr);
+    }
     CargaLineasBrisomar& carga = EnlazaCargaLineas(w);
+    if (!AbreVentanaDeBanco(w, a1, dir.dir->path(), "bench-carga-ot")) return 2;
+    if (vista) MuestraVentanaDeBanco(*vista);
     CartelContado cartel;
     EstableceCartel(&cartel);
     long avisos = 0;
     QObject::connect(&w.MSFlexGrid2, &Grilla::CeldaCambiada, [&] { ++avisos; });
     QObject::connect(&w.MSFlexGrid2, &Grilla::EstructuraCambiada, [&] { ++avisos; });
 
-    auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
-    ConexionEnvuelta& e = *envuelta;
-    gDatos().CambiaConexion(std::move(envuelta));
-    auto cn = ConexionSQLite::Abre(a2, &error);
-    if (!cn) {
-        std::fprintf(stderr, "bench-carga-ot: %s\n", qPrintable(error));
-        return 2;
-    }
-    sqlite3* db = cn->Manejador();
-
-    double tObjeto = 1e9, tPlano = 1e9;
-    qlonglong sentencias = 0;
-    long lineas = 0, filas = 0, muestras = 0, avisosRonda = 0;
-    QElapsedTimer t;
-    for (int ronda = 0; ronda < rondas; ++ronda) {
+    const auto limpia = [&] {
         w.MSFlexGrid2.SetRows(2);
         for (int c = 0; c < w.MSFlexGrid2.Cols(); ++c) w.MSFlexGrid2.SetTextMatrix(1, c, QString());
-        e.Textos.clear();
+        if (vista) QCoreApplication::processEvents();
         cartel.muestras = 0;
         avisos = 0;
+    };
+    limpia();
+    const QStringList textos = GrabaTextos([&] { carga.CargaOrdenTrabajo(kOrden); });
+
+    double tObjeto = 1e9, tPlano = 1e9;
+    long lineas = 0, muestras = 0, avisosRonda = 0;
+    QElapsedTimer t;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        limpia();
         t.start();
         carga.CargaOrdenTrabajo(kOrden);
+        if (vista) QCoreApplication::processEvents();
         tObjeto = std::min(tObjeto, t.nsecsElapsed() / 1e9);
         lineas = long(carga.LineasCargadas());
         muestras = cartel.muestras;
@@ -122,21 +126,36 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench-carga-ot: se cargaron %ld renglones de %d insumos\n", lineas, insumos);
             return 1;
         }
-        const QStringList adaptadas = AdaptaParaSqlite(e.Textos, *cn);
-        sentencias = adaptadas.size();
-        t.restart();
-        if (!CorreEnSqlite(db, adaptadas, filas, "bench-carga-ot")) return 1;
-        tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
     }
     EstableceCartel(nullptr);
 
-    std::printf("insumos: %d  renglones cargados: %ld  rondas: %d  sentencias por carga: %lld\n", insumos, lineas, rondas,
-                sentencias);
-    std::printf("por renglón: %.3f ms (ventana y objeto de datos), %.3f ms (sqlite)\n", tObjeto * 1e3 / lineas,
-                tPlano * 1e3 / lineas);
-    std::printf("cartel: %.2f actualizaciones por renglón; avisos de la grilla a la vista: %ld en la carga\n",
+    QString error;
+    auto cn = ConexionSQLite::Abre(a2, &error);
+    if (!cn) {
+        std::fprintf(stderr, "bench-carga-ot: %s\n", qPrintable(error));
+        return 2;
+    }
+    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
+    long lecturas = 0;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        t.start();
+        if (!plano.Corre(lecturas)) return 1;
+        tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
+    }
+
+    std::printf("insumos: %d  renglones cargados: %ld  rondas: %d  historia: %d  sentencias por carga: %d (%d formas)\n",
+                insumos, lineas, rondas, args.historia, plano.Sentencias(), plano.Formas());
+    std::printf("por renglón: %.3f ms (%s), %.3f ms (sqlite)\n", tObjeto * 1e3 / lineas,
+                vista ? "ventana a la vista" : "ventana sin mostrar", tPlano * 1e3 / lineas);
+    std::printf("cartel: %.2f actualizaciones por renglón; avisos de la grilla: %ld en la carga\n",
                 double(muestras) / lineas, avisosRonda);
-    std::printf("mejor ronda: ventana y objeto de datos %.3f s, sqlite %.3f s\n", tObjeto, tPlano);
-    std::printf("ratio: %.2f\n", tPlano > 0 ? tObjeto / tPlano : 0.0);
+    QByteArray ventana;
+    if (vista) {
+        const double sinVentana = ProgramaMsSinVentana(argc, argv);
+        ventana = QByteArray("ventana: ") + QByteArray::number(sinVentana > 0 ? tObjeto * 1e3 / sinVentana : 0.0, 'f', 2);
+        std::printf("sin ventana: %.1f ms\n", sinVentana);
+    }
+    InformaBanco(dir, tObjeto, tPlano, vista ? ventana.constData() : nullptr);
+    vista.reset();
     return 0;
 }

@@ -1,18 +1,19 @@
-// bench-stock [LINES]: posts one voucher of LINES article lines (1,000 by
-// default) in execution mode through the data object, with its accounting
-// entry and the input checks, while recording every statement SQLite ran
-// for it; then runs the same statements on plain SQLite (a copy of the same
-// starting database) and prints the two times, the statements per line and
-// the ratio of the two times.
+// bench-stock [LINEAS [RONDAS]] [--historia N]: posts one voucher of LINEAS
+// article lines (1,000 by default), each a different article, in execution
+// mode through the data object, with its accounting entry and the input
+// checks, on the demo database with the seeded articles and N stored
+// requisition lines and N/4 vouchers; then runs the statements of that post
+// (recorded in a run of their own) on plain SQLite over an identical
+// database, each statement shape prepared once. Both sides start every
+// round from the same database; the best of RONDAS rounds (5) counts.
+#include "../comun/Banco.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/db/BaseEmbebida.h"
-#include "platform/db/ConexionSQLite.h"
 #include "platform/ui/Grilla.h"
 #include "startup/Globales.h"
 #include "vouchers/ColumnasCpte.h"
 #include "vouchers/StockCpte.h"
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -25,14 +26,7 @@ const char* kSiembra =
     "INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('ST', 'Stock');"
     "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('RM', 'ST');";
 
-int Traza(unsigned, void* lista, void* stmt, void*) {
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    if (sql) static_cast<QStringList*>(lista)->append(QString::fromUtf8(sql));
-    sqlite3_free(sql);
-    return 0;
-}
-
-bool Siembra(const QString& archivo) {
+bool Siembra(const QString& archivo, int lineas, int historia) {
     QString error;
     if (!BaseEmbebida::Crea(archivo, true, &error)) {
         std::fprintf(stderr, "bench-stock: %s\n", error.toUtf8().constData());
@@ -40,6 +34,8 @@ bool Siembra(const QString& archivo) {
     }
     auto c = ConexionSQLite::Abre(archivo, &error);
     if (!c) return false;
+    const int articulos = std::max(1000, lineas);
+    if (!SiembraArticulos(c->Manejador(), articulos) || !SiembraHistoria(c->Manejador(), historia, articulos)) return false;
     char* msg = nullptr;
     if (sqlite3_exec(c->Manejador(), kSiembra, nullptr, nullptr, &msg) != SQLITE_OK) {
         std::fprintf(stderr, "bench-stock: %s\n", msg);
@@ -51,11 +47,12 @@ bool Siembra(const QString& archivo) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int lineas = argc > 1 ? std::atoi(argv[1]) : 1000;
-    if (lineas <= 0) return 2;
-    QTemporaryDir dir;
-    const QString a1 = dir.filePath(QStringLiteral("objeto.db")), a2 = dir.filePath(QStringLiteral("plano.db"));
-    if (!Siembra(a1) || !Siembra(a2)) return 2;
+    const ArgumentosBanco args = LeeArgumentos(argc, argv);
+    const int lineas = args.Numero(0, 1000);
+    const int rondas = args.Numero(1, 5);
+    const CarpetaBanco dir = CarpetaRapida();
+    const QString base = dir.Archivo("base.db"), a1 = dir.Archivo("objeto.db"), a2 = dir.Archivo("plano.db");
+    if (!Siembra(base, lineas, args.historia) || !CopiaBase(base, a1) || !CopiaBase(base, a2)) return 2;
 
     gDatos().ServidorSesion = QStringLiteral("sqlite");
     gDatos().BaseDatosSesion = a1;
@@ -64,12 +61,11 @@ int main(int argc, char** argv) {
     gUNegocio = QStringLiteral("   1");
     gPeriodo = 2024;
 
-    const char* articulos[] = {"ACEH68", "ARA10", "BUL1050", "CAÑO12", "DIS115", "ELE25", "GUANIT", "PINTAM", "TOR840", "TUE10", "TUE8"};
     Grilla g(QStringLiteral("MSFlexGrid2"));
     g.SetCols(ColCpte::COLUMNAS_ARTICULOS);
     g.SetRows(lineas + 1);
     for (int f = 1; f <= lineas; ++f) {
-        g.SetTextMatrix(f, ColCpte::ARTICULO, QString::fromUtf8(articulos[f % 11]));
+        g.SetTextMatrix(f, ColCpte::ARTICULO, ArticuloBanco(f - 1));
         g.SetTextMatrix(f, ColCpte::DESCRIPCION, QStringLiteral("Línea %1").arg(f));
         g.SetTextMatrix(f, ColCpte::CANTIDAD, QString::number(1 + f % 7));
         g.SetTextMatrix(f, ColCpte::UD, QStringLiteral("UN"));
@@ -89,42 +85,45 @@ int main(int argc, char** argv) {
 
     ClsCmnCptes cls;
     StockCpte stock(cls);
-    QStringList sentencias;
-    sqlite3* db1 = static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
-    sqlite3_trace_v2(db1, SQLITE_TRACE_STMT, &Traza, &sentencias);
-    QElapsedTimer t;
-    t.start();
-    stock.ActualizaStock(g, p);
-    const double tObjeto = t.nsecsElapsed() / 1e9;
-    sqlite3_trace_v2(db1, 0, nullptr, nullptr);
-    if (p.HayError) {
+    const auto postea = [&] {
+        ParametrosStock q = p;
+        stock.ActualizaStock(g, q);
+        return !q.HayError;
+    };
+    bool ok = false;
+    const QStringList textos = GrabaTextos([&] { ok = postea(); });
+    if (!ok) {
         std::fprintf(stderr, "bench-stock: el posteo falló\n");
         return 1;
     }
-
-    sqlite3* db = nullptr;
-    sqlite3_open(a2.toUtf8().constData(), &db);
-    RegistraFuncionesTSQL(db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    QVector<QByteArray> textos;
-    for (const QString& s : sentencias) textos << s.toUtf8();
-    t.restart();
-    long filas = 0;
-    for (const QByteArray& b : textos) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, b.constData(), int(b.size()), &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "bench-stock: %s\n%s\n", sqlite3_errmsg(db), b.constData());
+    double tObjeto = 1e9, tPlano = 1e9;
+    QElapsedTimer t;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        if (!RestauraBase(ManejadorSesion(), base)) return 2;
+        t.start();
+        ok = postea();
+        tObjeto = std::min(tObjeto, t.nsecsElapsed() / 1e9);
+        if (!ok) {
+            std::fprintf(stderr, "bench-stock: el posteo falló\n");
             return 1;
         }
-        while (sqlite3_step(st) == SQLITE_ROW) filas += sqlite3_column_count(st) > 0;
-        sqlite3_finalize(st);
     }
-    const double tPlano = t.nsecsElapsed() / 1e9;
-    sqlite3_close(db);
 
-    std::printf("lineas: %d  sentencias: %lld  por linea: %.2f  filas leidas: %ld\n", lineas, static_cast<long long>(textos.size()),
-                double(textos.size()) / lineas, filas);
-    std::printf("objeto de datos: %.3f s (%.3f ms por linea)  sqlite: %.3f s\n", tObjeto, tObjeto * 1000 / lineas, tPlano);
-    std::printf("ratio: %.2f\n", tPlano > 0 ? tObjeto / tPlano : 0.0);
+    QString error;
+    auto cn = ConexionSQLite::Abre(a2, &error);
+    if (!cn) return 2;
+    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
+    long lecturas = 0;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        if (!RestauraBase(cn->Manejador(), base)) return 2;
+        t.start();
+        if (!plano.Corre(lecturas)) return 1;
+        tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
+    }
+
+    std::printf("lineas: %d  rondas: %d  historia: %d  sentencias: %d (%d formas, %.2f por linea)\n", lineas, rondas,
+                args.historia, plano.Sentencias(), plano.Formas(), double(plano.Sentencias()) / lineas);
+    std::printf("objeto de datos: %.3f ms por linea\n", tObjeto * 1000 / lineas);
+    InformaBanco(dir, tObjeto, tPlano);
     return 0;
 }

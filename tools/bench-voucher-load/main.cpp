@@ -1,32 +1,23 @@
-// bench-voucher-load [LINEAS] [VUELTAS]: loads a stored invoice of LINEAS
-// article lines (1000 by default) into the voucher grids VUELTAS times (3),
-// counts the statements the load runs, then runs the same statements
-// through plain SQLite on the same file, and prints the time of a load, the
-// statements per line and the ratio of the two times. With BENCH_MUESTRA
-// set, the first 40 statements of a load are printed on standard error.
+// bench-voucher-load [LINEAS [RONDAS]] [--historia N]: loads a stored
+// invoice of LINEAS article lines (1,000 by default), each a different
+// article with its price-list row, into the voucher grids, on a database
+// that also holds N stored requisition lines and N/4 vouchers; then runs the
+// statements of that load (recorded in a run of their own) on plain SQLite
+// over the same file, each statement shape prepared once. The best of
+// RONDAS rounds (5) on each side. With BENCH_MUESTRA set, the first 40
+// statements of a load are printed on standard error.
+#include "../comun/Banco.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/db/BaseEmbebida.h"
-#include "platform/db/ConexionSQLite.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include "vouchers/CargaCpte.h"
 #include "vouchers/GrillasCpte.h"
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
 
 namespace {
-
-QStringList gTrazadas;
-int Anota(unsigned, void*, void* p, void*) {
-    char* s = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-    if (s) {
-        gTrazadas << QString::fromUtf8(s);
-        sqlite3_free(s);
-    }
-    return 0;
-}
 
 bool Siembra(sqlite3* db, int lineas) {
     QString sql = QStringLiteral(
@@ -67,11 +58,11 @@ bool Siembra(sqlite3* db, int lineas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int lineas = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int vueltas = argc > 2 ? std::atoi(argv[2]) : 3;
-    if (lineas <= 0 || vueltas <= 0) return 2;
-    QTemporaryDir dir;
-    const QString archivo = dir.filePath(QStringLiteral("carga.db"));
+    const ArgumentosBanco args = LeeArgumentos(argc, argv);
+    const int lineas = args.Numero(0, 1000);
+    const int rondas = args.Numero(1, 5);
+    const CarpetaBanco dir = CarpetaRapida();
+    const QString archivo = dir.Archivo("carga.db");
     QString error;
     if (!BaseEmbebida::Crea(archivo, false, &error)) {
         std::fprintf(stderr, "bench-voucher-load: %s\n", error.toUtf8().constData());
@@ -79,7 +70,7 @@ int main(int argc, char** argv) {
     }
     {
         auto c = ConexionSQLite::Abre(archivo, &error);
-        if (!c || !Siembra(c->Manejador(), lineas)) return 2;
+        if (!c || !Siembra(c->Manejador(), lineas) || !SiembraHistoria(c->Manejador(), args.historia, lineas)) return 2;
     }
     gDatos().ServidorSesion = QStringLiteral("sqlite");
     gDatos().BaseDatosSesion = archivo;
@@ -90,58 +81,49 @@ int main(int argc, char** argv) {
     CampoTexto e1(QStringLiteral("TxtEdit")), e2(QStringLiteral("TxtEdit2")), e3(QStringLiteral("TxtEdit3"));
     const MedidorTexto medidor = [](const QString& t) { return int(t.size()) * 120; };
     ClsCmnCptes cpte;
-    auto* cn = static_cast<ConexionSQLite*>(gDatos().ConexionActual());
-
-    double tCarga = 0;
-    int cargadas = 0;
-    for (int v = 0; v < vueltas; ++v) {
-        InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, medidor, QStringLiteral("FC"));
-        gTrazadas.clear();
-        sqlite3_trace_v2(cn->Manejador(), SQLITE_TRACE_STMT, &Anota, nullptr);
-        QElapsedTimer t;
-        t.start();
+    const auto carga = [&] {
         QString letra = QStringLiteral("A");
         AsignarDatosComprobante(cpte, QStringLiteral("FC"), QStringLiteral("000100000001A"), QStringLiteral("0"), g1, g2,
                                 g3, false, nullptr, false, {}, nullptr, false, {}, QStringLiteral("FC"), &letra);
-        tCarga += t.nsecsElapsed() / 1e9;
-        sqlite3_trace_v2(cn->Manejador(), 0, nullptr, nullptr);
+    };
+
+    InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, medidor, QStringLiteral("FC"));
+    const QStringList textos = GrabaTextos(carga);
+    if (qEnvironmentVariableIsSet("BENCH_MUESTRA"))
+        for (int i = 0; i < qMin(40, int(textos.size())); ++i) std::fprintf(stderr, "%s\n", textos[i].left(200).toUtf8().constData());
+
+    double tCarga = 1e9;
+    int cargadas = 0;
+    QElapsedTimer t;
+    for (int v = 0; v < rondas; ++v) {
+        InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, medidor, QStringLiteral("FC"));
+        t.start();
+        carga();
+        tCarga = std::min(tCarga, t.nsecsElapsed() / 1e9);
         cargadas = 0;
         for (int f = 1; f < g2.Rows(); ++f) cargadas += !g2.TextMatrix(f, 0).isEmpty();
     }
-    const QStringList sentencias = gTrazadas;
-    if (qEnvironmentVariableIsSet("BENCH_MUESTRA"))
-        for (int i = 0; i < qMin(40, int(sentencias.size())); ++i) std::fprintf(stderr, "%s\n", sentencias[i].left(200).toUtf8().constData());
-
-    // the same statements, as SQLite ran them, through plain SQLite
-    sqlite3* db = nullptr;
-    sqlite3_open(archivo.toUtf8().constData(), &db);
-    RegistraFuncionesTSQL(db);
-    double tPlano = 0;
-    for (int v = 0; v < vueltas; ++v) {
-        QElapsedTimer t;
-        t.start();
-        for (const QString& s : sentencias) {
-            const QByteArray b = s.toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, b.constData(), b.size(), &st, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "bench-voucher-load: %s\n", sqlite3_errmsg(db));
-                return 1;
-            }
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
-            }
-            sqlite3_finalize(st);
-        }
-        tPlano += t.nsecsElapsed() / 1e9;
+    if (cargadas < lineas) {
+        std::fprintf(stderr, "bench-voucher-load: se cargaron %d de %d líneas\n", cargadas, lineas);
+        return 1;
     }
-    sqlite3_close(db);
 
-    std::printf("lineas: %d  cargadas: %d  vueltas: %d\n", lineas, cargadas, vueltas);
-    std::printf("carga: %.3f s por comprobante (%.3f ms por linea)\n", tCarga / vueltas, tCarga / vueltas / lineas * 1000);
-    std::printf("sentencias: %lld (%.2f por linea)\n", static_cast<long long>(sentencias.size()),
-                double(sentencias.size()) / lineas);
-    std::printf("sqlite plano: %.3f s por comprobante\n", tPlano / vueltas);
-    std::printf("ratio: %.2f\n", tPlano > 0 ? tCarga / tPlano : 0.0);
+    // the same statements through plain SQLite, on a connection of its own
+    auto cn = ConexionSQLite::Abre(archivo, &error);
+    if (!cn) return 2;
+    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
+    double tPlano = 1e9;
+    long lecturas = 0;
+    for (int v = 0; v < rondas; ++v) {
+        t.start();
+        if (!plano.Corre(lecturas)) return 1;
+        tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
+    }
+
+    std::printf("lineas: %d  cargadas: %d  rondas: %d  historia: %d\n", lineas, cargadas, rondas, args.historia);
+    std::printf("carga: %.3f ms por linea; sentencias: %d (%d formas, %.2f por linea)\n", tCarga / lineas * 1000,
+                plano.Sentencias(), plano.Formas(), double(plano.Sentencias()) / lineas);
+    InformaBanco(dir, tCarga, tPlano);
     LiberaObjetosGlobales();
     return 0;
 }

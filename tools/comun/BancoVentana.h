@@ -1,14 +1,18 @@
 #pragma once
 // What the benchmarks that drive the requisition window share: the window
-// started on a database file as the program would start it, and the replay
-// of the statements it sent on plain SQLite.
+// started on a database file as the program would start it, shown on the
+// display when asked, and the statements a piece of work sends, recorded
+// in a run of its own (never while a clock runs).
+#include "Banco.h"
 #include "platform/KelvaraSistema.h"
-#include "platform/db/AdaptadorTSQL.h"
-#include "platform/db/ConexionSQLite.h"
 #include "requisition/FrmBrisomar.h"
+#include "requisition/FrmBrisomarVista.h"
 #include "startup/Globales.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QWindow>
 #include <cstdio>
-#include <sqlite3.h>
 
 // Loads the window on the file `base` with the demo user, its temporary and
 // program folders in `carpeta`; false (with a message) when it did not connect.
@@ -28,43 +32,28 @@ inline bool AbreVentanaDeBanco(FrmBrisomar& w, const QString& base, const QStrin
     return false;
 }
 
-// The T-SQL texts as plain SQLite statements, transactions included.
-inline QStringList AdaptaParaSqlite(const QStringList& textos, ConexionSQLite& cn) {
-    QStringList l;
-    for (const QString& t : textos) {
-        const AdaptacionTSQL a = AdaptaTSQL(t, cn.Esquema());
-        for (const SentenciaTSQL& s : a.sentencias) {
-            switch (s.clase) {
-            case SentenciaTSQL::Clase::BeginTran: l << QStringLiteral("BEGIN IMMEDIATE"); break;
-            case SentenciaTSQL::Clase::CommitTran: l << QStringLiteral("COMMIT"); break;
-            case SentenciaTSQL::Clase::RollbackTran: l << QStringLiteral("ROLLBACK"); break;
-            default: l << s.sql;
-            }
-        }
-    }
-    return l;
+// Shows the window maximised, as the program does, and waits until the
+// display has it on screen.
+inline void MuestraVentanaDeBanco(FrmBrisomarVista& vista) {
+    vista.showMaximized();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000 && !(vista.windowHandle() && vista.windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
 }
 
-// Prepares, steps and finalizes each statement, reading every column of
-// every row (counted in `filas`); false (with a message) on the first failure.
-inline bool CorreEnSqlite(sqlite3* db, const QStringList& sentencias, long& filas, const char* programa) {
-    for (const QString& s : sentencias) {
-        const QByteArray b = s.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, b.constData(), b.size(), &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s: %s\n%s\n", programa, sqlite3_errmsg(db), b.constData());
-            return false;
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(st);
-            for (int c = 0; c < n; ++c) filas += sqlite3_column_bytes(st, c) > 0;
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "%s: %s\n%s\n", programa, sqlite3_errmsg(db), b.constData());
-            return false;
-        }
-    }
-    return true;
+// The same benchmark without a window, in a process of its own: its
+// programa_ms figure, 0 when it failed.
+inline double ProgramaMsSinVentana(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) != "--ventana") args << QString::fromLocal8Bit(argv[i]);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QString::fromLocal8Bit(argv[0]), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) return 0;
+    for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
+        if (l.startsWith("programa_ms:")) return l.mid(12).trimmed().toDouble();
+    return 0;
 }

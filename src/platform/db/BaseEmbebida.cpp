@@ -1,6 +1,9 @@
 #include "BaseEmbebida.h"
 #include "ConexionSQLite.h"
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QVector>
 #include <sqlite3.h>
 
 extern const unsigned char kvEsquemaSQL[];
@@ -50,6 +53,41 @@ bool Crea(const QString& archivo, bool demo, QString* error) {
     if (demo) textos << DatosDemoSQL();
     return CreaDesde(archivo, textos, error);
 }
+void AseguraIndices(sqlite3* db) {
+    struct Indice {
+        QString nombre, tabla;
+        QByteArray sql;
+    };
+    // The schema's CREATE INDEX statements, read once.
+    static const QVector<Indice> indices = [] {
+        QVector<Indice> l;
+        static const QRegularExpression re(QStringLiteral("^CREATE\\s+INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)[^;]*;"),
+                                           QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        const QString esquema = QString::fromUtf8(EsquemaSQL());
+        for (auto m = re.globalMatch(esquema); m.hasNext();) {
+            const QRegularExpressionMatch x = m.next();
+            QString sql = x.captured(0);
+            sql.replace(QRegularExpression(QStringLiteral("^CREATE\\s+INDEX"), QRegularExpression::CaseInsensitiveOption),
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS"));
+            l.push_back({x.captured(1).toUpper(), x.captured(2).toUpper(), sql.toUtf8()});
+        }
+        return l;
+    }();
+    QSet<QString> tablas, existentes;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, upper(name) FROM sqlite_schema WHERE type IN ('table', 'index')", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString nombre = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "table") == 0 ? tablas : existentes) << nombre;
+    }
+    sqlite3_finalize(st);
+    for (const Indice& i : indices)
+        if (!existentes.contains(i.nombre) && tablas.contains(i.tabla))
+            sqlite3_exec(db, i.sql.constData(), nullptr, nullptr, nullptr);
+}
+
 bool CreaEstadisticas(const QString& archivo, QString* error) {
     return CreaDesde(archivo, {EstadisticasSQL()}, error);
 }

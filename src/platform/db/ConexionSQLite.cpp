@@ -1,4 +1,5 @@
 #include "ConexionSQLite.h"
+#include "BaseEmbebida.h"
 #include "AdaptadorTSQL.h"
 #include "ColacionTSQL.h"
 #include "../Falla.h"
@@ -796,6 +797,8 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
                                                                                                     : sqlite3_extended_errcode(db);
         });
         if (wal != SQLITE_OK) return fallaSqlite({});
+        // a file made before an index was added gets it now
+        if (nuestras > 0) BaseEmbebida::AseguraIndices(db);
     }
     c->nombreBase_ = info.completeBaseName();
     if (!memoria) {

@@ -58,7 +58,7 @@ bool EditorCelda::TeclaEnEditor(int tecla) {
 
 void EditorCelda::DaFocoAGrilla() {
     grilla.SetFocus();
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (QCoreApplication::instance() && !CargaMasiva::Activa()) QCoreApplication::processEvents();
     if (AlTomarFocoGrilla) AlTomarFocoGrilla();
     else Asienta();
 }

@@ -27,6 +27,22 @@ struct VinculoColumna {
 
 class EditorCelda {
 public:
+    // While one lives, a loader feeds many lines through the editors: an
+    // Enter does not let the pending events run (the loader's progress
+    // banner lets them run once per line), so the window is not drawn
+    // again for every line loaded.
+    class CargaMasiva {
+    public:
+        CargaMasiva() { ++nivel_; }
+        ~CargaMasiva() { --nivel_; }
+        CargaMasiva(const CargaMasiva&) = delete;
+        CargaMasiva& operator=(const CargaMasiva&) = delete;
+        static bool Activa() { return nivel_ > 0; }
+
+    private:
+        static inline int nivel_ = 0;
+    };
+
     EditorCelda(Grilla& grilla, CampoTexto& editor);
     Grilla& grilla;
     CampoTexto& editor;

@@ -8,6 +8,7 @@
 #include "platform/Reloj.h"
 #include "platform/ui/AnfitrionDialogos.h"
 #include "requisition/FrmBrisomar.h"
+#include "startup/Dll_Display.h"
 #include "startup/Globales.h"
 #include "startup/Inicio.h"
 #include "support/BaseDePrueba.h"
@@ -23,6 +24,17 @@ inline QString Parametros(const QString& base, const QString& usuario = QStringL
                           "@UsuarioLogeado=%2; @Caja=1;")
         .arg(base, usuario, adicional);
 }
+
+// A banner that shows nothing.
+class CartelMudo : public Dll_Display {
+public:
+    void CartelInicio(const QString&, bool) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<Valor>&, const std::optional<Valor>&,
+                       const std::optional<Valor>&) override {
+        cancelado = false;
+    }
+    void CartelCerrar() override {}
+};
 
 class EntornoSolicitud : public ::testing::Test {
 protected:

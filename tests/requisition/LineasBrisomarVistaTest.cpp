@@ -103,17 +103,6 @@ TEST_F(LineasVistaTest, TypingOverACellEditsItThereAndEnterFillsTheLine) {
     vista.close();
 }
 
-// A banner that shows nothing.
-class CartelMudo : public Dll_Display {
-public:
-    void CartelInicio(const QString&, bool) override {}
-    void CartelMostrar(bool& cancelado, const std::optional<Valor>&, const std::optional<Valor>&,
-                       const std::optional<Valor>&) override {
-        cancelado = false;
-    }
-    void CartelCerrar() override {}
-};
-
 // After a bulk load the grid shows the lines loaded, the current one among
 // them, not the top of the list.
 TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {

@@ -15,17 +15,6 @@ namespace {
 using Col = LineasBrisomar::Columna;
 const QString kOT245 = QStringLiteral("000100000245X");
 
-// A banner that shows nothing.
-class CartelMudo : public Dll_Display {
-public:
-    void CartelInicio(const QString&, bool) override {}
-    void CartelMostrar(bool& cancelado, const std::optional<Valor>&, const std::optional<Valor>&,
-                       const std::optional<Valor>&) override {
-        cancelado = false;
-    }
-    void CartelCerrar() override {}
-};
-
 class SolicitudCompleta : public EntornoSolicitud {
 protected:
     void SetUp() override {

@@ -1085,6 +1085,8 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // false when one is missing. A value the server would not convert leaves its
 // error in p, raised when the statement runs.
 bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, sqlite3* db, sqlite3_stmt*& real) {
+    // one allocation for a statement of many values, not one per doubling
+    p->vinculos.reserve(p->vinculos.size() + s.parametros.size());
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
         if (par.literal >= literales.size()) return false;
         Vinculo v;

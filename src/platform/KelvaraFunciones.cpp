@@ -90,7 +90,49 @@ bool ArmaHora(const QString& h, const QString& m, const QString& s, QTime* t) {
 }
 }
 
+namespace {
+bool LeeFechaDeTexto(const QString& texto, QDateTime* fecha);
+
+// The last texts read as dates on this thread and what they gave: a post reads
+// the same document date once for every line, and building a local QDateTime
+// is dear (the C library looks the time zone up each time).
+struct FechasLeidas {
+    struct Entrada {
+        QString texto;
+        bool usada = false;
+        bool valida = false;
+        QDateTime fecha;
+    };
+    static constexpr int kEntradas = 4;
+    Entrada e[kEntradas];
+    int proxima = 0;
+
+    bool Lee(const QString& texto, QDateTime* fecha) {
+        for (const Entrada& x : e)
+            if (x.usada && x.texto == texto) {
+                if (x.valida && fecha) *fecha = x.fecha;
+                return x.valida;
+            }
+        Entrada& x = e[proxima];
+        proxima = (proxima + 1) % kEntradas;
+        x.texto = texto;
+        x.fecha = QDateTime();
+        x.valida = LeeFechaDeTexto(texto, &x.fecha);
+        x.usada = true;
+        if (x.valida && fecha) *fecha = x.fecha;
+        return x.valida;
+    }
+};
+}  // namespace
+
 bool LeeFecha(const QString& texto, QDateTime* fecha) {
+    if (texto.size() > 40) return LeeFechaDeTexto(texto, fecha);
+    thread_local FechasLeidas leidas;
+    return leidas.Lee(texto, fecha);
+}
+
+namespace {
+bool LeeFechaDeTexto(const QString& texto, QDateTime* fecha) {
     const QString t = texto.trimmed();
     static const QRegularExpression dmy(QStringLiteral(
         "^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
@@ -118,6 +160,7 @@ bool LeeFecha(const QString& texto, QDateTime* fecha) {
     if (fecha) *fecha = QDateTime(d, h);
     return true;
 }
+}  // namespace
 
 bool LeeNumeroTexto(const QString& texto, double* numero) {
     QString t = texto.trimmed();

@@ -605,28 +605,45 @@ bool CambiaEsquema(const QString& sql) {
     return esDDL(QStringView(b, cabeza.size()));
 }
 
-// The last date text read in a result and what it gave: dates repeat down a
-// result (the lines of one document), and building a local QDateTime is
-// dear.
-struct UltimaFecha {
-    unsigned char texto[19];
-    int largo = -1;
-    bool valida = false;
-    QDateTime fecha;
+// The last date texts read on this thread and what they gave: dates repeat
+// down a result (the lines of one document) and from one result to the next
+// (the document's date, read back by every lookup of a post), and building a
+// local QDateTime is dear (the C library looks the time zone up each time).
+struct FechasRecientes {
+    struct Entrada {
+        unsigned char texto[19];
+        int largo = -1;
+        bool valida = false;
+        QDateTime fecha;
+    };
+    static constexpr int kEntradas = 8;
+    Entrada e[kEntradas];
+    int proxima = 0;
 
     bool Lee(const unsigned char* p, int n, QDateTime* f) {
-        if (n != largo || !p || std::memcmp(p, texto, size_t(n)) != 0) {
-            fecha = QDateTime();
-            valida = LeeFechaAlmacenada(p, n, &fecha);
-            largo = p && n <= int(sizeof texto) ? n : -1;
-            if (largo > 0) std::memcpy(texto, p, size_t(n));
-        }
-        if (valida) *f = fecha;
-        return valida;
+        if (!p || (n != 19 && n != 10)) return LeeFechaAlmacenada(p, n, f);
+        for (Entrada& x : e)
+            if (x.largo == n && std::memcmp(p, x.texto, size_t(n)) == 0) {
+                if (x.valida) *f = x.fecha;
+                return x.valida;
+            }
+        Entrada& x = e[proxima];
+        proxima = (proxima + 1) % kEntradas;
+        x.fecha = QDateTime();
+        x.valida = LeeFechaAlmacenada(p, n, &x.fecha);
+        x.largo = n;
+        std::memcpy(x.texto, p, size_t(n));
+        if (x.valida) *f = x.fecha;
+        return x.valida;
     }
 };
 
-Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l, UltimaFecha* memo = nullptr) {
+FechasRecientes& FechasDelHilo() {
+    thread_local FechasRecientes f;
+    return f;
+}
+
+Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l, FechasRecientes* memo = nullptr) {
     const int tipo = sqlite3_column_type(st, i);
     if (tipo == SQLITE_NULL) return Valor::Nulo();
     auto texto = [&] {
@@ -671,7 +688,7 @@ Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l, UltimaFecha* memo = nu
         // expressions such as getdate() or MAX(FECHA) have no declared type
         QDateTime f;
         if (l.clase == Lectura::SinTipo && sqlite3_column_bytes(st, i) == 19 &&
-            LeeFechaAlmacenada(sqlite3_column_text(st, i), 19, &f))
+            (memo ? memo->Lee(sqlite3_column_text(st, i), 19, &f) : LeeFechaAlmacenada(sqlite3_column_text(st, i), 19, &f)))
             return Valor(f);
         return Valor(texto());
     }
@@ -1068,6 +1085,8 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // false when one is missing. A value the server would not convert leaves its
 // error in p, raised when the statement runs.
 bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, sqlite3* db, sqlite3_stmt*& real) {
+    // one allocation for a statement of many values, not one per doubling
+    p->vinculos.reserve(p->vinculos.size() + s.parametros.size());
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
         if (par.literal >= literales.size()) return false;
         Vinculo v;
@@ -1431,7 +1450,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 }
             }
             int rc;
-            UltimaFecha fechas;
+            FechasRecientes& fechas = FechasDelHilo();
             while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
                 if (!recoge) continue;
                 const int n = sqlite3_column_count(p.st);

@@ -130,6 +130,11 @@ TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {
     ASSERT_EQ(actual.row(), 59);
     EXPECT_TRUE(grilla->viewport()->rect().contains(grilla->visualRect(actual)))
         << grilla->visualRect(actual).y() << " " << grilla->viewport()->height();
+    // The status bar, left alone while the lines came in, shows the last one.
+    const auto paneles = vista.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->findChildren<QLabel*>();
+    ASSERT_EQ(paneles.size(), f->StatusBar1.size());
+    for (int i = 0; i < paneles.size(); ++i) EXPECT_EQ(paneles[i]->text(), f->StatusBar1[i]) << i;
+    EXPECT_TRUE(paneles[3]->text().startsWith(QStringLiteral("Equiv 60 "))) << paneles[3]->text().toStdString();
     vista.close();
     EstableceCartel(nullptr);
 }

@@ -41,7 +41,8 @@ void CajaTexto::Refresca() {
     setEnabled(c_.Enabled());
     setReadOnly(c_.Locked());
     setEchoMode(c_.PasswordChar().isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
-    setToolTip(c_.ToolTipText());
+    // A tooltip set anew is announced to the box each time the field changes.
+    if (toolTip() != c_.ToolTipText()) setToolTip(c_.ToolTipText());
     QPalette p = palette();
     p.setColor(QPalette::Base, ModeloGrilla::ColorDe(c_.BackColor()));
     p.setColor(QPalette::Text, ModeloGrilla::ColorDe(c_.ForeColor()));

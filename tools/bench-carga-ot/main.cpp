@@ -49,23 +49,12 @@ bool Siembra(const QString& archivo, int insumos, int historia) {
     sqlite3* db = cn->Manejador();
     const int articulos = std::max(1000, insumos);
     if (!SiembraArticulos(db, articulos) || !SiembraHistoria(db, historia, articulos)) return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    bool ok = sqlite3_exec(db,
-                           "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, FECHA, APROBADO, FINALIZADA, "
-                           "ANULADA, ANTICIPO) VALUES ('OT', '000100000888X', 0, '11301001', '2024-03-04', 1, 0, 0, 0)",
-                           nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && InsertaFilas(db,
-                            "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
-                            "DESCRIPCION, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA) VALUES ('OT', '000100000888X', 0, ?1, ?2, "
-                            "?3, 'UN', ?4, 1)",
-                            insumos, [](sqlite3_stmt* st, int i) {
-                                sqlite3_bind_int(st, 1, i + 1);
-                                LigaTexto(st, 2, ArticuloBanco(i).toUtf8());
-                                LigaTexto(st, 3, QStringLiteral("Insumo %1").arg(i + 1).toUtf8());
-                                sqlite3_bind_int(st, 4, 2 + i % 5);
-                            });
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    return ok;
+    return SiembraOrdenTrabajo(db, "000100000888X", insumos, [](sqlite3_stmt* st, int i) {
+        LigaTexto(st, 1, ArticuloBanco(i).toUtf8());
+        LigaTexto(st, 2, QStringLiteral("Insumo %1").arg(i + 1).toUtf8());
+        sqlite3_bind_int(st, 3, 2 + i % 5);
+        sqlite3_bind_int(st, 4, 1);
+    });
 }
 
 }  // namespace
@@ -137,11 +126,8 @@ int main(int argc, char** argv) {
     }
     ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
     long lecturas = 0;
-    for (int ronda = 0; ronda < rondas; ++ronda) {
-        t.start();
-        if (!plano.Corre(lecturas)) return 1;
-        tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
-    }
+    tPlano = MejorRondaPlano(plano, rondas, lecturas);
+    if (tPlano < 0) return 1;
 
     std::printf("insumos: %d  renglones cargados: %ld  rondas: %d  historia: %d  sentencias por carga: %d (%d formas)\n",
                 insumos, lineas, rondas, args.historia, plano.Sentencias(), plano.Formas());

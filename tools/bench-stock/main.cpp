@@ -114,12 +114,8 @@ int main(int argc, char** argv) {
     if (!cn) return 2;
     ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
     long lecturas = 0;
-    for (int ronda = 0; ronda < rondas; ++ronda) {
-        if (!RestauraBase(cn->Manejador(), base)) return 2;
-        t.start();
-        if (!plano.Corre(lecturas)) return 1;
-        tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
-    }
+    tPlano = MejorRondaPlano(plano, rondas, lecturas, cn->Manejador(), base);
+    if (tPlano < 0) return 1;
 
     std::printf("lineas: %d  rondas: %d  historia: %d  sentencias: %d (%d formas, %.2f por linea)\n", lineas, rondas,
                 args.historia, plano.Sentencias(), plano.Formas(), double(plano.Sentencias()) / lineas);

@@ -112,13 +112,9 @@ int main(int argc, char** argv) {
     auto cn = ConexionSQLite::Abre(archivo, &error);
     if (!cn) return 2;
     ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
-    double tPlano = 1e9;
     long lecturas = 0;
-    for (int v = 0; v < rondas; ++v) {
-        t.start();
-        if (!plano.Corre(lecturas)) return 1;
-        tPlano = std::min(tPlano, t.nsecsElapsed() / 1e9);
-    }
+    const double tPlano = MejorRondaPlano(plano, rondas, lecturas);
+    if (tPlano < 0) return 1;
 
     std::printf("lineas: %d  cargadas: %d  rondas: %d  historia: %d\n", lineas, cargadas, rondas, args.historia);
     std::printf("carga: %.3f ms por linea; sentencias: %d (%d formas, %.2f por linea)\n", tCarga / lineas * 1000,

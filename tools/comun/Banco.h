@@ -198,6 +198,28 @@ inline bool SiembraHistoria(sqlite3* db, int lineas, int articulos) {
     return ok;
 }
 
+// A work order `orden`, approved and open, with `insumos` inputs in unit
+// UN; `liga` binds each input's IDARTICULO (?1), DESCRIPCION (?2),
+// CANTIDAD (?3) and CANTIDADPREPARADA (?4). One transaction.
+template <class Liga>
+bool SiembraOrdenTrabajo(sqlite3* db, const char* orden, int insumos, Liga liga) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const QByteArray o(orden);
+    const QByteArray cabecera = "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, FECHA, APROBADO, "
+                                "FINALIZADA, ANULADA, ANTICIPO) VALUES ('OT', '" + o +
+                                "', 0, '11301001', '2024-03-04', 1, 0, 0, 0)";
+    const QByteArray insumo = "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                              "DESCRIPCION, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA) VALUES ('OT', '" + o +
+                              "', 0, ?5, ?1, ?2, 'UN', ?3, ?4)";
+    bool ok = sqlite3_exec(db, cabecera.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && InsertaFilas(db, insumo.constData(), insumos, [&](sqlite3_stmt* st, int i) {
+        sqlite3_bind_int(st, 5, i + 1);
+        liga(st, i);
+    });
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 // Copies the database file `origen` into the open connection `db` (its main
 // database), so that each round starts from the same state.
 inline bool RestauraBase(sqlite3* db, const QString& origen) {
@@ -561,6 +583,22 @@ private:
     QVector<Paso> pasos_;
     QStringList puntos_;
 };
+
+// The floor's best round, in seconds (negative when a round failed). With
+// `base`, each round first restores the database from that file, outside
+// the clock.
+inline double MejorRondaPlano(ReplayPlano& plano, int rondas, long& lecturas, sqlite3* db = nullptr,
+                              const QString& base = {}) {
+    double mejor = 1e9;
+    QElapsedTimer t;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        if (db && !RestauraBase(db, base)) return -1;
+        t.start();
+        if (!plano.Corre(lecturas)) return -1;
+        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+    }
+    return mejor;
+}
 
 // ---- the figures -------------------------------------------------------------------
 

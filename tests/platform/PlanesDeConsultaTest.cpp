@@ -10,6 +10,8 @@
 #include "query/FrmConsultaSC.h"
 #include "requisition/CargaLineasBrisomar.h"
 #include "requisition/EntornoSolicitud.h"
+#include "requisition/FrmFiltrosCarga.h"
+#include "requisition/FrmSolicitudesFinalizadas.h"
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
@@ -59,6 +61,11 @@ const Excepcion kExcepciones[] = {
     // the article lookup by any part of the description the clerk typed: a
     // leading wildcard reaches every article, and the list is what was asked
     {"V_MA_ARTICULOS", "V_MA_ARTICULOS.DESCRIPCION LIKE '%"},
+    // the articles of the families, types, suppliers... the clerk chose to
+    // bring in, read once per load in the catalogue's order (an index would
+    // bring them in another order); each one then goes through the line's
+    // validation, which reads by key
+    {"V_MA_ARTICULOS", "SELECT * FROM V_MA_ARTICULOS  where "},
 };
 
 // A table read end to end by one statement.
@@ -331,6 +338,26 @@ TEST_F(PlanesDeConsulta, LosCaminosDelEmpleadoNoRecorrenTablasQueCrecen) {
         enCelda(13, "CPTEORIGEN", QString());
     });
 
+    // Articles of a family and a type brought in through the filter dialog.
+    anfitrion.Espera(QStringLiteral("FrmFiltrosCarga"), [&](DialogoModal& d) {
+        auto& dlg = dynamic_cast<FrmFiltrosCarga&>(d);
+        dlg.Form_Load();
+        dlg.Familias.SetText(QStringLiteral("01"));
+        dlg.Marcas.SetText(QStringLiteral("FIJ"));
+        dlg.CmdAceptar_Click();
+    });
+    Graba("filtro", [&] {
+        w.Kelvara1_Click(QStringLiteral("NUEVO"));
+        w.CmdInsertar_Click();
+    });
+    EXPECT_GT(w.MSFlexGrid2.Rows(), 2);
+
+    // The status window of the user's requisitions.
+    Graba("estado", [] {
+        FrmSolicitudesFinalizadas e;
+        e.Form_Load();
+    });
+
     // The query window's search over a date range and a description, and
     // the requisition it shows.
     Graba("consulta", [&] {
@@ -427,13 +454,33 @@ TEST_F(PlanesDeConsulta, LosCaminosDelEmpleadoNoRecorrenTablasQueCrecen) {
         stock.ActualizaStock(g, p);
         EXPECT_FALSE(p.HayError);
     });
+    // Finalizing a requisition of the user, and deleting the one saved.
+    const auto muestra = [&](const QString& numero) {
+        w.Campo(QStringLiteral("SUCURSAL")).SetText(numero.left(4));
+        w.Campo(QStringLiteral("NUMERO")).SetText(numero.mid(4, 8));
+        w.Campo(QStringLiteral("LETRA")).SetText(numero.mid(12));
+        w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    };
+    Graba("finaliza", [&] {
+        muestra(QStringLiteral("000100000003X"));
+        respuestas.Espera(Respuesta::Si);
+        w.CmdFinaliza_Click();
+    });
+    Graba("BORRAR", [&] {
+        muestra(nro);
+        respuestas.Espera(Respuesta::Si);
+        w.Kelvara1_Click(QStringLiteral("BORRAR"));
+    });
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '%1'").arg(nro)), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X' AND FINALIZADA = 1")), 1);
+
     // The session's close marks its access-log row.
     Graba("cierre", [] { RegistraEgreso(); });
-    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(respuestas.Cajas().size(), 2);  // the two questions answered
     EXPECT_EQ(anfitrion.Pendientes(), 0);
     // every path reached the database
     for (const char* camino : {"inicio", "carga OT", "carga OP", "GRABAR", "recarga", "consultas", "consulta", "paginas",
-                               "carga de comprobante", "stock", "cierre"}) {
+                               "carga de comprobante", "stock", "finaliza", "BORRAR", "filtro", "estado", "cierre"}) {
         int n = 0;
         for (const TextoGrabado& t : textos) n += t.camino == QLatin1String(camino);
         EXPECT_GT(n, 0) << camino;

@@ -135,6 +135,12 @@ CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO, NROSOLI
 -- the pending list starts from the pending lines
 CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);
 CREATE INDEX IX_BRISOMAR_FINALIZADA ON BRISOMAR (NROSOLICITUD, FINALIZADA);
+-- the reserved stock tests each accepted line of the article, however old,
+-- against its requisition among the open ones only, a few of the many a
+-- store room has finalized; SQLite weighs it even with the one above and
+-- takes the later, so it stays below it (not a partial index: a statement
+-- that binds the 0 would be prepared again at every run)
+CREATE INDEX IX_BRISOMAR_NRO_ABIERTA ON BRISOMAR (FINALIZADA, NROSOLICITUD);
 
 -- ---------------------------------------------------------------------------
 -- Articles, units, stock

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -125,6 +126,9 @@ public:
         redraw_ = f_.MSFlexGrid2.Redraw();
         f_.MSFlexGrid2.SetRedraw(false);
         emit f_.Cambiado();
+        // From here on the window, which shows the commands off, is not
+        // brought up to date line by line.
+        masiva_.emplace();
     }
     ~Sesion() {
         gCartel().CartelCerrar();
@@ -134,6 +138,9 @@ public:
         for (BotonComando* b : Botones()) b->Enabled = botones_[i++];
         for (int p = 1; p <= 8; ++p) f_.HabilitaPropiedad(p, propiedades_[p - 1]);
         f_.MSFlexGrid1.Enabled = pendientes_;
+        // The views catch up with the lines and the commands once, still
+        // unseen, before the window is drawn again.
+        masiva_.reset();
         if (f_.Ventana) {
             f_.Ventana->setUpdatesEnabled(true);
             f_.Ventana->setEnabled(true);
@@ -161,7 +168,7 @@ private:
     bool propiedades_[8]{};
     bool pendientes_ = true;
     bool redraw_ = true;
-    EditorCelda::CargaMasiva masiva_;
+    std::optional<EditorCelda::CargaMasiva> masiva_;
 };
 
 CargaLineasBrisomar::CargaLineasBrisomar(FrmBrisomar& ventana) : QObject(&ventana), f(ventana) {

@@ -1,5 +1,6 @@
 #include "FrmBrisomarVista.h"
 #include "platform/ui/CajaTexto.h"
+#include "platform/ui/EditorCelda.h"
 #include "platform/ui/ModeloGrilla.h"
 #include "platform/ui/Teclas.h"
 #include "platform/ui/VistaGrilla.h"
@@ -238,6 +239,9 @@ FrmBrisomarVista::~FrmBrisomarVista() {
 }
 
 void FrmBrisomarVista::Refresca() {
+    // Every line a load brings in changes the status data: the window,
+    // not drawn meanwhile, follows once when the load ends.
+    if (EditorCelda::CargaMasiva::Aplaza(this, [this] { Refresca(); })) return;
     setWindowTitle(f_.Caption);
     lblSol_->setText(f_.LblSol);
     lblart_->setText(f_.lblart);

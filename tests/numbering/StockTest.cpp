@@ -121,6 +121,7 @@ TEST_F(Stock, ReservadoPorSolicitudesAbiertas) {
         {"('000100000001X', 'TOR840', 5, 1)", 0},   // pending
         {"('000100000001X', 'TOR840', 5, 2)", 0},   // rejected
         {"('000100000002X', 'TOR840', 5, 0)", 0},   // finalized requisition
+        {"('000100000003x', 'TOR840', 2, 0), ('000100000002x', 'TOR840', 5, 0)", 2},  // the number in another case
         {"('000100000001X', 'ELE25', 5, 0)", 0},    // another article
     };
     for (const Caso& c : casos) {
@@ -131,6 +132,24 @@ TEST_F(Stock, ReservadoPorSolicitudesAbiertas) {
     Traza traza;
     EXPECT_EQ(ControStockBrsmReseva("   "), 0);
     EXPECT_TRUE(traza.Sentencias().isEmpty());
+}
+
+// Each accepted line of the article is looked up among the open
+// requisitions only: the finalized past of a store room is not searched.
+TEST_F(Stock, ElReservadoBuscaEntreLasSolicitudesAbiertas) {
+    Traza traza;
+    ControStockBrsmReseva("TOR840");
+    ASSERT_EQ(traza.Sentencias().size(), 1);
+    sqlite3* db = dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + traza.Sentencias().first()).toUtf8().constData(), -1, &st,
+                                 nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    QStringList plan;
+    while (sqlite3_step(st) == SQLITE_ROW) plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("INDEX IX_BRISOMAR_NRO_ABIERTA ("))) << plan.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BaseDemo, SaldosYReservasDeLaDemo) {

@@ -6,6 +6,7 @@
 #include "platform/ui/VistaGrilla.h"
 #include "support/QtGtest.h"
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,6 +223,32 @@ TEST_F(Editor, OnScreenEnterCommitsAndEscapeCancels) {
     PulsaTecla(ed, Qt::Key_Escape, QString(QChar(27)));
     EXPECT_FALSE(ed->isVisible());
     EXPECT_EQ(g.TextMatrix(1, 1), QString());
+}
+
+// During a load a view whose window is not drawn waits: it catches up once
+// at the end of the outermost load; a view on screen never waits, and one
+// deleted meanwhile is left alone.
+TEST_F(Editor, AViewOffScreenCatchesUpOnceWhenTheLoadEnds) {
+    AppDePrueba();
+    QWidget ventana, aLaVista;
+    ventana.setUpdatesEnabled(false);
+    auto* vista = new QWidget(&ventana);
+    auto* borrada = new QWidget(&ventana);
+    int alDia = 0, alDiaBorrada = 0;
+    EXPECT_FALSE(EditorCelda::CargaMasiva::Aplaza(vista, [&] { ++alDia; }));
+    {
+        EditorCelda::CargaMasiva carga;
+        EXPECT_FALSE(EditorCelda::CargaMasiva::Aplaza(&aLaVista, [] { FAIL(); }));
+        EXPECT_TRUE(EditorCelda::CargaMasiva::Aplaza(borrada, [&] { ++alDiaBorrada; }));
+        delete borrada;
+        {
+            EditorCelda::CargaMasiva interna;
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(EditorCelda::CargaMasiva::Aplaza(vista, [&] { ++alDia; }));
+        }
+        EXPECT_EQ(alDia, 0);
+    }
+    EXPECT_EQ(alDia, 1);
+    EXPECT_EQ(alDiaBorrada, 0);
 }
 
 // Enter lets the pending events run, except while a loader feeds lines

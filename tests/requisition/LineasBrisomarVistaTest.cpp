@@ -4,11 +4,14 @@
 #include "EntornoSolicitud.h"
 #include "platform/ui/CajaTexto.h"
 #include "platform/ui/VistaGrilla.h"
+#include "platform/ui/VistaKelvara1.h"
 #include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/LineasBrisomar.h"
 #include "startup/Dll_Display.h"
+#include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
@@ -34,6 +37,14 @@ protected:
     }
     void Teclea(const QString& texto) {
         for (const QChar c : texto) Tecla(c.toUpper().unicode(), QString(c));
+    }
+    // Work order 000100000777X with `n` inputs of one article.
+    void OrdenDe(int n) {
+        QString sql = QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                                     "DESCRIPCION, CANTIDAD, CANTIDADPREPARADA) VALUES ");
+        for (int i = 1; i <= n; ++i)
+            sql += QStringLiteral("%1('OT', '000100000777X', 0, %2, 'TUE8', 'Tuerca', %2, 0)").arg(i > 1 ? "," : "").arg(i);
+        Sql(sql);
     }
 };
 
@@ -106,11 +117,7 @@ TEST_F(LineasVistaTest, TypingOverACellEditsItThereAndEnterFillsTheLine) {
 // After a bulk load the grid shows the lines loaded, the current one among
 // them, not the top of the list.
 TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {
-    QString sql = QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
-                                 "DESCRIPCION, CANTIDAD, CANTIDADPREPARADA) VALUES ");
-    for (int i = 1; i <= 60; ++i)
-        sql += QStringLiteral("%1('OT', '000100000777X', 0, %2, 'TUE8', 'Tuerca', %2, 0)").arg(i > 1 ? "," : "").arg(i);
-    Sql(sql);
+    OrdenDe(60);
     CartelMudo cartel;
     EstableceCartel(&cartel);
     f = std::make_unique<FrmBrisomar>();
@@ -137,6 +144,43 @@ TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {
     EXPECT_TRUE(paneles[3]->text().startsWith(QStringLiteral("Equiv 60 "))) << paneles[3]->text().toStdString();
     vista.close();
     EstableceCartel(nullptr);
+}
+
+// While a load brings its lines in, the window is not drawn: its toolbar,
+// the cell editor's box and the grid's cursor do not follow every line (the
+// lookup key goes on and off, the box shows each article), they catch up
+// once when the load ends and then show what their models hold. The real
+// banner lets the events run at every line.
+TEST_F(LineasVistaTest, TheWindowFollowsALoadOnceAtItsEnd) {
+    OrdenDe(60);
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    EnlazaLineas(*f, vista);
+    CargaLineasBrisomar& carga = EnlazaCargaLineas(*f);
+    f->Form_Load();
+    vista.resize(1000, 700);
+    vista.show();
+    QApplication::processEvents();
+    VistaGrilla* grilla = vista.Lineas();
+    auto* barra = vista.findChild<VistaKelvara1*>();
+    ASSERT_NE(barra, nullptr);
+    int botones = 0, textos = 0, cursores = 0;
+    for (int n = 1; n <= 8; ++n) QObject::connect(barra->Accion(n), &QAction::changed, [&] { ++botones; });
+    QObject::connect(grilla->Editor(), &QLineEdit::textChanged, [&] { ++textos; });
+    QObject::connect(grilla->selectionModel(), &QItemSelectionModel::currentChanged, [&] { ++cursores; });
+    carga.CargaOrdenTrabajo(QStringLiteral("000100000777X"));
+    QApplication::processEvents();
+    ASSERT_EQ(f->MSFlexGrid2.Row(), 60);
+    // The commands off at the start and back at the end; one catching up.
+    EXPECT_LE(botones, 16);
+    EXPECT_LE(textos, 1);
+    EXPECT_LE(cursores, 2);
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(barra->Accion(n)->isEnabled(), f->Kelvara1.HabilitaBoton(n)) << n;
+    EXPECT_EQ(grilla->Editor()->isVisible(), f->txtEdit2.Visible());
+    EXPECT_EQ(grilla->Editor()->text(), f->txtEdit2.Text());
+    EXPECT_EQ(grilla->currentIndex().row(), 59);
+    vista.close();
 }
 
 // At the window's size every title, a three-letter unit and a brand show

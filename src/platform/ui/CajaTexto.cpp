@@ -1,4 +1,5 @@
 #include "CajaTexto.h"
+#include "EditorCelda.h"
 #include "ModeloGrilla.h"
 #include "Teclas.h"
 #include <QKeyEvent>
@@ -35,6 +36,9 @@ void CajaTexto::CopiaSeleccion() {
 
 void CajaTexto::Refresca() {
     if (copiando_) return;
+    // A cell editor's box would be recoloured and shown again for every
+    // line a load brings in, with nobody to see it.
+    if (EditorCelda::CargaMasiva::Aplaza(this, [this] { Refresca(); })) return;
     copiando_ = true;
     if (text() != c_.Text()) setText(c_.Text());
     setMaxLength(c_.MaxLength() > 0 ? c_.MaxLength() : 32767);

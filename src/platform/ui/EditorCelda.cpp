@@ -4,6 +4,48 @@
 #include "platform/Falla.h"
 #include "platform/Regional.h"
 #include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+namespace {
+// The views waiting for the end of the load, in the order they first
+// waited, each once.
+struct VistaEnEspera {
+    QPointer<QWidget> vista;
+    std::function<void()> alDia;
+};
+std::vector<VistaEnEspera>& EnEspera() {
+    static std::vector<VistaEnEspera> v;
+    return v;
+}
+QHash<QWidget*, size_t>& PosicionEnEspera() {
+    static QHash<QWidget*, size_t> p;
+    return p;
+}
+}  // namespace
+
+EditorCelda::CargaMasiva::~CargaMasiva() {
+    if (--nivel_ > 0) return;
+    std::vector<VistaEnEspera> vistas;
+    vistas.swap(EnEspera());
+    PosicionEnEspera().clear();
+    for (VistaEnEspera& v : vistas)
+        if (v.vista) v.alDia();
+}
+
+bool EditorCelda::CargaMasiva::Aplaza(QWidget* vista, std::function<void()> alDia) {
+    if (nivel_ <= 0 || !vista || vista->updatesEnabled()) return false;
+    std::vector<VistaEnEspera>& vistas = EnEspera();
+    const auto p = PosicionEnEspera().constFind(vista);
+    // A view deleted during the load may leave its address to a new one.
+    if (p != PosicionEnEspera().constEnd() && vistas[*p].vista == vista) return true;
+    PosicionEnEspera().insert(vista, vistas.size());
+    vistas.push_back({vista, std::move(alDia)});
+    return true;
+}
 
 EditorCelda::EditorCelda(Grilla& g, CampoTexto& e) : grilla(g), editor(e) {
     editor.SetVisible(false);

@@ -19,6 +19,8 @@
 #include <QHash>
 #include <functional>
 
+class QWidget;
+
 struct VinculoColumna {
     QString campo;   // DataField: what the validation dispatches on
     QString tabla;   // Tag: the table the lookup searches; empty for none
@@ -34,10 +36,16 @@ public:
     class CargaMasiva {
     public:
         CargaMasiva() { ++nivel_; }
-        ~CargaMasiva() { --nivel_; }
+        ~CargaMasiva();
         CargaMasiva(const CargaMasiva&) = delete;
         CargaMasiva& operator=(const CargaMasiva&) = delete;
         static bool Activa() { return nivel_ > 0; }
+        // A view the load keeps off the screen (its window is not drawn)
+        // need not follow every line: true when `vista` waits, and then
+        // `alDia` runs once, when the last load ends, to bring it up to
+        // date with its model. False, and nothing kept, for a view on
+        // screen or when no load runs.
+        static bool Aplaza(QWidget* vista, std::function<void()> alDia);
 
     private:
         static inline int nivel_ = 0;

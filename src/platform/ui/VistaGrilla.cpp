@@ -1,5 +1,6 @@
 #include "VistaGrilla.h"
 #include "CajaTexto.h"
+#include "EditorCelda.h"
 #include "Teclas.h"
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -41,7 +42,20 @@ VistaGrilla::VistaGrilla(Grilla& grilla, QWidget* padre) : QTableView(padre), g_
     Refresca();
 }
 
+// While a load keeps the grid off the screen it follows the grid once, at
+// the end, not the cursor's every move. Then the current cell is brought
+// into sight as the view measures it (the grid's height, which it reckons
+// by, takes in the titles and the scroll bar) and the grid learns where the
+// view scrolled to.
+bool VistaGrilla::Aplazada() {
+    return EditorCelda::CargaMasiva::Aplaza(this, [this] {
+        Refresca();
+        if (currentIndex().isValid()) scrollTo(currentIndex());
+    });
+}
+
 void VistaGrilla::Refresca() {
+    if (Aplazada()) return;
     const int alto = Px(g_.AltoFila());
     verticalHeader()->setDefaultSectionSize(alto);
     horizontalHeader()->setVisible(g_.FixedRows() > 0);
@@ -52,7 +66,7 @@ void VistaGrilla::Refresca() {
 }
 
 void VistaGrilla::AplicaColumnas() {
-    if (sincronizando_) return;
+    if (sincronizando_ || Aplazada()) return;
     sincronizando_ = true;
     for (int c = g_.FixedCols(); c < g_.Cols(); ++c) {
         const int s = c - g_.FixedCols();
@@ -68,7 +82,7 @@ void VistaGrilla::AplicaColumnas() {
 }
 
 void VistaGrilla::AplicaPosicion() {
-    if (sincronizando_) return;
+    if (sincronizando_ || Aplazada()) return;
     sincronizando_ = true;
     if (g_.Row() >= g_.FixedRows() && g_.Col() >= g_.FixedCols() && g_.Row() < g_.Rows() && g_.Col() < g_.Cols())
         setCurrentIndex(modelo_.IndiceDe(g_.Row(), g_.Col()));
@@ -147,7 +161,7 @@ CajaTexto* VistaGrilla::EnlazaEditor(CampoTexto& editor) {
 }
 
 void VistaGrilla::ColocaEditor() {
-    if (!editor_) return;
+    if (!editor_ || Aplazada()) return;
     const bool visible = editor_->campo().Visible();
     if (visible) {
         const QModelIndex i = modelo_.IndiceDe(g_.Row(), g_.Col());

@@ -42,6 +42,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    bool Aplazada();
     void AplicaColumnas();
     void AplicaPosicion();
     void ColocaEditor();

@@ -1,4 +1,5 @@
 #include "VistaKelvara1.h"
+#include "EditorCelda.h"
 #include <QAction>
 #include <QStyle>
 #include <QToolButton>
@@ -23,6 +24,9 @@ VistaKelvara1::VistaKelvara1(Kelvara1& barra, QWidget* padre, const QString& nom
 }
 
 void VistaKelvara1::Refresca() {
+    // Each line a load brings in turns the lookup key on and off again:
+    // the buttons would be laid out anew every time.
+    if (EditorCelda::CargaMasiva::Aplaza(this, [this] { Refresca(); })) return;
     const bool plana = b_.StyleBar() != 0;
     for (int n = 1; n <= 8; ++n) {
         QAction* a = acciones_[n - 1];

@@ -16,6 +16,12 @@ QString PorBarraConUnidad(const char* unidad, const char* columna) {
     return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(%1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE %2 = '")
         .arg(QLatin1String(unidad), QLatin1String(columna));
 }
+// Made once: a load looks up one article per line.
+const QString kPorBarraDun = PorBarraConUnidad("UD_TTE", "CODIGOBARRADUN");
+const QString kPorBarra1 = PorBarraConUnidad("UMCB1", "CODIGOBARRA1");
+const QString kPorBarra2 = PorBarraConUnidad("UMCB2", "CODIGOBARRA2");
+const QString kPorBarra3 = PorBarraConUnidad("UMCB3", "CODIGOBARRA3");
+const QString kPorBarra4 = PorBarraConUnidad("UMCB4", "CODIGOBARRA4");
 
 // What a scale-label layout leaves in the outputs.
 enum class Salida {
@@ -174,12 +180,13 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
         // Scale label: a negative one loses its minus sign.
         [&] {
             const QString r = RecortaBlancos(codigo);
+            // the forms first: reading a number costs more than a length
             const bool etiqueta =
-                f.EsNumerico(Valor(codigo)) &&
                 ((codigo.size() == 13 && codigo.startsWith(QLatin1Char('2'))) ||
                  (codigo.size() == 14 && codigo.startsWith(QLatin1String("-2"))) ||
                  (r.size() == 12 && r.startsWith(QLatin1Char('0'))) ||
-                 (r.size() == 13 && (r.startsWith(QLatin1String("-0")) || r.startsWith(QLatin1Char('0')))));
+                 (r.size() == 13 && (r.startsWith(QLatin1String("-0")) || r.startsWith(QLatin1Char('0'))))) &&
+                f.EsNumerico(Valor(codigo));
             if (!etiqueta) return;
             int inicio = 2;
             signo = 1;
@@ -204,11 +211,11 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
             if (hayFila()) tomaFila();
         },
         busca(kPorBarra),
-        busca(PorBarraConUnidad("UD_TTE", "CODIGOBARRADUN")),
-        busca(PorBarraConUnidad("UMCB1", "CODIGOBARRA1")),
-        busca(PorBarraConUnidad("UMCB2", "CODIGOBARRA2")),
-        busca(PorBarraConUnidad("UMCB3", "CODIGOBARRA3")),
-        busca(PorBarraConUnidad("UMCB4", "CODIGOBARRA4")),
+        busca(kPorBarraDun),
+        busca(kPorBarra1),
+        busca(kPorBarra2),
+        busca(kPorBarra3),
+        busca(kPorBarra4),
         busca(kPorCodigo),
         // The supplier's codes, after everything else found nothing.
         [&] {

@@ -184,17 +184,17 @@ QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
         const QString cpte = cpteOrigen.Texto(det);
         if (!cpte.isEmpty()) origen = origen.isEmpty() ? cpte : origen + QLatin1Char(' ') + cpte;
         // appended piece by piece: a chain of + would copy the growing row once per piece
-        html += QLatin1String("<tr><td>");
+        html += QStringLiteral("<tr><td>");
         AgregaEscapado(html, articulo.Texto(det));
-        html += QLatin1String("</td><td>");
+        html += QStringLiteral("</td><td>");
         AgregaEscapado(html, descripcion.Texto(det));
-        html += QLatin1String("</td><td>");
+        html += QStringLiteral("</td><td>");
         AgregaEscapado(html, unidad.Texto(det));
-        html += QLatin1String("</td><td align=\"right\">");
+        html += QStringLiteral("</td><td align=\"right\">");
         AgregaEscapado(html, cantidad.Texto(det));
-        html += QLatin1String("</td><td>");
+        html += QStringLiteral("</td><td>");
         AgregaEscapado(html, origen);
-        html += QLatin1String("</td></tr>");
+        html += QStringLiteral("</td></tr>");
     }
     datos.CierraRecordset(det);
     if (lineas == 0)

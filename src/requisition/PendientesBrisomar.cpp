@@ -38,19 +38,37 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
                     rs, nullptr, 0, 1);
     try {
         lineas.reserve(rs.RecordCount());
+        // Each column of the lines is found by name once for the whole
+        // result, as the recordset finds a name (no case; of equal names the
+        // first); a name it cannot place this way is asked for every line.
+        struct Columna {
+            const QString& nombre;
+            int ordinal = -1;
+        };
+        Columna columnas[] = {{kArticulo},  {kDescripcion}, {kUniMed},   {kCantidad},   {kPrecio},
+                              {kCliente},   {kOT},          {kTcOrigen}, {kCpteOrigen}};
+        for (Columna& c : columnas) {
+            if (!rs.TieneCampo(c.nombre)) continue;
+            const QString clave = c.nombre.toLower();
+            for (int i = 0; i < rs.FieldCount() && c.ordinal < 0; ++i)
+                if (rs.FieldName(i).toLower() == clave) c.ordinal = i;
+        }
         for (; !rs.Eof(); rs.MoveNext()) {
-            const auto campo = [&](const QString& nombre) { return fn.ValorNoNulo(rs.Fields(nombre)).Texto(); };
+            const auto campo = [&](int k) {
+                const Columna& c = columnas[k];
+                return fn.ValorNoNulo(c.ordinal >= 0 ? rs.Fields(c.ordinal) : rs.Fields(c.nombre)).Texto();
+            };
             LineaCargada l;
-            const QString articulo = campo(kArticulo);
+            const QString articulo = campo(0);
             l.celdas[0] = articulo.trimmed();
-            l.celdas[1] = campo(kDescripcion);
-            l.celdas[3] = campo(kUniMed);
-            l.celdas[4] = campo(kCantidad);
-            l.celdas[5] = campo(kPrecio);
-            l.celdas[6] = campo(kCliente);
-            l.celdas[7] = campo(kOT);
-            l.celdas[12] = campo(kTcOrigen);
-            l.celdas[13] = campo(kCpteOrigen);
+            l.celdas[1] = campo(1);
+            l.celdas[3] = campo(2);
+            l.celdas[4] = campo(3);
+            l.celdas[5] = campo(4);
+            l.celdas[6] = campo(5);
+            l.celdas[7] = campo(6);
+            l.celdas[12] = campo(7);
+            l.celdas[13] = campo(8);
             // The article as stored; one that no longer exists leaves its
             // four cells empty.
             QString codigo = articulo;

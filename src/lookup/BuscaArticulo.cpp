@@ -16,6 +16,26 @@ QString PorBarraConUnidad(const char* unidad, const char* columna) {
     return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(%1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE %2 = '")
         .arg(QLatin1String(unidad), QLatin1String(columna));
 }
+// Made once: a load looks up one article per line.
+const QString kPorBarraDun = PorBarraConUnidad("UD_TTE", "CODIGOBARRADUN");
+const QString kPorBarra1 = PorBarraConUnidad("UMCB1", "CODIGOBARRA1");
+const QString kPorBarra2 = PorBarraConUnidad("UMCB2", "CODIGOBARRA2");
+const QString kPorBarra3 = PorBarraConUnidad("UMCB3", "CODIGOBARRA3");
+const QString kPorBarra4 = PorBarraConUnidad("UMCB4", "CODIGOBARRA4");
+
+// A step handed to CorrePasos by reference: a lambda that captures much
+// would be copied to the heap by std::function once per step and lookup,
+// and a load looks up an article per line. The lambda is a temporary of
+// the CorrePasos call, and so outlives it.
+template <class F>
+struct PasoPorReferencia {
+    F* paso;
+    void operator()() const { (*paso)(); }
+};
+template <class F>
+PasoPorReferencia<F> PorRef(F&& paso) {
+    return {&paso};
+}
 
 // What a scale-label layout leaves in the outputs.
 enum class Salida {
@@ -144,19 +164,19 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
     bool fin = false;
 
     const bool completo = CorrePasos({
-        [&] { udBase.clear(); },
-        [&] {
+        PorRef([&] { udBase.clear(); }),
+        PorRef([&] {
             if (codigo.size() <= 3) codigoBarraPrimero = false;
-        },
+        }),
         // Quantity prefix: "3*code".
-        [&] {
+        PorRef([&] {
             const int asterisco = codigo.indexOf(QLatin1Char('*'));
             if (asterisco < 0 || codigo.size() < 3) return;
             cantidad = f.TextoAMoneda(Valor(codigo.left(asterisco)));
             if (cantidad != 0) codigo = RecortaBlancos(codigo.mid(asterisco + 1));
-        },
+        }),
         // Lot prefix: "lot A code", only with automatic lots.
-        [&] {
+        PorRef([&] {
             if (!gAsignacionAutomaticaDeLoteING && !gAsignacionAutomaticaDeLoteINGOP) return;
             const int a = codigo.indexOf(QLatin1Char('A'), 0, Qt::CaseInsensitive);
             if (codigo.size() < 3 || a < 0) return;
@@ -170,16 +190,17 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
                 lote.clear();
                 codigo = RecortaBlancos(despues);
             }
-        },
+        }),
         // Scale label: a negative one loses its minus sign.
-        [&] {
+        PorRef([&] {
             const QString r = RecortaBlancos(codigo);
+            // the forms first: reading a number costs more than a length
             const bool etiqueta =
-                f.EsNumerico(Valor(codigo)) &&
                 ((codigo.size() == 13 && codigo.startsWith(QLatin1Char('2'))) ||
                  (codigo.size() == 14 && codigo.startsWith(QLatin1String("-2"))) ||
                  (r.size() == 12 && r.startsWith(QLatin1Char('0'))) ||
-                 (r.size() == 13 && (r.startsWith(QLatin1String("-0")) || r.startsWith(QLatin1Char('0')))));
+                 (r.size() == 13 && (r.startsWith(QLatin1String("-0")) || r.startsWith(QLatin1Char('0'))))) &&
+                f.EsNumerico(Valor(codigo));
             if (!etiqueta) return;
             int inicio = 2;
             signo = 1;
@@ -197,28 +218,28 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
                 inicio = 1;
             }
             if (!RecortaBlancos(gPatronEtiquetaBalanza).isEmpty()) CortaEtiqueta(codigo, inicio, signo, cantidad, precio);
-        },
-        [&] {
+        }),
+        PorRef([&] {
             // Decided now: a short code has just cleared the flag.
             abre(conCodigo(codigoBarraPrimero ? kPorBarraPrimero : kPorCodigo));
             if (hayFila()) tomaFila();
-        },
-        busca(kPorBarra),
-        busca(PorBarraConUnidad("UD_TTE", "CODIGOBARRADUN")),
-        busca(PorBarraConUnidad("UMCB1", "CODIGOBARRA1")),
-        busca(PorBarraConUnidad("UMCB2", "CODIGOBARRA2")),
-        busca(PorBarraConUnidad("UMCB3", "CODIGOBARRA3")),
-        busca(PorBarraConUnidad("UMCB4", "CODIGOBARRA4")),
-        busca(kPorCodigo),
+        }),
+        PorRef(busca(kPorBarra)),
+        PorRef(busca(kPorBarraDun)),
+        PorRef(busca(kPorBarra1)),
+        PorRef(busca(kPorBarra2)),
+        PorRef(busca(kPorBarra3)),
+        PorRef(busca(kPorBarra4)),
+        PorRef(busca(kPorCodigo)),
         // The supplier's codes, after everything else found nothing.
-        [&] {
+        PorRef([&] {
             if (encontrado) {
                 fin = true;
                 return;
             }
             if (RecortaBlancos(cuentaProveedor).isEmpty()) fin = true;
-        },
-        [&] {
+        }),
+        PorRef([&] {
             if (fin) return;
             const auto porProveedor = [&](const QString& codigoProveedor) {
                 return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE CodigoArtProveedor = '") +
@@ -235,8 +256,8 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
                 codigo = f.ValorNoNulo(rs.Fields(QStringLiteral("IdArticulo"))).Texto();
                 sql = conCodigo(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = '"));
             }
-        },
-        [&] {
+        }),
+        PorRef([&] {
             if (fin) return;
             abre(sql);
             if (hayFila()) {
@@ -248,15 +269,15 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
                  LiteralSQL::Dobla(RecortaBlancos(codigo)) + QStringLiteral("' and CuentaProveedor = '") +
                  LiteralSQL::Dobla(RecortaBlancos(cuentaProveedor)) + QStringLiteral("'"));
             if (hayFila()) tomaFila();
-        },
-        [&] {
+        }),
+        PorRef([&] {
             if (hayFila()) descripcion = f.ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
-        },
-        [&] {
+        }),
+        PorRef([&] {
             if (gPatronEtiquetaBalanza.compare(QLatin1String("0CCCCCQQQQQ"), Qt::CaseInsensitive) != 0) return;
             if (RecortaBlancos(udBase).compare(RecortaBlancos(gUnidadMedidaKG), Qt::CaseInsensitive) != 0)
                 cantidad = signo;
-        },
+        }),
     }, [](const Falla& falla) { return ReportaError(falla); });
 
     return completo && encontrado;

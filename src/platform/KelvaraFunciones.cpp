@@ -182,9 +182,15 @@ bool LeeNumeroTexto(const QString& texto, double* numero) {
     }
     const QChar miles = decimal == QLatin1Char('.') ? QChar(',') : QChar('.');
     QString limpio;
+    limpio.reserve(t.size());
     for (QChar c : t) {
         if (c == miles) continue;
         limpio.append(c == decimal ? QChar('.') : c);
+    }
+    // the usual amount is read without the pattern and the general reader
+    if (double d = 0; LeeDecimalSimple(limpio, QLatin1Char('.'), &d)) {
+        if (numero) *numero = d;
+        return true;
     }
     static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (!forma.match(limpio).hasMatch()) return false;

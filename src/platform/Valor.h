@@ -54,3 +54,9 @@ private:
 // Shortest round-trip text of a number with the given decimal separator and
 // no grouping ("5" for 5.0, "0.1" for 0.1).
 QString NumeroCorto(double d, QChar separador);
+
+// A plain decimal ("-" optionally, digits, `punto` and digits, 15 digits at
+// most, not zero) read exactly as QString::toDouble reads it once `punto`
+// is a "."; false for any other text, which is then left to the general
+// readers.
+bool LeeDecimalSimple(QStringView t, QChar punto, double* numero);

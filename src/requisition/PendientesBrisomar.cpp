@@ -23,42 +23,65 @@ struct LineaCargada {
 QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
     KelvaraDatos& d = gDatos();
     const KelvaraFunciones& fn = gFunciones();
+    // The columns' names, made once rather than once per line and field.
+    static const QString kArticulo = QStringLiteral("IdArticulo"), kDescripcion = QStringLiteral("Descripcion"),
+                         kUniMed = QStringLiteral("UniMed"), kCantidad = QStringLiteral("Cantidad"),
+                         kPrecio = QStringLiteral("Precio"), kCliente = QStringLiteral("Cliente"),
+                         kOT = QStringLiteral("OT"), kTcOrigen = QStringLiteral("TcOrigen"),
+                         kCpteOrigen = QStringLiteral("cpteorigen"), kCodigoBarra = QStringLiteral("CodigoBarra"),
+                         kIdTipo = QStringLiteral("IdTipo"), kPresentacion = QStringLiteral("Presentacion"),
+                         kIdUnidad = QStringLiteral("IdUnidad");
     QVector<LineaCargada> lineas;
     Recordset rs;
     d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMARDET WHERE NROSOLICITUD = ") + LiteralSQL::Texto(numero) +
                         QStringLiteral(" AND ESTADO = 1"),
                     rs, nullptr, 0, 1);
     try {
+        lineas.reserve(rs.RecordCount());
+        // Each column of the lines is found by name once for the whole
+        // result, as the recordset finds a name (no case; of equal names the
+        // first); a name it cannot place this way is asked for every line.
+        struct Columna {
+            const QString& nombre;
+            int ordinal = -1;
+        };
+        Columna columnas[] = {{kArticulo},  {kDescripcion}, {kUniMed},   {kCantidad},   {kPrecio},
+                              {kCliente},   {kOT},          {kTcOrigen}, {kCpteOrigen}};
+        for (Columna& c : columnas) {
+            if (!rs.TieneCampo(c.nombre)) continue;
+            const QString clave = c.nombre.toLower();
+            for (int i = 0; i < rs.FieldCount() && c.ordinal < 0; ++i)
+                if (rs.FieldName(i).toLower() == clave) c.ordinal = i;
+        }
         for (; !rs.Eof(); rs.MoveNext()) {
-            const auto campo = [&](const char* nombre) {
-                return fn.ValorNoNulo(rs.Fields(QString::fromLatin1(nombre))).Texto();
+            const auto campo = [&](int k) {
+                const Columna& c = columnas[k];
+                return fn.ValorNoNulo(c.ordinal >= 0 ? rs.Fields(c.ordinal) : rs.Fields(c.nombre)).Texto();
             };
             LineaCargada l;
-            const QString articulo = campo("IdArticulo");
+            const QString articulo = campo(0);
             l.celdas[0] = articulo.trimmed();
-            l.celdas[1] = campo("Descripcion");
-            l.celdas[3] = campo("UniMed");
-            l.celdas[4] = campo("Cantidad");
-            l.celdas[5] = campo("Precio");
-            l.celdas[6] = campo("Cliente");
-            l.celdas[7] = campo("OT");
-            l.celdas[12] = campo("TcOrigen");
-            l.celdas[13] = campo("cpteorigen");
+            l.celdas[1] = campo(1);
+            l.celdas[3] = campo(2);
+            l.celdas[4] = campo(3);
+            l.celdas[5] = campo(4);
+            l.celdas[6] = campo(5);
+            l.celdas[7] = campo(6);
+            l.celdas[12] = campo(7);
+            l.celdas[13] = campo(8);
             // The article as stored; one that no longer exists leaves its
             // four cells empty.
             QString codigo = articulo;
             Recordset rsArt;
             if (BuscaArticulo(codigo, rsArt, true)) {
-                const auto art = [&](const char* nombre) {
-                    return fn.ValorNoNulo(rsArt.Fields(QString::fromLatin1(nombre))).Texto();
-                };
-                l.celdas[10] = art("CodigoBarra");
-                l.celdas[8] = art("IdTipo");
-                l.celdas[9] = art("Presentacion");
-                l.celdas[11] = art("IdUnidad");
+                const auto art = [&](const QString& nombre) { return fn.ValorNoNulo(rsArt.Fields(nombre)).Texto(); };
+                l.celdas[10] = art(kCodigoBarra);
+                l.celdas[8] = art(kIdTipo);
+                l.celdas[9] = art(kPresentacion);
+                l.celdas[11] = art(kIdUnidad);
             }
             if (rsArt.Abierto()) d.CierraRecordset(rsArt);
-            lineas << l;
+            lineas.push_back(std::move(l));
         }
     } catch (...) {
         if (rs.Abierto()) d.CierraRecordset(rs);

@@ -28,6 +28,38 @@ QString TextoCampo(const Recordset& rs, const QString& campo) {
     return rs.TieneCampo(campo) ? rs.Fields(campo).Texto().trimmed() : QString();
 }
 
+// TextoCampo for every row of a result: the column is found once, as the
+// recordset finds a name (no case; of equal names the first).
+class Columna {
+public:
+    Columna(const Recordset& rs, const QString& campo) : campo_(campo), existe_(rs.TieneCampo(campo)) {
+        if (!existe_) return;
+        const QString clave = campo.toLower();
+        for (int i = 0; i < rs.FieldCount() && ordinal_ < 0; ++i)
+            if (rs.FieldName(i).toLower() == clave) ordinal_ = i;
+    }
+    QString Texto(const Recordset& rs) const {
+        if (!existe_) return {};
+        return (ordinal_ >= 0 ? rs.Fields(ordinal_) : rs.Fields(campo_)).Texto().trimmed();
+    }
+
+private:
+    QString campo_;
+    bool existe_;
+    int ordinal_ = -1;
+};
+
+// Appends the text escaped as H would, without a copy when there is
+// nothing to escape.
+void AgregaEscapado(QString& html, const QString& t) {
+    for (QChar c : t)
+        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"')) {
+            html += t.toHtmlEscaped();
+            return;
+        }
+    html += t;
+}
+
 // A date column as the short date, without the time of day.
 QString FechaCampo(const Recordset& rs, const QString& campo) {
     if (!rs.TieneCampo(campo)) return {};
@@ -139,23 +171,30 @@ QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
                            "<th align=\"left\">Unidad</th><th align=\"right\">Cantidad</th>"
                            "<th align=\"left\">Comprobante de origen</th></tr></thead>");
     int lineas = 0;
+    // Each column is looked up by name once for the whole result, and the
+    // text is given room for every row at once: a long requisition would
+    // otherwise pay both once per line.
+    const Columna tcOrigen(det, QStringLiteral("TCORIGEN")), cpteOrigen(det, QStringLiteral("CPTEORIGEN")),
+        articulo(det, QStringLiteral("IDARTICULO")), descripcion(det, QStringLiteral("DESCRIPCION")),
+        unidad(det, QStringLiteral("UNIMED")), cantidad(det, QStringLiteral("CANTIDAD"));
+    html.reserve(html.size() + 1000 + qsizetype(det.RecordCount()) * 160);
     for (; !det.Eof(); det.MoveNext()) {
         ++lineas;
-        QString origen = TextoCampo(det, QStringLiteral("TCORIGEN"));
-        const QString cpte = TextoCampo(det, QStringLiteral("CPTEORIGEN"));
+        QString origen = tcOrigen.Texto(det);
+        const QString cpte = cpteOrigen.Texto(det);
         if (!cpte.isEmpty()) origen = origen.isEmpty() ? cpte : origen + QLatin1Char(' ') + cpte;
         // appended piece by piece: a chain of + would copy the growing row once per piece
-        html += QLatin1String("<tr><td>");
-        html += H(TextoCampo(det, QStringLiteral("IDARTICULO")));
-        html += QLatin1String("</td><td>");
-        html += H(TextoCampo(det, QStringLiteral("DESCRIPCION")));
-        html += QLatin1String("</td><td>");
-        html += H(TextoCampo(det, QStringLiteral("UNIMED")));
-        html += QLatin1String("</td><td align=\"right\">");
-        html += H(TextoCampo(det, QStringLiteral("CANTIDAD")));
-        html += QLatin1String("</td><td>");
-        html += H(origen);
-        html += QLatin1String("</td></tr>");
+        html += QStringLiteral("<tr><td>");
+        AgregaEscapado(html, articulo.Texto(det));
+        html += QStringLiteral("</td><td>");
+        AgregaEscapado(html, descripcion.Texto(det));
+        html += QStringLiteral("</td><td>");
+        AgregaEscapado(html, unidad.Texto(det));
+        html += QStringLiteral("</td><td align=\"right\">");
+        AgregaEscapado(html, cantidad.Texto(det));
+        html += QStringLiteral("</td><td>");
+        AgregaEscapado(html, origen);
+        html += QStringLiteral("</td></tr>");
     }
     datos.CierraRecordset(det);
     if (lineas == 0)

@@ -3,6 +3,7 @@
 #include "platform/Respondedor.h"
 #include "support/RespondedorDePrueba.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -86,6 +87,43 @@ TEST_F(FuncionesTest, ImportesYNumerosEnTexto) {
     }
     EXPECT_DOUBLE_EQ(f.TextoAMoneda(Valor(2.5)), 2.5);
     EXPECT_FALSE(f.EsNumerico(Valor::Nulo()));
+}
+
+// Plain amounts are read and written by a shorter road than other numbers;
+// at its edges both must give exactly what the general one gives.
+TEST_F(FuncionesTest, ImportesSencillosYSusBordes) {
+    const struct { double numero; const char* texto; } escritos[] = {
+        {1234.5678, "1234,5678"}, {-0.0001, "-0,0001"}, {0.00005, "0,00005"}, {100, "100"},
+        {2.675, "2,675"}, {999999999.9999, "999999999,9999"}, {1000000000.5, "1000000000,5"},
+        {123456789.12345, "123456789,12345"}, {0.1 + 0.2, "0,30000000000000004"},
+        {std::nextafter(2.5, 3.0), "2,5000000000000004"}, {1e15, "1000000000000000"},
+    };
+    for (const auto& c : escritos) {
+        EXPECT_EQ(NumeroCorto(c.numero, QLatin1Char(',')), QString::fromLatin1(c.texto)) << c.texto;
+        EXPECT_EQ(Valor(c.numero).Texto(), QString::fromLatin1(c.texto)) << c.texto;
+    }
+    const struct { const char* texto; double numero; double comoDoble; } leidos[] = {
+        {"123456789012345", 123456789012345.0, 123456789012345.0},      // 15 digits
+        {"1234567890123456", 1234567890123456.0, 1234567890123456.0},   // 16
+        {"9007199254740993", 9007199254740992.0, 9007199254740992.0},   // beyond a double's integers
+        {"12345678,9012345", 12345678.9012345, 12345678.9012345},
+        {"0,000000000000001", 1e-15, 1e-15},
+        {"0,0000000000000001", 1e-16, 1e-16},
+        {"-0,0001", -0.0001, -0.0001},
+        {"007", 7, 7},
+        {"5,", 5, 5},
+        {",5", 0.5, 0.5},
+        {"-0", 0, 0},
+        {"1.5", 1.5, 1.5},
+        {"1,5,3", 153, 0},
+        {"+2,5", 2.5, 2.5},
+    };
+    for (const auto& c : leidos) {
+        const QString t = QString::fromLatin1(c.texto);
+        EXPECT_EQ(f.TextoADoble(t), c.numero) << c.texto;
+        EXPECT_TRUE(f.EsNumerico(t)) << c.texto;
+        EXPECT_EQ(Valor(t).ComoDoble(), c.comoDoble) << c.texto;
+    }
 }
 
 TEST_F(FuncionesTest, AnchosYTextos) {

@@ -63,6 +63,19 @@ TEST_F(Impresor, PrintsTheRequisitionWithItsLinesOverSeveralNumberedPages) {
     EXPECT_TRUE(paginas.last().contains(QStringLiteral("Descripción")));
 }
 
+TEST_F(Impresor, TheLinesTextsAreEscapedInTheReport) {
+    base.Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, "
+                            "SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES ('000100000007X', 'A&B', 'Tuerca <M8> & \"ancha\"', "
+                            "'U>', 2.5, 1, 71, '', NULL)"));
+    const QString html = ImpresorReportes::ArmaSolicitud(QStringLiteral("000100000007X"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<tr><td>A&amp;B</td><td>Tuerca &lt;M8&gt; &amp; &quot;ancha&quot;</td>"
+                                             "<td>U&gt;</td><td align=\"right\">2,5</td><td></td></tr>")))
+        << qPrintable(html.right(400));
+    EXPECT_TRUE(html.contains(QStringLiteral("<tr><td>ART001</td><td>Tornillo número 001</td><td>UN</td>"
+                                             "<td align=\"right\">1</td><td>OT 000100000245X</td></tr>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<p>Renglones: 71</p>")));
+}
+
 TEST_F(Impresor, AReportThatCannotBeMadeIsToldAndNothingIsWritten) {
     struct Caso {
         const char* reporte;

@@ -687,6 +687,28 @@ bool EsEmbebida() {
 struct EstadoBase {
     qint64 version = 0, cambios = 0;
 };
+// A column's text as the list shows it (ValorNoNulo(..).Texto()); a date
+// is written out once for a run of rows that show the same one (many
+// requisitions and vouchers share their dates).
+class TextoDeColumna {
+public:
+    QString operator()(const Valor& v) {
+        if (v.tipo() != Valor::Tipo::Fecha) return gFunciones().ValorNoNulo(v).Texto();
+        const QDateTime t = v.ComoFecha();
+        if (texto_.isNull() || dia_ != t.date() || hora_ != t.time()) {
+            dia_ = t.date();
+            hora_ = t.time();
+            texto_ = v.Texto();
+        }
+        return texto_;
+    }
+
+private:
+    QDate dia_;
+    QTime hora_;
+    QString texto_;
+};
+
 std::optional<EstadoBase> EstadoBaseEmbebida() {
     auto* c = dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual());
     if (!c || !c->Manejador()) return std::nullopt;
@@ -740,10 +762,11 @@ void FrmBrisomar::CargaPendientes() {
     }
     leidos.valido = false;
 
-    // The list's conditions, which its linked vouchers' query repeats.
-    QString donde = QStringLiteral("BRISOMAR.UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
-                    QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null))");
-    if (!todos) donde += QStringLiteral(" AND (BRISOMAR.USUARIO = ") + LiteralSQL::Texto(gUsuario) + QStringLiteral(")");
+    // The list's conditions on the requisition, which its linked vouchers'
+    // query repeats.
+    QString abiertas = QStringLiteral("BRISOMAR.UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
+                       QStringLiteral(" AND (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null)");
+    if (!todos) abiertas += QStringLiteral(" AND (BRISOMAR.USUARIO = ") + LiteralSQL::Texto(gUsuario) + QStringLiteral(")");
 
     KelvaraFunciones& f = gFunciones();
     QVector<std::array<QString, 8>> filas;
@@ -751,17 +774,33 @@ void FrmBrisomar::CargaPendientes() {
     Recordset rs, rsCpte;
     d.AbreRecordset(sql, rs, nullptr, 0, 1);
     try {
+        filas.reserve(rs.RecordCount());
+        origenes.reserve(rs.RecordCount());
+        // Each field is found by its name once, not again at every row (a
+        // name the result lacks still fails as the read by name does).
+        const auto campo = [&](const char* nombre) {
+            const QString n = QString::fromLatin1(nombre);
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                if (rs.FieldName(i).compare(n, Qt::CaseInsensitive) == 0) return std::make_pair(i, n);
+            return std::make_pair(-1, n);
+        };
+        const auto valor = [&](const std::pair<int, QString>& c) {
+            return c.first >= 0 ? rs.Fields(c.first) : rs.Fields(c.second);
+        };
+        const auto numero = campo("NroSolicitud"), carga = campo("FechaCarga"), entrega = campo("FechaComprometido"),
+                   comentario = campo("comentario"), usuario = campo("Usuario"), modo = campo("MODO"),
+                   origen = campo("cpteorigen");
+        TextoDeColumna texto, textoCarga, textoEntrega;
         for (; !rs.Eof(); rs.MoveNext()) {
-            const auto texto = [&](const char* campo) { return f.ValorNoNulo(rs.Fields(QString::fromLatin1(campo))).Texto(); };
             std::array<QString, 8> fila;
-            fila[0] = texto("NroSolicitud");
-            fila[1] = texto("FechaCarga");
-            fila[2] = texto("FechaComprometido");
-            fila[3] = texto("comentario");
-            fila[7] = texto("Usuario");
-            fila[6] = texto("MODO");
-            filas << fila;
-            origenes << texto("cpteorigen");
+            fila[0] = texto(valor(numero));
+            fila[1] = textoCarga(valor(carga));
+            fila[2] = textoEntrega(valor(entrega));
+            fila[3] = texto(valor(comentario));
+            fila[7] = texto(valor(usuario));
+            fila[6] = texto(valor(modo));
+            filas.append(std::move(fila));
+            origenes.append(texto(valor(origen)));
         }
     } catch (...) {
         if (rs.Abierto()) d.CierraRecordset(rs);
@@ -773,9 +812,10 @@ void FrmBrisomar::CargaPendientes() {
     // whose NROORDENDETRABAJO is the origin, read once however many rows
     // share it. An empty origin links none (it would match any voucher
     // that refers to no order).
+    TextoDeColumna textoLigado;
     const auto leeLigado = [&](Recordset& r) -> Ligado {
         return {f.ValorNoNulo(r.Fields(QStringLiteral("IdComprobante"))).Texto(),
-                f.ValorNoNulo(r.Fields(QStringLiteral("fecha"))).Texto(),
+                textoLigado(r.Fields(QStringLiteral("fecha"))),
                 f.ValorNoNulo(r.Fields(QStringLiteral("TC"))).Texto()};
     };
     std::map<QByteArray, Ligado, MenorTSQL> ligados;
@@ -784,16 +824,23 @@ void FrmBrisomar::CargaPendientes() {
         // The embedded file reads them all at once: the vouchers of every
         // listed origin in storage order (ID), so the first one met for an
         // origin is the one its own query would give first.
+        // The origins are those of the pending lines of the listed
+        // requisitions, found from the requisitions (few) rather than from
+        // every pending line of the store room.
         d.AbreRecordset(QStringLiteral("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
                                        "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
-                                       "BRISOMARDET.CPTEORIGEN FROM BRISOMAR INNER JOIN BRISOMARDET ON "
-                                       "BRISOMAR.NROSOLICITUD = BRISOMARDET.NROSOLICITUD WHERE ") +
-                            donde + QStringLiteral(") order by v_mv_cpte.ID"),
+                                       "BRISOMARDET.CPTEORIGEN FROM BRISOMARDET WHERE BRISOMARDET.ESTADO = 1 AND "
+                                       "BRISOMARDET.NROSOLICITUD in (select BRISOMAR.NROSOLICITUD FROM BRISOMAR WHERE ") +
+                            abiertas + QStringLiteral(")) order by v_mv_cpte.ID"),
                         rsCpte, nullptr, 0, 1);
         try {
-            for (; !rsCpte.Eof(); rsCpte.MoveNext())
-                ligados.emplace(f.ValorNoNulo(rsCpte.Fields(QStringLiteral("nroordendetrabajo"))).Texto().toUtf8(),
-                                leeLigado(rsCpte));
+            for (; !rsCpte.Eof(); rsCpte.MoveNext()) {
+                // a later voucher of an origin already met is not the linked one
+                QByteArray clave = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("nroordendetrabajo"))).Texto().toUtf8();
+                const auto e = ligados.lower_bound(clave);
+                if (e == ligados.end() || ligados.key_comp()(clave, e->first))
+                    ligados.emplace_hint(e, std::move(clave), leeLigado(rsCpte));
+            }
         } catch (...) {
             if (rsCpte.Abierto()) d.CierraRecordset(rsCpte);
             throw;
@@ -839,9 +886,14 @@ void FrmBrisomar::CargaPendientes() {
 
 void FrmBrisomar::LlenaPendientes(const QVector<std::array<QString, 8>>& filas) {
     MSFlexGrid1.SetRedraw(false);
+    // The rows are made at once: the first row of an earlier fill stays (as
+    // when the list grew one row at a time), the rest come new and empty.
+    if (!filas.isEmpty()) {
+        MSFlexGrid1.SetRows(2);
+        MSFlexGrid1.SetRows(int(filas.size()) + 1);
+    }
     int fila = 0;
     for (const std::array<QString, 8>& l : filas) {
-        MSFlexGrid1.SetRows(fila + 2);
         ++fila;
         for (int c : {0, 1, 2, 3, 7, 6, 4, 5}) MSFlexGrid1.SetTextMatrix(fila, c, l[c]);
     }

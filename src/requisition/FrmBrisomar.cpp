@@ -18,6 +18,9 @@
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -820,18 +823,25 @@ void FrmBrisomar::CargaPendientes() {
     };
     std::map<QByteArray, Ligado, MenorTSQL> ligados;
     const bool hayOrigen = std::any_of(origenes.cbegin(), origenes.cend(), [](const QString& o) { return !o.trimmed().isEmpty(); });
-    if (hayOrigen && EsEmbebida()) {
+    const bool todosALaVez = hayOrigen && EsEmbebida();
+    if (todosALaVez) {
         // The embedded file reads them all at once: the vouchers of every
         // listed origin in storage order (ID), so the first one met for an
-        // origin is the one its own query would give first.
-        // The origins are those of the pending lines of the listed
-        // requisitions, found from the requisitions (few) rather than from
-        // every pending line of the store room.
+        // origin is the one its own query would give first. The origins go
+        // as one list (a JSON array, one literal) of those the rows show,
+        // each once; an empty one links nothing and is not asked for.
+        QJsonArray pedidos;
+        QSet<QString> vistos;
+        for (const QString& origen : std::as_const(origenes))
+            if (!origen.trimmed().isEmpty() && !vistos.contains(origen)) {
+                vistos.insert(origen);
+                pedidos.append(origen);
+            }
         d.AbreRecordset(QStringLiteral("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
                                        "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
-                                       "BRISOMARDET.CPTEORIGEN FROM BRISOMARDET WHERE BRISOMARDET.ESTADO = 1 AND "
-                                       "BRISOMARDET.NROSOLICITUD in (select BRISOMAR.NROSOLICITUD FROM BRISOMAR WHERE ") +
-                            abiertas + QStringLiteral(")) order by v_mv_cpte.ID"),
+                                       "value from json_each(") +
+                            LiteralSQL::Texto(QString::fromUtf8(QJsonDocument(pedidos).toJson(QJsonDocument::Compact))) +
+                            QStringLiteral(")) order by v_mv_cpte.ID"),
                         rsCpte, nullptr, 0, 1);
         try {
             for (; !rsCpte.Eof(); rsCpte.MoveNext()) {
@@ -852,7 +862,7 @@ void FrmBrisomar::CargaPendientes() {
         const QString& origen = origenes[i];
         if (origen.trimmed().isEmpty()) continue;
         const Ligado* ligado = nullptr;
-        if (hayOrigen && EsEmbebida()) {
+        if (todosALaVez) {
             auto e = ligados.find(origen.toUtf8());
             if (e != ligados.end()) ligado = &e->second;
         } else {

@@ -302,9 +302,9 @@ TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndV
     }
 }
 
-// The user's list and its linked vouchers are read from the user's open
-// requisitions: no step goes through every pending line of the store room,
-// nor sorts the lines to group them.
+// The user's list is read from the user's open requisitions, and its linked
+// vouchers by their orders: no step goes through every pending line of the
+// store room or every voucher, nor sorts the lines to group them.
 TEST_F(PendientesBrisomarTest, TheListIsReadFromTheUsersOpenRequisitions) {
     FrmBrisomar& w = Abre();
     Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000040X', 'JUAN', '   1')"));
@@ -314,7 +314,7 @@ TEST_F(PendientesBrisomarTest, TheListIsReadFromTheUsersOpenRequisitions) {
     QStringList lecturas;
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void* l, void* st, void*) {
         char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(st));
-        if (sql && QByteArray(sql).toUpper().contains("BRISOMARDET"))
+        if (sql && (QByteArray(sql).toUpper().contains("BRISOMARDET") || QByteArray(sql).toUpper().contains("V_MV_CPTE")))
             static_cast<QStringList*>(l)->append(QString::fromUtf8(sql));
         sqlite3_free(sql);
         return 0;
@@ -334,7 +334,8 @@ TEST_F(PendientesBrisomarTest, TheListIsReadFromTheUsersOpenRequisitions) {
             EXPECT_FALSE(paso.contains(QLatin1String("GROUP BY"))) << paso.toStdString() << "\n" << sql.toStdString();
             EXPECT_FALSE(paso.contains(QLatin1String("BRISOMARDET")) && paso.endsWith(QLatin1String("(ESTADO=?)")))
                 << paso.toStdString() << "\n" << sql.toStdString();
-            EXPECT_FALSE(paso.startsWith(QLatin1String("SCAN BRISOMAR"))) << paso.toStdString() << "\n" << sql.toStdString();
+            EXPECT_FALSE(paso.startsWith(QLatin1String("SCAN BRISOMAR")) || paso.startsWith(QLatin1String("SCAN v_mv_cpte")))
+                << paso.toStdString() << "\n" << sql.toStdString();
         }
     }
     EXPECT_GT(FilaDe(w, QStringLiteral("000100000040X")), 0);
@@ -353,7 +354,7 @@ TEST_F(PendientesBrisomarTest, TheListIsReadAgainOnlyWhenTheDatabaseChanged) {
     sqlite3* db = static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void* n, void* st, void*) {
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
-        if (sql && QByteArray(sql).toUpper().contains("BRISOMARDET")) ++*static_cast<int*>(n);
+        if (sql && (QByteArray(sql).toUpper().contains("BRISOMARDET") || QByteArray(sql).toUpper().contains("V_MV_CPTE"))) ++*static_cast<int*>(n);
         return 0;
     }, &lecturas);
     w.Inicializa();

@@ -18,10 +18,9 @@
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
@@ -712,6 +711,27 @@ private:
     QString texto_;
 };
 
+// Texts as a JSON array (what json_each reads): quotes, backslashes and
+// control characters escaped, everything else as it is.
+QString ListaJson(const QStringList& textos) {
+    QString j;
+    j.reserve(2 + std::accumulate(textos.cbegin(), textos.cend(), qsizetype(0),
+                                  [](qsizetype n, const QString& t) { return n + t.size() + 3; }));
+    j += QLatin1Char('[');
+    for (const QString& t : textos) {
+        if (j.size() > 1) j += QLatin1Char(',');
+        j += QLatin1Char('"');
+        for (const QChar c : t) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) j += QLatin1Char('\\');
+            if (c.unicode() < 0x20) j += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else j += c;
+        }
+        j += QLatin1Char('"');
+    }
+    j += QLatin1Char(']');
+    return j;
+}
+
 std::optional<EstadoBase> EstadoBaseEmbebida() {
     auto* c = dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual());
     if (!c || !c->Manejador()) return std::nullopt;
@@ -830,18 +850,17 @@ void FrmBrisomar::CargaPendientes() {
         // origin is the one its own query would give first. The origins go
         // as one list (a JSON array, one literal) of those the rows show,
         // each once; an empty one links nothing and is not asked for.
-        QJsonArray pedidos;
+        QStringList pedidos;
         QSet<QString> vistos;
         for (const QString& origen : std::as_const(origenes))
             if (!origen.trimmed().isEmpty() && !vistos.contains(origen)) {
                 vistos.insert(origen);
-                pedidos.append(origen);
+                pedidos << origen;
             }
         d.AbreRecordset(QStringLiteral("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
                                        "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
                                        "value from json_each(") +
-                            LiteralSQL::Texto(QString::fromUtf8(QJsonDocument(pedidos).toJson(QJsonDocument::Compact))) +
-                            QStringLiteral(")) order by v_mv_cpte.ID"),
+                            LiteralSQL::Texto(ListaJson(pedidos)) + QStringLiteral(")) order by v_mv_cpte.ID"),
                         rsCpte, nullptr, 0, 1);
         try {
             for (; !rsCpte.Eof(); rsCpte.MoveNext()) {

@@ -250,7 +250,8 @@ TEST_F(PendientesBrisomarTest, EachOriginShowsItsFirstLinkedVoucherAndAnEmptyOne
 // order: a requisition with several origins (one of them spelt twice, in
 // other case and with blanks), an empty origin and a line no longer pending;
 // a finalized requisition, one of another user and one of another business
-// unit; dates with and without a time, missing, and shared by rows.
+// unit; an order with characters that need quoting; dates with and without
+// a time, missing, and shared by rows.
 TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndVouchers) {
     Sql(QStringLiteral(
         "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, FINALIZADA) "
@@ -258,7 +259,8 @@ TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndV
         "('000100000050X', '20240301', '20240305', 'JUAN', 'Varias órdenes', '   1', 'NORMAL', 0), "
         "('000100000051X', '20240301', '20240305', 'JUAN', 'Finalizada', '   1', 'NORMAL', 1), "
         "('000100000052X', '20240302 10:00:00', '20240305', 'PEDRO', 'De otro', '   1', '', 0), "
-        "('000100000053X', '20240301', '20240305', 'JUAN', 'Otra unidad', '   2', '', 0)"));
+        "('000100000053X', '20240301', '20240305', 'JUAN', 'Otra unidad', '   2', '', 0), "
+        "('000100000054X', NULL, NULL, 'JUAN', 'Orden rara', '   1', '', 0)"));
     Sql(QStringLiteral(
         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
         "('000100000049X', 'TUE8', 1, 1, 'OT', 'OT0001000089X'), "
@@ -269,23 +271,27 @@ TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndV
         "('000100000050X', 'TUE8', 0, 5, 'OT', 'OT0001000091X'), "
         "('000100000051X', 'TUE8', 1, 1, 'OT', 'OT0001000092X'), "
         "('000100000052X', 'TUE8', 1, 1, 'OT', 'OT0001000093X'), "
-        "('000100000053X', 'TUE8', 1, 1, 'OT', 'OT0001000090X')"));
+        "('000100000053X', 'TUE8', 1, 1, 'OT', 'OT0001000090X'), "
+        "('000100000054X', 'TUE8', 1, 1, 'OT', 'O''T\"1\\\t2')"));
     Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, NROORDENDETRABAJO) VALUES "
                        "('RM', '000100000301X', '20240202', 'OT0001000090X'), "
                        "('PR', '000100000302X', '20240201', 'OT0001000089X'), "
                        "('PR', '000100000303X', '20240203', 'OT0001000090X'), "
                        "('PR', '000100000304X', '20240201', 'OT0001000091X'), "
-                       "('PR', '000100000305X', '20240201', 'OT0001000093X')"));
+                       "('PR', '000100000305X', '20240201', 'OT0001000093X'), "
+                       "('PR', '000100000306X', '20240204', 'O''T\"1\\\t2')"));
     using Fila = std::array<const char*, 8>;
     const Fila f49{"000100000049X", "01/03/2024 08:15:00", "", "Primera", "PR000100000302X", "01/02/2024", "NORMAL", "JUAN"};
     const Fila f50sin{"000100000050X", "01/03/2024", "05/03/2024", "Varias órdenes", "", "", "NORMAL", "JUAN"};
     const Fila f50a{"000100000050X", "01/03/2024", "05/03/2024", "Varias órdenes", "PR000100000302X", "01/02/2024", "NORMAL", "JUAN"};
     const Fila f50b{"000100000050X", "01/03/2024", "05/03/2024", "Varias órdenes", "RM000100000301X", "02/02/2024", "NORMAL", "JUAN"};
     const Fila f52{"000100000052X", "02/03/2024 10:00:00", "05/03/2024", "De otro", "PR000100000305X", "01/02/2024", "", "PEDRO"};
+    // an order with an apostrophe, quotes, a backslash and a tab
+    const Fila f54{"000100000054X", "", "", "Orden rara", "PR000100000306X", "04/02/2024", "", "JUAN"};
     const struct {
         const char* usuario;
         QVector<Fila> filas;
-    } casos[] = {{"JUAN", {f49, f50sin, f50a, f50b}}, {"ANA", {f49, f50sin, f50a, f50b, f52}}};
+    } casos[] = {{"JUAN", {f49, f50sin, f50a, f50b, f54}}, {"ANA", {f49, f50sin, f50a, f50b, f52, f54}}};
     for (const auto& caso : casos) {
         Reinicia();
         FrmBrisomar& w = Abre(QString::fromLatin1(caso.usuario));

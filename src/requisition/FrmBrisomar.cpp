@@ -18,7 +18,6 @@
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <numeric>
 #include <map>
@@ -848,20 +847,21 @@ void FrmBrisomar::CargaPendientes() {
         // The embedded file reads them all at once: the vouchers of every
         // listed origin in storage order (ID), so the first one met for an
         // origin is the one its own query would give first. The origins go
-        // as one list (a JSON array, one literal) of those the rows show,
-        // each once; an empty one links nothing and is not asked for.
+        // as one list (a JSON array, one literal) of those the rows show; an
+        // empty one links nothing and is not asked for.
         QStringList pedidos;
-        QSet<QString> vistos;
+        pedidos.reserve(origenes.size());
         for (const QString& origen : std::as_const(origenes))
-            if (!origen.trimmed().isEmpty() && !vistos.contains(origen)) {
-                vistos.insert(origen);
-                pedidos << origen;
-            }
-        d.AbreRecordset(QStringLiteral("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
-                                       "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
-                                       "value from json_each(") +
-                            LiteralSQL::Texto(ListaJson(pedidos)) + QStringLiteral(")) order by v_mv_cpte.ID"),
-                        rsCpte, nullptr, 0, 1);
+            if (!origen.trimmed().isEmpty() && (pedidos.isEmpty() || pedidos.constLast() != origen)) pedidos << origen;
+        const QString lista = LiteralSQL::Texto(ListaJson(pedidos));
+        QString sqlLigados;
+        sqlLigados.reserve(lista.size() + 200);
+        sqlLigados += QLatin1String("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
+                                    "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
+                                    "value from json_each(");
+        sqlLigados += lista;
+        sqlLigados += QLatin1String(")) order by v_mv_cpte.ID");
+        d.AbreRecordset(sqlLigados, rsCpte, nullptr, 0, 1);
         try {
             for (; !rsCpte.Eof(); rsCpte.MoveNext()) {
                 // a later voucher of an origin already met is not the linked one

@@ -710,15 +710,20 @@ private:
     QString texto_;
 };
 
-// Texts as a JSON array (what json_each reads): quotes, backslashes and
-// control characters escaped, everything else as it is.
-QString ListaJson(const QStringList& textos) {
+// The origins as a JSON array (what json_each reads): quotes, backslashes
+// and control characters escaped, everything else as it is. A blank origin
+// links nothing and is left out, and a run of rows with one origin gives it
+// once.
+QString ListaJson(const QVector<QString>& origenes) {
     QString j;
-    j.reserve(2 + std::accumulate(textos.cbegin(), textos.cend(), qsizetype(0),
+    j.reserve(2 + std::accumulate(origenes.cbegin(), origenes.cend(), qsizetype(0),
                                   [](qsizetype n, const QString& t) { return n + t.size() + 3; }));
     j += QLatin1Char('[');
-    for (const QString& t : textos) {
-        if (j.size() > 1) j += QLatin1Char(',');
+    const QString* anterior = nullptr;
+    for (const QString& t : origenes) {
+        if (t.trimmed().isEmpty() || (anterior && *anterior == t)) continue;
+        if (anterior) j += QLatin1Char(',');
+        anterior = &t;
         j += QLatin1Char('"');
         for (const QChar c : t) {
             if (c == QLatin1Char('"') || c == QLatin1Char('\\')) j += QLatin1Char('\\');
@@ -849,11 +854,7 @@ void FrmBrisomar::CargaPendientes() {
         // origin is the one its own query would give first. The origins go
         // as one list (a JSON array, one literal) of those the rows show; an
         // empty one links nothing and is not asked for.
-        QStringList pedidos;
-        pedidos.reserve(origenes.size());
-        for (const QString& origen : std::as_const(origenes))
-            if (!origen.trimmed().isEmpty() && (pedidos.isEmpty() || pedidos.constLast() != origen)) pedidos << origen;
-        const QString lista = LiteralSQL::Texto(ListaJson(pedidos));
+        const QString lista = LiteralSQL::Texto(ListaJson(origenes));
         QString sqlLigados;
         sqlLigados.reserve(lista.size() + 200);
         sqlLigados += QLatin1String("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "

@@ -135,10 +135,10 @@ CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO, NROSOLI
 -- the pending list starts from the pending lines
 CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);
 CREATE INDEX IX_BRISOMAR_FINALIZADA ON BRISOMAR (NROSOLICITUD, FINALIZADA);
--- a user's open requisitions in number order, each with its pending lines
--- grouped by origin: the pending list is read in its own order, without
--- sorting every pending line (the number is unique, so is the index)
-CREATE UNIQUE INDEX IX_BRISOMAR_ABIERTAS ON BRISOMAR (USUARIO, UNEGOCIO, NROSOLICITUD)
+-- a user's pending list starts from the user's open requisitions and finds
+-- each one's pending lines and their origins in the index alone (not
+-- UNIQUE: a duplicate number must still be told as the primary key's)
+CREATE INDEX IX_BRISOMAR_ABIERTAS ON BRISOMAR (USUARIO, UNEGOCIO, NROSOLICITUD)
     WHERE FINALIZADA = 0 OR FINALIZADA IS NULL;
 CREATE INDEX IX_BRISOMARDET_ORIGEN ON BRISOMARDET (NROSOLICITUD, ESTADO, CPTEORIGEN);
 

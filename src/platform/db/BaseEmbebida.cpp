@@ -61,14 +61,14 @@ void AseguraIndices(sqlite3* db) {
     // The schema's CREATE INDEX statements, read once.
     static const QVector<Indice> indices = [] {
         QVector<Indice> l;
-        static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)[^;]*;"),
+        static const QRegularExpression re(QStringLiteral("^CREATE\\s+INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)[^;]*;"),
                                            QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
         const QString esquema = QString::fromUtf8(EsquemaSQL());
         for (auto m = re.globalMatch(esquema); m.hasNext();) {
             const QRegularExpressionMatch x = m.next();
             QString sql = x.captured(0);
-            sql.replace(QRegularExpression(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX"), QRegularExpression::CaseInsensitiveOption),
-                        QStringLiteral("CREATE \\1INDEX IF NOT EXISTS"));
+            sql.replace(QRegularExpression(QStringLiteral("^CREATE\\s+INDEX"), QRegularExpression::CaseInsensitiveOption),
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS"));
             l.push_back({x.captured(1).toUpper(), x.captured(2).toUpper(), sql.toUtf8()});
         }
         return l;

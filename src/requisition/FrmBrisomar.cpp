@@ -789,12 +789,6 @@ void FrmBrisomar::CargaPendientes() {
     }
     leidos.valido = false;
 
-    // The list's conditions on the requisition, which its linked vouchers'
-    // query repeats.
-    QString abiertas = QStringLiteral("BRISOMAR.UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
-                       QStringLiteral(" AND (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null)");
-    if (!todos) abiertas += QStringLiteral(" AND (BRISOMAR.USUARIO = ") + LiteralSQL::Texto(gUsuario) + QStringLiteral(")");
-
     KelvaraFunciones& f = gFunciones();
     QVector<std::array<QString, 8>> filas;
     QVector<QString> origenes;

@@ -135,12 +135,12 @@ CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO, NROSOLI
 -- the pending list starts from the pending lines
 CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);
 CREATE INDEX IX_BRISOMAR_FINALIZADA ON BRISOMAR (NROSOLICITUD, FINALIZADA);
--- a user's pending list starts from the user's open requisitions and finds
--- each one's pending lines and their origins in the index alone (not
--- UNIQUE: a duplicate number must still be told as the primary key's)
+-- a user's pending list starts from the user's open requisitions, not from
+-- every pending line of the store room. Only a statement that asks for open
+-- requisitions can use it, so no other read changes its order; not UNIQUE,
+-- so that a duplicate number is still told as the primary key's.
 CREATE INDEX IX_BRISOMAR_ABIERTAS ON BRISOMAR (USUARIO, UNEGOCIO, NROSOLICITUD)
     WHERE FINALIZADA = 0 OR FINALIZADA IS NULL;
-CREATE INDEX IX_BRISOMARDET_ORIGEN ON BRISOMARDET (NROSOLICITUD, ESTADO, CPTEORIGEN);
 
 -- ---------------------------------------------------------------------------
 -- Articles, units, stock

@@ -469,7 +469,7 @@ TEST(EsquemaIndices, UnArchivoSinLosIndicesLosRecibeAlAbrirse) {
     const QStringList nuevos{QStringLiteral("IX_BRISOMARDET_ARTICULO"), QStringLiteral("IX_BRISOMARDET_ESTADO"),
                              QStringLiteral("IX_BRISOMAR_FINALIZADA"), QStringLiteral("IX_V_MV_CPTE_ORDEN"),
                              QStringLiteral("IX_VT_MA_PRECIOS_ARTICULOS"), QStringLiteral("IX_V_MV_CPTEINSUMOS_ARTICULO"),
-                             QStringLiteral("IX_BRISOMAR_ABIERTAS"), QStringLiteral("IX_BRISOMARDET_ORIGEN")};
+                             QStringLiteral("IX_BRISOMAR_ABIERTAS")};
     const auto cuenta = [&nuevos](sqlite3* db) {
         int n = 0;
         for (const QString& i : nuevos) {

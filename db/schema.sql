@@ -141,6 +141,12 @@ CREATE INDEX IX_BRISOMAR_FINALIZADA ON BRISOMAR (NROSOLICITUD, FINALIZADA);
 -- takes the later, so it stays below it (not a partial index: a statement
 -- that binds the 0 would be prepared again at every run)
 CREATE INDEX IX_BRISOMAR_NRO_ABIERTA ON BRISOMAR (FINALIZADA, NROSOLICITUD);
+-- a user's pending list starts from the user's open requisitions, not from
+-- every pending line of the store room. Only a statement that asks for open
+-- requisitions can use it, so no other read changes its order; not UNIQUE,
+-- so that a duplicate number is still told as the primary key's.
+CREATE INDEX IX_BRISOMAR_ABIERTAS ON BRISOMAR (USUARIO, UNEGOCIO, NROSOLICITUD)
+    WHERE FINALIZADA = 0 OR FINALIZADA IS NULL;
 
 -- ---------------------------------------------------------------------------
 -- Articles, units, stock

@@ -19,6 +19,7 @@
 #include "startup/Skin.h"
 #include <QHash>
 #include <algorithm>
+#include <numeric>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
@@ -687,6 +688,54 @@ bool EsEmbebida() {
 struct EstadoBase {
     qint64 version = 0, cambios = 0;
 };
+// A column's text as the list shows it (ValorNoNulo(..).Texto()); a date
+// is written out once for a run of rows that show the same one (many
+// requisitions and vouchers share their dates).
+class TextoDeColumna {
+public:
+    QString operator()(const Valor& v) {
+        if (v.tipo() != Valor::Tipo::Fecha) return gFunciones().ValorNoNulo(v).Texto();
+        const QDateTime t = v.ComoFecha();
+        if (texto_.isNull() || dia_ != t.date() || hora_ != t.time()) {
+            dia_ = t.date();
+            hora_ = t.time();
+            texto_ = v.Texto();
+        }
+        return texto_;
+    }
+
+private:
+    QDate dia_;
+    QTime hora_;
+    QString texto_;
+};
+
+// The origins as a JSON array (what json_each reads): quotes, backslashes
+// and control characters escaped, everything else as it is. A blank origin
+// links nothing and is left out, and a run of rows with one origin gives it
+// once.
+QString ListaJson(const QVector<QString>& origenes) {
+    QString j;
+    j.reserve(2 + std::accumulate(origenes.cbegin(), origenes.cend(), qsizetype(0),
+                                  [](qsizetype n, const QString& t) { return n + t.size() + 3; }));
+    j += QLatin1Char('[');
+    const QString* anterior = nullptr;
+    for (const QString& t : origenes) {
+        if (t.trimmed().isEmpty() || (anterior && *anterior == t)) continue;
+        if (anterior) j += QLatin1Char(',');
+        anterior = &t;
+        j += QLatin1Char('"');
+        for (const QChar c : t) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) j += QLatin1Char('\\');
+            if (c.unicode() < 0x20) j += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else j += c;
+        }
+        j += QLatin1Char('"');
+    }
+    j += QLatin1Char(']');
+    return j;
+}
+
 std::optional<EstadoBase> EstadoBaseEmbebida() {
     auto* c = dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual());
     if (!c || !c->Manejador()) return std::nullopt;
@@ -740,28 +789,39 @@ void FrmBrisomar::CargaPendientes() {
     }
     leidos.valido = false;
 
-    // The list's conditions, which its linked vouchers' query repeats.
-    QString donde = QStringLiteral("BRISOMAR.UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
-                    QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null))");
-    if (!todos) donde += QStringLiteral(" AND (BRISOMAR.USUARIO = ") + LiteralSQL::Texto(gUsuario) + QStringLiteral(")");
-
     KelvaraFunciones& f = gFunciones();
     QVector<std::array<QString, 8>> filas;
     QVector<QString> origenes;
     Recordset rs, rsCpte;
     d.AbreRecordset(sql, rs, nullptr, 0, 1);
     try {
+        filas.reserve(rs.RecordCount());
+        origenes.reserve(rs.RecordCount());
+        // Each field is found by its name once, not again at every row (a
+        // name the result lacks still fails as the read by name does).
+        const auto campo = [&](const char* nombre) {
+            const QString n = QString::fromLatin1(nombre);
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                if (rs.FieldName(i).compare(n, Qt::CaseInsensitive) == 0) return std::make_pair(i, n);
+            return std::make_pair(-1, n);
+        };
+        const auto valor = [&](const std::pair<int, QString>& c) {
+            return c.first >= 0 ? rs.Fields(c.first) : rs.Fields(c.second);
+        };
+        const auto numero = campo("NroSolicitud"), carga = campo("FechaCarga"), entrega = campo("FechaComprometido"),
+                   comentario = campo("comentario"), usuario = campo("Usuario"), modo = campo("MODO"),
+                   origen = campo("cpteorigen");
+        TextoDeColumna texto, textoCarga, textoEntrega;
         for (; !rs.Eof(); rs.MoveNext()) {
-            const auto texto = [&](const char* campo) { return f.ValorNoNulo(rs.Fields(QString::fromLatin1(campo))).Texto(); };
             std::array<QString, 8> fila;
-            fila[0] = texto("NroSolicitud");
-            fila[1] = texto("FechaCarga");
-            fila[2] = texto("FechaComprometido");
-            fila[3] = texto("comentario");
-            fila[7] = texto("Usuario");
-            fila[6] = texto("MODO");
-            filas << fila;
-            origenes << texto("cpteorigen");
+            fila[0] = texto(valor(numero));
+            fila[1] = textoCarga(valor(carga));
+            fila[2] = textoEntrega(valor(entrega));
+            fila[3] = texto(valor(comentario));
+            fila[7] = texto(valor(usuario));
+            fila[6] = texto(valor(modo));
+            filas.append(std::move(fila));
+            origenes.append(texto(valor(origen)));
         }
     } catch (...) {
         if (rs.Abierto()) d.CierraRecordset(rs);
@@ -773,27 +833,38 @@ void FrmBrisomar::CargaPendientes() {
     // whose NROORDENDETRABAJO is the origin, read once however many rows
     // share it. An empty origin links none (it would match any voucher
     // that refers to no order).
+    TextoDeColumna textoLigado;
     const auto leeLigado = [&](Recordset& r) -> Ligado {
         return {f.ValorNoNulo(r.Fields(QStringLiteral("IdComprobante"))).Texto(),
-                f.ValorNoNulo(r.Fields(QStringLiteral("fecha"))).Texto(),
+                textoLigado(r.Fields(QStringLiteral("fecha"))),
                 f.ValorNoNulo(r.Fields(QStringLiteral("TC"))).Texto()};
     };
     std::map<QByteArray, Ligado, MenorTSQL> ligados;
     const bool hayOrigen = std::any_of(origenes.cbegin(), origenes.cend(), [](const QString& o) { return !o.trimmed().isEmpty(); });
-    if (hayOrigen && EsEmbebida()) {
+    const bool todosALaVez = hayOrigen && EsEmbebida();
+    if (todosALaVez) {
         // The embedded file reads them all at once: the vouchers of every
         // listed origin in storage order (ID), so the first one met for an
-        // origin is the one its own query would give first.
-        d.AbreRecordset(QStringLiteral("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
-                                       "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
-                                       "BRISOMARDET.CPTEORIGEN FROM BRISOMAR INNER JOIN BRISOMARDET ON "
-                                       "BRISOMAR.NROSOLICITUD = BRISOMARDET.NROSOLICITUD WHERE ") +
-                            donde + QStringLiteral(") order by v_mv_cpte.ID"),
-                        rsCpte, nullptr, 0, 1);
+        // origin is the one its own query would give first. The origins go
+        // as one list (a JSON array, one literal) of those the rows show; an
+        // empty one links nothing and is not asked for.
+        const QString lista = LiteralSQL::Texto(ListaJson(origenes));
+        QString sqlLigados;
+        sqlLigados.reserve(lista.size() + 200);
+        sqlLigados += QLatin1String("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
+                                    "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
+                                    "value from json_each(");
+        sqlLigados += lista;
+        sqlLigados += QLatin1String(")) order by v_mv_cpte.ID");
+        d.AbreRecordset(sqlLigados, rsCpte, nullptr, 0, 1);
         try {
-            for (; !rsCpte.Eof(); rsCpte.MoveNext())
-                ligados.emplace(f.ValorNoNulo(rsCpte.Fields(QStringLiteral("nroordendetrabajo"))).Texto().toUtf8(),
-                                leeLigado(rsCpte));
+            for (; !rsCpte.Eof(); rsCpte.MoveNext()) {
+                // a later voucher of an origin already met is not the linked one
+                QByteArray clave = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("nroordendetrabajo"))).Texto().toUtf8();
+                const auto e = ligados.lower_bound(clave);
+                if (e == ligados.end() || ligados.key_comp()(clave, e->first))
+                    ligados.emplace_hint(e, std::move(clave), leeLigado(rsCpte));
+            }
         } catch (...) {
             if (rsCpte.Abierto()) d.CierraRecordset(rsCpte);
             throw;
@@ -805,7 +876,7 @@ void FrmBrisomar::CargaPendientes() {
         const QString& origen = origenes[i];
         if (origen.trimmed().isEmpty()) continue;
         const Ligado* ligado = nullptr;
-        if (hayOrigen && EsEmbebida()) {
+        if (todosALaVez) {
             auto e = ligados.find(origen.toUtf8());
             if (e != ligados.end()) ligado = &e->second;
         } else {
@@ -839,9 +910,14 @@ void FrmBrisomar::CargaPendientes() {
 
 void FrmBrisomar::LlenaPendientes(const QVector<std::array<QString, 8>>& filas) {
     MSFlexGrid1.SetRedraw(false);
+    // The rows are made at once: the first row of an earlier fill stays (as
+    // when the list grew one row at a time), the rest come new and empty.
+    if (!filas.isEmpty()) {
+        MSFlexGrid1.SetRows(2);
+        MSFlexGrid1.SetRows(int(filas.size()) + 1);
+    }
     int fila = 0;
     for (const std::array<QString, 8>& l : filas) {
-        MSFlexGrid1.SetRows(fila + 2);
         ++fila;
         for (int c : {0, 1, 2, 3, 7, 6, 4, 5}) MSFlexGrid1.SetTextMatrix(fila, c, l[c]);
     }

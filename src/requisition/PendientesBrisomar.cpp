@@ -9,6 +9,7 @@
 #include "platform/ui/VistaGrilla.h"
 #include "startup/Globales.h"
 #include <QFontMetrics>
+#include <QHash>
 #include <QPointer>
 #include <QVector>
 #include <memory>
@@ -139,14 +140,21 @@ bool Carga(FrmBrisomar& f) {
 // minimum.
 void AjustaAnchos(Grilla& g, const QFontMetrics& fm) {
     for (int c = 0; c < g.Cols(); ++c) {
+        // The comment may be long: it keeps its width.
+        if (c == 3) continue;
         int necesario = 0;
         // The widest of the first rows is enough: every row of a column has
-        // the same form, and a long list must not slow the window down.
-        for (int r = 0; r < g.Rows() && r < 200; ++r)
-            necesario = std::max(necesario, fm.horizontalAdvance(g.TextMatrix(r, c)));
+        // the same form, and a long list must not slow the window down. A
+        // text met again (a date, the user) is not measured again.
+        QHash<QString, bool> medidos;
+        for (int r = 0; r < g.Rows() && r < 200; ++r) {
+            const QString texto = g.TextMatrix(r, c);
+            if (medidos.contains(texto)) continue;
+            medidos.insert(texto, true);
+            necesario = std::max(necesario, fm.horizontalAdvance(texto));
+        }
         const int twips = (necesario + 14) * Grilla::TwipsPorPixel;
-        // The comment may be long: it keeps its width.
-        if (c != 3 && twips > g.ColWidth(c) && twips <= 5000) g.SetColWidth(c, twips);
+        if (twips > g.ColWidth(c) && twips <= 5000) g.SetColWidth(c, twips);
     }
 }
 

@@ -21,6 +21,15 @@ TEST(ColacionTSQL, IgualdadComoElServidor) {
         {"L1\u00ff", "L1", 1},   // character 255 is not a blank
         {"a001 ", "A001", 0},
         {"abc", "abd", -1},
+        // long texts: a common start, then a difference or a letter
+        // outside ASCII, within and beyond the first eight bytes
+        {"ORDEN-0001-OT245", "orden-0001-ot246", -1},
+        {"ORDENDETRABAJO01", "ordendetrabajo01  ", 0},
+        {"0001000002ÑANDÚ", "0001000002ñandú", 0},
+        {"ORDEN-0001-ÁREA", "orden-0001-area", 1},
+        {"Pañol central 0001", "PAÑOL CENTRAL 0001", 0},
+        {"Pañol central 0001", "Pañol central 0001", 0},
+        {"Pañol central 0001", "Pañol central 0002", -1},
     };
     for (const auto& c : casos) {
         const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);

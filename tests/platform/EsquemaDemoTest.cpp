@@ -470,7 +470,7 @@ TEST(EsquemaIndices, UnArchivoSinLosIndicesLosRecibeAlAbrirse) {
                              QStringLiteral("IX_BRISOMAR_FINALIZADA"), QStringLiteral("IX_V_MV_CPTE_ORDEN"),
                              QStringLiteral("IX_VT_MA_PRECIOS_ARTICULOS"), QStringLiteral("IX_V_MV_CPTEINSUMOS_ARTICULO"),
                              QStringLiteral("IX_V_MV_CPTETAREAS"), QStringLiteral("IX_MV_APLICACION_ORIGEN"),
-                             QStringLiteral("IX_MV_ASIENTOS_NUMERO")};
+                             QStringLiteral("IX_MV_ASIENTOS_NUMERO"), QStringLiteral("IX_BRISOMAR_ABIERTAS")};
     const auto cuenta = [&nuevos](sqlite3* db) {
         int n = 0;
         for (const QString& i : nuevos) {

@@ -246,6 +246,106 @@ TEST_F(PendientesBrisomarTest, EachOriginShowsItsFirstLinkedVoucherAndAnEmptyOne
     EXPECT_TRUE(w.MSFlexGrid1.TextMatrix(sinOrden, 5).isEmpty());
 }
 
+// Who sees which rows, with which dates and linked vouchers, in which
+// order: a requisition with several origins (one of them spelt twice, in
+// other case and with blanks), an empty origin and a line no longer pending;
+// a finalized requisition, one of another user and one of another business
+// unit; an order with characters that need quoting; dates with and without
+// a time, missing, and shared by rows.
+TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndVouchers) {
+    Sql(QStringLiteral(
+        "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, FINALIZADA) "
+        "VALUES ('000100000049X', '20240301 08:15:00', NULL, 'JUAN', 'Primera', '   1', 'NORMAL', 0), "
+        "('000100000050X', '20240301', '20240305', 'JUAN', 'Varias órdenes', '   1', 'NORMAL', 0), "
+        "('000100000051X', '20240301', '20240305', 'JUAN', 'Finalizada', '   1', 'NORMAL', 1), "
+        "('000100000052X', '20240302 10:00:00', '20240305', 'PEDRO', 'De otro', '   1', '', 0), "
+        "('000100000053X', '20240301', '20240305', 'JUAN', 'Otra unidad', '   2', '', 0), "
+        "('000100000054X', NULL, NULL, 'JUAN', 'Orden rara', '   1', '', 0)"));
+    Sql(QStringLiteral(
+        "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
+        "('000100000049X', 'TUE8', 1, 1, 'OT', 'OT0001000089X'), "
+        "('000100000050X', 'TUE8', 1, 1, 'OT', 'OT0001000090X'), "
+        "('000100000050X', 'TUE8', 1, 2, 'OT', 'ot0001000090x  '), "
+        "('000100000050X', 'TUE8', 1, 3, '', ''), "
+        "('000100000050X', 'TUE8', 1, 4, 'OT', 'OT0001000089X'), "
+        "('000100000050X', 'TUE8', 0, 5, 'OT', 'OT0001000091X'), "
+        "('000100000051X', 'TUE8', 1, 1, 'OT', 'OT0001000092X'), "
+        "('000100000052X', 'TUE8', 1, 1, 'OT', 'OT0001000093X'), "
+        "('000100000053X', 'TUE8', 1, 1, 'OT', 'OT0001000090X'), "
+        "('000100000054X', 'TUE8', 1, 1, 'OT', 'O''T\"1\\\t2')"));
+    Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, NROORDENDETRABAJO) VALUES "
+                       "('RM', '000100000301X', '20240202', 'OT0001000090X'), "
+                       "('PR', '000100000302X', '20240201', 'OT0001000089X'), "
+                       "('PR', '000100000303X', '20240203', 'OT0001000090X'), "
+                       "('PR', '000100000304X', '20240201', 'OT0001000091X'), "
+                       "('PR', '000100000305X', '20240201', 'OT0001000093X'), "
+                       "('PR', '000100000306X', '20240204', 'O''T\"1\\\t2')"));
+    using Fila = std::array<const char*, 8>;
+    const Fila f49{"000100000049X", "01/03/2024 08:15:00", "", "Primera", "PR000100000302X", "01/02/2024", "NORMAL", "JUAN"};
+    const Fila f50sin{"000100000050X", "01/03/2024", "05/03/2024", "Varias órdenes", "", "", "NORMAL", "JUAN"};
+    const Fila f50a{"000100000050X", "01/03/2024", "05/03/2024", "Varias órdenes", "PR000100000302X", "01/02/2024", "NORMAL", "JUAN"};
+    const Fila f50b{"000100000050X", "01/03/2024", "05/03/2024", "Varias órdenes", "RM000100000301X", "02/02/2024", "NORMAL", "JUAN"};
+    const Fila f52{"000100000052X", "02/03/2024 10:00:00", "05/03/2024", "De otro", "PR000100000305X", "01/02/2024", "", "PEDRO"};
+    // an order with an apostrophe, quotes, a backslash and a tab
+    const Fila f54{"000100000054X", "", "", "Orden rara", "PR000100000306X", "04/02/2024", "", "JUAN"};
+    const struct {
+        const char* usuario;
+        QVector<Fila> filas;
+    } casos[] = {{"JUAN", {f49, f50sin, f50a, f50b, f54}}, {"ANA", {f49, f50sin, f50a, f50b, f52, f54}}};
+    for (const auto& caso : casos) {
+        Reinicia();
+        FrmBrisomar& w = Abre(QString::fromLatin1(caso.usuario));
+        QVector<Fila> vistas;
+        QStringList textos;
+        for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r) {
+            if (w.MSFlexGrid1.TextMatrix(r, 0).mid(4, 8).toInt() < 49) continue;
+            for (int c = 0; c < 8; ++c) textos << w.MSFlexGrid1.TextMatrix(r, c);
+        }
+        QStringList esperados;
+        for (const Fila& fila : caso.filas)
+            for (const char* t : fila) esperados << QString::fromUtf8(t);
+        EXPECT_EQ(textos, esperados) << caso.usuario;
+    }
+}
+
+// The user's list is read from the user's open requisitions, and its linked
+// vouchers by their orders: no step goes through every pending line of the
+// store room, every requisition or every voucher.
+TEST_F(PendientesBrisomarTest, TheListIsReadFromTheUsersOpenRequisitions) {
+    FrmBrisomar& w = Abre();
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000040X', 'JUAN', '   1')"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, CPTEORIGEN) VALUES "
+                       "('000100000040X', 'TUE8', 1, 1, '000100000245X')"));
+    sqlite3* db = static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
+    QStringList lecturas;
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void* l, void* st, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(st));
+        if (sql && (QByteArray(sql).toUpper().contains("BRISOMARDET") || QByteArray(sql).toUpper().contains("V_MV_CPTE")))
+            static_cast<QStringList*>(l)->append(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+        return 0;
+    }, &lecturas);
+    w.Inicializa();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    // the list and its linked vouchers
+    ASSERT_EQ(lecturas.size(), 2) << lecturas.join(QLatin1Char('\n')).toStdString();
+    for (const QString& sql : lecturas) {
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        QStringList pasos;
+        while (sqlite3_step(st) == SQLITE_ROW) pasos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        for (const QString& paso : pasos) {
+            EXPECT_FALSE(paso.contains(QLatin1String("BRISOMARDET")) && paso.endsWith(QLatin1String("(ESTADO=?)")))
+                << paso.toStdString() << "\n" << sql.toStdString();
+            EXPECT_FALSE(paso.startsWith(QLatin1String("SCAN BRISOMAR")) || paso.startsWith(QLatin1String("SCAN v_mv_cpte")))
+                << paso.toStdString() << "\n" << sql.toStdString();
+        }
+    }
+    EXPECT_GT(FilaDe(w, QStringLiteral("000100000040X")), 0);
+}
+
 // NUEVO or a cancellation with nothing changed in the database shows the
 // list without reading it again; a change made meanwhile by another
 // connection is read.
@@ -259,7 +359,7 @@ TEST_F(PendientesBrisomarTest, TheListIsReadAgainOnlyWhenTheDatabaseChanged) {
     sqlite3* db = static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void* n, void* st, void*) {
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(st));
-        if (sql && QByteArray(sql).toUpper().contains("BRISOMARDET")) ++*static_cast<int*>(n);
+        if (sql && (QByteArray(sql).toUpper().contains("BRISOMARDET") || QByteArray(sql).toUpper().contains("V_MV_CPTE"))) ++*static_cast<int*>(n);
         return 0;
     }, &lecturas);
     w.Inicializa();

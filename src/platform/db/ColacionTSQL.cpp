@@ -1,5 +1,6 @@
 #include "ColacionTSQL.h"
 #include <QVector>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -53,8 +54,19 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     const unsigned char* pb = reinterpret_cast<const unsigned char*>(b);
     while (na > 0 && pa[na - 1] == ' ') --na;
     while (nb > 0 && pb[nb - 1] == ' ') --nb;
+    // the same bytes are the same text, whatever they hold (a grouping
+    // compares mostly equal values)
+    if (na == nb && std::memcmp(pa, pb, size_t(na)) == 0) return 0;
     const int n = std::min(na, nb);
-    for (int i = 0; i < n; ++i) {
+    int comun = 0;
+    // equal ASCII bytes fold alike: a common start is passed eight at a time
+    for (; comun + 8 <= n; comun += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, pa + comun, 8);
+        std::memcpy(&y, pb + comun, 8);
+        if (x != y || ((x | y) & 0x8080808080808080ULL)) break;
+    }
+    for (int i = comun; i < n; ++i) {
         const unsigned char ca = pa[i], cb = pb[i];
         if ((ca | cb) & 0x80)
             return ComparaLento(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));

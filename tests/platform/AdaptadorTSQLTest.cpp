@@ -547,6 +547,12 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
         {"INSERT INTO T (A) SELECT 5 FROM U WHERE V = 'w'", "INSERT INTO T (A) SELECT 5 FROM U WHERE V = ''", {"'w'"}},
         {"INSERT INTO T (A) VALUES (1234567890123456789)", "INSERT INTO T (A) VALUES (1234567890123456789)", {}},
         {"insert into T (A) values (-3)\r\nupdate T set A = 4.", "insert into T (A) values (-0)\r\nupdate T set A = 0", {"3", "4."}},
+        {"UPDATE T SET I = I + 4.5 WHERE [DEBE-HABER] = 'D' AND [x]]1 'y'] = 2", "UPDATE T SET I = I + 0 WHERE [DEBE-HABER] = '' AND [x]]1 'y'] = 0",
+         {"4.5", "'D'", "2"}},
+        {"INSERT INTO T ([Numero Asiento],B) VALUES ('1',[c]7)", "INSERT INTO T ([Numero Asiento],B) VALUES ('',[c]0)", {"'1'", "7"}},
+        {"SELECT COUNT(*) FROM @ADMIN_MV WHERE P = 2024 AND [N A] = 'x'", "SELECT COUNT(*) FROM @ADMIN_MV WHERE P = 2024 AND [N A] = ''", {"'x'"}},
+        {"UPDATE T SET A = @x+1, B = @@y1 + 'ñ', C = [ñ]", "UPDATE T SET A = @x+0, B = @@y1 + '', C = [ñ]", {"1", "'ñ'"}},
+        {"UPDATE [T SET A = 1", "UPDATE [T SET A = 1", {}},
     };
     for (const auto& c : casos) {
         QVector<QStringView> valores;

@@ -2167,10 +2167,10 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 
 namespace {
 // FormaTSQL for the texts the program sends most: ASCII words, numbers,
-// literals, blanks, brackets and plain operators. Anything else (N'', names
-// in [] or "", comments, variables, '.5', hex or exponents, characters beyond
-// ASCII outside literals) answers false, and the lexer proper decides: on the
-// rest the two read the same tokens.
+// literals, names in [], @variables, blanks, brackets and plain operators.
+// Anything else (N'', names in "", comments, '.5', hex or exponents,
+// characters beyond ASCII outside literals and names) answers false, and the
+// lexer proper decides: on the rest the two read the same tokens.
 bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
     MarcaValores marca(v);
     const int n = int(v.size());
@@ -2218,6 +2218,22 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
             }
             if (i < n && (v[i].unicode() >= 0x80 || EsCaracterPalabra(v[i]))) return false;
             marca.EsValor(Clase::Palabra, ini, i);
+        } else if (c == u'[') {
+            // a name ([NUMERO ASIENTO], with ]] for ]): nothing in it is a value
+            int j = i + 1;
+            for (;; ++j) {
+                if (j >= n) return false;
+                if (v[j] != QLatin1Char(']')) continue;
+                if (j + 1 < n && v[j + 1] == QLatin1Char(']')) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            i = j + 1;
+        } else if (c == u'@') {
+            // a variable or an @ADMIN_ name, read as the lexer reads it
+            for (++i; i < n && EsCaracterPalabra(v[i]);) ++i;
         } else if (c == u'(' || c == u')') {
             ++i;
             marca.EsValor(Clase::Puntuacion, ini, i);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -1023,13 +1024,43 @@ struct ColumnasSentencia {
 };
 
 namespace {
-// A value bound to its parameter.
+// A value bound to its parameter. A text is kept in the batch's one buffer
+// of texts (see TextosLote), by its place there.
 struct Vinculo {
     int indice = 0;
     enum { Texto, Entero, Doble } clase = Texto;
-    QByteArray texto;
+    qsizetype desde = 0, largo = 0;  // Texto: its UTF-8 bytes in the batch's buffer
     long long entero = 0;
     double doble = 0;
+};
+
+// The UTF-8 texts bound by one batch, one after another: one allocation for
+// the batch instead of one per value. Read only once every value of the
+// batch is in (the buffer may move while it grows).
+class TextosLote {
+public:
+    explicit TextosLote(qsizetype capacidad) { b_.reserve(capacidad); }
+    // Adds the UTF-8 form of t; where it stands in the buffer.
+    QPair<qsizetype, qsizetype> Agrega(QStringView t) {
+        const qsizetype desde = b_.size();
+        b_.resize(desde + t.size());
+        char* d = b_.data() + desde;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t u = t[i].unicode();
+            if (u >= 0x80) {
+                b_.truncate(desde);
+                b_.append(t.toUtf8());
+                break;
+            }
+            d[i] = char(u);
+        }
+        return {desde, b_.size() - desde};
+    }
+    QPair<qsizetype, qsizetype> Agrega(const QString& t) { return Agrega(QStringView(t)); }
+    const char* Datos() const { return b_.constData(); }
+
+private:
+    QByteArray b_;
 };
 
 struct Preparada {
@@ -1042,11 +1073,11 @@ struct Preparada {
     QString descripcion;
 };
 
-// The UTF-8 value of a '...' literal as written.
-QByteArray Utf8DeLiteral(QStringView literal) {
+// The UTF-8 value of a '...' literal as written, into the batch's texts.
+QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
-    if (!dentro.contains(QLatin1Char('\''))) return dentro.toUtf8();
-    return ValorLiteralTSQL(literal).toUtf8();
+    if (!dentro.contains(QLatin1Char('\''))) return textos.Agrega(dentro);
+    return textos.Agrega(ValorLiteralTSQL(literal));
 }
 
 // The columns of statement st for its results: worked out at its first
@@ -1084,7 +1115,8 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // The values of a parameterized statement, converted as their places say;
 // false when one is missing. A value the server would not convert leaves its
 // error in p, raised when the statement runs.
-bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, sqlite3* db, sqlite3_stmt*& real) {
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, sqlite3* db, sqlite3_stmt*& real,
+             TextosLote& textos) {
     // one allocation for a statement of many values, not one per doubling
     p->vinculos.reserve(p->vinculos.size() + s.parametros.size());
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
@@ -1107,7 +1139,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
                    // where ConvierteLiteralTSQL keeps the text as it is
                    (!par.tipo.fecha && !par.tipo.entero && !(par.tipo.decimal && par.asigna) &&
                     !(par.tipo.texto && par.tipo.ancho > 0 && par.asigna && escrito.size() - 2 > par.tipo.ancho))) {
-            v.texto = Utf8DeLiteral(escrito);
+            std::tie(v.desde, v.largo) = Utf8DeLiteral(escrito, textos);
         } else {
             const QString valor = ValorLiteralTSQL(escrito);
             const ConversionLiteral c = ConvierteLiteralTSQL(valor, par.tipo, par.asigna);
@@ -1124,7 +1156,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
                 v.clase = ok ? Vinculo::Entero : Vinculo::Doble;
                 if (!ok) v.doble = LeeReal(db, real, c.texto);
             } else {
-                v.texto = (c.clase == ConversionLiteral::Texto ? c.texto : valor).toUtf8();
+                std::tie(v.desde, v.largo) = textos.Agrega(c.clase == ConversionLiteral::Texto ? c.texto : valor);
             }
         }
         p->vinculos.push_back(std::move(v));
@@ -1133,12 +1165,12 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
 }
 
 template <typename L>
-void Enlaza(sqlite3_stmt* st, const L& vinculos) {
+void Enlaza(sqlite3_stmt* st, const L& vinculos, const TextosLote& textos) {
     for (const Vinculo& v : vinculos) {
         switch (v.clase) {
         case Vinculo::Entero: sqlite3_bind_int64(st, v.indice, v.entero); break;
         case Vinculo::Doble: sqlite3_bind_double(st, v.indice, v.doble); break;
-        default: sqlite3_bind_text(st, v.indice, v.texto.constData(), int(v.texto.size()), SQLITE_STATIC);
+        default: sqlite3_bind_text(st, v.indice, textos.Datos() + v.desde, int(v.largo), SQLITE_STATIC);
         }
     }
 }
@@ -1190,6 +1222,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     QVector<QStringView> literales;
     const QString forma = FormaTSQL(sql, &literales);
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
+    // read only: the copy shares its statements with the cache, and a write
+    // access would copy every one of them
+    const QVector<SentenciaTSQL>& sentencias = a.sentencias;
     const auto porTexto = [&] {
         if (const AdaptacionTSQL* x = adaptaciones_.Busca(sql)) {
             a = *x;
@@ -1225,6 +1260,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     QString sqlLectura;
     QString tablaActualizable;
     QVector<Preparada> lote;
+    TextosLote textos(a.parametrizada ? sql.size() : 0);
     // A statement of a form that SQLite cannot prepare is adapted again from
     // this text, values written in, so that the failure reads as it always
     // has: at most a second round.
@@ -1234,9 +1270,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         sqlLectura.clear();
         tablaActualizable.clear();
         if (resultado) resultado->lecturaFila.clear();
-        if (resultado && actualizable && a.sentencias.size() == 1 && a.sentencias[0].devuelveFilas &&
-            a.sentencias[0].condicion.isEmpty()) {
-            const auto m = FormaActualizable().match(a.sentencias[0].sql);
+        if (resultado && actualizable && sentencias.size() == 1 && sentencias[0].devuelveFilas &&
+            sentencias[0].condicion.isEmpty()) {
+            const auto m = FormaActualizable().match(sentencias[0].sql);
             static const QRegularExpression from(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption);
             if (m.hasMatch() && !m.captured(1).contains(from)) {
                 QString tabla = m.captured(2);
@@ -1255,9 +1291,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         // compile the whole batch first: a statement that cannot be prepared
         // stops everything before anything runs
         lote.clear();
-        lote.reserve(a.sentencias.size());
+        lote.reserve(sentencias.size());
         bool otraRonda = false;
-        for (const SentenciaTSQL& s : a.sentencias) {
+        for (const SentenciaTSQL& s : sentencias) {
             Preparada& p = lote.emplace_back();
             p.s = &s;
             if (s.clase == SentenciaTSQL::Clase::Comun && (s.errorNativo == 0 || s.errorSoloSiSeCumple)) {
@@ -1274,7 +1310,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                         resultado->lecturaFila.clear();
                     }
                 }
-                if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p, db_, real_)) {
+                if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p, db_, real_, textos)) {
                     errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
                     return;
                 }
@@ -1435,7 +1471,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 seguir = false;
                 break;
             }
-            if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos);
+            if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos, textos);
             const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
             const int desde = sqlLectura.isEmpty() ? 0 : 1;
             const ColumnasSentencia* columnas = nullptr;

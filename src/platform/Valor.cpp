@@ -20,6 +20,9 @@ Valor Valor::Moneda(double d) {
 QString NumeroCorto(double d, QChar separador) {
     if (std::isnan(d) || std::isinf(d)) return QStringLiteral("0");
     if (d == 0) return QStringLiteral("0");
+    // a whole number (quantities, sequences) is its digits: below 1e15 every
+    // one is exact, and the search below would end with those same digits
+    if (std::fabs(d) < 1e15 && d == std::trunc(d)) return QString::number(qint64(d));
     char buf[64];
     // No precision below the number of digits of the shortest text that reads
     // back as d can read back either: the search starts there.

@@ -401,6 +401,11 @@ TEST_F(Fixture, NumerosEscritosVuelvenIguales) {
     }
     EXPECT_EQ(LiteralSQL::Numero(12.5), "12.5");
     EXPECT_EQ(LiteralSQL::Numero(1e63), "1E+63");
+    // whole numbers are their digits, whatever their trailing zeros
+    const std::pair<double, const char*> enteros[] = {{7, "7"},       {-3, "-3"},     {120, "120"},
+                                                      {1000, "1000"}, {-1e5, "-100000"}, {1e14, "100000000000000"},
+                                                      {999999999999999, "999999999999999"}, {1e15, "1E+15"}};
+    for (const auto& [v, texto] : enteros) EXPECT_EQ(LiteralSQL::Numero(v), texto) << texto;
     for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(LiteralSQL::Numero(malo), Falla);
 }

@@ -1314,7 +1314,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
                     return;
                 }
-                if (preparaSentencia && !p.preparado && !s.sql.trimmed().isEmpty())
+                if (preparaSentencia && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
                     p.preparado = Prepara(s.sql, &error, &codigo);
                 if (p.preparado) p.st = p.preparado->st;
                 if (!error.isEmpty() && !p.st && a.parametrizada && ronda == 0) {

@@ -51,6 +51,15 @@ QString Numero(const Valor& v) {
     }
 }
 QString Fecha(const QDateTime& f) {
+    // the usual date written by hand, as the format below writes it: every
+    // posted line stores the time of its writing
+    if (f.isValid()) {
+        const QDate d = f.date();
+        const QTime t = f.time();
+        if (d.year() >= 1000 && d.year() <= 9999)
+            return QString::asprintf("'%04d%02d%02d %02d:%02d:%02d'", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                                     t.second());
+    }
     return QLatin1Char('\'') + f.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QLatin1Char('\'');
 }
 }

@@ -497,6 +497,40 @@ TEST_F(Fixture, RecordsetActualizableAgregaYCambiaFilas) {
     EXPECT_THROW(rs.AddNew(), Falla);
 }
 
+// A result keeps its rows as they were read until a field is asked for: a
+// row changed or added through it reads as saved, the others as read, and a
+// field read twice gives the same value.
+TEST_F(Fixture, FilasLeidasYFilasGuardadasDeUnMismoResultado) {
+    base.Sql("INSERT INTO CAB (NRO, FECHA, COMENTARIO, FINALIZADA, IMPORTE, CANT) VALUES "
+             "('1', '2024-03-15 10:22:05', 'uno', 0, 1.5, 1), ('2', NULL, 'dos', 0, 2.5, 2), "
+             "('3', NULL, 'tres', 1, 3.5, 3)");
+    Recordset rs;
+    d().AbreRecordset("SELECT * FROM CAB ORDER BY NRO", rs, nullptr, 2, 3);
+    rs.MoveNext();
+    rs.SetField("COMENTARIO", Valor("cambiado"));
+    rs.Update();
+    rs.AddNew();
+    rs.SetField("NRO", Valor("4"));
+    rs.SetField("CANT", Valor(4));
+    rs.Update();
+    const char* comentarios[] = {"uno", "cambiado", "tres", ""};
+    rs.MoveFirst();
+    for (int i = 0; i < 4; ++i, rs.MoveNext()) {
+        EXPECT_EQ(rs.Fields("NRO").Texto(), QString::number(i + 1));
+        EXPECT_EQ(rs.Fields("COMENTARIO").Texto(), comentarios[i]) << i;
+        EXPECT_EQ(rs.Fields("CANT").tipo(), Valor::Tipo::Entero) << i;
+        EXPECT_EQ(rs.Fields("CANT").ComoEntero(), i + 1);
+        EXPECT_EQ(rs.Fields("FINALIZADA").ComoBooleano(), i == 2);
+    }
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(rs.RecordCount(), 4);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields("FECHA").ComoFecha(), QDateTime(QDate(2024, 3, 15), QTime(10, 22, 5)));
+    EXPECT_EQ(rs.Fields("FECHA"), rs.Fields(1));
+    EXPECT_EQ(rs.Fields("IMPORTE").tipo(), Valor::Tipo::Moneda);
+    EXPECT_TRUE(rs.Fields("PESO").EsNulo());
+}
+
 TEST_F(Fixture, ConexionCerradaNoLanzaEnEjecutaSQL) {
     d().Desconectar();
     d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");

@@ -696,6 +696,114 @@ Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l, FechasRecientes* memo 
     }
 }
 
+// The rows of a result as SQLite gave them: per field its storage class and
+// its number or its bytes (in one buffer for the whole result). A field
+// becomes the value LeeValor would have read, when it is asked for.
+class FilasSQLite : public FilasCrudas {
+public:
+    FilasSQLite(QVector<Lectura> clases, int desde) : clases_(std::move(clases)), desde_(desde) {}
+
+    // Keeps the current row of st (its columns from desde_ on).
+    void Agrega(sqlite3_stmt* st, int n) {
+        ancho_ = n - desde_;
+        if (celdas_.empty()) celdas_.reserve(size_t(std::max(ancho_, 0)));
+        for (int i = desde_; i < n; ++i) {
+            Celda c;
+            c.tipo = sqlite3_column_type(st, i);
+            switch (c.tipo) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                // a number in a text column is read as SQLite writes it
+                if (clases_[i].clase == Lectura::Texto) Bytes(st, i, c);
+                else if (c.tipo == SQLITE_INTEGER) c.entero = sqlite3_column_int64(st, i);
+                else c.doble = sqlite3_column_double(st, i);
+                break;
+            default: Bytes(st, i, c);
+            }
+            celdas_.push_back(c);
+        }
+    }
+
+    Valor Lee(int fila, int columna) const override {
+        const Celda& c = celdas_[size_t(fila) * size_t(ancho_) + size_t(columna)];
+        return Convierte(c, clases_[columna + desde_]);
+    }
+
+private:
+    struct Celda {
+        int tipo = SQLITE_NULL;
+        int largo = 0;           // bytes
+        qsizetype desde = 0;     // bytes: where in bytes_
+        long long entero = 0;
+        double doble = 0;
+    };
+
+    void Bytes(sqlite3_stmt* st, int i, Celda& c) {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        c.largo = sqlite3_column_bytes(st, i);
+        c.desde = bytes_.size();
+        if (p) bytes_.append(p, c.largo);
+        else c.desde = -1;
+    }
+
+    // LeeValor, on a kept field.
+    Valor Convierte(const Celda& c, const Lectura& l) const {
+        const int tipo = c.tipo;
+        if (tipo == SQLITE_NULL) return Valor::Nulo();
+        const unsigned char* p =
+            c.desde < 0 ? nullptr : reinterpret_cast<const unsigned char*>(bytes_.constData() + c.desde);
+        auto texto = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(p), c.largo); };
+        // what sqlite3_column_double gives for the number kept
+        const double doble = tipo == SQLITE_INTEGER ? double(c.entero) : c.doble;
+        const bool esNumero = tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
+        FechasRecientes& memo = FechasDelHilo();
+        switch (l.clase) {
+        case Lectura::Fecha:
+            if (tipo == SQLITE_TEXT) {
+                QDateTime f;
+                if (memo.Lee(p, c.largo, &f)) return Valor(f);
+                return Valor(texto());
+            }
+            break;
+        case Lectura::Bit:
+            if (esNumero) return Valor(doble != 0);
+            break;
+        case Lectura::Entero:
+            if (tipo == SQLITE_INTEGER) return Valor(c.entero);
+            if (tipo == SQLITE_FLOAT) return Valor(c.doble);
+            break;
+        case Lectura::Codigo:
+            if (tipo == SQLITE_INTEGER) return Valor(QString::number(c.entero).rightJustified(l.ancho, QLatin1Char('0')));
+            if (tipo == SQLITE_FLOAT) return Valor::Moneda(c.doble);
+            break;
+        case Lectura::Moneda:
+            if (esNumero) return Valor::Moneda(doble);
+            break;
+        case Lectura::Real:
+            if (esNumero) return Valor(doble);
+            break;
+        case Lectura::Texto: return Valor(texto());
+        default: break;
+        }
+        switch (tipo) {
+        case SQLITE_INTEGER: return Valor(c.entero);
+        case SQLITE_FLOAT: return Valor(c.doble);
+        default: {
+            QDateTime f;
+            if (l.clase == Lectura::SinTipo && c.largo == 19 && memo.Lee(p, 19, &f)) return Valor(f);
+            return Valor(texto());
+        }
+        }
+    }
+
+    QVector<Lectura> clases_;
+    int desde_ = 0;
+    int ancho_ = 0;
+    std::vector<Celda> celdas_;
+    QByteArray bytes_;
+};
+
 }  // namespace
 
 void RegistraFuncionesTSQL(sqlite3* db) {
@@ -1486,16 +1594,15 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 }
             }
             int rc;
-            FechasRecientes& fechas = FechasDelHilo();
+            std::shared_ptr<FilasSQLite> crudas;
+            if (recoge) crudas = std::make_shared<FilasSQLite>(columnas->clases, desde);
             while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
                 if (!recoge) continue;
-                const int n = sqlite3_column_count(p.st);
-                QVector<Valor> fila;
-                fila.reserve(n - desde);
-                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i, columnas->clases[i], &fechas);
-                resultado->filas << fila;
+                crudas->Agrega(p.st, sqlite3_column_count(p.st));
+                resultado->filas.emplace_back();  // read from crudas
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }
+            if (recoge && !resultado->filas.isEmpty()) resultado->crudas = std::move(crudas);
             if (rc != SQLITE_DONE) {
                 const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema());
                 sqlite3_reset(p.st);
@@ -1503,6 +1610,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 if (recoge) {
                     resultado->filas.clear();
                     resultado->idFilas.clear();
+                    resultado->crudas.reset();
                 }
                 errores_.Agrega(e.nativo, e.descripcion);
                 if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));

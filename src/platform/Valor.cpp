@@ -32,11 +32,16 @@ QString NumeroCorto(double d, QChar separador) {
         for (const char* c = buf; c != r.ptr && *c != 'e'; ++c) digitos += *c >= '0' && *c <= '9';
         desde = std::max(1, std::min(17, digitos));
     }
+    // each try written as printf's "%.*g" writes it in the C locale and read
+    // back as exactly (the standard conversions: no locale, no allocation)
+    char* fin = buf;
     for (int prec = desde; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, d);
-        if (std::strtod(buf, nullptr) == d) break;
+        fin = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, prec).ptr;
+        double leido = 0;
+        std::from_chars(buf, fin, leido);
+        if (leido == d) break;
     }
-    QString s = QString::fromLatin1(buf);
+    QString s = QString::fromLatin1(buf, fin - buf);
     if (s.contains('e') || s.contains('E')) {
         // expand the exponent: the program never shows scientific notation
         std::snprintf(buf, sizeof buf, "%.17f", d);

@@ -406,6 +406,21 @@ TEST_F(Fixture, NumerosEscritosVuelvenIguales) {
                                                       {1000, "1000"}, {-1e5, "-100000"}, {1e14, "100000000000000"},
                                                       {999999999999999, "999999999999999"}, {1e15, "1E+15"}};
     for (const auto& [v, texto] : enteros) EXPECT_EQ(LiteralSQL::Numero(v), texto) << texto;
+    // and the others the shortest text that reads back, never an exponent
+    const std::pair<double, const char*> otros[] = {
+        {1.5, "1.5"},
+        {-0.75, "-0.75"},
+        {0.1, "0.1"},
+        {123.456, "123.456"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {1e-15, "0.000000000000001"},
+        {9.999999999999999e14, "999999999999999.9"},
+        {1.0 / 3, "0.3333333333333333"},
+        {2.0 / 3 * 1e5, "66666.66666666666"},
+        {5e-5, "0.00005"},
+        {1234567.125, "1234567.125"},
+        {0.001, "0.001"}};
+    for (const auto& [v, texto] : otros) EXPECT_EQ(LiteralSQL::Numero(v), texto) << texto;
     for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(LiteralSQL::Numero(malo), Falla);
 }

@@ -5,6 +5,7 @@
 #include "Respondedor.h"
 #include "db/LiteralSQL.h"
 #include <QRegularExpression>
+#include <charconv>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -198,6 +199,9 @@ bool LeeNumeroTexto(const QString& texto, double* numero) {
     // The usual cell, a whole number of a few digits with or without its
     // sign, read at once: the general reading below gives it the same value
     // (no separators, and fifteen digits are exact in a double).
+    // So is a number with one decimal separator, either of them and digits on
+    // both sides ("1,5"): the general reading takes that separator as the
+    // decimal one, and both conversions round the same decimal text exactly.
     if (const QStringView v = QStringView(texto).trimmed(); !v.isEmpty() && v.size() <= 15) {
         const bool signo = v[0] == QLatin1Char('-') || v[0] == QLatin1Char('+');
         qsizetype i = signo ? 1 : 0;
@@ -206,6 +210,19 @@ bool LeeNumeroTexto(const QString& texto, double* numero) {
         if (i == v.size() && v.size() > (signo ? 1 : 0)) {
             if (numero) *numero = v[0] == QLatin1Char('-') ? -double(n) : double(n);
             return true;
+        }
+        if (i > (signo ? 1 : 0) && i + 1 < v.size() && (v[i] == QLatin1Char(',') || v[i] == QLatin1Char('.'))) {
+            char b[16];
+            qsizetype k = 0;
+            for (qsizetype j = 0; j < v.size(); ++j) b[k++] = j == i ? '.' : char(v[j].unicode());
+            qsizetype j = i + 1;
+            while (j < v.size() && v[j] >= QLatin1Char('0') && v[j] <= QLatin1Char('9')) ++j;
+            double d = 0;
+            const char* desde = b + (v[0] == QLatin1Char('+') ? 1 : 0);
+            if (j == v.size() && std::from_chars(desde, b + k, d).ptr == b + k) {
+                if (numero) *numero = d;
+                return true;
+            }
         }
     }
     QString t = texto.trimmed();

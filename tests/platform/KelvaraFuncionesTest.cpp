@@ -90,6 +90,13 @@ TEST_F(FuncionesTest, ImportesYNumerosEnTexto) {
         {"\u0663", 0, 0, false},
         {"5\n,,", 5, 5, true},
         {"5\n1", 0, 0, false},
+        {"+1,5", 1.5, 1.5, true},
+        {" -0.25", -0.25, -0.25, true},
+        {"12,345", 12.345, 12.345, true},
+        {"0,1", 0.1, 0.1, true},
+        {"1,5x", 0, 0, false},
+        {"1,", 1, 1, true},
+        {",5", 0.5, 0.5, true},
     };
     for (const auto& c : casos) {
         const QString t = QString::fromUtf8(c.texto);

@@ -1205,10 +1205,30 @@ const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
     return *p.columnas;
 }
 
+double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero);
+
 // The number a decimal text stands for, read by SQLite itself, so that a
 // parameter holds exactly what the number written in a statement would.
 // `st` keeps the statement that reads it.
 double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
+    // the last texts read on this thread, with what SQLite made of them: a
+    // posting writes the same prices and rates in line after line
+    struct Reciente {
+        QString texto;
+        double valor = 0;
+    };
+    thread_local Reciente recientes[8];
+    thread_local int proximo = 0;
+    for (const Reciente& r : recientes)
+        if (!r.texto.isNull() && QStringView(r.texto) == numero) return r.valor;
+    Reciente& r = recientes[proximo];
+    proximo = (proximo + 1) % 8;
+    r.texto = numero.toString();
+    r.valor = LeeRealEnSQLite(db, st, numero);
+    return r.valor;
+}
+
+double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
     if (!st) sqlite3_prepare_v3(db, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (!st) return numero.toDouble();
     QVarLengthArray<char, 64> b(numero.size());
@@ -1328,6 +1348,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // sends the same statements again and again with other values. A form
     // whose values cannot all be parameters is adapted text by text.
     QVector<QStringView> literales;
+    literales.reserve(32);  // a line's insert holds dozens: one allocation, not one per doubling
     const QString forma = FormaTSQL(sql, &literales);
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
     // read only: the copy shares its statements with the cache, and a write

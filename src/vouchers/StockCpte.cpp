@@ -27,7 +27,8 @@ const QString kDelGrid = QStringLiteral("ELDELGRID");
 bool Es(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool EsSi(const QString& v) { return Es(v, QStringLiteral("SI")); }
 QString T(const QString& s) { return RecortaBlancos(s); }
-QString Celda(const Grilla& g, int fila, int col) { return g.TextMatrix(fila, col); }
+// read in place: a posted line reads dozens of its cells
+const QString& Celda(const Grilla& g, int fila, int col) { return g.TextoCelda(fila, col); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
 double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
 double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
@@ -253,7 +254,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     Grilla& g = s.grid;
     const int r = s.fila;
     ParametrosStock& p = s.p;
-    auto cel = [&](int col) { return Celda(g, r, col); };
+    auto cel = [&](int col) -> const QString& { return Celda(g, r, col); };
     // the column names are this file's literals: the row refers to them as
     // they stand instead of copying each one for every line
     auto agrega = [&](const char16_t* campo, const QString& valor) {

@@ -5,6 +5,7 @@
 #include "Respondedor.h"
 #include "db/LiteralSQL.h"
 #include <QRegularExpression>
+#include <charconv>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -162,7 +163,68 @@ bool LeeFechaDeTexto(const QString& texto, QDateTime* fecha) {
 }
 }  // namespace
 
+namespace {
+// Whether s reads ^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$ as a regular
+// expression reads it (ASCII digits; the end may stand before a last line
+// feed), written out by hand: every number cell of every posted line comes
+// through here.
+bool FormaDeNumero(QStringView s) {
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    const auto digito = [&](qsizetype k) { return k < n && s[k] >= QLatin1Char('0') && s[k] <= QLatin1Char('9'); };
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+    if (digito(i)) {
+        while (digito(i)) ++i;
+        if (i < n && s[i] == QLatin1Char('.')) ++i;
+        while (digito(i)) ++i;
+    } else if (i < n && s[i] == QLatin1Char('.') && digito(i + 1)) {
+        ++i;
+        while (digito(i)) ++i;
+    } else {
+        return false;
+    }
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) ++j;
+        if (digito(j)) {
+            i = j;
+            while (digito(i)) ++i;
+        }
+    }
+    return i == n || (i == n - 1 && s[i] == QLatin1Char('\n'));
+}
+}  // namespace
+
 bool LeeNumeroTexto(const QString& texto, double* numero) {
+    // The usual cell, a whole number of a few digits with or without its
+    // sign, read at once: the general reading below gives it the same value
+    // (no separators, and fifteen digits are exact in a double).
+    // So is a number with one decimal separator, either of them and digits on
+    // both sides ("1,5"): the general reading takes that separator as the
+    // decimal one, and both conversions round the same decimal text exactly.
+    if (const QStringView v = QStringView(texto).trimmed(); !v.isEmpty() && v.size() <= 15) {
+        const bool signo = v[0] == QLatin1Char('-') || v[0] == QLatin1Char('+');
+        qsizetype i = signo ? 1 : 0;
+        long long n = 0;
+        for (; i < v.size() && v[i] >= QLatin1Char('0') && v[i] <= QLatin1Char('9'); ++i) n = n * 10 + (v[i].unicode() - u'0');
+        if (i == v.size() && v.size() > (signo ? 1 : 0)) {
+            if (numero) *numero = v[0] == QLatin1Char('-') ? -double(n) : double(n);
+            return true;
+        }
+        if (i > (signo ? 1 : 0) && i + 1 < v.size() && (v[i] == QLatin1Char(',') || v[i] == QLatin1Char('.'))) {
+            char b[16];
+            qsizetype k = 0;
+            for (qsizetype j = 0; j < v.size(); ++j) b[k++] = j == i ? '.' : char(v[j].unicode());
+            qsizetype j = i + 1;
+            while (j < v.size() && v[j] >= QLatin1Char('0') && v[j] <= QLatin1Char('9')) ++j;
+            double d = 0;
+            const char* desde = b + (v[0] == QLatin1Char('+') ? 1 : 0);
+            if (j == v.size() && std::from_chars(desde, b + k, d).ptr == b + k) {
+                if (numero) *numero = d;
+                return true;
+            }
+        }
+    }
     QString t = texto.trimmed();
     if (t.startsWith(QLatin1Char('$'))) t = t.mid(1).trimmed();
     if (t.isEmpty()) return false;
@@ -192,8 +254,7 @@ bool LeeNumeroTexto(const QString& texto, double* numero) {
         if (numero) *numero = d;
         return true;
     }
-    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!forma.match(limpio).hasMatch()) return false;
+    if (!FormaDeNumero(limpio)) return false;
     bool ok = false;
     const double d = limpio.toDouble(&ok);
     if (!ok || !std::isfinite(d)) return false;

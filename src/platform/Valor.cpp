@@ -93,6 +93,9 @@ bool NumeroDeCuatroDecimales(double d, QChar separador, QString* texto) {
 QString NumeroCorto(double d, QChar separador) {
     if (std::isnan(d) || std::isinf(d)) return QStringLiteral("0");
     if (d == 0) return QStringLiteral("0");
+    // a whole number (quantities, sequences) is its digits: below 1e15 every
+    // one is exact, and the search below would end with those same digits
+    if (std::fabs(d) < 1e15 && d == std::trunc(d)) return QString::number(qint64(d));
     if (QString texto; NumeroDeCuatroDecimales(d, separador, &texto)) return texto;
     char buf[64];
     // No precision below the number of digits of the shortest text that reads
@@ -103,11 +106,16 @@ QString NumeroCorto(double d, QChar separador) {
         for (const char* c = buf; c != r.ptr && *c != 'e'; ++c) digitos += *c >= '0' && *c <= '9';
         desde = std::max(1, std::min(17, digitos));
     }
+    // each try written as printf's "%.*g" writes it in the C locale and read
+    // back as exactly (the standard conversions: no locale, no allocation)
+    char* fin = buf;
     for (int prec = desde; prec <= 17; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, d);
-        if (std::strtod(buf, nullptr) == d) break;
+        fin = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, prec).ptr;
+        double leido = 0;
+        std::from_chars(buf, fin, leido);
+        if (leido == d) break;
     }
-    QString s = QString::fromLatin1(buf);
+    QString s = QString::fromLatin1(buf, fin - buf);
     if (s.contains('e') || s.contains('E')) {
         // expand the exponent: the program never shows scientific notation
         std::snprintf(buf, sizeof buf, "%.17f", d);

@@ -56,8 +56,22 @@ void ArmaSentenciaSql(QVector<CampoValor>& campos, QStringList& sentencias, cons
 }
 
 void ArmaInsert(QString& sentencia, QVector<CampoValor>& campos, bool limpiar) {
-    sentencia += QStringLiteral("(") + Lista(campos, true) + QStringLiteral(")") + QStringLiteral(" VALUES (") +
-                 Lista(campos, false) + QStringLiteral(")");
+    // written straight into the statement, its length known beforehand: a
+    // posting builds one of these for every line
+    qsizetype largo = sentencia.size() + 12 + 2 * campos.size();
+    for (const CampoValor& c : campos) largo += c.Campo.size() + c.Valor.size();
+    sentencia.reserve(largo);
+    const auto lista = [&](bool columnas) {
+        for (qsizetype i = 0; i < campos.size(); ++i) {
+            if (i) sentencia += QLatin1Char(',');
+            sentencia += columnas ? campos[i].Campo : campos[i].Valor;
+        }
+    };
+    sentencia += QLatin1Char('(');
+    lista(true);
+    sentencia += QLatin1String(") VALUES (");
+    lista(false);
+    sentencia += QLatin1Char(')');
     if (limpiar) campos.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "startup/Configuracion.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
+#include <string>
 #include <stdexcept>
 #include <utility>
 
@@ -26,7 +27,8 @@ const QString kDelGrid = QStringLiteral("ELDELGRID");
 bool Es(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool EsSi(const QString& v) { return Es(v, QStringLiteral("SI")); }
 QString T(const QString& s) { return RecortaBlancos(s); }
-QString Celda(const Grilla& g, int fila, int col) { return g.TextMatrix(fila, col); }
+// read in place: a posted line reads dozens of its cells
+const QString& Celda(const Grilla& g, int fila, int col) { return g.TextoCelda(fila, col); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
 double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
 double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
@@ -252,50 +254,55 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     Grilla& g = s.grid;
     const int r = s.fila;
     ParametrosStock& p = s.p;
-    auto cel = [&](int col) { return Celda(g, r, col); };
-    auto agrega = [&](const char* campo, const QString& valor) { c << CampoValor{QLatin1String(campo), valor}; };
+    auto cel = [&](int col) -> const QString& { return Celda(g, r, col); };
+    // the column names are this file's literals: the row refers to them as
+    // they stand instead of copying each one for every line
+    auto agrega = [&](const char16_t* campo, const QString& valor) {
+        c << CampoValor{QString::fromRawData(reinterpret_cast<const QChar*>(campo), qsizetype(std::char_traits<char16_t>::length(campo))),
+                        valor};
+    };
     auto texto = [](const QString& v) { return LiteralSQL::Texto(v); };
     c.clear();
 
-    agrega("TC", texto(Ancho(p.TC, 4)));
-    agrega("IdComprobante", texto(p.SucNroLetra));
-    if (!s.esCompras) agrega("IdComplemento", LiteralComplemento(p.IdComplemento));
-    agrega("Secuencia", LiteralSQL::Numero(s.secuencia));
-    agrega("Fecha", f.FechaSQL(p.fecha));
-    if (!T(gCaja).isEmpty()) agrega("IdCaja", texto(Ancho(SinApostrofes(gCaja), 4)));
+    agrega(u"TC", texto(Ancho(p.TC, 4)));
+    agrega(u"IdComprobante", texto(p.SucNroLetra));
+    if (!s.esCompras) agrega(u"IdComplemento", LiteralComplemento(p.IdComplemento));
+    agrega(u"Secuencia", LiteralSQL::Numero(s.secuencia));
+    agrega(u"Fecha", f.FechaSQL(p.fecha));
+    if (!T(gCaja).isEmpty()) agrega(u"IdCaja", texto(Ancho(SinApostrofes(gCaja), 4)));
 
     // Deposits: pass 1 from the line (the voucher's when it has none), pass 2
     // into the destination.
     if (s.pasada == 1 && p.SignoRemota == 1) {
-        agrega("IdDeposito", texto(Ancho(s.depositoDelGrid ? s.depositoDefault : s.deposito, 4)));
+        agrega(u"IdDeposito", texto(Ancho(s.depositoDelGrid ? s.depositoDefault : s.deposito, 4)));
     } else if (s.pasada == 1) {
         const QString dep = s.DepositoDeLinea(r);
-        agrega("IdDeposito", texto(dep));
+        agrega(u"IdDeposito", texto(dep));
         s.depositoOrigenTexto = dep;
     } else {
-        agrega("IdDeposito", LiteralONull(s.depositoDestino));
+        agrega(u"IdDeposito", LiteralONull(s.depositoDestino));
     }
     if (p.EsTransferencia)
-        agrega("IDDEPOSITO_DESTINO", LiteralONull(s.pasada == 1 ? s.depositoDestino : s.depositoOrigenTexto));
+        agrega(u"IDDEPOSITO_DESTINO", LiteralONull(s.pasada == 1 ? s.depositoDestino : s.depositoOrigenTexto));
 
-    agrega("IdPosicion", texto(SinApostrofes(T(cel(ID_POSICION)))));
-    agrega("IdArticulo", texto(Ancho(T(cel(ARTICULO)), 25)));
+    agrega(u"IdPosicion", texto(SinApostrofes(T(cel(ID_POSICION)))));
+    agrega(u"IdArticulo", texto(Ancho(T(cel(ARTICULO)), 25)));
     QString descripcion = T(cel(DESCRIPCION));
     if (descripcion.size() > s.cls.gLenDesc) descripcion = descripcion.left(s.cls.gLenDesc);
-    agrega("Descripcion", texto(SinApostrofes(descripcion)));
+    agrega(u"Descripcion", texto(SinApostrofes(descripcion)));
     auto loteSerie = [&](const QString& l) {
         if (T(l).isEmpty()) return QStringLiteral("NULL");
         return T(l).size() > 25 ? texto(l.left(25)) : texto(l);
     };
-    agrega("NroLote", loteSerie(s.lote));
+    agrega(u"NroLote", loteSerie(s.lote));
     QString controlado = T(cel(CONTROLADO_POR));
     if (controlado.isEmpty()) controlado = SinApostrofes(T(cel(LOTE_ADUANA)));
     if (controlado.isEmpty()) controlado = SinApostrofes(T(p.Aduana));
-    agrega("ControladoPor", texto(controlado));
-    if (!T(cel(LOTE_ORIGEN)).isEmpty()) agrega("IdOrigen", texto(Ancho(T(cel(LOTE_ORIGEN)), 4)));
-    else if (!T(p.LoteOrigen).isEmpty()) agrega("IdOrigen", texto(Ancho(T(p.LoteOrigen), 4)));
-    agrega("NroSerie", loteSerie(s.serie));
-    agrega("IdUnidad", T(cel(UD)).isEmpty() ? QStringLiteral("NULL") : texto(Ancho(T(cel(UD)), 4)));
+    agrega(u"ControladoPor", texto(controlado));
+    if (!T(cel(LOTE_ORIGEN)).isEmpty()) agrega(u"IdOrigen", texto(Ancho(T(cel(LOTE_ORIGEN)), 4)));
+    else if (!T(p.LoteOrigen).isEmpty()) agrega(u"IdOrigen", texto(Ancho(T(p.LoteOrigen), 4)));
+    agrega(u"NroSerie", loteSerie(s.serie));
+    agrega(u"IdUnidad", T(cel(UD)).isEmpty() ? QStringLiteral("NULL") : texto(Ancho(T(cel(UD)), 4)));
 
     // Quantity.
     const bool conLoteSerie = !T(s.lote).isEmpty() || !T(s.serie).isEmpty();
@@ -313,7 +320,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
         }
     }
     q *= s.signo;
-    agrega("Cantidad", LiteralSQL::Numero(q));
+    agrega(u"Cantidad", LiteralSQL::Numero(q));
     s.cantidadItem = 0;
     g.SetTextMatrix(r, UD_EQUIV, Ancho(T(cel(UD_EQUIV)), 4));
     if (cel(PESABLE).isEmpty()) g.SetTextMatrix(r, PESABLE, QStringLiteral("0"));
@@ -321,8 +328,8 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     // Base-unit quantity.
     const double signo = s.signo;
     auto baseUd = [&](double cantidad, const QString& unidad) {
-        agrega("CantidadUD", LiteralSQL::Numero(cantidad));
-        agrega("IdUnidadBase", texto(Ancho(unidad, 4)));
+        agrega(u"CantidadUD", LiteralSQL::Numero(cantidad));
+        agrega(u"IdUnidadBase", texto(Ancho(unidad, 4)));
     };
     if (TextoABooleano(T(cel(PESABLE)))) {
         if (!T(cel(UD_BASE)).isEmpty()) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), T(cel(UD_BASE)));
@@ -348,49 +355,49 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
                        .Texto());
         if (cuenta.isEmpty()) cuenta = QStringLiteral("NULL");
     }
-    if (!Es(T(cuenta), QStringLiteral("NULL"))) agrega("CuentaProveedor", texto(cuenta));
+    if (!Es(T(cuenta), QStringLiteral("NULL"))) agrega(u"CuentaProveedor", texto(cuenta));
     s.cuentaTexto = cuenta;
 
     // Motive, per line under "ELDELGRID".
     if (s.motivoDelGrid) s.motivo = Ancho(cel(MOTIVO_STOCK), 4);
     s.motivo = SinApostrofes(s.motivo);
-    agrega("IdMotivoStock", LiteralONull(Ancho(T(s.motivo), 4)));
-    agrega("PrecioVenta", LiteralSQL::Numero(Moneda(cel(IMPORTE))));
-    agrega("Importe_S_Iva", LiteralSQL::Numero(Moneda(cel(AUX_PRECIO_SIN_IVA))));
+    agrega(u"IdMotivoStock", LiteralONull(Ancho(T(s.motivo), 4)));
+    agrega(u"PrecioVenta", LiteralSQL::Numero(Moneda(cel(IMPORTE))));
+    agrega(u"Importe_S_Iva", LiteralSQL::Numero(Moneda(cel(AUX_PRECIO_SIN_IVA))));
     double costo = Moneda(cel(COSTO));
     if (costo == 0)
         costo = f.TextoAMoneda(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), Ancho(s.articulo, 25),
                                                                  QStringLiteral("Costo"), QStringLiteral("idarticulo"))));
-    agrega("Costo", LiteralSQL::Numero(costo));
-    agrega("Impuestos", LiteralSQL::Numero(Valor::Moneda(Moneda(cel(IMPUESTOS)) + Moneda(cel(ITC))).ComoDoble()));
-    agrega("DtoItem", LiteralSQL::Numero(Moneda(cel(PORC_DTO))));
+    agrega(u"Costo", LiteralSQL::Numero(costo));
+    agrega(u"Impuestos", LiteralSQL::Numero(Valor::Moneda(Moneda(cel(IMPUESTOS)) + Moneda(cel(ITC))).ComoDoble()));
+    agrega(u"DtoItem", LiteralSQL::Numero(Moneda(cel(PORC_DTO))));
     if (s.tcOrigenDelGrid) s.tcOrigen = T(cel(AUX_CPTE_ORIGEN).left(4));
     s.tcOrigen = SinApostrofes(s.tcOrigen);
-    agrega("Tc_Origen", LiteralONull(s.tcOrigen));
+    agrega(u"Tc_Origen", LiteralONull(s.tcOrigen));
     if (s.cpteOrigenDelGrid) s.cpteOrigen = T(cel(AUX_CPTE_ORIGEN).mid(4, 13));
-    agrega("IdComprobante_Origen", LiteralONull(s.cpteOrigen));
-    agrega("Id_Origen", LiteralSQL::Numero(Moneda(cel(AUX_ID_CPTE_ORIGEN))));
+    agrega(u"IdComprobante_Origen", LiteralONull(s.cpteOrigen));
+    agrega(u"Id_Origen", LiteralSQL::Numero(Moneda(cel(AUX_ID_CPTE_ORIGEN))));
     const double iva = Moneda(cel(IVA));
     const double exento = RedondeoPar(Moneda(cel(AUX_ES_EXENTO)));
-    agrega("IVARI", LiteralSQL::Numero(iva == 0 && exento != -1 ? s.cls.TasaIVAPorDefecto() : iva));
-    agrega("IVARNI", LiteralSQL::Numero(Moneda(cel(IVA_RNI))));
-    if (!Es(T(p.IdTecnico), QStringLiteral("NULL"))) agrega("IdTecnico", texto(Ancho(p.IdTecnico, 4)));
+    agrega(u"IVARI", LiteralSQL::Numero(iva == 0 && exento != -1 ? s.cls.TasaIVAPorDefecto() : iva));
+    agrega(u"IVARNI", LiteralSQL::Numero(Moneda(cel(IVA_RNI))));
+    if (!Es(T(p.IdTecnico), QStringLiteral("NULL"))) agrega(u"IdTecnico", texto(Ancho(p.IdTecnico, 4)));
     if (cel(AUX_COEFICIENTE).isEmpty()) g.SetTextMatrix(r, AUX_COEFICIENTE, QStringLiteral("1"));
-    agrega("EQUIV_UDBASE", NumeroCelda(cel(AUX_COEFICIENTE)));
-    agrega("IDINSERT", NumeroCelda(cel(ID_INSERT)));
-    agrega("IDCOMPULSA", NumeroCelda(cel(ID_COMPULSA)));
-    agrega("Oferta", NumeroCelda(cel(OFERTA)));
-    agrega("IdVendedor", texto(p.IdVendedor));
-    agrega("Importe_Ud", NumeroCelda(cel(IMPORTE_UD)));
-    agrega("Ud_Pr", texto(Ancho(cel(UD_PR), 4)));
-    agrega("UNEGOCIO", LiteralUNegocio());
-    agrega("ARTMONEDA", texto(Ancho(p.ArtMoneda, 4)));
-    agrega("ARTCOTIZACION", LiteralSQL::Numero(p.ArtCotizacion));
-    agrega("EnComodato", NumeroCelda(cel(EN_COMODATO)));
+    agrega(u"EQUIV_UDBASE", NumeroCelda(cel(AUX_COEFICIENTE)));
+    agrega(u"IDINSERT", NumeroCelda(cel(ID_INSERT)));
+    agrega(u"IDCOMPULSA", NumeroCelda(cel(ID_COMPULSA)));
+    agrega(u"Oferta", NumeroCelda(cel(OFERTA)));
+    agrega(u"IdVendedor", texto(p.IdVendedor));
+    agrega(u"Importe_Ud", NumeroCelda(cel(IMPORTE_UD)));
+    agrega(u"Ud_Pr", texto(Ancho(cel(UD_PR), 4)));
+    agrega(u"UNEGOCIO", LiteralUNegocio());
+    agrega(u"ARTMONEDA", texto(Ancho(p.ArtMoneda, 4)));
+    agrega(u"ARTCOTIZACION", LiteralSQL::Numero(p.ArtCotizacion));
+    agrega(u"EnComodato", NumeroCelda(cel(EN_COMODATO)));
     if (!s.comodato && NumeroInicial(cel(EN_COMODATO)) == 1) s.comodato = true;
-    agrega("CANT_BL", QString::number(qint64(EnteroPar32(Doble(cel(CANT_BLPQ)))) * s.signo));
-    agrega("CANT_KG", QString::number(qint64(EnteroPar32(Doble(cel(CANT_KG)))) * s.signo));
-    agrega("CANT_M3", QString::number(qint64(EnteroPar32(Doble(cel(CANT_M3)))) * s.signo));
+    agrega(u"CANT_BL", QString::number(qint64(EnteroPar32(Doble(cel(CANT_BLPQ)))) * s.signo));
+    agrega(u"CANT_KG", QString::number(qint64(EnteroPar32(Doble(cel(CANT_KG)))) * s.signo));
+    agrega(u"CANT_M3", QString::number(qint64(EnteroPar32(Doble(cel(CANT_M3)))) * s.signo));
 }
 
 }  // namespace

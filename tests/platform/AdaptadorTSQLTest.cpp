@@ -1,5 +1,8 @@
 // The T-SQL adapter as a pure function: T-SQL text in, SQLite statements out.
 #include "platform/db/AdaptadorTSQL.h"
+#include "platform/db/LiteralSQL.h"
+#include <QDateTime>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
@@ -509,6 +512,29 @@ TEST(adaptadorTSQL, ConvierteFecha) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(ConvierteFechaTSQL(QString::fromUtf8(c.first)).toStdString(), c.second) << "'" << c.first << "'";
+    // texts converted again, among others, give again what they gave, the
+    // kind of refusal included
+    const std::tuple<const char*, const char*, bool> otraVez[] = {
+        {"31/02/2024", "", true}, {"hoy", "", false}, {"15/03/2024", "2024-03-15 00:00:00", false},
+        {"31/02/2024", "", true}, {"hoy", "", false}, {"1/3/24", "2024-03-01 00:00:00", false},
+        {"15/03/2024", "2024-03-15 00:00:00", false}, {"31/02/2024", "", true}};
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (const auto& [texto, fecha, fuera] : otraVez) {
+            bool fueraDeRango = !fuera;
+            EXPECT_EQ(ConvierteFechaTSQL(QString::fromUtf8(texto), &fueraDeRango).toStdString(), fecha) << texto;
+            EXPECT_EQ(fueraDeRango, fuera) << texto;
+        }
+}
+
+// A date written into a statement: the literal the server reads, for any date.
+TEST(AdaptadorTSQL, FechaEscritaEnSentencia) {
+    const std::pair<QDateTime, const char*> casos[] = {
+        {QDateTime(QDate(2024, 3, 12), QTime(9, 5, 7)), "'20240312 09:05:07'"},
+        {QDateTime(QDate(2024, 12, 31), QTime(0, 0)), "'20241231 00:00:00'"},
+        {QDateTime(QDate(999, 1, 2), QTime(23, 59, 59)), "'09990102 23:59:59'"},
+        {QDateTime(), "''"},
+    };
+    for (const auto& [fecha, literal] : casos) EXPECT_EQ(LiteralSQL::Fecha(fecha).toStdString(), literal);
 }
 
 TEST(adaptadorTSQL, Tokeniza) {
@@ -547,6 +573,12 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
         {"INSERT INTO T (A) SELECT 5 FROM U WHERE V = 'w'", "INSERT INTO T (A) SELECT 5 FROM U WHERE V = ''", {"'w'"}},
         {"INSERT INTO T (A) VALUES (1234567890123456789)", "INSERT INTO T (A) VALUES (1234567890123456789)", {}},
         {"insert into T (A) values (-3)\r\nupdate T set A = 4.", "insert into T (A) values (-0)\r\nupdate T set A = 0", {"3", "4."}},
+        {"UPDATE T SET I = I + 4.5 WHERE [DEBE-HABER] = 'D' AND [x]]1 'y'] = 2", "UPDATE T SET I = I + 0 WHERE [DEBE-HABER] = '' AND [x]]1 'y'] = 0",
+         {"4.5", "'D'", "2"}},
+        {"INSERT INTO T ([Numero Asiento],B) VALUES ('1',[c]7)", "INSERT INTO T ([Numero Asiento],B) VALUES ('',[c]0)", {"'1'", "7"}},
+        {"SELECT COUNT(*) FROM @ADMIN_MV WHERE P = 2024 AND [N A] = 'x'", "SELECT COUNT(*) FROM @ADMIN_MV WHERE P = 2024 AND [N A] = ''", {"'x'"}},
+        {"UPDATE T SET A = @x+1, B = @@y1 + 'ñ', C = [ñ]", "UPDATE T SET A = @x+0, B = @@y1 + '', C = [ñ]", {"1", "'ñ'"}},
+        {"UPDATE [T SET A = 1", "UPDATE [T SET A = 1", {}},
     };
     for (const auto& c : casos) {
         QVector<QStringView> valores;

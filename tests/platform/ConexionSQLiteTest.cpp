@@ -401,6 +401,26 @@ TEST_F(Fixture, NumerosEscritosVuelvenIguales) {
     }
     EXPECT_EQ(LiteralSQL::Numero(12.5), "12.5");
     EXPECT_EQ(LiteralSQL::Numero(1e63), "1E+63");
+    // whole numbers are their digits, whatever their trailing zeros
+    const std::pair<double, const char*> enteros[] = {{7, "7"},       {-3, "-3"},     {120, "120"},
+                                                      {1000, "1000"}, {-1e5, "-100000"}, {1e14, "100000000000000"},
+                                                      {999999999999999, "999999999999999"}, {1e15, "1E+15"}};
+    for (const auto& [v, texto] : enteros) EXPECT_EQ(LiteralSQL::Numero(v), texto) << texto;
+    // and the others the shortest text that reads back, never an exponent
+    const std::pair<double, const char*> otros[] = {
+        {1.5, "1.5"},
+        {-0.75, "-0.75"},
+        {0.1, "0.1"},
+        {123.456, "123.456"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {1e-15, "0.000000000000001"},
+        {9.999999999999999e14, "999999999999999.9"},
+        {1.0 / 3, "0.3333333333333333"},
+        {2.0 / 3 * 1e5, "66666.66666666666"},
+        {5e-5, "0.00005"},
+        {1234567.125, "1234567.125"},
+        {0.001, "0.001"}};
+    for (const auto& [v, texto] : otros) EXPECT_EQ(LiteralSQL::Numero(v), texto) << texto;
     for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(LiteralSQL::Numero(malo), Falla);
 }
@@ -490,6 +510,40 @@ TEST_F(Fixture, RecordsetActualizableAgregaYCambiaFilas) {
     // a join is read-only
     d().AbreRecordset("SELECT * FROM CAB INNER JOIN DET ON CAB.NRO = DET.NRO", rs, nullptr, 2, 3);
     EXPECT_THROW(rs.AddNew(), Falla);
+}
+
+// A result keeps its rows as they were read until a field is asked for: a
+// row changed or added through it reads as saved, the others as read, and a
+// field read twice gives the same value.
+TEST_F(Fixture, FilasLeidasYFilasGuardadasDeUnMismoResultado) {
+    base.Sql("INSERT INTO CAB (NRO, FECHA, COMENTARIO, FINALIZADA, IMPORTE, CANT) VALUES "
+             "('1', '2024-03-15 10:22:05', 'uno', 0, 1.5, 1), ('2', NULL, 'dos', 0, 2.5, 2), "
+             "('3', NULL, 'tres', 1, 3.5, 3)");
+    Recordset rs;
+    d().AbreRecordset("SELECT * FROM CAB ORDER BY NRO", rs, nullptr, 2, 3);
+    rs.MoveNext();
+    rs.SetField("COMENTARIO", Valor("cambiado"));
+    rs.Update();
+    rs.AddNew();
+    rs.SetField("NRO", Valor("4"));
+    rs.SetField("CANT", Valor(4));
+    rs.Update();
+    const char* comentarios[] = {"uno", "cambiado", "tres", ""};
+    rs.MoveFirst();
+    for (int i = 0; i < 4; ++i, rs.MoveNext()) {
+        EXPECT_EQ(rs.Fields("NRO").Texto(), QString::number(i + 1));
+        EXPECT_EQ(rs.Fields("COMENTARIO").Texto(), comentarios[i]) << i;
+        EXPECT_EQ(rs.Fields("CANT").tipo(), Valor::Tipo::Entero) << i;
+        EXPECT_EQ(rs.Fields("CANT").ComoEntero(), i + 1);
+        EXPECT_EQ(rs.Fields("FINALIZADA").ComoBooleano(), i == 2);
+    }
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(rs.RecordCount(), 4);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields("FECHA").ComoFecha(), QDateTime(QDate(2024, 3, 15), QTime(10, 22, 5)));
+    EXPECT_EQ(rs.Fields("FECHA"), rs.Fields(1));
+    EXPECT_EQ(rs.Fields("IMPORTE").tipo(), Valor::Tipo::Moneda);
+    EXPECT_TRUE(rs.Fields("PESO").EsNulo());
 }
 
 TEST_F(Fixture, ConexionCerradaNoLanzaEnEjecutaSQL) {

@@ -78,6 +78,26 @@ TEST_F(FuncionesTest, ImportesYNumerosEnTexto) {
         {"", 0, 0, false},
         {"abc", 0, 0, false},
         {"12abc", 0, 0, false},
+        // the number's shape, read as ^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$ reads it
+        {"1.", 1, 1, true},
+        {"+.5", 0.5, 0.5, true},
+        {"1,5e-2", 0.015, 0.015, true},
+        {"2E+3", 2000, 2000, true},
+        {"1e", 0, 0, false},
+        {"1e+", 0, 0, false},
+        {".", 0, 0, false},
+        {"-", 0, 0, false},
+        {"+-1", 0, 0, false},
+        {"\u0663", 0, 0, false},
+        {"5\n,,", 5, 5, true},
+        {"5\n1", 0, 0, false},
+        {"+1,5", 1.5, 1.5, true},
+        {" -0.25", -0.25, -0.25, true},
+        {"12,345", 12.345, 12.345, true},
+        {"0,1", 0.1, 0.1, true},
+        {"1,5x", 0, 0, false},
+        {"1,", 1, 1, true},
+        {",5", 0.5, 0.5, true},
     };
     for (const auto& c : casos) {
         const QString t = QString::fromUtf8(c.texto);

@@ -232,6 +232,11 @@ inline bool RestauraBase(sqlite3* db, const QString& origen) {
     const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
     if (b) sqlite3_backup_finish(b);
     sqlite3_close(src);
+    // The copy went into the write-ahead log whole: left there, the round's
+    // first commit would copy the entire database back into the file (an
+    // automatic checkpoint), a cost that grows with the history and that a
+    // database in use, checkpointed as it goes, never pays for one posting.
+    if (rc == SQLITE_DONE) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_DONE) std::fprintf(stderr, "restaura: %s\n", sqlite3_errmsg(db));
     return rc == SQLITE_DONE;
 }

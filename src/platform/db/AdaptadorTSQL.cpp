@@ -346,8 +346,9 @@ bool HoraOpcional(const QString& s, int& i, int* h, int* m, int* seg) {
 
 QString ConvierteFechaTSQL(const QString& texto) { return ConvierteFechaTSQL(texto, nullptr); }
 
-QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango) {
-    if (fueraDeRango) *fueraDeRango = false;
+namespace {
+QString FechaCalculada(const QString& texto, bool* fueraDeRango) {
+    *fueraDeRango = false;
     int a = 0, b = texto.size();
     while (a < b && texto.at(a) == QLatin1Char(' ')) ++a;
     while (b > a && texto.at(b - 1) == QLatin1Char(' ')) --b;
@@ -391,10 +392,34 @@ QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango) {
     }
     if (y < 1753 || !QDate::isValid(y, mo, d) || h > 23 || mi > 59 || se > 59) {
         // the form is right, the date does not exist: the server's 242
-        if (fueraDeRango) *fueraDeRango = true;
+        *fueraDeRango = true;
         return {};
     }
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, se);
+}
+}  // namespace
+
+QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango) {
+    // The last texts converted on this thread, with what they gave: a posting
+    // stores the same document date in every line it writes.
+    struct Reciente {
+        QString texto, fecha;
+        bool fuera = false, usada = false;
+    };
+    thread_local Reciente recientes[4];
+    thread_local int proxima = 0;
+    for (const Reciente& r : recientes)
+        if (r.usada && r.texto == texto) {
+            if (fueraDeRango) *fueraDeRango = r.fuera;
+            return r.fecha;
+        }
+    Reciente& r = recientes[proxima];
+    proxima = (proxima + 1) % 4;
+    r.fecha = FechaCalculada(texto, &r.fuera);
+    r.texto = texto;
+    r.usada = true;
+    if (fueraDeRango) *fueraDeRango = r.fuera;
+    return r.fecha;
 }
 
 // ---------------------------------------------------------------------------
@@ -2167,10 +2192,10 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 
 namespace {
 // FormaTSQL for the texts the program sends most: ASCII words, numbers,
-// literals, blanks, brackets and plain operators. Anything else (N'', names
-// in [] or "", comments, variables, '.5', hex or exponents, characters beyond
-// ASCII outside literals) answers false, and the lexer proper decides: on the
-// rest the two read the same tokens.
+// literals, names in [], @variables, blanks, brackets and plain operators.
+// Anything else (N'', names in "", comments, '.5', hex or exponents,
+// characters beyond ASCII outside literals and names) answers false, and the
+// lexer proper decides: on the rest the two read the same tokens.
 bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
     MarcaValores marca(v);
     const int n = int(v.size());
@@ -2218,6 +2243,22 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
             }
             if (i < n && (v[i].unicode() >= 0x80 || EsCaracterPalabra(v[i]))) return false;
             marca.EsValor(Clase::Palabra, ini, i);
+        } else if (c == u'[') {
+            // a name ([NUMERO ASIENTO], with ]] for ]): nothing in it is a value
+            int j = i + 1;
+            for (;; ++j) {
+                if (j >= n) return false;
+                if (v[j] != QLatin1Char(']')) continue;
+                if (j + 1 < n && v[j + 1] == QLatin1Char(']')) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            i = j + 1;
+        } else if (c == u'@') {
+            // a variable or an @ADMIN_ name, read as the lexer reads it
+            for (++i; i < n && EsCaracterPalabra(v[i]);) ++i;
         } else if (c == u'(' || c == u')') {
             ++i;
             marca.EsValor(Clase::Puntuacion, ini, i);

@@ -30,13 +30,28 @@ private:
     QVector<int> ranuras_;  // open addressing: an index into entradas_, or -1
 };
 
+// Rows a back end keeps as the database gave them, each field made a value
+// when it is read: a program that opens a whole row to look at one field
+// does not pay for the rest.
+class FilasCrudas {
+public:
+    virtual ~FilasCrudas() = default;
+    virtual Valor Lee(int fila, int columna) const = 0;
+};
+
 // The rows of one opened SELECT, buffered whole.
 struct ResultadoBD {
     QStringList columnas;
     // `columnas` by name; the back end may hand it over, else the recordset
     // builds it when a field is first asked by name.
     std::shared_ptr<const IndiceColumnas> indice;
+    // A row left empty here is read from `crudas` (same row number).
     QVector<QVector<Valor>> filas;
+    std::shared_ptr<const FilasCrudas> crudas;
+    Valor Campo(int fila, int columna) const {
+        const QVector<Valor>& f = filas[fila];
+        return f.isEmpty() && crudas ? crudas->Lee(fila, columna) : f[columna];
+    }
     // Updatable form: the one table the SELECT reads, and per row what the back
     // end needs to find it again (rowid, or the key values).
     bool actualizable = false;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -695,6 +696,114 @@ Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l, FechasRecientes* memo 
     }
 }
 
+// The rows of a result as SQLite gave them: per field its storage class and
+// its number or its bytes (in one buffer for the whole result). A field
+// becomes the value LeeValor would have read, when it is asked for.
+class FilasSQLite : public FilasCrudas {
+public:
+    FilasSQLite(QVector<Lectura> clases, int desde) : clases_(std::move(clases)), desde_(desde) {}
+
+    // Keeps the current row of st (its columns from desde_ on).
+    void Agrega(sqlite3_stmt* st, int n) {
+        ancho_ = n - desde_;
+        if (celdas_.empty()) celdas_.reserve(size_t(std::max(ancho_, 0)));
+        for (int i = desde_; i < n; ++i) {
+            Celda c;
+            c.tipo = sqlite3_column_type(st, i);
+            switch (c.tipo) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                // a number in a text column is read as SQLite writes it
+                if (clases_[i].clase == Lectura::Texto) Bytes(st, i, c);
+                else if (c.tipo == SQLITE_INTEGER) c.entero = sqlite3_column_int64(st, i);
+                else c.doble = sqlite3_column_double(st, i);
+                break;
+            default: Bytes(st, i, c);
+            }
+            celdas_.push_back(c);
+        }
+    }
+
+    Valor Lee(int fila, int columna) const override {
+        const Celda& c = celdas_[size_t(fila) * size_t(ancho_) + size_t(columna)];
+        return Convierte(c, clases_[columna + desde_]);
+    }
+
+private:
+    struct Celda {
+        int tipo = SQLITE_NULL;
+        int largo = 0;           // bytes
+        qsizetype desde = 0;     // bytes: where in bytes_
+        long long entero = 0;
+        double doble = 0;
+    };
+
+    void Bytes(sqlite3_stmt* st, int i, Celda& c) {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        c.largo = sqlite3_column_bytes(st, i);
+        c.desde = bytes_.size();
+        if (p) bytes_.append(p, c.largo);
+        else c.desde = -1;
+    }
+
+    // LeeValor, on a kept field.
+    Valor Convierte(const Celda& c, const Lectura& l) const {
+        const int tipo = c.tipo;
+        if (tipo == SQLITE_NULL) return Valor::Nulo();
+        const unsigned char* p =
+            c.desde < 0 ? nullptr : reinterpret_cast<const unsigned char*>(bytes_.constData() + c.desde);
+        auto texto = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(p), c.largo); };
+        // what sqlite3_column_double gives for the number kept
+        const double doble = tipo == SQLITE_INTEGER ? double(c.entero) : c.doble;
+        const bool esNumero = tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
+        FechasRecientes& memo = FechasDelHilo();
+        switch (l.clase) {
+        case Lectura::Fecha:
+            if (tipo == SQLITE_TEXT) {
+                QDateTime f;
+                if (memo.Lee(p, c.largo, &f)) return Valor(f);
+                return Valor(texto());
+            }
+            break;
+        case Lectura::Bit:
+            if (esNumero) return Valor(doble != 0);
+            break;
+        case Lectura::Entero:
+            if (tipo == SQLITE_INTEGER) return Valor(c.entero);
+            if (tipo == SQLITE_FLOAT) return Valor(c.doble);
+            break;
+        case Lectura::Codigo:
+            if (tipo == SQLITE_INTEGER) return Valor(QString::number(c.entero).rightJustified(l.ancho, QLatin1Char('0')));
+            if (tipo == SQLITE_FLOAT) return Valor::Moneda(c.doble);
+            break;
+        case Lectura::Moneda:
+            if (esNumero) return Valor::Moneda(doble);
+            break;
+        case Lectura::Real:
+            if (esNumero) return Valor(doble);
+            break;
+        case Lectura::Texto: return Valor(texto());
+        default: break;
+        }
+        switch (tipo) {
+        case SQLITE_INTEGER: return Valor(c.entero);
+        case SQLITE_FLOAT: return Valor(c.doble);
+        default: {
+            QDateTime f;
+            if (l.clase == Lectura::SinTipo && c.largo == 19 && memo.Lee(p, 19, &f)) return Valor(f);
+            return Valor(texto());
+        }
+        }
+    }
+
+    QVector<Lectura> clases_;
+    int desde_ = 0;
+    int ancho_ = 0;
+    std::vector<Celda> celdas_;
+    QByteArray bytes_;
+};
+
 }  // namespace
 
 void RegistraFuncionesTSQL(sqlite3* db) {
@@ -1023,13 +1132,43 @@ struct ColumnasSentencia {
 };
 
 namespace {
-// A value bound to its parameter.
+// A value bound to its parameter. A text is kept in the batch's one buffer
+// of texts (see TextosLote), by its place there.
 struct Vinculo {
     int indice = 0;
     enum { Texto, Entero, Doble } clase = Texto;
-    QByteArray texto;
+    qsizetype desde = 0, largo = 0;  // Texto: its UTF-8 bytes in the batch's buffer
     long long entero = 0;
     double doble = 0;
+};
+
+// The UTF-8 texts bound by one batch, one after another: one allocation for
+// the batch instead of one per value. Read only once every value of the
+// batch is in (the buffer may move while it grows).
+class TextosLote {
+public:
+    explicit TextosLote(qsizetype capacidad) { b_.reserve(capacidad); }
+    // Adds the UTF-8 form of t; where it stands in the buffer.
+    QPair<qsizetype, qsizetype> Agrega(QStringView t) {
+        const qsizetype desde = b_.size();
+        b_.resize(desde + t.size());
+        char* d = b_.data() + desde;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t u = t[i].unicode();
+            if (u >= 0x80) {
+                b_.truncate(desde);
+                b_.append(t.toUtf8());
+                break;
+            }
+            d[i] = char(u);
+        }
+        return {desde, b_.size() - desde};
+    }
+    QPair<qsizetype, qsizetype> Agrega(const QString& t) { return Agrega(QStringView(t)); }
+    const char* Datos() const { return b_.constData(); }
+
+private:
+    QByteArray b_;
 };
 
 struct Preparada {
@@ -1042,11 +1181,11 @@ struct Preparada {
     QString descripcion;
 };
 
-// The UTF-8 value of a '...' literal as written.
-QByteArray Utf8DeLiteral(QStringView literal) {
+// The UTF-8 value of a '...' literal as written, into the batch's texts.
+QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
-    if (!dentro.contains(QLatin1Char('\''))) return dentro.toUtf8();
-    return ValorLiteralTSQL(literal).toUtf8();
+    if (!dentro.contains(QLatin1Char('\''))) return textos.Agrega(dentro);
+    return textos.Agrega(ValorLiteralTSQL(literal));
 }
 
 // The columns of statement st for its results: worked out at its first
@@ -1066,10 +1205,30 @@ const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
     return *p.columnas;
 }
 
+double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero);
+
 // The number a decimal text stands for, read by SQLite itself, so that a
 // parameter holds exactly what the number written in a statement would.
 // `st` keeps the statement that reads it.
 double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
+    // the last texts read on this thread, with what SQLite made of them: a
+    // posting writes the same prices and rates in line after line
+    struct Reciente {
+        QString texto;
+        double valor = 0;
+    };
+    thread_local Reciente recientes[8];
+    thread_local int proximo = 0;
+    for (const Reciente& r : recientes)
+        if (!r.texto.isNull() && QStringView(r.texto) == numero) return r.valor;
+    Reciente& r = recientes[proximo];
+    proximo = (proximo + 1) % 8;
+    r.texto = numero.toString();
+    r.valor = LeeRealEnSQLite(db, st, numero);
+    return r.valor;
+}
+
+double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
     if (!st) sqlite3_prepare_v3(db, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (!st) return numero.toDouble();
     QVarLengthArray<char, 64> b(numero.size());
@@ -1084,7 +1243,8 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // The values of a parameterized statement, converted as their places say;
 // false when one is missing. A value the server would not convert leaves its
 // error in p, raised when the statement runs.
-bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, sqlite3* db, sqlite3_stmt*& real) {
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, sqlite3* db, sqlite3_stmt*& real,
+             TextosLote& textos) {
     // one allocation for a statement of many values, not one per doubling
     p->vinculos.reserve(p->vinculos.size() + s.parametros.size());
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
@@ -1107,7 +1267,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
                    // where ConvierteLiteralTSQL keeps the text as it is
                    (!par.tipo.fecha && !par.tipo.entero && !(par.tipo.decimal && par.asigna) &&
                     !(par.tipo.texto && par.tipo.ancho > 0 && par.asigna && escrito.size() - 2 > par.tipo.ancho))) {
-            v.texto = Utf8DeLiteral(escrito);
+            std::tie(v.desde, v.largo) = Utf8DeLiteral(escrito, textos);
         } else {
             const QString valor = ValorLiteralTSQL(escrito);
             const ConversionLiteral c = ConvierteLiteralTSQL(valor, par.tipo, par.asigna);
@@ -1124,7 +1284,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
                 v.clase = ok ? Vinculo::Entero : Vinculo::Doble;
                 if (!ok) v.doble = LeeReal(db, real, c.texto);
             } else {
-                v.texto = (c.clase == ConversionLiteral::Texto ? c.texto : valor).toUtf8();
+                std::tie(v.desde, v.largo) = textos.Agrega(c.clase == ConversionLiteral::Texto ? c.texto : valor);
             }
         }
         p->vinculos.push_back(std::move(v));
@@ -1133,12 +1293,12 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
 }
 
 template <typename L>
-void Enlaza(sqlite3_stmt* st, const L& vinculos) {
+void Enlaza(sqlite3_stmt* st, const L& vinculos, const TextosLote& textos) {
     for (const Vinculo& v : vinculos) {
         switch (v.clase) {
         case Vinculo::Entero: sqlite3_bind_int64(st, v.indice, v.entero); break;
         case Vinculo::Doble: sqlite3_bind_double(st, v.indice, v.doble); break;
-        default: sqlite3_bind_text(st, v.indice, v.texto.constData(), int(v.texto.size()), SQLITE_STATIC);
+        default: sqlite3_bind_text(st, v.indice, textos.Datos() + v.desde, int(v.largo), SQLITE_STATIC);
         }
     }
 }
@@ -1188,8 +1348,12 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // sends the same statements again and again with other values. A form
     // whose values cannot all be parameters is adapted text by text.
     QVector<QStringView> literales;
+    literales.reserve(32);  // a line's insert holds dozens: one allocation, not one per doubling
     const QString forma = FormaTSQL(sql, &literales);
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
+    // read only: the copy shares its statements with the cache, and a write
+    // access would copy every one of them
+    const QVector<SentenciaTSQL>& sentencias = a.sentencias;
     const auto porTexto = [&] {
         if (const AdaptacionTSQL* x = adaptaciones_.Busca(sql)) {
             a = *x;
@@ -1225,6 +1389,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     QString sqlLectura;
     QString tablaActualizable;
     QVector<Preparada> lote;
+    TextosLote textos(a.parametrizada ? sql.size() : 0);
     // A statement of a form that SQLite cannot prepare is adapted again from
     // this text, values written in, so that the failure reads as it always
     // has: at most a second round.
@@ -1234,9 +1399,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         sqlLectura.clear();
         tablaActualizable.clear();
         if (resultado) resultado->lecturaFila.clear();
-        if (resultado && actualizable && a.sentencias.size() == 1 && a.sentencias[0].devuelveFilas &&
-            a.sentencias[0].condicion.isEmpty()) {
-            const auto m = FormaActualizable().match(a.sentencias[0].sql);
+        if (resultado && actualizable && sentencias.size() == 1 && sentencias[0].devuelveFilas &&
+            sentencias[0].condicion.isEmpty()) {
+            const auto m = FormaActualizable().match(sentencias[0].sql);
             static const QRegularExpression from(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption);
             if (m.hasMatch() && !m.captured(1).contains(from)) {
                 QString tabla = m.captured(2);
@@ -1255,9 +1420,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         // compile the whole batch first: a statement that cannot be prepared
         // stops everything before anything runs
         lote.clear();
-        lote.reserve(a.sentencias.size());
+        lote.reserve(sentencias.size());
         bool otraRonda = false;
-        for (const SentenciaTSQL& s : a.sentencias) {
+        for (const SentenciaTSQL& s : sentencias) {
             Preparada& p = lote.emplace_back();
             p.s = &s;
             if (s.clase == SentenciaTSQL::Clase::Comun && (s.errorNativo == 0 || s.errorSoloSiSeCumple)) {
@@ -1274,11 +1439,11 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                         resultado->lecturaFila.clear();
                     }
                 }
-                if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p, db_, real_)) {
+                if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p, db_, real_, textos)) {
                     errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
                     return;
                 }
-                if (preparaSentencia && !p.preparado && !s.sql.trimmed().isEmpty())
+                if (preparaSentencia && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
                     p.preparado = Prepara(s.sql, &error, &codigo);
                 if (p.preparado) p.st = p.preparado->st;
                 if (!error.isEmpty() && !p.st && a.parametrizada && ronda == 0) {
@@ -1435,7 +1600,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 seguir = false;
                 break;
             }
-            if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos);
+            if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos, textos);
             const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
             const int desde = sqlLectura.isEmpty() ? 0 : 1;
             const ColumnasSentencia* columnas = nullptr;
@@ -1450,16 +1615,15 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 }
             }
             int rc;
-            FechasRecientes& fechas = FechasDelHilo();
+            std::shared_ptr<FilasSQLite> crudas;
+            if (recoge) crudas = std::make_shared<FilasSQLite>(columnas->clases, desde);
             while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
                 if (!recoge) continue;
-                const int n = sqlite3_column_count(p.st);
-                QVector<Valor> fila;
-                fila.reserve(n - desde);
-                for (int i = desde; i < n; ++i) fila << LeeValor(p.st, i, columnas->clases[i], &fechas);
-                resultado->filas << fila;
+                crudas->Agrega(p.st, sqlite3_column_count(p.st));
+                resultado->filas.emplace_back();  // read from crudas
                 if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
             }
+            if (recoge && !resultado->filas.isEmpty()) resultado->crudas = std::move(crudas);
             if (rc != SQLITE_DONE) {
                 const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema());
                 sqlite3_reset(p.st);
@@ -1467,6 +1631,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 if (recoge) {
                     resultado->filas.clear();
                     resultado->idFilas.clear();
+                    resultado->crudas.reset();
                 }
                 errores_.Agrega(e.nativo, e.descripcion);
                 if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));

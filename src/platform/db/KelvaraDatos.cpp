@@ -137,7 +137,9 @@ QString KelvaraDatos::FormatoValorSQL(const Valor& v, const QString& tipo) {
 
 bool KelvaraDatos::ExisteCodigo(const QString& tabla, const QString& valor, const QString& campoClave, Recordset* rs,
                                 int, const QString& condicion, bool) {
-    QString sql = QStringLiteral("SELECT * FROM %1 with(nolock) WHERE %2 = %3").arg(tabla, campoClave, LiteralSQL::Texto(valor));
+    // the text "SELECT * FROM <tabla> with(nolock) WHERE <campo> = <valor>", put together directly
+    QString sql = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock) WHERE ") + campoClave +
+                  QStringLiteral(" = ") + LiteralSQL::Texto(valor);
     if (!condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + condicion;
     Recordset propio;
     Recordset& r = rs ? *rs : propio;

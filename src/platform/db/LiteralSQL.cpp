@@ -51,6 +51,33 @@ QString Numero(const Valor& v) {
     }
 }
 QString Fecha(const QDateTime& f) {
+    // the usual date written by hand, as the format below writes it: every
+    // posted line stores the time of its writing
+    if (f.isValid()) {
+        const QDate d = f.date();
+        const QTime t = f.time();
+        if (d.year() >= 1000 && d.year() <= 9999) {
+            QChar b[19];
+            int k = 0;
+            const auto cifras = [&](int v, int n) {
+                for (int i = n - 1; i >= 0; --i, v /= 10) b[k + i] = QLatin1Char(char('0' + v % 10));
+                k += n;
+            };
+            const auto signo = [&](char c) { b[k++] = QLatin1Char(c); };
+            signo('\'');
+            cifras(d.year(), 4);
+            cifras(d.month(), 2);
+            cifras(d.day(), 2);
+            signo(' ');
+            cifras(t.hour(), 2);
+            signo(':');
+            cifras(t.minute(), 2);
+            signo(':');
+            cifras(t.second(), 2);
+            signo('\'');
+            return QString(b, k);
+        }
+    }
     return QLatin1Char('\'') + f.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QLatin1Char('\'');
 }
 }

@@ -78,7 +78,7 @@ Valor Recordset::Fields(int i) const {
     if (Bof() || Eof()) SinRegistro();
     for (const auto& [n, v] : pendientes_)
         if (n.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) return v;
-    return datos_->filas[pos_][i];
+    return datos_->Campo(pos_, i);
 }
 
 Valor Recordset::Fields(const QString& nombre) const {

@@ -94,6 +94,7 @@ void Grilla::SetFixedCols(int n) {
 }
 
 QString Grilla::TextMatrix(int fila, int col) const { return celda(fila, col).texto; }
+const QString& Grilla::TextoCelda(int fila, int col) const { return celda(fila, col).texto; }
 
 void Grilla::SetTextMatrix(int fila, int col, const QString& texto) {
     Celda& c = celdaMutable(fila, col);

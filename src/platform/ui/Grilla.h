@@ -43,6 +43,9 @@ public:
 
     // Cell text. A row or column outside the grid raises 381.
     QString TextMatrix(int fila, int col) const;
+    // The same text, not copied: valid until the cell changes or the grid is
+    // resized (for code that reads many cells of a row at once).
+    const QString& TextoCelda(int fila, int col) const;
     void SetTextMatrix(int fila, int col, const QString& texto);
     // Cells numbered row by row: index = row * Cols + column.
     QString TextArray(int indice) const;

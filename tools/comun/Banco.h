@@ -315,6 +315,51 @@ public:
     }
     int Sentencias() const { return int(pasos_.size()); }
     int Formas() const { return int(formas_.size()); }
+    int FormasConConstantes() const { return conConstantes_; }
+
+    // A shape that SQLite prepares again whenever its values are bound (a
+    // partial index whose condition names a value the statement binds) is
+    // written as a plain SQLite programmer would write it once he saw that:
+    // the values that are the same in every run of it inlined, the others
+    // still bound. Called after a round; true when a shape changed, so that
+    // the round that paid the re-preparations is not counted.
+    bool FijaConstantesRepreparadas() {
+        QVector<Uso*> usos;
+        for (Paso& p : pasos_) usos << &p.sentencia;
+        for (Uso& u : condiciones_) usos << &u;
+        bool cambio = false;
+        const int formas = int(formas_.size());
+        for (int f = 0; f < formas; ++f) {
+            sqlite3_stmt* st = preparadas_[f];
+            if (!st || sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) == 0) continue;
+            QVector<Uso*> deEsta;
+            for (Uso* u : usos)
+                if (u->forma == f) deEsta << u;
+            if (deEsta.isEmpty() || deEsta[0]->cuantos == 0) continue;
+            const int n = deEsta[0]->cuantos;
+            const QVector<ValorPlano> primeros = valores_.mid(deEsta[0]->primero, n);
+            QVector<bool> fija(n, true);
+            for (const Uso* u : deEsta)
+                for (int k = 0; k < n; ++k)
+                    if (fija[k] && !Iguales(valores_[u->primero + k], primeros[k])) fija[k] = false;
+            if (!fija.contains(true)) continue;
+            const int g = Indice(ConConstantes(formas_[f], fija, primeros));
+            for (Uso* u : deEsta) {
+                const QVector<ValorPlano> propios = valores_.mid(u->primero, n);
+                u->forma = g;
+                u->primero = int(valores_.size());
+                u->cuantos = 0;
+                for (int k = 0; k < n; ++k) {
+                    if (fija[k]) continue;
+                    valores_ << propios[k];
+                    ++u->cuantos;
+                }
+            }
+            ++conConstantes_;
+            cambio = true;
+        }
+        return cambio;
+    }
 
     // Runs every statement, reading every column of every row; false (with
     // a message) at the first failure.
@@ -356,6 +401,41 @@ private:
             p.negada = negada;
         }
         pasos_ << p;
+    }
+
+    static bool Iguales(const ValorPlano& a, const ValorPlano& b) {
+        return a.clase == b.clase && a.texto == b.texto && a.entero == b.entero &&
+               (a.real == b.real || (a.real != a.real && b.real != b.real));
+    }
+    // The shape with the ?s marked in `fija` replaced by their values as literals.
+    static QByteArray ConConstantes(const QByteArray& forma, const QVector<bool>& fija, const QVector<ValorPlano>& valores) {
+        QByteArray r;
+        char cierre = 0;  // inside a '..' literal, a ".." or [..] name
+        int k = 0;
+        for (int i = 0; i < forma.size(); ++i) {
+            const char c = forma[i];
+            if (cierre) {
+                r += c;
+                if (c == cierre) cierre = 0;
+                continue;
+            }
+            if (c == '\'' || c == '"' || c == '`') cierre = c;
+            else if (c == '[') cierre = ']';
+            if (c != '?') {
+                r += c;
+                continue;
+            }
+            if (k < fija.size() && fija[k]) {
+                const ValorPlano& v = valores[k];
+                if (v.clase == ValorPlano::Entero) r += QByteArray::number(v.entero);
+                else if (v.clase == ValorPlano::Real) r += QByteArray::number(v.real, 'g', 17);
+                else r += '\'' + QByteArray(v.texto).replace('\'', "''") + '\'';
+            } else {
+                r += '?';
+            }
+            ++k;
+        }
+        return r;
     }
 
     bool Ejecuta(int condicion, long& lecturas, bool* hay) { return Ejecuta(condiciones_[condicion], lecturas, hay); }
@@ -583,6 +663,7 @@ private:
     QVector<sqlite3_stmt*> preparadas_;
     QHash<QByteArray, int> indices_;
     QHash<QByteArray, bool> aceptadas_;
+    int conConstantes_ = 0;  // shapes written with their constant values inlined
     QVector<ValorPlano> valores_;
     QVector<Uso> condiciones_;
     QVector<Paso> pasos_;
@@ -596,12 +677,18 @@ inline double MejorRondaPlano(ReplayPlano& plano, int rondas, long& lecturas, sq
                               const QString& base = {}) {
     double mejor = 1e9;
     QElapsedTimer t;
-    for (int ronda = 0; ronda < rondas; ++ronda) {
+    for (int ronda = 0, contadas = 0; contadas < rondas && ronda < 2 * rondas + 2; ++ronda) {
         if (db && !RestauraBase(db, base)) return -1;
         t.start();
         if (!plano.Corre(lecturas)) return -1;
-        mejor = std::min(mejor, t.nsecsElapsed() / 1e9);
+        const double s = t.nsecsElapsed() / 1e9;
+        if (plano.FijaConstantesRepreparadas()) continue;
+        mejor = std::min(mejor, s);
+        ++contadas;
     }
+    if (plano.FormasConConstantes())
+        std::printf("piso: %d formas con sus valores fijos escritos (SQLite las preparaba de nuevo al ligarlos)\n",
+                    plano.FormasConConstantes());
     return mejor;
 }
 

@@ -694,7 +694,14 @@ struct EstadoBase {
 class TextoDeColumna {
 public:
     QString operator()(const Valor& v) {
-        if (v.tipo() != Valor::Tipo::Fecha) return gFunciones().ValorNoNulo(v).Texto();
+        if (v.tipo() != Valor::Tipo::Fecha) {
+            // a text repeated from the row before (the user, the mode) is
+            // kept once for all the rows that show it
+            QString t = gFunciones().ValorNoNulo(v).Texto();
+            if (t.isNull() == anterior_.isNull() && t == anterior_) return anterior_;
+            anterior_ = t;
+            return t;
+        }
         const QDateTime t = v.ComoFecha();
         if (texto_.isNull() || dia_ != t.date() || hora_ != t.time()) {
             dia_ = t.date();
@@ -708,6 +715,7 @@ private:
     QDate dia_;
     QTime hora_;
     QString texto_;
+    QString anterior_;
 };
 
 // The origins as a JSON array (what json_each reads): quotes, backslashes
@@ -811,15 +819,15 @@ void FrmBrisomar::CargaPendientes() {
         const auto numero = campo("NroSolicitud"), carga = campo("FechaCarga"), entrega = campo("FechaComprometido"),
                    comentario = campo("comentario"), usuario = campo("Usuario"), modo = campo("MODO"),
                    origen = campo("cpteorigen");
-        TextoDeColumna texto, textoCarga, textoEntrega;
+        TextoDeColumna texto, textoCarga, textoEntrega, textoUsuario, textoModo;
         for (; !rs.Eof(); rs.MoveNext()) {
             std::array<QString, 8> fila;
             fila[0] = texto(valor(numero));
             fila[1] = textoCarga(valor(carga));
             fila[2] = textoEntrega(valor(entrega));
             fila[3] = texto(valor(comentario));
-            fila[7] = texto(valor(usuario));
-            fila[6] = texto(valor(modo));
+            fila[7] = textoUsuario(valor(usuario));
+            fila[6] = textoModo(valor(modo));
             filas.append(std::move(fila));
             origenes.append(texto(valor(origen)));
         }

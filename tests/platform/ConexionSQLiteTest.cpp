@@ -546,6 +546,36 @@ TEST_F(Fixture, FilasLeidasYFilasGuardadasDeUnMismoResultado) {
     EXPECT_TRUE(rs.Fields("PESO").EsNulo());
 }
 
+// A big result (its fields kept in several blocks, a row across two of
+// them) reads every field of every row as stored.
+TEST_F(Fixture, ResultadoGrandeLeeCadaCampoComoSeGuardo) {
+    base.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+             "INSERT INTO CAB (NRO, FECHA, COMENTARIO, FINALIZADA, IMPORTE, PESO, CANT) SELECT printf('%05d', i), "
+             "CASE WHEN i % 3 = 0 THEN NULL ELSE '2024-03-15 10:22:05' END, 'fila ' || i, i % 2, i + 0.25, "
+             "CASE WHEN i % 5 = 0 THEN NULL ELSE i * 0.5 END, i FROM n");
+    Recordset rs;
+    d().AbreRecordset("SELECT NRO, FECHA, COMENTARIO, FINALIZADA, IMPORTE, PESO, CANT FROM CAB ORDER BY NRO", rs);
+    ASSERT_EQ(rs.RecordCount(), 1500);
+    int i = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ++i;
+        EXPECT_EQ(rs.Fields("NRO").Texto(), QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(rs.Fields("FECHA").EsNulo(), i % 3 == 0) << i;
+        if (i % 3) {
+            EXPECT_EQ(rs.Fields("FECHA").ComoFecha(), QDateTime(QDate(2024, 3, 15), QTime(10, 22, 5))) << i;
+        }
+        EXPECT_EQ(rs.Fields("COMENTARIO").Texto(), QStringLiteral("fila %1").arg(i));
+        EXPECT_EQ(rs.Fields("FINALIZADA").ComoBooleano(), i % 2 == 1) << i;
+        EXPECT_EQ(rs.Fields("IMPORTE").ComoDoble(), i + 0.25) << i;
+        EXPECT_EQ(rs.Fields("PESO").EsNulo(), i % 5 == 0) << i;
+        if (i % 5) {
+            EXPECT_EQ(rs.Fields("PESO").ComoDoble(), i * 0.5) << i;
+        }
+        EXPECT_EQ(rs.Fields("CANT").ComoEntero(), i);
+    }
+    EXPECT_EQ(i, 1500);
+}
+
 TEST_F(Fixture, ConexionCerradaNoLanzaEnEjecutaSQL) {
     d().Desconectar();
     d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");

@@ -220,6 +220,9 @@ TEST_F(PendientesBrisomarTest, ALongListHasEveryRow) {
     EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n + 1, 0), QStringLiteral("0002%1X").arg(n - 1, 8, 10, QLatin1Char('0')));
     EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n + 1, 4), QStringLiteral("PR000100000118X"));
     EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n, 4), QStringLiteral("PR000100000119X"));
+    // the user every row shows is held once, not once per row
+    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(n + 1, 7), QStringLiteral("JUAN"));
+    EXPECT_TRUE(w.MSFlexGrid1.TextMatrix(2, 7).isSharedWith(w.MSFlexGrid1.TextMatrix(n + 1, 7)));
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -706,38 +707,62 @@ public:
     // Keeps the current row of st (its columns from desde_ on).
     void Agrega(sqlite3_stmt* st, int n) {
         ancho_ = n - desde_;
-        if (celdas_.empty()) celdas_.reserve(size_t(std::max(ancho_, 0)));
         for (int i = desde_; i < n; ++i) {
-            Celda c;
+            Celda& c = Nueva();
             c.tipo = sqlite3_column_type(st, i);
             switch (c.tipo) {
             case SQLITE_NULL: break;
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
                 // a number in a text column is read as SQLite writes it
-                if (clases_[i].clase == Lectura::Texto) Bytes(st, i, c);
+                if (EnBytes(c.tipo, clases_[i])) Bytes(st, i, c);
                 else if (c.tipo == SQLITE_INTEGER) c.entero = sqlite3_column_int64(st, i);
                 else c.doble = sqlite3_column_double(st, i);
                 break;
             default: Bytes(st, i, c);
             }
-            celdas_.push_back(c);
         }
     }
 
     Valor Lee(int fila, int columna) const override {
-        const Celda& c = celdas_[size_t(fila) * size_t(ancho_) + size_t(columna)];
-        return Convierte(c, clases_[columna + desde_]);
+        const size_t n = size_t(fila) * size_t(ancho_) + size_t(columna);
+        return Convierte(bloques_[n / kPorBloque][n % kPorBloque], clases_[columna + desde_]);
     }
 
 private:
+    // A field in 16 bytes: its number, or where its bytes are.
     struct Celda {
-        int tipo = SQLITE_NULL;
-        int largo = 0;           // bytes
-        qsizetype desde = 0;     // bytes: where in bytes_
-        long long entero = 0;
-        double doble = 0;
+        int tipo;
+        int largo;  // bytes
+        union {
+            long long entero;
+            double doble;
+            qsizetype desde;  // bytes: where in bytes_ (-1: none)
+        };
     };
+    static_assert(sizeof(Celda) == 16);
+
+    // Whether a field of storage class `tipo` read as `l` was kept as bytes.
+    static bool EnBytes(int tipo, const Lectura& l) {
+        return (tipo != SQLITE_INTEGER && tipo != SQLITE_FLOAT) || l.clase == Lectura::Texto;
+    }
+
+    // The fields are kept in blocks of a fixed size, so that a big result
+    // is never moved to a larger buffer while it is read (each move touched
+    // the whole result again, in fresh pages).
+    static constexpr size_t kPorBloque = 4096;
+    Celda& Nueva() {
+        if (usadas_ == kPorBloque || bloques_.empty()) {
+            // left unwritten: a small result touches only the cells it uses
+            bloques_.push_back(std::make_unique_for_overwrite<Celda[]>(kPorBloque));
+            usadas_ = 0;
+        }
+        Celda& c = bloques_.back()[usadas_++];
+        c.tipo = SQLITE_NULL;
+        c.largo = 0;
+        c.entero = 0;
+        return c;
+    }
 
     void Bytes(sqlite3_stmt* st, int i, Celda& c) {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -751,11 +776,13 @@ private:
     Valor Convierte(const Celda& c, const Lectura& l) const {
         const int tipo = c.tipo;
         if (tipo == SQLITE_NULL) return Valor::Nulo();
-        const unsigned char* p =
-            c.desde < 0 ? nullptr : reinterpret_cast<const unsigned char*>(bytes_.constData() + c.desde);
+        const unsigned char* p = !EnBytes(tipo, l) || c.desde < 0
+                                     ? nullptr
+                                     : reinterpret_cast<const unsigned char*>(bytes_.constData() + c.desde);
         auto texto = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(p), c.largo); };
-        // what sqlite3_column_double gives for the number kept
-        const double doble = tipo == SQLITE_INTEGER ? double(c.entero) : c.doble;
+        // what sqlite3_column_double gives for the number kept (a number kept
+        // as bytes is only read as its text)
+        const double doble = EnBytes(tipo, l) ? 0 : tipo == SQLITE_INTEGER ? double(c.entero) : c.doble;
         const bool esNumero = tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
         FechasRecientes& memo = FechasDelHilo();
         switch (l.clase) {
@@ -800,7 +827,8 @@ private:
     QVector<Lectura> clases_;
     int desde_ = 0;
     int ancho_ = 0;
-    std::vector<Celda> celdas_;
+    std::vector<std::unique_ptr<Celda[]>> bloques_;
+    size_t usadas_ = 0;  // in the last block
     QByteArray bytes_;
 };
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -742,8 +743,8 @@ private:
     void Bytes(sqlite3_stmt* st, int i, Celda& c) {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         c.largo = sqlite3_column_bytes(st, i);
-        c.desde = bytes_.size();
-        if (p) bytes_.append(p, c.largo);
+        c.desde = qsizetype(bytes_.size());
+        if (p) bytes_.append(p, size_t(c.largo));
         else c.desde = -1;
     }
 
@@ -752,7 +753,7 @@ private:
         const int tipo = c.tipo;
         if (tipo == SQLITE_NULL) return Valor::Nulo();
         const unsigned char* p =
-            c.desde < 0 ? nullptr : reinterpret_cast<const unsigned char*>(bytes_.constData() + c.desde);
+            c.desde < 0 ? nullptr : reinterpret_cast<const unsigned char*>(bytes_.data() + c.desde);
         auto texto = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(p), c.largo); };
         // what sqlite3_column_double gives for the number kept
         const double doble = tipo == SQLITE_INTEGER ? double(c.entero) : c.doble;
@@ -801,7 +802,7 @@ private:
     int desde_ = 0;
     int ancho_ = 0;
     std::vector<Celda> celdas_;
-    QByteArray bytes_;
+    std::string bytes_;  // appended to for every text field read: plainer than a QByteArray's insert
 };
 
 }  // namespace

@@ -1349,7 +1349,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // sends the same statements again and again with other values. A form
     // whose values cannot all be parameters is adapted text by text.
     QVector<QStringView> literales;
-    literales.reserve(32);  // a line's insert holds dozens: one allocation, not one per doubling
+    // a posted line's batch holds scores of values, each taking three characters
+    // at least: one allocation by its length, not one per doubling
+    literales.reserve(std::max<qsizetype>(32, sql.size() / 8));
     const QString forma = FormaTSQL(sql, &literales);
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
     // read only: the copy shares its statements with the cache, and a write

@@ -70,6 +70,8 @@ qint32 EnteroPar32(double d) {
 }
 
 QString RecortaBlancos(const QString& texto) {
+    // most texts have no blank at either end: they are handed back as they are
+    if (texto.isEmpty() || (texto.front() != QLatin1Char(' ') && texto.back() != QLatin1Char(' '))) return texto;
     int a = 0, b = int(texto.size());
     while (a < b && texto.at(a) == QLatin1Char(' ')) ++a;
     while (b > a && texto.at(b - 1) == QLatin1Char(' ')) --b;

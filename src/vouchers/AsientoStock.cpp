@@ -247,10 +247,21 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
             ++sec;  // a line of no amount is not written but keeps its number
             continue;
         }
-        const QString condicion = QStringLiteral(" WHERE TC = ") + Comillas(tc4) + QStringLiteral(" AND SUCURSAL = ") + Comillas(Suc) +
-                                  QStringLiteral(" AND NUMERO = ") + Comillas(Nro) + QStringLiteral(" AND LETRA = ") +
-                                  Comillas(letra) + QStringLiteral(" AND CUENTA = ") + Comillas(l.Cuenta) +
-                                  QStringLiteral(" AND [DEBE-HABER] = ") + Comillas(l.Lado);
+        // appended in place: a posting by rows builds this for every line of every row
+        QString condicion;
+        condicion.reserve(160);
+        condicion += QLatin1String(" WHERE TC = ");
+        condicion += Comillas(tc4);
+        condicion += QLatin1String(" AND SUCURSAL = ");
+        condicion += Comillas(Suc);
+        condicion += QLatin1String(" AND NUMERO = ");
+        condicion += Comillas(Nro);
+        condicion += QLatin1String(" AND LETRA = ");
+        condicion += Comillas(letra);
+        condicion += QLatin1String(" AND CUENTA = ");
+        condicion += Comillas(l.Cuenta);
+        condicion += QLatin1String(" AND [DEBE-HABER] = ");
+        condicion += Comillas(l.Lado);
         if (porFila) {
             Recordset rs;
             d.AbreRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + condicion, rs, nullptr, 0, 1);
@@ -260,6 +271,7 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
             }
         }
         QVector<CampoValor> c;
+        c.reserve(26);  // every field at once, not by doublings
         c << CampoValor{QStringLiteral("Cuenta"), Comillas(l.Cuenta)}
           << CampoValor{QStringLiteral("Secuencia"), Comillas(QString::number(sec))}
           << CampoValor{QStringLiteral("Mes_Operativo"), Comillas(QString::number(mes))}

@@ -159,15 +159,17 @@ void ConsumoInsumos(Posteo& s) {
     s.idConsumo.clear();
     if (s.pasada != 3) s.secuencia = 0;
     for (int fila = 1; fila < g.Rows(); ++fila) {
-        if (Moneda(g.TextMatrix(fila, CANTIDAD)) == 0 || g.TextMatrix(fila, ARTICULO).isEmpty()) continue;
+        // the cells are read in place: nothing changes the grid before they are used
+        const double cantidad = Moneda(g.TextoCelda(fila, CANTIDAD));
+        if (cantidad == 0 || g.TextoCelda(fila, ARTICULO).isEmpty()) continue;
         LineaConsumo l;
         l.fila = fila;
-        l.articulo = T(g.TextMatrix(fila, ARTICULO));
-        const QString porcentaje = g.TextMatrix(fila, AUX_INSUMOS_POR_PORCENTAJE);
+        l.articulo = T(g.TextoCelda(fila, ARTICULO));
+        const QString& porcentaje = g.TextoCelda(fila, AUX_INSUMOS_POR_PORCENTAJE);
         l.porcentaje = porcentaje.isEmpty() ? false : TextoABooleano(T(porcentaje));
-        l.cantidad = Moneda(g.TextMatrix(fila, CANTIDAD));
-        if (l.porcentaje && Moneda(g.TextMatrix(fila, CANTIDAD_UD_BASE)) > 0) l.cantidad = Moneda(g.TextMatrix(fila, CANTIDAD_UD_BASE));
-        l.unidad = T(g.TextMatrix(fila, UD));
+        l.cantidad = cantidad;
+        if (l.porcentaje && Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE)) > 0) l.cantidad = Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE));
+        l.unidad = T(g.TextoCelda(fila, UD));
 
         const QString procedencia = f.ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), l.articulo,
                                                                             QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO")))

@@ -263,6 +263,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     };
     auto texto = [](const QString& v) { return LiteralSQL::Texto(v); };
     c.clear();
+    c.reserve(64);  // a row has up to some fifty fields: room for them all at once, not by doublings
 
     agrega(u"TC", texto(Ancho(p.TC, 4)));
     agrega(u"IdComprobante", texto(p.SucNroLetra));

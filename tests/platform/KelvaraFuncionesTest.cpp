@@ -46,6 +46,24 @@ TEST(ReglasNumericas, RecortaSoloBlancos) {
     EXPECT_EQ(RecortaBlancos(QStringLiteral("   ")), QString());
 }
 
+// A text with no blank at either end comes back whole, and a null or empty
+// one keeps being what it was; a blank at one end only is still trimmed.
+TEST(ReglasNumericas, RecortaBlancosEnLosBordes) {
+    const struct { QString texto; QString esperado; } casos[] = {
+        {QStringLiteral("a"), QStringLiteral("a")},
+        {QStringLiteral("a b"), QStringLiteral("a b")},
+        {QStringLiteral(" a"), QStringLiteral("a")},
+        {QStringLiteral("a "), QStringLiteral("a")},
+        {QStringLiteral(" "), QString()},
+        {QStringLiteral("\ta "), QStringLiteral("\ta")},
+    };
+    for (const auto& c : casos) EXPECT_EQ(RecortaBlancos(c.texto), c.esperado) << c.texto.toStdString();
+    EXPECT_TRUE(RecortaBlancos(QString()).isNull());
+    const QString vacio = QLatin1String("");
+    EXPECT_FALSE(RecortaBlancos(vacio).isNull());
+    EXPECT_TRUE(RecortaBlancos(vacio).isEmpty());
+}
+
 TEST(ReglasNumericas, LeeFechaEnOrdenDiaMesAnio) {
     const struct { const char* texto; bool valida; QDateTime esperada; } casos[] = {
         {"15/01/2024", true, QDateTime(QDate(2024, 1, 15), QTime(0, 0))},

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -767,8 +768,8 @@ private:
     void Bytes(sqlite3_stmt* st, int i, Celda& c) {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         c.largo = sqlite3_column_bytes(st, i);
-        c.desde = bytes_.size();
-        if (p) bytes_.append(p, c.largo);
+        c.desde = qsizetype(bytes_.size());
+        if (p) bytes_.append(p, size_t(c.largo));
         else c.desde = -1;
     }
 
@@ -778,7 +779,7 @@ private:
         if (tipo == SQLITE_NULL) return Valor::Nulo();
         const unsigned char* p = !EnBytes(tipo, l) || c.desde < 0
                                      ? nullptr
-                                     : reinterpret_cast<const unsigned char*>(bytes_.constData() + c.desde);
+                                     : reinterpret_cast<const unsigned char*>(bytes_.data() + c.desde);
         auto texto = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(p), c.largo); };
         // what sqlite3_column_double gives for the number kept (a number kept
         // as bytes is only read as its text)
@@ -829,7 +830,7 @@ private:
     int ancho_ = 0;
     std::vector<std::unique_ptr<Celda[]>> bloques_;
     size_t usadas_ = 0;  // in the last block
-    QByteArray bytes_;
+    std::string bytes_;  // appended to for every text field read: plainer than a QByteArray's insert
 };
 
 }  // namespace
@@ -1376,7 +1377,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // sends the same statements again and again with other values. A form
     // whose values cannot all be parameters is adapted text by text.
     QVector<QStringView> literales;
-    literales.reserve(32);  // a line's insert holds dozens: one allocation, not one per doubling
+    // a posted line's batch holds scores of values, each taking three characters
+    // at least: one allocation by its length, not one per doubling
+    literales.reserve(std::max<qsizetype>(32, sql.size() / 8));
     const QString forma = FormaTSQL(sql, &literales);
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
     // read only: the copy shares its statements with the cache, and a write

@@ -322,16 +322,24 @@ public:
     // written as a plain SQLite programmer would write it once he saw that:
     // the values that are the same in every run of it inlined, the others
     // still bound. Called after a round; true when a shape changed, so that
-    // the round that paid the re-preparations is not counted.
+    // the round that paid the re-preparations is not counted. A restored
+    // database makes every kept statement prepare again once: only a shape
+    // prepared again more than once in the round counts.
     bool FijaConstantesRepreparadas() {
+        repreparadas_.resize(preparadas_.size());
+        QVector<bool> alLigar(preparadas_.size(), false);
+        for (int f = 0; f < preparadas_.size(); ++f) {
+            const int n = preparadas_[f] ? sqlite3_stmt_status(preparadas_[f], SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
+            alLigar[f] = n - repreparadas_[f] > 1;
+            repreparadas_[f] = n;
+        }
         QVector<Uso*> usos;
         for (Paso& p : pasos_) usos << &p.sentencia;
         for (Uso& u : condiciones_) usos << &u;
         bool cambio = false;
         const int formas = int(formas_.size());
         for (int f = 0; f < formas; ++f) {
-            sqlite3_stmt* st = preparadas_[f];
-            if (!st || sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) == 0) continue;
+            if (!alLigar[f]) continue;
             QVector<Uso*> deEsta;
             for (Uso* u : usos)
                 if (u->forma == f) deEsta << u;
@@ -664,6 +672,7 @@ private:
     QHash<QByteArray, int> indices_;
     QHash<QByteArray, bool> aceptadas_;
     int conConstantes_ = 0;  // shapes written with their constant values inlined
+    QVector<int> repreparadas_;  // per shape: SQLite's count of its re-preparations, at the last look
     QVector<ValorPlano> valores_;
     QVector<Uso> condiciones_;
     QVector<Paso> pasos_;

@@ -46,6 +46,17 @@ protected:
             sql += QStringLiteral("%1('OT', '000100000777X', 0, %2, 'TUE8', 'Tuerca', %2, 0)").arg(i > 1 ? "," : "").arg(i);
         Sql(sql);
     }
+    // The window shown at 1000 x 700, started, with its lines grid and its
+    // loaders linked to the form.
+    CargaLineasBrisomar& MuestraConCarga(FrmBrisomarVista& vista) {
+        EnlazaLineas(*f, vista);
+        CargaLineasBrisomar& carga = EnlazaCargaLineas(*f);
+        f->Form_Load();
+        vista.resize(1000, 700);
+        vista.show();
+        QApplication::processEvents();
+        return carga;
+    }
 };
 
 TEST_F(LineasVistaTest, TypingOverACellEditsItThereAndEnterFillsTheLine) {
@@ -123,12 +134,7 @@ TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);
-    EnlazaLineas(*f, vista);
-    CargaLineasBrisomar& carga = EnlazaCargaLineas(*f);
-    f->Form_Load();
-    vista.resize(1000, 700);
-    vista.show();
-    QApplication::processEvents();
+    CargaLineasBrisomar& carga = MuestraConCarga(vista);
     VistaGrilla* grilla = vista.Lineas();
     carga.CargaOrdenTrabajo(QStringLiteral("000100000777X"));
     QApplication::processEvents();
@@ -156,12 +162,7 @@ TEST_F(LineasVistaTest, TheWindowFollowsALoadOnceAtItsEnd) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);
-    EnlazaLineas(*f, vista);
-    CargaLineasBrisomar& carga = EnlazaCargaLineas(*f);
-    f->Form_Load();
-    vista.resize(1000, 700);
-    vista.show();
-    QApplication::processEvents();
+    CargaLineasBrisomar& carga = MuestraConCarga(vista);
     VistaGrilla* grilla = vista.Lineas();
     auto* barra = vista.findChild<VistaKelvara1*>();
     ASSERT_NE(barra, nullptr);

@@ -646,61 +646,9 @@ FechasRecientes& FechasDelHilo() {
     return f;
 }
 
-Valor LeeValor(sqlite3_stmt* st, int i, const Lectura& l, FechasRecientes* memo = nullptr) {
-    const int tipo = sqlite3_column_type(st, i);
-    if (tipo == SQLITE_NULL) return Valor::Nulo();
-    auto texto = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-    };
-    const bool esNumero = tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
-    switch (l.clase) {
-    case Lectura::Fecha:
-        if (tipo == SQLITE_TEXT) {
-            QDateTime f;
-            const unsigned char* p = sqlite3_column_text(st, i);
-            const int n = sqlite3_column_bytes(st, i);
-            if (memo ? memo->Lee(p, n, &f) : LeeFechaAlmacenada(p, n, &f)) return Valor(f);
-            return Valor(texto());
-        }
-        break;
-    case Lectura::Bit:
-        if (esNumero) return Valor(sqlite3_column_double(st, i) != 0);
-        break;
-    case Lectura::Entero:
-        if (tipo == SQLITE_INTEGER) return Valor((long long)sqlite3_column_int64(st, i));
-        if (tipo == SQLITE_FLOAT) return Valor(sqlite3_column_double(st, i));
-        break;
-    case Lectura::Codigo:
-        if (tipo == SQLITE_INTEGER)
-            return Valor(QString::number(sqlite3_column_int64(st, i)).rightJustified(l.ancho, QLatin1Char('0')));
-        if (tipo == SQLITE_FLOAT) return Valor::Moneda(sqlite3_column_double(st, i));
-        break;
-    case Lectura::Moneda:
-        if (esNumero) return Valor::Moneda(sqlite3_column_double(st, i));
-        break;
-    case Lectura::Real:
-        if (esNumero) return Valor(sqlite3_column_double(st, i));
-        break;
-    case Lectura::Texto: return Valor(texto());
-    default: break;
-    }
-    switch (tipo) {
-    case SQLITE_INTEGER: return Valor((long long)sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return Valor(sqlite3_column_double(st, i));
-    default: {
-        // expressions such as getdate() or MAX(FECHA) have no declared type
-        QDateTime f;
-        if (l.clase == Lectura::SinTipo && sqlite3_column_bytes(st, i) == 19 &&
-            (memo ? memo->Lee(sqlite3_column_text(st, i), 19, &f) : LeeFechaAlmacenada(sqlite3_column_text(st, i), 19, &f)))
-            return Valor(f);
-        return Valor(texto());
-    }
-    }
-}
-
 // The rows of a result as SQLite gave them: per field its storage class and
 // its number or its bytes (in one buffer for the whole result). A field
-// becomes the value LeeValor would have read, when it is asked for.
+// becomes a value, as its column's reading says, when it is asked for.
 class FilasSQLite : public FilasCrudas {
 public:
     FilasSQLite(QVector<Lectura> clases, int desde) : clases_(std::move(clases)), desde_(desde) {}
@@ -773,7 +721,7 @@ private:
         else c.desde = -1;
     }
 
-    // LeeValor, on a kept field.
+    // The value of a kept field, read as its column's `l` says.
     Valor Convierte(const Celda& c, const Lectura& l) const {
         const int tipo = c.tipo;
         if (tipo == SQLITE_NULL) return Valor::Nulo();
@@ -818,6 +766,7 @@ private:
         case SQLITE_INTEGER: return Valor(c.entero);
         case SQLITE_FLOAT: return Valor(c.doble);
         default: {
+            // expressions such as getdate() or MAX(FECHA) have no declared type
             QDateTime f;
             if (l.clase == Lectura::SinTipo && c.largo == 19 && memo.Lee(p, 19, &f)) return Valor(f);
             return Valor(texto());
@@ -1819,9 +1768,11 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     if (sqlite3_prepare_v2(db_, r.lecturaFila.toUtf8().constData(), -1, &lee, nullptr) == SQLITE_OK) {
         sqlite3_bind_int64(lee, 1, id);
         if (sqlite3_step(lee) == SQLITE_ROW) {
+            // converted as every row of a result is (the rowid left out)
+            FilasSQLite leida(ClasesDe(lee), 1);
+            leida.Agrega(lee, sqlite3_column_count(lee));
             QVector<Valor> v;
-            const QVector<Lectura> clases = ClasesDe(lee);
-            for (int i = 1; i < sqlite3_column_count(lee); ++i) v << LeeValor(lee, i, clases[i]);
+            for (int i = 1; i < sqlite3_column_count(lee); ++i) v << leida.Lee(0, i - 1);
             if (fila < 0) {
                 r.filas << v;
                 r.idFilas << QVariant((qlonglong)id);

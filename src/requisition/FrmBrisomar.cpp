@@ -18,8 +18,9 @@
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
-#include <numeric>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
@@ -718,30 +719,18 @@ private:
     QString anterior_;
 };
 
-// The origins as a JSON array (what json_each reads): quotes, backslashes
-// and control characters escaped, everything else as it is. A blank origin
+// The origins as a JSON array (what json_each reads). A blank origin
 // links nothing and is left out, and a run of rows with one origin gives it
 // once.
 QString ListaJson(const QVector<QString>& origenes) {
-    QString j;
-    j.reserve(2 + std::accumulate(origenes.cbegin(), origenes.cend(), qsizetype(0),
-                                  [](qsizetype n, const QString& t) { return n + t.size() + 3; }));
-    j += QLatin1Char('[');
+    QJsonArray lista;
     const QString* anterior = nullptr;
     for (const QString& t : origenes) {
         if (t.trimmed().isEmpty() || (anterior && *anterior == t)) continue;
-        if (anterior) j += QLatin1Char(',');
         anterior = &t;
-        j += QLatin1Char('"');
-        for (const QChar c : t) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) j += QLatin1Char('\\');
-            if (c.unicode() < 0x20) j += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else j += c;
-        }
-        j += QLatin1Char('"');
+        lista.append(t);
     }
-    j += QLatin1Char(']');
-    return j;
+    return QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact));
 }
 
 std::optional<EstadoBase> EstadoBaseEmbebida() {

@@ -132,8 +132,9 @@ CREATE INDEX IX_BRISOMARDET ON BRISOMARDET (NROSOLICITUD, SECUENCIA);
 -- the reserved stock of an article sums its accepted lines of requisitions
 -- not finalized: both read from the indexes alone
 CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO, NROSOLICITUD, CANTIDAD);
--- the pending list starts from the pending lines
-CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);
+-- the pending lines of a requisition with their origins, in the order the
+-- pending list groups them: the list is read from the index alone, unsorted
+CREATE INDEX IX_BRISOMARDET_PENDIENTES ON BRISOMARDET (ESTADO, NROSOLICITUD, CPTEORIGEN);
 CREATE INDEX IX_BRISOMAR_FINALIZADA ON BRISOMAR (NROSOLICITUD, FINALIZADA);
 -- the reserved stock tests each accepted line of the article, however old,
 -- against its requisition among the open ones only, a few of the many a
@@ -143,9 +144,11 @@ CREATE INDEX IX_BRISOMAR_FINALIZADA ON BRISOMAR (NROSOLICITUD, FINALIZADA);
 CREATE INDEX IX_BRISOMAR_NRO_ABIERTA ON BRISOMAR (FINALIZADA, NROSOLICITUD);
 -- a user's pending list starts from the user's open requisitions, not from
 -- every pending line of the store room. Only a statement that asks for open
--- requisitions can use it, so no other read changes its order; not UNIQUE,
--- so that a duplicate number is still told as the primary key's.
-CREATE INDEX IX_BRISOMAR_ABIERTAS ON BRISOMAR (USUARIO, UNEGOCIO, NROSOLICITUD)
+-- requisitions can use it, so no other read changes its order. UNIQUE (the
+-- number alone is already unique) tells SQLite that the requisitions come
+-- one by one in number order, so the list's GROUP BY needs no sort; a
+-- duplicate number is still reported as the primary key's.
+CREATE UNIQUE INDEX IX_BRISOMAR_PENDIENTES ON BRISOMAR (USUARIO, UNEGOCIO, NROSOLICITUD)
     WHERE FINALIZADA = 0 OR FINALIZADA IS NULL;
 
 -- ---------------------------------------------------------------------------

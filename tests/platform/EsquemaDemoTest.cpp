@@ -466,11 +466,11 @@ TEST(EsquemaIndices, UnArchivoSinLosIndicesLosRecibeAlAbrirse) {
     const QString archivo = dir.filePath(QStringLiteral("vieja.db"));
     QString error;
     ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, &error)) << error.toStdString();
-    const QStringList nuevos{QStringLiteral("IX_BRISOMARDET_ARTICULO"), QStringLiteral("IX_BRISOMARDET_ESTADO"),
+    const QStringList nuevos{QStringLiteral("IX_BRISOMARDET_ARTICULO"), QStringLiteral("IX_BRISOMARDET_PENDIENTES"),
                              QStringLiteral("IX_BRISOMAR_FINALIZADA"), QStringLiteral("IX_V_MV_CPTE_ORDEN"),
                              QStringLiteral("IX_VT_MA_PRECIOS_ARTICULOS"), QStringLiteral("IX_V_MV_CPTEINSUMOS_ARTICULO"),
                              QStringLiteral("IX_V_MV_CPTETAREAS"), QStringLiteral("IX_MV_APLICACION_ORIGEN"),
-                             QStringLiteral("IX_MV_ASIENTOS_NUMERO"), QStringLiteral("IX_BRISOMAR_ABIERTAS")};
+                             QStringLiteral("IX_MV_ASIENTOS_NUMERO"), QStringLiteral("IX_BRISOMAR_PENDIENTES")};
     const auto cuenta = [&nuevos](sqlite3* db) {
         int n = 0;
         for (const QString& i : nuevos) {
@@ -500,6 +500,73 @@ TEST(EsquemaIndices, UnArchivoSinLosIndicesLosRecibeAlAbrirse) {
     auto cn = ConexionSQLite::Abre(archivo, &error);
     ASSERT_TRUE(cn) << error.toStdString();
     EXPECT_EQ(cuenta(cn->Manejador()), nuevos.size());
+}
+
+// A file with the narrower indexes the pending list used before gets the
+// wider ones when it is opened and loses the old ones; the unique one is
+// created unique.
+TEST(EsquemaIndices, LosIndicesReemplazadosDejanSuLugar) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("vieja.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, &error)) << error.toStdString();
+    const auto indices = [](sqlite3* db) {
+        QStringList r;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name || ':' || (SELECT \"unique\" FROM pragma_index_list(tbl_name) l WHERE l.name = s.name) "
+                               "FROM sqlite_schema s WHERE type = 'index' AND name LIKE 'IX_BRISOMAR%' ORDER BY name",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return r;
+    };
+    {
+        auto cn = ConexionSQLite::Abre(archivo, &error);
+        ASSERT_TRUE(cn) << error.toStdString();
+        ASSERT_EQ(sqlite3_exec(cn->Manejador(),
+                               "DROP INDEX IX_BRISOMAR_PENDIENTES; DROP INDEX IX_BRISOMARDET_PENDIENTES;"
+                               "CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);"
+                               "CREATE INDEX IX_BRISOMAR_ABIERTAS ON BRISOMAR (USUARIO, UNEGOCIO, NROSOLICITUD) "
+                               "WHERE FINALIZADA = 0 OR FINALIZADA IS NULL;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    auto cn = ConexionSQLite::Abre(archivo, &error);
+    ASSERT_TRUE(cn) << error.toStdString();
+    EXPECT_EQ(indices(cn->Manejador()),
+              (QStringList{"IX_BRISOMARDET:0", "IX_BRISOMARDET_ARTICULO:0", "IX_BRISOMARDET_PENDIENTES:0",
+                           "IX_BRISOMAR_FINALIZADA:0", "IX_BRISOMAR_NRO_ABIERTA:0", "IX_BRISOMAR_PENDIENTES:1"}));
+}
+
+// The pending list's unique index holds the requisition number: a
+// duplicate number is told as the primary key's, as it always was, whether
+// SQLite tests that index or the key first.
+TEST(EsquemaIndices, UnNumeroRepetidoSeInformaComoDeLaClavePrimaria) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("base.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, &error)) << error.toStdString();
+    auto cn = ConexionSQLite::Abre(archivo, &error);
+    ASSERT_TRUE(cn) << error.toStdString();
+    const QString alta = QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO, FINALIZADA) VALUES "
+                                        "('000100000099X', 'JUAN', '   1', 0)");
+    cn->EjecutaLote(alta);
+    ASSERT_EQ(cn->Errors().Count(), 0);
+    const struct {
+        const char* sql;
+    } casos[] = {{"INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO, FINALIZADA) VALUES ('000100000099X', 'JUAN', '   1', 0)"},
+                 {"INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000099x ', 'juan', '   1')"},
+                 {"INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO, FINALIZADA) VALUES ('000100000099X', 'ANA', '   2', 1)"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        cn->EjecutaLote(QString::fromUtf8(c.sql));
+        ASSERT_EQ(cn->Errors().Count(), 2);
+        EXPECT_EQ(cn->Errors().Item(0).NativeError, 2627);
+        EXPECT_TRUE(cn->Errors().Item(0).Description.startsWith(
+            QStringLiteral("Violation of PRIMARY KEY constraint 'PK_BRISOMAR'. Cannot insert duplicate key in object "
+                           "'dbo.BRISOMAR'. The duplicate key value is (000100000099")))
+            << cn->Errors().Item(0).Description.toStdString();
+    }
 }
 
 // The statistics database is a file of its own with one row, the time-out.

@@ -345,6 +345,13 @@ TEST_F(PendientesBrisomarTest, TheListIsReadFromTheUsersOpenRequisitions) {
             EXPECT_FALSE(paso.startsWith(QLatin1String("SCAN BRISOMAR")) || paso.startsWith(QLatin1String("SCAN v_mv_cpte")))
                 << paso.toStdString() << "\n" << sql.toStdString();
         }
+        // the lines come grouped as the list groups them, from the index
+        // alone: thousands of pending lines are not sorted to be grouped
+        if (sql.toUpper().contains(QLatin1String("GROUP BY"))) {
+            const QString plan = pasos.join(QLatin1Char('\n'));
+            EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE FOR GROUP BY"))) << plan.toStdString();
+            EXPECT_TRUE(plan.contains(QLatin1String("COVERING INDEX IX_BRISOMARDET_PENDIENTES"))) << plan.toStdString();
+        }
     }
     EXPECT_GT(FilaDe(w, QStringLiteral("000100000040X")), 0);
 }

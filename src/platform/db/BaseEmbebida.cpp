@@ -61,15 +61,17 @@ void AseguraIndices(sqlite3* db) {
     // The schema's CREATE INDEX statements, read once.
     static const QVector<Indice> indices = [] {
         QVector<Indice> l;
-        static const QRegularExpression re(QStringLiteral("^CREATE\\s+INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)[^;]*;"),
-                                           QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression re(
+            QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)[^;]*;"),
+            QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
         const QString esquema = QString::fromUtf8(EsquemaSQL());
         for (auto m = re.globalMatch(esquema); m.hasNext();) {
             const QRegularExpressionMatch x = m.next();
             QString sql = x.captured(0);
-            sql.replace(QRegularExpression(QStringLiteral("^CREATE\\s+INDEX"), QRegularExpression::CaseInsensitiveOption),
-                        QStringLiteral("CREATE INDEX IF NOT EXISTS"));
-            l.push_back({x.captured(1).toUpper(), x.captured(2).toUpper(), sql.toUtf8()});
+            sql.replace(QRegularExpression(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX"), QRegularExpression::CaseInsensitiveOption),
+                        x.captured(1).isEmpty() ? QStringLiteral("CREATE INDEX IF NOT EXISTS")
+                                                : QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS"));
+            l.push_back({x.captured(2).toUpper(), x.captured(3).toUpper(), sql.toUtf8()});
         }
         return l;
     }();
@@ -86,6 +88,20 @@ void AseguraIndices(sqlite3* db) {
     for (const Indice& i : indices)
         if (!existentes.contains(i.nombre) && tablas.contains(i.tabla))
             sqlite3_exec(db, i.sql.constData(), nullptr, nullptr, nullptr);
+    // Indexes of ours that a wider one replaced: each goes once its
+    // replacement is there, so that saves do not keep both up to date.
+    static const struct {
+        const char *viejo, *nuevo;
+    } reemplazados[] = {{"IX_BRISOMAR_ABIERTAS", "IX_BRISOMAR_PENDIENTES"},
+                        {"IX_BRISOMARDET_ESTADO", "IX_BRISOMARDET_PENDIENTES"}};
+    for (const auto& r : reemplazados) {
+        if (!existentes.contains(QLatin1String(r.viejo))) continue;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND upper(name) = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, r.nuevo, -1, SQLITE_STATIC);
+        const bool hayNuevo = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        if (hayNuevo) sqlite3_exec(db, (QByteArray("DROP INDEX IF EXISTS ") + r.viejo).constData(), nullptr, nullptr, nullptr);
+    }
 }
 
 bool CreaEstadisticas(const QString& archivo, QString* error) {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QRegularExpression>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cerrno>
@@ -332,7 +333,25 @@ QString ValoresClave(const QString& sql, const QStringList& columnas) {
     return r.join(QStringLiteral(", "));
 }
 
-ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QString& base, int errnoSistema = 0) {
+// The columns of a table's primary key, in key order; none when the table
+// has none or is unknown.
+QStringList ClavePrimaria(sqlite3* db, const QString& tabla) {
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    if (!db || sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", -1, &st, nullptr) != SQLITE_OK)
+        return r;
+    const QByteArray t = tabla.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW) r << Utf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return r;
+}
+
+// `db`, when given, is asked for the table's primary key: a unique index
+// that holds every column of it can only be broken by a duplicate key, and
+// SQLite may test such an index before the key itself.
+ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QString& base, int errnoSistema = 0,
+                   sqlite3* db = nullptr) {
     ErrorMapeado e;
     const int primario = codigo & 0xFF;
     if (msg.startsWith(QLatin1String(kPrefijoNativo))) {
@@ -355,7 +374,14 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
         if (codigo == SQLITE_CONSTRAINT_PRIMARYKEY || codigo == SQLITE_CONSTRAINT_UNIQUE) {
             QStringList cols;
             for (const QString& c : detalle.split(QLatin1Char(','))) cols << c.section(QLatin1Char('.'), 1).trimmed();
-            const bool pk = codigo == SQLITE_CONSTRAINT_PRIMARYKEY;
+            bool pk = codigo == SQLITE_CONSTRAINT_PRIMARYKEY;
+            if (!pk) {
+                const QStringList clave = ClavePrimaria(db, tabla);
+                pk = !clave.isEmpty() && std::all_of(clave.cbegin(), clave.cend(), [&](const QString& c) {
+                    return cols.contains(c, Qt::CaseInsensitive);
+                });
+                if (pk) cols = clave;
+            }
             e.nativo = 2627;
             e.descripcion = QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object "
                                            "'dbo.%3'. The duplicate key value is (%4).")
@@ -951,7 +977,7 @@ bool ConexionSQLite::TomaBloqueo(const QString& sql) {
     // the statement fails (batch-aborting); the transaction stays counted,
     // so nothing runs outside it, and the caller's ROLLBACK ends it
     const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_,
-                                 ErrorSistema());
+                                 ErrorSistema(), db_);
     errores_.Agrega(e.nativo, e.descripcion);
     return false;
 }
@@ -1464,7 +1490,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         auto simple = [&](const char* texto) -> bool {
             const int rc = sqlite3_exec(db_, texto, nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK) return true;
-            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema());
+            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema(), db_);
             errores_.Agrega(e.nativo, e.descripcion);
             return false;
         };
@@ -1550,7 +1576,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 int rc = sqlite3_step(p.cond);
                 const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema());
+                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema(), db_);
                     sqlite3_reset(p.cond);
                     errores_.Agrega(e.nativo, e.descripcion);
                     if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
@@ -1605,7 +1631,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             }
             if (recoge && !resultado->filas.isEmpty()) resultado->crudas = std::move(crudas);
             if (rc != SQLITE_DONE) {
-                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema());
+                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema(), db_);
                 sqlite3_reset(p.st);
                 if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
                 if (recoge) {
@@ -1730,7 +1756,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_, ErrorSistema());
+        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_, ErrorSistema(), db_);
         falla(e.nativo, e.descripcion);
     }
     int k = 1;
@@ -1757,7 +1783,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     sqlite3_finalize(st);
     if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
     if (rc != SQLITE_DONE) {
-        const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_, errorSistema);
+        const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_, errorSistema, db_);
         errores_.Agrega(e.nativo, e.descripcion);
         if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
         throw Falla(e.nativo, e.descripcion);

@@ -60,6 +60,47 @@ TEST_F(GrillaLineas, AddItemInsertsAndRemoveItemMovesRowsUp) {
     EXPECT_EQ(NumeroFalla([&] { g.RemoveItem(1); }), 30015);   // the last line stays
 }
 
+// Texts and formatting stay with their cells however the grid changes
+// shape: rows inserted, removed, cut off and grown again, columns added and
+// taken away, with formatting set before or after.
+TEST_F(GrillaLineas, CellsAndTheirFormattingFollowTheShapeChanges) {
+    const auto pinta = [&](int f, int c, long color, bool negrita) {
+        g.MueveA(f, c);
+        g.SetCellBackColor(color);
+        g.SetCellFontBold(negrita);
+    };
+    const auto celda = [&](int f, int c) {
+        return QStringLiteral("%1|%2|%3").arg(g.TextMatrix(f, c)).arg(g.ColorFondo(f, c)).arg(g.Negrita(f, c));
+    };
+    g.SetTextMatrix(1, 1, QStringLiteral("a"));
+    g.SetTextMatrix(2, 3, QStringLiteral("b"));
+    EXPECT_EQ(celda(2, 3), QStringLiteral("b|0|0"));  // nothing formatted yet
+    pinta(2, 3, 0xFF, true);
+    const struct {
+        const char* paso;
+        std::function<void()> hace;
+        QStringList esperadas;  // cell (1,1), the one that holds "b", the last row's last cell
+        std::function<QString()> b;
+    } pasos[] = {
+        {"fila insertada antes", [&] { g.AddItem(QStringLiteral("n\tm"), 1); }, {"m|0|0", "b|255|1", "b|255|1"},
+         [&] { return celda(3, 3); }},
+        {"fila quitada", [&] { g.RemoveItem(1); }, {"a|0|0", "b|255|1", "b|255|1"}, [&] { return celda(2, 3); }},
+        {"columna agregada", [&] { g.SetCols(6); }, {"a|0|0", "b|255|1", "b|255|1"}, [&] { return celda(2, 3); }},
+        {"formato después", [&] { pinta(1, 5, 0xAA, false); }, {"a|0|0", "b|255|1", "b|255|1"}, [&] { return celda(2, 3); }},
+        {"columnas quitadas", [&] { g.SetCols(4); }, {"a|0|0", "b|255|1", "b|255|1"}, [&] { return celda(2, 3); }},
+        {"filas recortadas y vueltas", [&] { g.SetRows(2); g.SetRows(4); }, {"a|0|0", "|0|0", "|0|0"},
+         [&] { return celda(2, 3); }},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.paso);
+        p.hace();
+        EXPECT_EQ(celda(1, 1), p.esperadas[0]);
+        EXPECT_EQ(p.b(), p.esperadas[1]);
+        EXPECT_EQ(celda(g.Rows() - 1, 3), p.esperadas[2]) << g.Rows();
+        EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("T2"));
+    }
+}
+
 TEST_F(GrillaLineas, ClearEmptiesTitlesAndKeepsSizeAndWidths) {
     g.SetColWidth(1, 5400);
     g.SetTextMatrix(1, 1, QStringLiteral("x"));

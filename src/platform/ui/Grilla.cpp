@@ -9,8 +9,7 @@ namespace {
 }
 
 Grilla::Grilla(const QString& nombre, QObject* padre) : QObject(padre), Name(nombre) {
-    celdas_.resize(2);
-    for (auto& f : celdas_) f.resize(cols_);
+    textos_.resize(qsizetype(filas_) * cols_);
     anchos_.fill(AnchoPorDefecto, cols_);
     alineaciones_.fill(General, cols_);
 }
@@ -19,14 +18,25 @@ void Grilla::Verifica(int fila, int col) const {
     if (fila < 0 || fila >= Rows() || col < 0 || col >= cols_) FueraDeRango();
 }
 
-const Grilla::Celda& Grilla::celda(int fila, int col) const {
+const Grilla::Formato& Grilla::formato(int fila, int col) const {
+    static const Formato propio;
     Verifica(fila, col);
-    return celdas_[fila][col];
+    return formatos_.isEmpty() ? propio : formatos_[Indice(fila, col)];
 }
 
-Grilla::Celda& Grilla::celdaMutable(int fila, int col) {
+Grilla::Formato& Grilla::formatoMutable(int fila, int col) {
     Verifica(fila, col);
-    return celdas_[fila][col];
+    if (formatos_.isEmpty()) formatos_.resize(textos_.size());
+    return formatos_[Indice(fila, col)];
+}
+
+template <class T>
+QVector<T> Grilla::Reparte(const QVector<T>& v, int filas, int viejas, int nuevas) {
+    QVector<T> r(qsizetype(filas) * nuevas);
+    const int comunes = std::min(viejas, nuevas);
+    for (int f = 0; f < filas; ++f)
+        for (int c = 0; c < comunes; ++c) r[qsizetype(f) * nuevas + c] = v[qsizetype(f) * viejas + c];
+    return r;
 }
 
 void Grilla::AvisaEstructura() {
@@ -59,9 +69,10 @@ void Grilla::Ajusta() {
 void Grilla::SetRows(int n) {
     if (n < 0) FueraDeRango();
     if (n == Rows()) return;
-    const int antes = Rows();
-    celdas_.resize(n);
-    for (int i = antes; i < n; ++i) celdas_[i].resize(cols_);
+    // rows that go and come back come back empty
+    textos_.resize(qsizetype(n) * cols_);
+    if (!formatos_.isEmpty()) formatos_.resize(textos_.size());
+    filas_ = n;
     Ajusta();
     AvisaEstructura();
 }
@@ -69,8 +80,9 @@ void Grilla::SetRows(int n) {
 void Grilla::SetCols(int n) {
     if (n < 0) FueraDeRango();
     if (n == cols_) return;
+    textos_ = Reparte(textos_, filas_, cols_, n);
+    if (!formatos_.isEmpty()) formatos_ = Reparte(formatos_, filas_, cols_, n);
     cols_ = n;
-    for (auto& f : celdas_) f.resize(n);
     anchos_.resize(n, AnchoPorDefecto);
     alineaciones_.resize(n, General);
     Ajusta();
@@ -93,13 +105,17 @@ void Grilla::SetFixedCols(int n) {
     AvisaEstructura();
 }
 
-QString Grilla::TextMatrix(int fila, int col) const { return celda(fila, col).texto; }
-const QString& Grilla::TextoCelda(int fila, int col) const { return celda(fila, col).texto; }
+QString Grilla::TextMatrix(int fila, int col) const { return TextoCelda(fila, col); }
+const QString& Grilla::TextoCelda(int fila, int col) const {
+    Verifica(fila, col);
+    return textos_[Indice(fila, col)];
+}
 
 void Grilla::SetTextMatrix(int fila, int col, const QString& texto) {
-    Celda& c = celdaMutable(fila, col);
-    if (c.texto == texto) return;
-    c.texto = texto;
+    Verifica(fila, col);
+    QString& t = textos_[Indice(fila, col)];
+    if (t == texto) return;
+    t = texto;
     AvisaCelda(fila, col);
 }
 
@@ -128,19 +144,19 @@ void Grilla::MueveA(int fila, int col) {
 }
 
 void Grilla::SetCellBackColor(long color) {
-    celdaMutable(fila_, col_).fondo = color;
+    formatoMutable(fila_, col_).fondo = color;
     AvisaCelda(fila_, col_);
 }
 void Grilla::SetCellForeColor(long color) {
-    celdaMutable(fila_, col_).letra = color;
+    formatoMutable(fila_, col_).letra = color;
     AvisaCelda(fila_, col_);
 }
 void Grilla::SetCellFontBold(bool negrita) {
-    celdaMutable(fila_, col_).negrita = negrita;
+    formatoMutable(fila_, col_).negrita = negrita;
     AvisaCelda(fila_, col_);
 }
 void Grilla::SetCellFontSize(double puntos) {
-    celdaMutable(fila_, col_).tamano = puntos;
+    formatoMutable(fila_, col_).tamano = puntos;
     AvisaCelda(fila_, col_);
 }
 
@@ -212,10 +228,11 @@ void Grilla::AddItem(const QString& texto, int indice) {
     const int n = Rows();
     if (indice < 0) indice = n;
     if (indice > n) FueraDeRango();
-    QVector<Celda> fila(cols_);
     const QStringList partes = texto.split(QLatin1Char('\t'));
-    for (int c = 0; c < cols_ && c < partes.size(); ++c) fila[c].texto = partes[c];
-    celdas_.insert(indice, fila);
+    textos_.insert(Indice(indice, 0), cols_, QString());
+    for (int c = 0; c < cols_ && c < partes.size(); ++c) textos_[Indice(indice, c)] = partes[c];
+    if (!formatos_.isEmpty()) formatos_.insert(Indice(indice, 0), cols_, Formato{});
+    ++filas_;
     AvisaEstructura();
 }
 
@@ -223,14 +240,16 @@ void Grilla::RemoveItem(int indice) {
     if (indice < 0 || indice >= Rows()) FueraDeRango();
     if (indice >= fixedRows_ && Rows() - fixedRows_ <= 1)
         throw Falla(30015, QStringLiteral("No se puede quitar la última fila no fija"), QStringLiteral("Grilla"));
-    celdas_.removeAt(indice);
+    textos_.remove(Indice(indice, 0), cols_);
+    if (!formatos_.isEmpty()) formatos_.remove(Indice(indice, 0), cols_);
+    --filas_;
     Ajusta();
     AvisaEstructura();
 }
 
 void Grilla::Clear() {
-    for (auto& f : celdas_)
-        for (auto& c : f) c = Celda{};
+    textos_.fill(QString());
+    formatos_.clear();
     AvisaEstructura();
 }
 

@@ -32,7 +32,7 @@ public:
     QString Name;
     bool Enabled = true;
 
-    int Rows() const { return int(celdas_.size()); }
+    int Rows() const { return filas_; }
     void SetRows(int n);
     int Cols() const { return cols_; }
     void SetCols(int n);
@@ -64,20 +64,20 @@ public:
 
     // Formatting of the current cell. Colours are 0x00BBGGRR; 0 is the
     // grid's own colour.
-    long CellBackColor() const { return celda(fila_, col_).fondo; }
+    long CellBackColor() const { return formato(fila_, col_).fondo; }
     void SetCellBackColor(long color);
-    long CellForeColor() const { return celda(fila_, col_).letra; }
+    long CellForeColor() const { return formato(fila_, col_).letra; }
     void SetCellForeColor(long color);
-    bool CellFontBold() const { return celda(fila_, col_).negrita; }
+    bool CellFontBold() const { return formato(fila_, col_).negrita; }
     void SetCellFontBold(bool negrita);
     // Point size; 0 is the grid's own size.
-    double CellFontSize() const { return celda(fila_, col_).tamano; }
+    double CellFontSize() const { return formato(fila_, col_).tamano; }
     void SetCellFontSize(double puntos);
     // The same, by position (for views and exports).
-    long ColorFondo(int fila, int col) const { return celdaValida(fila, col).fondo; }
-    long ColorLetra(int fila, int col) const { return celdaValida(fila, col).letra; }
-    bool Negrita(int fila, int col) const { return celdaValida(fila, col).negrita; }
-    double TamanoLetra(int fila, int col) const { return celdaValida(fila, col).tamano; }
+    long ColorFondo(int fila, int col) const { return formato(fila, col).fondo; }
+    long ColorLetra(int fila, int col) const { return formato(fila, col).letra; }
+    bool Negrita(int fila, int col) const { return formato(fila, col).negrita; }
+    double TamanoLetra(int fila, int col) const { return formato(fila, col).tamano; }
 
     // Columns: width in twips (0 hides the column) and alignment.
     int ColWidth(int col) const;
@@ -131,22 +131,30 @@ signals:
     void FocoPedido();
 
 private:
-    struct Celda {
-        QString texto;
+    struct Formato {
         long fondo = 0;
         long letra = 0;
         bool negrita = false;
         double tamano = 0;
     };
     void Verifica(int fila, int col) const;
-    const Celda& celda(int fila, int col) const;
-    const Celda& celdaValida(int fila, int col) const { Verifica(fila, col); return celdas_[fila][col]; }
-    Celda& celdaMutable(int fila, int col);
+    qsizetype Indice(int fila, int col) const { return qsizetype(fila) * cols_ + col; }
+    // The cell's formatting (checked); the grid's own when no cell has any.
+    const Formato& formato(int fila, int col) const;
+    Formato& formatoMutable(int fila, int col);
+    // Rows and columns of `n` cells, the first `viejas` of each row kept.
+    template <class T>
+    static QVector<T> Reparte(const QVector<T>& v, int filas, int viejas, int nuevas);
     void AvisaEstructura();
     void AvisaCelda(int fila, int col);
     void Ajusta();
 
-    QVector<QVector<Celda>> celdas_;
+    // Every cell's text row by row, one block however many rows a list
+    // holds; formatting apart, made only when a cell is first formatted
+    // (most grids never are).
+    QVector<QString> textos_;
+    QVector<Formato> formatos_;
+    int filas_ = 2;
     int cols_ = 2;
     int fixedRows_ = 1;
     int fixedCols_ = 1;

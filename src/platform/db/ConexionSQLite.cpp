@@ -712,7 +712,7 @@ private:
         union {
             long long entero;
             double doble;
-            qsizetype desde;  // bytes: where in bytes_ (-1: none)
+            const char* bytes;  // its bytes, kept in trozos_ (null: none)
         };
     };
     static_assert(sizeof(Celda) == 16);
@@ -742,18 +742,14 @@ private:
     void Bytes(sqlite3_stmt* st, int i, Celda& c) {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
         c.largo = sqlite3_column_bytes(st, i);
-        c.desde = qsizetype(bytes_.size());
-        if (p) bytes_.append(p, size_t(c.largo));
-        else c.desde = -1;
+        c.bytes = p ? Guarda(p, size_t(c.largo)) : nullptr;
     }
 
     // The value of a kept field, read as its column's `l` says.
     Valor Convierte(const Celda& c, const Lectura& l) const {
         const int tipo = c.tipo;
         if (tipo == SQLITE_NULL) return Valor::Nulo();
-        const unsigned char* p = !EnBytes(tipo, l) || c.desde < 0
-                                     ? nullptr
-                                     : reinterpret_cast<const unsigned char*>(bytes_.data() + c.desde);
+        const unsigned char* p = EnBytes(tipo, l) ? reinterpret_cast<const unsigned char*>(c.bytes) : nullptr;
         auto texto = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(p), c.largo); };
         // what sqlite3_column_double gives for the number kept (a number kept
         // as bytes is only read as its text)
@@ -805,7 +801,30 @@ private:
     int ancho_ = 0;
     std::vector<std::unique_ptr<Celda[]>> bloques_;
     size_t usadas_ = 0;  // in the last block
-    std::string bytes_;  // appended to for every text field read: plainer than a QByteArray's insert
+    // The fields' bytes, in pieces that never move either: each piece twice
+    // the one before up to a limit, so a small result takes a few hundred
+    // bytes and a big one is not copied again and again as it grows.
+    static constexpr size_t kTrozoMinimo = 256, kTrozoMaximo = 64 * 1024;
+    const char* Guarda(const char* p, size_t n) {
+        static const char vacio = 0;
+        if (n == 0) return &vacio;
+        if (n > libre_) {
+            const size_t tam = std::max(n, proximo_);
+            proximo_ = std::min(kTrozoMaximo, proximo_ * 2);
+            trozos_.push_back(std::make_unique_for_overwrite<char[]>(tam));
+            cursor_ = trozos_.back().get();
+            libre_ = tam;
+        }
+        char* d = cursor_;
+        std::memcpy(d, p, n);
+        cursor_ += n;
+        libre_ -= n;
+        return d;
+    }
+    std::vector<std::unique_ptr<char[]>> trozos_;
+    char* cursor_ = nullptr;
+    size_t libre_ = 0;
+    size_t proximo_ = kTrozoMinimo;
 };
 
 }  // namespace

@@ -546,8 +546,9 @@ TEST_F(Fixture, FilasLeidasYFilasGuardadasDeUnMismoResultado) {
     EXPECT_TRUE(rs.Fields("PESO").EsNulo());
 }
 
-// A big result (its fields kept in several blocks, a row across two of
-// them) reads every field of every row as stored.
+// A big result (its first fields kept in the result itself, the rest in
+// several blocks, a row across each boundary) reads every field of every
+// row as stored.
 TEST_F(Fixture, ResultadoGrandeLeeCadaCampoComoSeGuardo) {
     base.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
              "INSERT INTO CAB (NRO, FECHA, COMENTARIO, FINALIZADA, IMPORTE, PESO, CANT) SELECT printf('%05d', i), "

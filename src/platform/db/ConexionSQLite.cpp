@@ -675,7 +675,9 @@ public:
 
     Valor Lee(int fila, int columna) const override {
         const size_t n = size_t(fila) * size_t(ancho_) + size_t(columna);
-        return Convierte(bloques_[n / kPorBloque][n % kPorBloque], clases_[columna + desde_]);
+        if (n < kPrimeras) return Convierte(primeras_[n], clases_[columna + desde_]);
+        const size_t m = n - kPrimeras;
+        return Convierte(bloques_[m / kPorBloque][m % kPorBloque], clases_[columna + desde_]);
     }
 
 private:
@@ -698,9 +700,19 @@ private:
 
     // The fields are kept in blocks of a fixed size, so that a big result
     // is never moved to a larger buffer while it is read (each move touched
-    // the whole result again, in fresh pages).
+    // the whole result again, in fresh pages). The first fields are kept in
+    // the object itself: most results are a row or a few, and a block of
+    // their own for each cost more than reading them.
+    static constexpr size_t kPrimeras = 64;
     static constexpr size_t kPorBloque = 4096;
     Celda& Nueva() {
+        if (usadas_ < kPrimeras && bloques_.empty()) {
+            Celda& c = primeras_[usadas_++];
+            c.tipo = SQLITE_NULL;
+            c.largo = 0;
+            c.entero = 0;
+            return c;
+        }
         if (usadas_ == kPorBloque || bloques_.empty()) {
             // left unwritten: a small result touches only the cells it uses
             bloques_.push_back(std::make_unique_for_overwrite<Celda[]>(kPorBloque));
@@ -777,8 +789,9 @@ private:
     QVector<Lectura> clases_;
     int desde_ = 0;
     int ancho_ = 0;
+    Celda primeras_[kPrimeras];  // left unwritten until used
     std::vector<std::unique_ptr<Celda[]>> bloques_;
-    size_t usadas_ = 0;  // in the last block
+    size_t usadas_ = 0;  // in the last block (in primeras_ while there is none)
     std::string bytes_;  // appended to for every text field read: plainer than a QByteArray's insert
 };
 

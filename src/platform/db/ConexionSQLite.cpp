@@ -948,8 +948,8 @@ bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* erro
 
 void ConexionSQLite::LimpiaCache() {
     cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Vacia([](AdaptacionTSQL&) {});
-    formas_.Vacia([](AdaptacionTSQL&) {});
+    adaptaciones_.Vacia([](Adaptada&) {});
+    formas_.Vacia([](Adaptada&) {});
     sqlite3_finalize(real_);
     real_ = nullptr;
 }
@@ -1332,8 +1332,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Recorta([](AdaptacionTSQL&) {});
-    formas_.Recorta([](AdaptacionTSQL&) {});
+    adaptaciones_.Recorta([](Adaptada&) {});
+    formas_.Recorta([](Adaptada&) {});
     // A text is adapted and prepared once per form, its values (literals, and
     // the bare numbers of INSERT and UPDATE) bound as parameters: the program
     // sends the same statements again and again with other values. A form
@@ -1347,28 +1347,60 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // read only: the copy shares its statements with the cache, and a write
     // access would copy every one of them
     const QVector<SentenciaTSQL>& sentencias = a.sentencias;
+    // the cache entry the adaptation came from (it keeps where the batch's
+    // statements were prepared), while no entry of that cache has left
+    CacheLRU<QString, Adaptada>* origen = nullptr;
+    CacheLRU<QString, Adaptada>::Marca marcaOrigen;
+    const auto guardadaEn = [&](CacheLRU<QString, Adaptada>& cache) {
+        origen = &cache;
+        marcaOrigen = cache.MarcaDelUltimo();
+    };
     const auto porTexto = [&] {
-        if (const AdaptacionTSQL* x = adaptaciones_.Busca(sql)) {
-            a = *x;
+        if (const Adaptada* x = adaptaciones_.Busca(sql)) {
+            a = x->a;
         } else {
             a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
-            adaptaciones_.Pon(sql, a);
+            adaptaciones_.Pon(sql, Adaptada{a, {}});
         }
+        guardadaEn(adaptaciones_);
     };
     if (literales.isEmpty()) {
         porTexto();
-    } else if (const AdaptacionTSQL* f = formas_.Busca(forma)) {
-        if (f->parametrizada) a = *f;
-        else porTexto();
+    } else if (const Adaptada* f = formas_.Busca(forma)) {
+        if (f->a.parametrizada) {
+            a = f->a;
+            guardadaEn(formas_);
+        } else {
+            porTexto();
+        }
     } else {
         a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_, true);
         if (a.parametrizada) {
-            formas_.Pon(forma, a);
+            formas_.Pon(forma, Adaptada{a, {}});
+            guardadaEn(formas_);
         } else {
-            formas_.Pon(forma, AdaptacionTSQL{});
-            adaptaciones_.Pon(sql, a);
+            formas_.Pon(forma, Adaptada{});
+            adaptaciones_.Pon(sql, Adaptada{a, {}});
+            guardadaEn(adaptaciones_);
         }
     }
+    // Statement k's prepared form (cual 0: the statement, 1: its condition):
+    // where the entry says it stands, else looked up or prepared by its text
+    // and the place kept. A mark taken before an entry left cache_ is never
+    // followed: Vuelve gives what Busca would, or nothing.
+    const auto preparaSentencia = [&](int k, int cual, const QString& texto, QString* error, int* codigo) {
+        Adaptada* e = origen ? origen->Entrada(marcaOrigen) : nullptr;
+        if (e && k < e->marcas.size()) {
+            const CachePreparados::Marca& m = cual ? e->marcas[k].second : e->marcas[k].first;
+            if (Preparado* x = cache_.Vuelve(m)) return x;
+        }
+        Preparado* x = Prepara(texto, error, codigo);  // puts into cache_ alone: e stays
+        if (x && e) {
+            if (e->marcas.size() <= k) e->marcas.resize(e->a.sentencias.size());
+            (cual ? e->marcas[k].second : e->marcas[k].first) = cache_.MarcaDelUltimo();
+        }
+        return x;
+    };
     if (a.errorNativo) {
         errores_.Agrega(a.errorNativo, a.errorDescripcion);
         return;
@@ -1422,8 +1454,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 QString error;
                 int codigo = 0;
                 // a statement that will raise its own deferred error is never run
-                const bool preparaSentencia = s.errorNativo == 0;
-                if (preparaSentencia && !sqlLectura.isEmpty()) {
+                const bool preparaEsta = s.errorNativo == 0;
+                if (preparaEsta && !sqlLectura.isEmpty()) {
                     p.preparado = Prepara(sqlLectura, &error, &codigo);
                     if (!p.preparado) {
                         // a view has no rowid: the result is then read-only
@@ -1436,8 +1468,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
                     return;
                 }
-                if (preparaSentencia && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
-                    p.preparado = Prepara(s.sql, &error, &codigo);
+                if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
+                    p.preparado = preparaSentencia(int(lote.size()) - 1, 0, s.sql, &error, &codigo);
                 if (p.preparado) p.st = p.preparado->st;
                 if (!error.isEmpty() && !p.st && a.parametrizada && ronda == 0) {
                     otraRonda = true;
@@ -1449,7 +1481,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     return;
                 }
                 if (!s.condicion.isEmpty()) {
-                    Preparado* c = Prepara(s.condicion, &error, &codigo);
+                    Preparado* c = preparaSentencia(int(lote.size()) - 1, 1, s.condicion, &error, &codigo);
                     p.cond = c ? c->st : nullptr;
                     if (!p.cond) {
                         const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
@@ -1460,9 +1492,10 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             }
         }
         if (!otraRonda) break;
-        formas_.Pon(forma, AdaptacionTSQL{});
+        formas_.Pon(forma, Adaptada{});
         a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
-        adaptaciones_.Pon(sql, a);
+        adaptaciones_.Pon(sql, Adaptada{a, {}});
+        guardadaEn(adaptaciones_);
         if (a.errorNativo) {
             errores_.Agrega(a.errorNativo, a.errorDescripcion);
             return;

@@ -2305,8 +2305,15 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
 
 QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
     QString r;
+    FormaTSQL(texto, literales, &r);
+    return r;
+}
+
+void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma) {
+    QString& r = *forma;
     const QStringView v(texto);
-    if (FormaRapida(v, &r, literales)) return r;
+    literales->clear();
+    if (FormaRapida(v, &r, literales)) return;
     r.clear();
     literales->clear();
     int copiado = 0;
@@ -2320,7 +2327,6 @@ QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
         literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
     });
     r += v.mid(copiado);
-    return r;
 }
 
 QString ValorLiteralTSQL(QStringView literal) { return ValorLiteral(literal); }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <climits>
 #include <cmath>
 #include <cerrno>
@@ -1138,7 +1139,11 @@ struct Vinculo {
 // batch is in (the buffer may move while it grows).
 class TextosLote {
 public:
-    explicit TextosLote(qsizetype capacidad) { b_.reserve(capacidad); }
+    // b: the room to use, emptied (what it holds is kept until it is read)
+    TextosLote(QByteArray& b, qsizetype capacidad) : b_(b) {
+        b_.resize(0);
+        b_.reserve(capacidad);
+    }
     // Adds the UTF-8 form of t; where it stands in the buffer.
     QPair<qsizetype, qsizetype> Agrega(QStringView t) {
         const qsizetype desde = b_.size();
@@ -1159,7 +1164,7 @@ public:
     const char* Datos() const { return b_.constData(); }
 
 private:
-    QByteArray b_;
+    QByteArray& b_;
 };
 
 struct Preparada {
@@ -1338,11 +1343,27 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // the bare numbers of INSERT and UPDATE) bound as parameters: the program
     // sends the same statements again and again with other values. A form
     // whose values cannot all be parameters is adapted text by text.
-    QVector<QStringView> literales;
+    // The batch's working room is the connection's, kept from the batch
+    // before; a batch run inside another (never expected) has its own.
+    Borrador propio;
+    Borrador& borrador = borradorEnUso_ ? propio : borrador_;
+    const bool otroEnCurso = borradorEnUso_;
+    borradorEnUso_ = true;
+    const auto suelta = qScopeGuard([&] {
+        borradorEnUso_ = otroEnCurso;
+        // the room of an uncommonly big batch is not kept
+        constexpr qsizetype kGuardado = 1 << 16;
+        if (borrador.forma.capacity() > kGuardado) borrador.forma = QString();
+        if (borrador.literales.capacity() > kGuardado / 8) borrador.literales = QVector<QStringView>();
+        if (borrador.textos.capacity() > kGuardado) borrador.textos = QByteArray();
+    });
+    QVector<QStringView>& literales = borrador.literales;
+    literales.clear();
     // a posted line's batch holds scores of values, each taking three characters
-    // at least: one allocation by its length, not one per doubling
+    // at least: room by its length, not grown by doublings
     literales.reserve(std::max<qsizetype>(32, sql.size() / 8));
-    const QString forma = FormaTSQL(sql, &literales);
+    FormaTSQL(sql, &literales, &borrador.forma);
+    const QString& forma = borrador.forma;
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
     // read only: the copy shares its statements with the cache, and a write
     // access would copy every one of them
@@ -1414,7 +1435,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     QString sqlLectura;
     QString tablaActualizable;
     QVector<Preparada> lote;
-    TextosLote textos(a.parametrizada ? sql.size() : 0);
+    TextosLote textos(borrador.textos, a.parametrizada ? sql.size() : 0);
     // A statement of a form that SQLite cannot prepare is adapted again from
     // this text, values written in, so that the failure reads as it always
     // has: at most a second round.

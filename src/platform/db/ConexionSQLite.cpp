@@ -665,7 +665,8 @@ public:
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
                 // a number in a text column is read as SQLite writes it
-                if (EnBytes(c.tipo, clases_[i])) Bytes(st, i, c);
+                // read only: a write access would copy the classes the statement's results share
+                if (EnBytes(c.tipo, std::as_const(clases_)[i])) Bytes(st, i, c);
                 else if (c.tipo == SQLITE_INTEGER) c.entero = sqlite3_column_int64(st, i);
                 else c.doble = sqlite3_column_double(st, i);
                 break;
@@ -821,7 +822,6 @@ void RegistraFuncionesTSQL(sqlite3* db) {
 
 // ---- connection ------------------------------------------------------------
 
-ConexionSQLite::~ConexionSQLite() { Close(); }
 
 std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear, int esperaSegundos) {
     auto falla = [&](const QString& por) {
@@ -1172,7 +1172,9 @@ struct Preparada {
     sqlite3_stmt* st = nullptr;
     ConexionSQLite::Preparado* preparado = nullptr;  // st's entry in the cache
     sqlite3_stmt* cond = nullptr;
-    QVarLengthArray<Vinculo, 8> vinculos;
+    // room for the values of a posted line's row (some fifty) without an
+    // allocation of their own: a batch's statements are kept from batch to batch
+    QVarLengthArray<Vinculo, 64> vinculos;
     long error = 0;  // a value the server would not convert: the statement fails when it runs
     QString descripcion;
 };
@@ -1310,6 +1312,17 @@ const QRegularExpression& FormaActualizable() {
 }
 }  // namespace
 
+struct ConexionSQLite::Borrador {
+    QString forma;
+    QVector<QStringView> literales;
+    QByteArray textos;
+    QVector<Preparada> lote;
+};
+
+ConexionSQLite::ConexionSQLite() : borrador_(std::make_unique<Borrador>()) {}
+
+ConexionSQLite::~ConexionSQLite() { Close(); }
+
 void ConexionSQLite::EjecutaLote(const QString& sql) { CorreLote(sql, nullptr, false); }
 
 std::shared_ptr<ResultadoBD> ConexionSQLite::Abre(const QString& sql, bool actualizable) {
@@ -1346,7 +1359,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // The batch's working room is the connection's, kept from the batch
     // before; a batch run inside another (never expected) has its own.
     Borrador propio;
-    Borrador& borrador = borradorEnUso_ ? propio : borrador_;
+    Borrador& borrador = borradorEnUso_ ? propio : *borrador_;
     const bool otroEnCurso = borradorEnUso_;
     borradorEnUso_ = true;
     const auto suelta = qScopeGuard([&] {
@@ -1356,6 +1369,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         if (borrador.forma.capacity() > kGuardado) borrador.forma = QString();
         if (borrador.literales.capacity() > kGuardado / 8) borrador.literales = QVector<QStringView>();
         if (borrador.textos.capacity() > kGuardado) borrador.textos = QByteArray();
+        if (borrador.lote.capacity() > 16) borrador.lote = QVector<Preparada>();
+        else borrador.lote.clear();  // the statements' values are not kept
     });
     QVector<QStringView>& literales = borrador.literales;
     literales.clear();
@@ -1434,7 +1449,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
 
     QString sqlLectura;
     QString tablaActualizable;
-    QVector<Preparada> lote;
+    QVector<Preparada>& lote = borrador.lote;
     TextosLote textos(borrador.textos, a.parametrizada ? sql.size() : 0);
     // A statement of a form that SQLite cannot prepare is adapted again from
     // this text, values written in, so that the failure reads as it always

@@ -59,7 +59,7 @@ public:
     void RecargaEsquema();
 
 private:
-    ConexionSQLite() = default;
+    ConexionSQLite();
     struct Ejecucion;
     // Runs a batch; collects the rows of the first statement that returns
     // rows into *resultado when given.
@@ -115,14 +115,11 @@ private:
     // form whose values cannot be parameters holds an empty adaptation
     CacheLRU<QString, Adaptada> formas_{2000};
     sqlite3_stmt* real_ = nullptr;  // reads a decimal as SQLite reads it written in a statement
-    // A batch's working room (its form, its values, their UTF-8 texts), kept
-    // from one batch to the next: a posting sends thousands of batches, and
-    // allocating it anew for each cost as much as binding their values.
-    struct Borrador {
-        QString forma;
-        QVector<QStringView> literales;
-        QByteArray textos;
-    };
-    Borrador borrador_;
+    // A batch's working room (its form, its values, their UTF-8 texts, its
+    // compiled statements), kept from one batch to the next: a posting sends
+    // thousands of batches, and allocating it anew for each cost as much as
+    // binding their values.
+    struct Borrador;
+    std::unique_ptr<Borrador> borrador_;
     bool borradorEnUso_ = false;
 };

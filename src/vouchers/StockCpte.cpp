@@ -14,6 +14,7 @@
 #include "startup/Configuracion.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
+#include <QStringBuilder>
 #include <string>
 #include <stdexcept>
 #include <utility>
@@ -602,7 +603,8 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                         asiento = asiento_.GeneraAsientoStock(g, motivo, tc, su, nr, le, p.fecha, esDebito, 0, r,
                                                               s.secuenciaAsiento);
                     }
-                    s.Escribe(asiento.isEmpty() ? sentencia : sentencia + QStringLiteral("\r\n ") + asiento);
+                    // the row and its entry joined in one allocation, not two
+                    s.Escribe(asiento.isEmpty() ? sentencia : QString(sentencia % QLatin1String("\r\n ") % asiento));
                 } while (HayOtroItem(g, r, s.signo, s.j, s.cantidadItems, s.cantidadLinea));
             }
         }

@@ -225,7 +225,7 @@ TEST_F(Fixture, CommitQueFallaPorDiscoLlenoNoSeDaPorBueno) {
 }
 
 TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
-    const QStringList valores{"O'Higgins", "a;b", "x -- y", "línea1\r\nlínea2", "'; DROP TABLE CAB; --", "L1\u00ffS1"};
+    const QStringList valores{"", "O'Higgins", "a;b", "x -- y", "línea1\r\nlínea2", "'; DROP TABLE CAB; --", "L1\u00ffS1"};
     int i = 0;
     for (const QString& v : valores) {
         d().EjecutaSQL(QString("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('%1', %2)").arg(++i).arg(LiteralSQL::Texto(v)));

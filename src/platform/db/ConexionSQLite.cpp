@@ -1352,10 +1352,6 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
     adaptaciones_.Recorta([](Adaptada&) {});
     formas_.Recorta([](Adaptada&) {});
-    // A text is adapted and prepared once per form, its values (literals, and
-    // the bare numbers of INSERT and UPDATE) bound as parameters: the program
-    // sends the same statements again and again with other values. A form
-    // whose values cannot all be parameters is adapted text by text.
     // The batch's working room is the connection's, kept from the batch
     // before; a batch run inside another (never expected) has its own.
     Borrador propio;
@@ -1372,6 +1368,10 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         if (borrador.lote.capacity() > 16) borrador.lote = QVector<Preparada>();
         else borrador.lote.clear();  // the statements' values are not kept
     });
+    // A text is adapted and prepared once per form, its values (literals, and
+    // the bare numbers of INSERT and UPDATE) bound as parameters: the program
+    // sends the same statements again and again with other values. A form
+    // whose values cannot all be parameters is adapted text by text.
     QVector<QStringView>& literales = borrador.literales;
     literales.clear();
     // a posted line's batch holds scores of values, each taking three characters

@@ -14,6 +14,7 @@
 #include "startup/Configuracion.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
+#include <QStringBuilder>
 #include <string>
 #include <stdexcept>
 #include <utility>
@@ -31,6 +32,15 @@ QString T(const QString& s) { return RecortaBlancos(s); }
 const QString& Celda(const Grilla& g, int fila, int col) { return g.TextoCelda(fila, col); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
 double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
+// A posted line reads dozens of the cells of its row, each text on the heap
+// on its own: asked for all at once at the line's start, they come from
+// memory together instead of one after another as the line reads them.
+void AnticipaFila(const Grilla& g, int fila) {
+    for (int c = 0, n = g.Cols(); c < n; ++c) __builtin_prefetch(Celda(g, fila, c).constData());
+    // and the cells of the next row, for the next line
+    if (fila + 1 < g.Rows())
+        for (int c = 0, n = g.Cols(); c < n; ++c) __builtin_prefetch(&Celda(g, fila + 1, c));
+}
 double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
 QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
 QString TextoNumero(double d) { return Valor(d).Texto(); }
@@ -556,6 +566,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                     const bool primera = Celda(g, r, AUX_CANTIDAD_INSUMO) == QLatin1String("-1");
                     if (primera != (s.pasada == 1)) continue;
                 }
+                AnticipaFila(g, r);
                 s.articulo = T(Celda(g, r, ARTICULO));
                 s.banderas = LeeBanderasLinea(g, r);
                 s.cantidadItems = CuentaItemsLinea(g, r, s.signo, p.EsTransferencia, s.banderas, s.cantidadItems);
@@ -592,7 +603,8 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                         asiento = asiento_.GeneraAsientoStock(g, motivo, tc, su, nr, le, p.fecha, esDebito, 0, r,
                                                               s.secuenciaAsiento);
                     }
-                    s.Escribe(asiento.isEmpty() ? sentencia : sentencia + QStringLiteral("\r\n ") + asiento);
+                    // the row and its entry joined in one allocation, not two
+                    s.Escribe(asiento.isEmpty() ? sentencia : QString(sentencia % QLatin1String("\r\n ") % asiento));
                 } while (HayOtroItem(g, r, s.signo, s.j, s.cantidadItems, s.cantidadLinea));
             }
         }

@@ -588,6 +588,24 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
         for (const QStringView x : valores) v.push_back(x.toString().toStdString());
         EXPECT_EQ(v, c.valores) << c.texto;
     }
+    // One room for every text, as a connection keeps it from batch to batch:
+    // each form comes out the same after a longer or a shorter one, and a
+    // form kept from before (a cache's key shares the room) stays as it was.
+    QString forma;
+    QVector<QStringView> valores;
+    QStringList guardadas;
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const auto& c : casos) {
+            const QString texto = QString::fromUtf8(c.texto);
+            FormaTSQL(texto, &valores, &forma);
+            EXPECT_EQ(forma, QString::fromUtf8(c.forma)) << c.texto;
+            std::vector<std::string> v;
+            for (const QStringView x : valores) v.push_back(x.toString().toStdString());
+            EXPECT_EQ(v, c.valores) << c.texto;
+            guardadas << forma;
+        }
+    for (qsizetype i = 0; i < guardadas.size(); ++i)
+        EXPECT_EQ(guardadas[i], QString::fromUtf8(casos[i % qsizetype(std::size(casos))].forma)) << i;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/DiscoConFallas.h"
 #include "support/RespondedorDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/CacheLRU.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -224,7 +225,7 @@ TEST_F(Fixture, CommitQueFallaPorDiscoLlenoNoSeDaPorBueno) {
 }
 
 TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
-    const QStringList valores{"O'Higgins", "a;b", "x -- y", "línea1\r\nlínea2", "'; DROP TABLE CAB; --", "L1\u00ffS1"};
+    const QStringList valores{"", "O'Higgins", "a;b", "x -- y", "línea1\r\nlínea2", "'; DROP TABLE CAB; --", "L1\u00ffS1"};
     int i = 0;
     for (const QString& v : valores) {
         d().EjecutaSQL(QString("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('%1', %2)").arg(++i).arg(LiteralSQL::Texto(v)));
@@ -385,6 +386,95 @@ TEST_F(Fixture, LaCacheDeSentenciasConservaLasQueSeUsan) {
     EXPECT_EQ(corridas, veces);  // never finalized and prepared again
     EXPECT_LE(Preparadas(d(), "SELECT NRO AS c"), 501);
 }
+// A mark reaches its entry as a lookup of its key would, counting as a use,
+// and never once an entry has left the cache since it was taken.
+TEST(CacheLRU, UnaMarcaLlevaASuEntradaMientrasNingunaSalga) {
+    using Cache = CacheLRU<QString, int>;
+    const auto nada = [](int&) {};
+    struct Caso { const char* entre; std::function<void(Cache&)> f; int valor; /* 0: no entry */ } casos[] = {
+        {"nada", [](Cache&) {}, 1},
+        {"otra entrada puesta", [](Cache& c) { c.Pon("c", 3); }, 1},
+        {"su valor cambiado", [](Cache& c) { c.Pon("a", 7); }, 7},
+        {"otra recortada", [&](Cache& c) { c.Busca("a"); c.Pon("c", 3); c.Recorta(nada); }, 0},
+        {"ella recortada", [&](Cache& c) { c.Pon("c", 3); c.Recorta(nada); }, 0},
+        {"otra quitada", [](Cache& c) { c.Quita("b"); }, 0},
+        {"vaciada", [&](Cache& c) { c.Vacia(nada); }, 0},
+        {"vaciada y su clave puesta otra vez", [&](Cache& c) { c.Vacia(nada); c.Pon("a", 9); }, 0},
+    };
+    for (const Caso& caso : casos) {
+        Cache c(2);
+        c.Pon("a", 1);
+        const Cache::Marca m = c.MarcaDelUltimo();
+        c.Pon("b", 2);
+        caso.f(c);
+        int* v = c.Vuelve(m);
+        EXPECT_EQ(v ? *v : 0, caso.valor) << caso.entre;
+        if (v) {
+            EXPECT_EQ(v, c.Busca("a")) << caso.entre;
+        }
+    }
+    Cache c(2);
+    c.Pon("a", 1);
+    const Cache::Marca m = c.MarcaDelUltimo();
+    c.Pon("b", 2);
+    ASSERT_NE(c.Vuelve(m), nullptr);
+    c.Pon("c", 3);
+    c.Recorta(nada);  // b goes: a was used after it
+    EXPECT_NE(c.Busca("a"), nullptr);
+    EXPECT_EQ(c.Busca("b"), nullptr);
+    EXPECT_EQ(Cache::Marca{}.generacion, 0u);
+    EXPECT_EQ(c.Vuelve(Cache::Marca{}), nullptr);
+}
+
+// A batch sent again reaches the statements it prepared (the statement and
+// its condition) where it left them; once the cache let them go (crowded
+// out, emptied, the schema changed) it prepares them again, and reads and
+// writes as ever.
+TEST_F(Fixture, UnLoteRepetidoHallaSusSentenciasOLasPreparaDeNuevo) {
+    base.Sql("INSERT INTO CAB (NRO, CANT) VALUES ('1', 10), ('2', 20)");
+    // adds 3 to a row's CANT: a batch adapted by its text (with a condition),
+    // one of a form (values as parameters), and a read of a form
+    const auto suma = [&](int nro) {
+        const QString n = LiteralSQL::Texto(QString::number(nro));
+        d().EjecutaSQL(QString("IF EXISTS (SELECT NRO FROM CAB WHERE NRO = %1) UPDATE CAB SET CANT = CANT + 1 WHERE NRO = %1").arg(n));
+        EXPECT_EQ(d().Conexion().Errors().Count(), 0);
+        d().EjecutaSQL(QString("UPDATE CAB SET CANT = CANT + 2 WHERE NRO = %1").arg(n));
+        EXPECT_EQ(d().Conexion().Errors().Count(), 0);
+        Recordset rs;
+        d().AbreRecordset(QString("SELECT CANT FROM CAB WHERE NRO = %1").arg(n), rs);
+        return rs.Fields("CANT").ComoEntero();
+    };
+    auto* cn = static_cast<ConexionSQLite*>(d().ConexionActual());
+    struct Caso { const char* entre; std::function<void()> f; } casos[] = {
+        {"nada", [] {}},
+        {"otras 600 sentencias",
+         [&] {
+             Recordset rs;
+             for (int i = 0; i < 600; ++i) d().AbreRecordset(QString("SELECT NRO AS c%1 FROM CAB").arg(i), rs);
+         }},
+        {"la caché vaciada", [&] { cn->RecargaEsquema(); }},
+        {"el esquema cambiado",
+         [&] {
+             // the same names over other columns: a statement kept from before would read the wrong one
+             d().EjecutaSQL("DROP TABLE CAB");
+             d().EjecutaSQL("CREATE TABLE CAB (EXTRA INTEGER, CANT INTEGER, NRO VARCHAR(13) COLLATE TSQLCI NOT NULL)");
+             d().EjecutaSQL("INSERT INTO CAB (EXTRA, CANT, NRO) VALUES (-1, 40, '1'), (-2, 50, '2')");
+         }},
+        {"nada otra vez", [] {}},
+    };
+    long long uno = 10, dos = 20;
+    for (const Caso& c : casos) {
+        c.f();
+        if (QString(c.entre) == "el esquema cambiado") uno = 40, dos = 50;
+        EXPECT_EQ(suma(1), uno += 3) << c.entre;
+        EXPECT_EQ(suma(2), dos += 3) << c.entre;
+        EXPECT_EQ(suma(1), uno += 3) << c.entre;
+        // each statement prepared once, the last time it was let go
+        for (const char* sentencia : {"NRO = '1' COLLATE TSQLCI)", "CANT + 1 WHERE NRO = '1'", "CANT + ?", "SELECT CANT FROM CAB WHERE NRO = ?"})
+            EXPECT_EQ(Preparadas(d(), sentencia), 1) << c.entre << ": " << sentencia;
+    }
+}
+
 // Every finite double written into SQL reads back as the same double;
 // infinity and NaN are refused.
 TEST_F(Fixture, NumerosEscritosVuelvenIguales) {
@@ -546,8 +636,9 @@ TEST_F(Fixture, FilasLeidasYFilasGuardadasDeUnMismoResultado) {
     EXPECT_TRUE(rs.Fields("PESO").EsNulo());
 }
 
-// A big result (its fields kept in several blocks, a row across two of
-// them) reads every field of every row as stored.
+// A big result (its first fields kept in the result itself, the rest in
+// several blocks, a row across each boundary) reads every field of every
+// row as stored.
 TEST_F(Fixture, ResultadoGrandeLeeCadaCampoComoSeGuardo) {
     base.Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
              "INSERT INTO CAB (NRO, FECHA, COMENTARIO, FINALIZADA, IMPORTE, PESO, CANT) SELECT printf('%05d', i), "

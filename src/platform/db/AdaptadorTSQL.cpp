@@ -47,6 +47,7 @@ struct TablaPalabra {
             const bool letra = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
             if (letra || u == '_' || u == '#') c[u] |= 1;
             if (letra || (u >= '0' && u <= '9') || u == '_' || u == '#' || u == '$' || u == '@') c[u] |= 2;
+            if (letra || (u >= '0' && u <= '9') || u == '_') c[u] |= 4;  // inside a plain name
         }
     }
 };
@@ -215,7 +216,7 @@ public:
 
 private:
     template <qsizetype N>
-    static bool Es(QStringView w, const char (&p)[N]) {
+    Q_ALWAYS_INLINE static bool Es(QStringView w, const char (&p)[N]) {
         if (w.size() != N - 1) return false;
         for (qsizetype i = 0; i < N - 1; ++i) {
             const char16_t u = w[i].unicode();
@@ -225,18 +226,28 @@ private:
     }
     // The word that starts a statement says what the numbers after it are.
     void Cabeza(QStringView w) {
-        // most words are names: those of no length or first letter of these go at once
-        if (w.size() < 2 || w.size() > 8) return;
-        switch (w[0].unicode() | 0x20) {
-        case u'i': case u'u': case u's': case u'd': case u'b': case u'c': case u'r': case u'e': case u'w': case u'a': break;
-        default: return;
-        }
-        if (Es(w, "INSERT") || Es(w, "UPDATE")) {
-            escribe_ = true;
-        } else if (Es(w, "SELECT") || Es(w, "DELETE") || Es(w, "IF") || Es(w, "BEGIN") || Es(w, "COMMIT") ||
-                   Es(w, "ROLLBACK") || Es(w, "SAVE") || Es(w, "DECLARE") || Es(w, "EXEC") || Es(w, "EXECUTE") ||
-                   Es(w, "WITH") || Es(w, "CREATE") || Es(w, "DROP") || Es(w, "ALTER")) {
-            escribe_ = false;
+        // most words are names: each length is compared only with the words of that length
+        switch (w.size()) {
+        case 2:
+            if (Es(w, "IF")) escribe_ = false;
+            break;
+        case 4:
+            if (Es(w, "SAVE") || Es(w, "EXEC") || Es(w, "WITH") || Es(w, "DROP")) escribe_ = false;
+            break;
+        case 5:
+            if (Es(w, "BEGIN") || Es(w, "ALTER")) escribe_ = false;
+            break;
+        case 6:
+            if (Es(w, "INSERT") || Es(w, "UPDATE")) escribe_ = true;
+            else if (Es(w, "SELECT") || Es(w, "DELETE") || Es(w, "COMMIT") || Es(w, "CREATE")) escribe_ = false;
+            break;
+        case 7:
+            if (Es(w, "DECLARE") || Es(w, "EXECUTE")) escribe_ = false;
+            break;
+        case 8:
+            if (Es(w, "ROLLBACK")) escribe_ = false;
+            break;
+        default: break;
         }
     }
     // Digits with at most one point, not glued to a name, a point or a quote
@@ -2200,11 +2211,22 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
     MarcaValores marca(v);
     const int n = int(v.size());
     int i = 0, copiado = 0;
+    // the form is written in place: it is never longer than the text, as a
+    // value gives way to a 0 or a '' no longer than itself
+    r->resize(n);
+    char16_t* const destino = reinterpret_cast<char16_t*>(r->data());
+    const char16_t* const origen = v.utf16();
+    int escrito = 0;
+    const auto copia = [&](int hasta) {
+        std::memcpy(destino + escrito, origen + copiado, size_t(hasta - copiado) * sizeof(char16_t));
+        escrito += hasta - copiado;
+    };
     const auto digito = [&](int k) { return k < n && v[k].unicode() >= u'0' && v[k].unicode() <= u'9'; };
     const auto valor = [&](Clase c, int ini, int fin) {
         if (!marca.EsValor(c, ini, fin)) return;
-        r->append(v.mid(copiado, ini - copiado));
-        r->append(c == Clase::Numero ? QLatin1String("0") : QLatin1String("''"));
+        copia(ini);
+        destino[escrito++] = c == Clase::Numero ? u'0' : u'\'';
+        if (c != Clase::Numero) destino[escrito++] = u'\'';
         copiado = fin;
         literales->push_back(v.mid(ini, fin - ini));
     };
@@ -2238,8 +2260,8 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
         } else if (c < 0x80 && (EsLetraAscii(c) || c == u'_')) {
             if ((c == u'N' || c == u'n') && i + 1 < n && v[i + 1] == QLatin1Char('\'')) return false;
             for (++i; i < n; ++i) {
-                const char16_t d = v[i].unicode();
-                if (!(EsLetraAscii(d) || (d >= u'0' && d <= u'9') || d == u'_')) break;
+                const char16_t d = origen[i];
+                if (d >= 0x80 || !(kPalabra.c[d] & 4)) break;
             }
             if (i < n && (v[i].unicode() >= 0x80 || EsCaracterPalabra(v[i]))) return false;
             marca.EsValor(Clase::Palabra, ini, i);
@@ -2275,16 +2297,23 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
             return false;
         }
     }
-    r->append(v.mid(copiado));
+    copia(n);
+    r->resize(escrito);
     return true;
 }
 }  // namespace
 
 QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
     QString r;
-    r.reserve(texto.size());
+    FormaTSQL(texto, literales, &r);
+    return r;
+}
+
+void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma) {
+    QString& r = *forma;
     const QStringView v(texto);
-    if (FormaRapida(v, &r, literales)) return r;
+    literales->clear();
+    if (FormaRapida(v, &r, literales)) return;
     r.clear();
     literales->clear();
     int copiado = 0;
@@ -2298,7 +2327,6 @@ QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
         literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
     });
     r += v.mid(copiado);
-    return r;
 }
 
 QString ValorLiteralTSQL(QStringView literal) { return ValorLiteral(literal); }

@@ -76,6 +76,8 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 // the numbers of INSERT and UPDATE statements); *literales gets the values
 // ('...' or the number, as written) in order.
 QString FormaTSQL(const QString& texto, QVector<QStringView>* literales);
+// The same into *forma, reusing its room: literales is emptied first.
+void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma);
 
 // What a literal becomes where it meets a value of type `tipo` (asigna: it is
 // stored into such a column): kept, a new text, a number, or a conversion

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -690,7 +691,8 @@ public:
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
                 // a number in a text column is read as SQLite writes it
-                if (EnBytes(c.tipo, clases_[i])) Bytes(st, i, c);
+                // read only: a write access would copy the classes the statement's results share
+                if (EnBytes(c.tipo, std::as_const(clases_)[i])) Bytes(st, i, c);
                 else if (c.tipo == SQLITE_INTEGER) c.entero = sqlite3_column_int64(st, i);
                 else c.doble = sqlite3_column_double(st, i);
                 break;
@@ -701,7 +703,9 @@ public:
 
     Valor Lee(int fila, int columna) const override {
         const size_t n = size_t(fila) * size_t(ancho_) + size_t(columna);
-        return Convierte(bloques_[n / kPorBloque][n % kPorBloque], clases_[columna + desde_]);
+        if (n < kPrimeras) return Convierte(primeras_[n], clases_[columna + desde_]);
+        const size_t m = n - kPrimeras;
+        return Convierte(bloques_[m / kPorBloque][m % kPorBloque], clases_[columna + desde_]);
     }
 
 private:
@@ -724,9 +728,19 @@ private:
 
     // The fields are kept in blocks of a fixed size, so that a big result
     // is never moved to a larger buffer while it is read (each move touched
-    // the whole result again, in fresh pages).
+    // the whole result again, in fresh pages). The first fields are kept in
+    // the object itself: most results are a row or a few, and a block of
+    // their own for each cost more than reading them.
+    static constexpr size_t kPrimeras = 64;
     static constexpr size_t kPorBloque = 4096;
     Celda& Nueva() {
+        if (usadas_ < kPrimeras && bloques_.empty()) {
+            Celda& c = primeras_[usadas_++];
+            c.tipo = SQLITE_NULL;
+            c.largo = 0;
+            c.entero = 0;
+            return c;
+        }
         if (usadas_ == kPorBloque || bloques_.empty()) {
             // left unwritten: a small result touches only the cells it uses
             bloques_.push_back(std::make_unique_for_overwrite<Celda[]>(kPorBloque));
@@ -799,8 +813,9 @@ private:
     QVector<Lectura> clases_;
     int desde_ = 0;
     int ancho_ = 0;
+    Celda primeras_[kPrimeras];  // left unwritten until used
     std::vector<std::unique_ptr<Celda[]>> bloques_;
-    size_t usadas_ = 0;  // in the last block
+    size_t usadas_ = 0;  // in the last block (in primeras_ while there is none)
     // The fields' bytes, in pieces that never move either: each piece twice
     // the one before up to a limit, so a small result takes a few hundred
     // bytes and a big one is not copied again and again as it grows.
@@ -852,7 +867,6 @@ void RegistraFuncionesTSQL(sqlite3* db) {
 
 // ---- connection ------------------------------------------------------------
 
-ConexionSQLite::~ConexionSQLite() { Close(); }
 
 std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear, int esperaSegundos) {
     auto falla = [&](const QString& por) {
@@ -980,8 +994,8 @@ bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* erro
 
 void ConexionSQLite::LimpiaCache() {
     cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Vacia([](AdaptacionTSQL&) {});
-    formas_.Vacia([](AdaptacionTSQL&) {});
+    adaptaciones_.Vacia([](Adaptada&) {});
+    formas_.Vacia([](Adaptada&) {});
     sqlite3_finalize(real_);
     real_ = nullptr;
 }
@@ -1170,7 +1184,11 @@ struct Vinculo {
 // batch is in (the buffer may move while it grows).
 class TextosLote {
 public:
-    explicit TextosLote(qsizetype capacidad) { b_.reserve(capacidad); }
+    // b: the room to use, emptied (what it holds is kept until it is read)
+    TextosLote(QByteArray& b, qsizetype capacidad) : b_(b) {
+        b_.resize(0);
+        b_.reserve(capacidad);
+    }
     // Adds the UTF-8 form of t; where it stands in the buffer.
     QPair<qsizetype, qsizetype> Agrega(QStringView t) {
         const qsizetype desde = b_.size();
@@ -1191,7 +1209,7 @@ public:
     const char* Datos() const { return b_.constData(); }
 
 private:
-    QByteArray b_;
+    QByteArray& b_;
 };
 
 struct Preparada {
@@ -1199,7 +1217,9 @@ struct Preparada {
     sqlite3_stmt* st = nullptr;
     ConexionSQLite::Preparado* preparado = nullptr;  // st's entry in the cache
     sqlite3_stmt* cond = nullptr;
-    QVarLengthArray<Vinculo, 8> vinculos;
+    // room for the values of a posted line's row (some fifty) without an
+    // allocation of their own: a batch's statements are kept from batch to batch
+    QVarLengthArray<Vinculo, 64> vinculos;
     long error = 0;  // a value the server would not convert: the statement fails when it runs
     QString descripcion;
 };
@@ -1337,6 +1357,17 @@ const QRegularExpression& FormaActualizable() {
 }
 }  // namespace
 
+struct ConexionSQLite::Borrador {
+    QString forma;
+    QVector<QStringView> literales;
+    QByteArray textos;
+    QVector<Preparada> lote;
+};
+
+ConexionSQLite::ConexionSQLite() : borrador_(std::make_unique<Borrador>()) {}
+
+ConexionSQLite::~ConexionSQLite() { Close(); }
+
 void ConexionSQLite::EjecutaLote(const QString& sql) { CorreLote(sql, nullptr, false); }
 
 std::shared_ptr<ResultadoBD> ConexionSQLite::Abre(const QString& sql, bool actualizable) {
@@ -1364,43 +1395,93 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Recorta([](AdaptacionTSQL&) {});
-    formas_.Recorta([](AdaptacionTSQL&) {});
+    adaptaciones_.Recorta([](Adaptada&) {});
+    formas_.Recorta([](Adaptada&) {});
+    // The batch's working room is the connection's, kept from the batch
+    // before; a batch run inside another (never expected) has its own.
+    Borrador propio;
+    Borrador& borrador = borradorEnUso_ ? propio : *borrador_;
+    const bool otroEnCurso = borradorEnUso_;
+    borradorEnUso_ = true;
+    const auto suelta = qScopeGuard([&] {
+        borradorEnUso_ = otroEnCurso;
+        // the room of an uncommonly big batch is not kept
+        constexpr qsizetype kGuardado = 1 << 16;
+        if (borrador.forma.capacity() > kGuardado) borrador.forma = QString();
+        if (borrador.literales.capacity() > kGuardado / 8) borrador.literales = QVector<QStringView>();
+        if (borrador.textos.capacity() > kGuardado) borrador.textos = QByteArray();
+        if (borrador.lote.capacity() > 16) borrador.lote = QVector<Preparada>();
+        else borrador.lote.clear();  // the statements' values are not kept
+    });
     // A text is adapted and prepared once per form, its values (literals, and
     // the bare numbers of INSERT and UPDATE) bound as parameters: the program
     // sends the same statements again and again with other values. A form
     // whose values cannot all be parameters is adapted text by text.
-    QVector<QStringView> literales;
+    QVector<QStringView>& literales = borrador.literales;
+    literales.clear();
     // a posted line's batch holds scores of values, each taking three characters
-    // at least: one allocation by its length, not one per doubling
+    // at least: room by its length, not grown by doublings
     literales.reserve(std::max<qsizetype>(32, sql.size() / 8));
-    const QString forma = FormaTSQL(sql, &literales);
+    FormaTSQL(sql, &literales, &borrador.forma);
+    const QString& forma = borrador.forma;
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
     // read only: the copy shares its statements with the cache, and a write
     // access would copy every one of them
     const QVector<SentenciaTSQL>& sentencias = a.sentencias;
+    // the cache entry the adaptation came from (it keeps where the batch's
+    // statements were prepared), while no entry of that cache has left
+    CacheLRU<QString, Adaptada>* origen = nullptr;
+    CacheLRU<QString, Adaptada>::Marca marcaOrigen;
+    const auto guardadaEn = [&](CacheLRU<QString, Adaptada>& cache) {
+        origen = &cache;
+        marcaOrigen = cache.MarcaDelUltimo();
+    };
     const auto porTexto = [&] {
-        if (const AdaptacionTSQL* x = adaptaciones_.Busca(sql)) {
-            a = *x;
+        if (const Adaptada* x = adaptaciones_.Busca(sql)) {
+            a = x->a;
         } else {
             a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
-            adaptaciones_.Pon(sql, a);
+            adaptaciones_.Pon(sql, Adaptada{a, {}});
         }
+        guardadaEn(adaptaciones_);
     };
     if (literales.isEmpty()) {
         porTexto();
-    } else if (const AdaptacionTSQL* f = formas_.Busca(forma)) {
-        if (f->parametrizada) a = *f;
-        else porTexto();
+    } else if (const Adaptada* f = formas_.Busca(forma)) {
+        if (f->a.parametrizada) {
+            a = f->a;
+            guardadaEn(formas_);
+        } else {
+            porTexto();
+        }
     } else {
         a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_, true);
         if (a.parametrizada) {
-            formas_.Pon(forma, a);
+            formas_.Pon(forma, Adaptada{a, {}});
+            guardadaEn(formas_);
         } else {
-            formas_.Pon(forma, AdaptacionTSQL{});
-            adaptaciones_.Pon(sql, a);
+            formas_.Pon(forma, Adaptada{});
+            adaptaciones_.Pon(sql, Adaptada{a, {}});
+            guardadaEn(adaptaciones_);
         }
     }
+    // Statement k's prepared form (cual 0: the statement, 1: its condition):
+    // where the entry says it stands, else looked up or prepared by its text
+    // and the place kept. A mark taken before an entry left cache_ is never
+    // followed: Vuelve gives what Busca would, or nothing.
+    const auto preparaSentencia = [&](int k, int cual, const QString& texto, QString* error, int* codigo) {
+        Adaptada* e = origen ? origen->Entrada(marcaOrigen) : nullptr;
+        if (e && k < e->marcas.size()) {
+            const CachePreparados::Marca& m = cual ? e->marcas[k].second : e->marcas[k].first;
+            if (Preparado* x = cache_.Vuelve(m)) return x;
+        }
+        Preparado* x = Prepara(texto, error, codigo);  // puts into cache_ alone: e stays
+        if (x && e) {
+            if (e->marcas.size() <= k) e->marcas.resize(e->a.sentencias.size());
+            (cual ? e->marcas[k].second : e->marcas[k].first) = cache_.MarcaDelUltimo();
+        }
+        return x;
+    };
     if (a.errorNativo) {
         errores_.Agrega(a.errorNativo, a.errorDescripcion);
         return;
@@ -1413,8 +1494,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
 
     QString sqlLectura;
     QString tablaActualizable;
-    QVector<Preparada> lote;
-    TextosLote textos(a.parametrizada ? sql.size() : 0);
+    QVector<Preparada>& lote = borrador.lote;
+    TextosLote textos(borrador.textos, a.parametrizada ? sql.size() : 0);
     // A statement of a form that SQLite cannot prepare is adapted again from
     // this text, values written in, so that the failure reads as it always
     // has: at most a second round.
@@ -1454,8 +1535,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 QString error;
                 int codigo = 0;
                 // a statement that will raise its own deferred error is never run
-                const bool preparaSentencia = s.errorNativo == 0;
-                if (preparaSentencia && !sqlLectura.isEmpty()) {
+                const bool preparaEsta = s.errorNativo == 0;
+                if (preparaEsta && !sqlLectura.isEmpty()) {
                     p.preparado = Prepara(sqlLectura, &error, &codigo);
                     if (!p.preparado) {
                         // a view has no rowid: the result is then read-only
@@ -1468,8 +1549,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
                     return;
                 }
-                if (preparaSentencia && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
-                    p.preparado = Prepara(s.sql, &error, &codigo);
+                if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
+                    p.preparado = preparaSentencia(int(lote.size()) - 1, 0, s.sql, &error, &codigo);
                 if (p.preparado) p.st = p.preparado->st;
                 if (!error.isEmpty() && !p.st && a.parametrizada && ronda == 0) {
                     otraRonda = true;
@@ -1481,7 +1562,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     return;
                 }
                 if (!s.condicion.isEmpty()) {
-                    Preparado* c = Prepara(s.condicion, &error, &codigo);
+                    Preparado* c = preparaSentencia(int(lote.size()) - 1, 1, s.condicion, &error, &codigo);
                     p.cond = c ? c->st : nullptr;
                     if (!p.cond) {
                         const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
@@ -1492,9 +1573,10 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             }
         }
         if (!otraRonda) break;
-        formas_.Pon(forma, AdaptacionTSQL{});
+        formas_.Pon(forma, Adaptada{});
         a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
-        adaptaciones_.Pon(sql, a);
+        adaptaciones_.Pon(sql, Adaptada{a, {}});
+        guardadaEn(adaptaciones_);
         if (a.errorNativo) {
             errores_.Agrega(a.errorNativo, a.errorDescripcion);
             return;

@@ -59,7 +59,7 @@ public:
     void RecargaEsquema();
 
 private:
-    ConexionSQLite() = default;
+    ConexionSQLite();
     struct Ejecucion;
     // Runs a batch; collects the rows of the first statement that returns
     // rows into *resultado when given.
@@ -100,11 +100,26 @@ private:
     QByteArray ruta_;
     bool vigilaArchivo_ = false;
     unsigned long long dispositivo_ = 0, inodo_ = 0;
-    CacheLRU<QString, Preparado> cache_{500};
+    using CachePreparados = CacheLRU<QString, Preparado>;
+    CachePreparados cache_{500};
+    // An adapted batch kept, with where its statements' prepared forms (the
+    // statement, its condition) stand in cache_: a batch sent again reaches
+    // them without looking their long texts up.
+    struct Adaptada {
+        AdaptacionTSQL a;
+        QVector<std::pair<CachePreparados::Marca, CachePreparados::Marca>> marcas;
+    };
     // adapted batches by their T-SQL text (the schema is fixed while open)
-    CacheLRU<QString, AdaptacionTSQL> adaptaciones_{2000};
+    CacheLRU<QString, Adaptada> adaptaciones_{2000};
     // adapted batches with their values as parameters, by the text's form; a
     // form whose values cannot be parameters holds an empty adaptation
-    CacheLRU<QString, AdaptacionTSQL> formas_{2000};
+    CacheLRU<QString, Adaptada> formas_{2000};
     sqlite3_stmt* real_ = nullptr;  // reads a decimal as SQLite reads it written in a statement
+    // A batch's working room (its form, its values, their UTF-8 texts, its
+    // compiled statements), kept from one batch to the next: a posting sends
+    // thousands of batches, and allocating it anew for each cost as much as
+    // binding their values.
+    struct Borrador;
+    std::unique_ptr<Borrador> borrador_;
+    bool borradorEnUso_ = false;
 };

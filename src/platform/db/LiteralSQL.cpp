@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace LiteralSQL {
 QString Dobla(const QString& t) {
@@ -13,13 +14,17 @@ QString Dobla(const QString& t) {
     return r;
 }
 QString Texto(const QString& t) {
-    QString r;
-    r.reserve(t.size() + 2);
-    r += QLatin1Char('\'');
-    // most values hold neither a quote nor a NUL: they go in as they are
-    if (t.contains(QLatin1Char('\'')) || t.contains(QChar(u'\0'))) r += Dobla(t);
-    else r += t;
-    r += QLatin1Char('\'');
+    // most values hold neither a quote nor a NUL: they go in as they are,
+    // written straight into the literal
+    const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] == u'\'' || p[i] == u'\0') return QLatin1Char('\'') + Dobla(t) + QLatin1Char('\'');
+    QString r(n + 2, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(r.data());
+    d[0] = u'\'';
+    if (n) std::memcpy(d + 1, p, size_t(n) * sizeof(char16_t));
+    d[n + 1] = u'\'';
     return r;
 }
 QString Numero(double d) {

@@ -142,7 +142,8 @@ private:
     // The cell's formatting (checked); the grid's own when no cell has any.
     const Formato& formato(int fila, int col) const;
     Formato& formatoMutable(int fila, int col);
-    // Rows and columns of `n` cells, the first `viejas` of each row kept.
+    // `filas` rows of `viejas` cells laid out again as rows of `nuevas`:
+    // each row keeps its first cells, the new ones come empty.
     template <class T>
     static QVector<T> Reparte(const QVector<T>& v, int filas, int viejas, int nuevas);
     void AvisaEstructura();

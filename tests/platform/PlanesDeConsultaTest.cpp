@@ -4,7 +4,7 @@
 // lists, entries, logs). Each path runs for real on the demo database with a
 // stored past; every text it sends is adapted as the connection adapts it and
 // its SQLite program is read for cursors rewound and stepped over a table.
-#include "../../tools/comun/Banco.h"
+#include "../../tools/comun/PosteoBanco.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/ui/Grilla.h"
 #include "query/FrmConsultaSC.h"
@@ -421,34 +421,11 @@ TEST_F(PlanesDeConsulta, LosCaminosDelEmpleadoNoRecorrenTablasQueCrecen) {
     });
 
     // Stock movements of a voucher, with their accounting entry.
-    Sql(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'SI' WHERE CLAVE = 'AsientosXStock'"));
-    Sql(QStringLiteral("UPDATE V_TA_MOTIVOSTOCK SET CUENTACONTABLE = '51101001'"));
-    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '11501001'"));
-    Sql(QStringLiteral("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('ST', 'Stock')"));
-    Sql(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('RM', 'ST')"));
+    for (const QString& s : QString::fromUtf8(kSiembraPosteo).split(QLatin1Char(';'), Qt::SkipEmptyParts)) Sql(s);
     Graba("stock", [&] {
         gPeriodo = 2024;
         Grilla g(QStringLiteral("MSFlexGrid2"));
-        g.SetCols(ColCpte::COLUMNAS_ARTICULOS);
-        g.SetRows(4);
-        for (int r = 1; r <= 3; ++r) {
-            g.SetTextMatrix(r, ColCpte::ARTICULO, ArticuloBanco(r));
-            g.SetTextMatrix(r, ColCpte::DESCRIPCION, QStringLiteral("Línea %1").arg(r));
-            g.SetTextMatrix(r, ColCpte::CANTIDAD, QString::number(r));
-            g.SetTextMatrix(r, ColCpte::UD, QStringLiteral("UN"));
-            for (int c : {ColCpte::AUX_PIDE_SERIE, ColCpte::AUX_PIDE_LOTE, ColCpte::AUX_PIDE_TALLE, ColCpte::AUX_ES_PERECEDERO})
-                g.SetTextMatrix(r, c, QStringLiteral("0"));
-            g.SetTextMatrix(r, ColCpte::COSTO, QStringLiteral("1,5"));
-        }
-        ParametrosStock p;
-        p.TC = QStringLiteral("RM");
-        p.SucNroLetra = QStringLiteral("000100009999R");
-        p.fecha = QStringLiteral("12/03/2024");
-        p.IdDeposito = QStringLiteral("0001");
-        p.IdMotivoStock = QStringLiteral("0002");
-        p.IdTecnico = QStringLiteral("NULL");
-        p.ArtMoneda = QStringLiteral("1");
-        p.ArtCotizacion = 1;
+        ParametrosStock p = PreparaPosteoBanco(g, 3);
         ClsCmnCptes cls;
         StockCpte stock(cls);
         stock.ActualizaStock(g, p);

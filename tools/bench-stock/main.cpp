@@ -6,25 +6,15 @@
 // (recorded in a run of their own) on plain SQLite over an identical
 // database, each statement shape prepared once. Both sides start every
 // round from the same database; the best of RONDAS rounds (5) counts.
-#include "../comun/Banco.h"
+#include "../comun/PosteoBanco.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/db/BaseEmbebida.h"
-#include "platform/ui/Grilla.h"
 #include "startup/Globales.h"
-#include "vouchers/ColumnasCpte.h"
-#include "vouchers/StockCpte.h"
 #include <QElapsedTimer>
 #include <cstdio>
 #include <sqlite3.h>
 
 namespace {
-
-const char* kSiembra =
-    "UPDATE TA_CONFIGURACION SET VALOR = 'SI' WHERE CLAVE = 'AsientosXStock';"
-    "UPDATE V_TA_MOTIVOSTOCK SET CUENTACONTABLE = '51101001';"
-    "UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '11501001';"
-    "INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('ST', 'Stock');"
-    "INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('RM', 'ST');";
 
 bool Siembra(const QString& archivo, int lineas, int historia) {
     QString error;
@@ -37,7 +27,7 @@ bool Siembra(const QString& archivo, int lineas, int historia) {
     const int articulos = std::max(1000, lineas);
     if (!SiembraArticulos(c->Manejador(), articulos) || !SiembraHistoria(c->Manejador(), historia, articulos)) return false;
     char* msg = nullptr;
-    if (sqlite3_exec(c->Manejador(), kSiembra, nullptr, nullptr, &msg) != SQLITE_OK) {
+    if (sqlite3_exec(c->Manejador(), kSiembraPosteo, nullptr, nullptr, &msg) != SQLITE_OK) {
         std::fprintf(stderr, "bench-stock: %s\n", msg);
         return false;
     }
@@ -62,26 +52,7 @@ int main(int argc, char** argv) {
     gPeriodo = 2024;
 
     Grilla g(QStringLiteral("MSFlexGrid2"));
-    g.SetCols(ColCpte::COLUMNAS_ARTICULOS);
-    g.SetRows(lineas + 1);
-    for (int f = 1; f <= lineas; ++f) {
-        g.SetTextMatrix(f, ColCpte::ARTICULO, ArticuloBanco(f - 1));
-        g.SetTextMatrix(f, ColCpte::DESCRIPCION, QStringLiteral("Línea %1").arg(f));
-        g.SetTextMatrix(f, ColCpte::CANTIDAD, QString::number(1 + f % 7));
-        g.SetTextMatrix(f, ColCpte::UD, QStringLiteral("UN"));
-        for (int c : {ColCpte::AUX_PIDE_SERIE, ColCpte::AUX_PIDE_LOTE, ColCpte::AUX_PIDE_TALLE, ColCpte::AUX_ES_PERECEDERO})
-            g.SetTextMatrix(f, c, QStringLiteral("0"));
-        g.SetTextMatrix(f, ColCpte::COSTO, QStringLiteral("1,5"));
-    }
-    ParametrosStock p;
-    p.TC = QStringLiteral("RM");
-    p.SucNroLetra = QStringLiteral("000100009999R");
-    p.fecha = QStringLiteral("12/03/2024");
-    p.IdDeposito = QStringLiteral("0001");
-    p.IdMotivoStock = QStringLiteral("0002");
-    p.IdTecnico = QStringLiteral("NULL");
-    p.ArtMoneda = QStringLiteral("1");
-    p.ArtCotizacion = 1;
+    const ParametrosStock p = PreparaPosteoBanco(g, lineas);
 
     ClsCmnCptes cls;
     StockCpte stock(cls);

@@ -2230,23 +2230,26 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
         copiado = fin;
         literales->push_back(v.mid(ini, fin - ini));
     };
+    // Past the closing `fin` of a literal or a bracketed name opened at
+    // `desde`, a doubled one standing for itself; -1 when it is not closed.
+    const auto Cierra = [&](int desde, char16_t fin) {
+        for (int j = desde + 1; j < n; ++j) {
+            if (v[j] != fin) continue;
+            if (j + 1 < n && v[j + 1] == fin) {
+                ++j;
+                continue;
+            }
+            return j + 1;
+        }
+        return -1;
+    };
     while (i < n) {
         const char16_t c = v[i].unicode();
         const int ini = i;
         if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u',' || c == u';') {
             ++i;
         } else if (c == u'\'') {
-            int j = i + 1;
-            for (;; ++j) {
-                if (j >= n) return false;
-                if (v[j] != QLatin1Char('\'')) continue;
-                if (j + 1 < n && v[j + 1] == QLatin1Char('\'')) {
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-            i = j + 1;
+            if ((i = Cierra(i, u'\'')) < 0) return false;
             valor(Clase::Literal, ini, i);
         } else if (c >= u'0' && c <= u'9') {
             if (c == u'0' && i + 1 < n && (v[i + 1] == QLatin1Char('x') || v[i + 1] == QLatin1Char('X'))) return false;
@@ -2267,17 +2270,7 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
             marca.EsValor(Clase::Palabra, ini, i);
         } else if (c == u'[') {
             // a name ([NUMERO ASIENTO], with ]] for ]): nothing in it is a value
-            int j = i + 1;
-            for (;; ++j) {
-                if (j >= n) return false;
-                if (v[j] != QLatin1Char(']')) continue;
-                if (j + 1 < n && v[j + 1] == QLatin1Char(']')) {
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-            i = j + 1;
+            if ((i = Cierra(i, u']')) < 0) return false;
         } else if (c == u'@') {
             // a variable or an @ADMIN_ name, read as the lexer reads it
             for (++i; i < n && EsCaracterPalabra(v[i]);) ++i;

@@ -1,6 +1,7 @@
 // The program: the requisition window over the database the parameter
 // string names.
 #include "Enlaces.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/RespondedorQt.h"
 #include "requisition/FrmBrisomar.h"
@@ -27,6 +28,7 @@ bool HayPantalla() {
 }
 
 int main(int argc, char* argv[]) {
+    MemoriaProceso::Prepara();
     if (!HayPantalla()) {
         std::fprintf(stderr,
                      "brisomar: no hay pantalla (DISPLAY vacío): la ventana no se puede mostrar. "

@@ -18,8 +18,6 @@
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -669,8 +667,8 @@ void FrmBrisomar::InicializaGrids() {
 }
 
 namespace {
-// A linked voucher: its IdComprobante, fecha and TC, as text.
-using Ligado = std::array<QString, 3>;
+// A linked voucher as the list shows it: TC and IdComprobante, and fecha.
+using Ligado = std::array<QString, 2>;
 
 // Origins compared as the database compares them (case and trailing blanks
 // ignored).
@@ -719,18 +717,49 @@ private:
     QString anterior_;
 };
 
-// The origins as a JSON array (what json_each reads). A blank origin
-// links nothing and is left out, and a run of rows with one origin gives it
-// once.
-QString ListaJson(const QVector<QString>& origenes) {
-    QJsonArray lista;
+// The origins as a JSON array (what json_each reads), and in `lugares`
+// each row's place in it. A blank origin links nothing and is left out
+// (place -1), and a run of rows with one origin gives it once.
+QString ListaJson(const QVector<QString>& origenes, QVector<int>* lugares) {
+    // Written straight out: the origins are short codes, and a JSON array
+    // of thousands of them built value by value costs more than the query.
+    QString r;
+    qsizetype largo = 2;
+    for (const QString& t : origenes) largo += t.size() + 3;
+    r.reserve(largo);
+    r += QLatin1Char('[');
+    lugares->clear();
+    lugares->reserve(origenes.size());
     const QString* anterior = nullptr;
+    int enLista = 0;
     for (const QString& t : origenes) {
-        if (t.trimmed().isEmpty() || (anterior && *anterior == t)) continue;
+        if (t.trimmed().isEmpty()) {
+            lugares->append(-1);
+            continue;
+        }
+        if (anterior && *anterior == t) {
+            lugares->append(enLista - 1);
+            continue;
+        }
+        lugares->append(enLista++);
+        if (anterior) r += QLatin1Char(',');
         anterior = &t;
-        lista.append(t);
+        r += QLatin1Char('"');
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u == u'"' || u == u'\\') {
+                r += QLatin1Char('\\');
+                r += c;
+            } else if (u < 0x20) {
+                r += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+            } else {
+                r += c;
+            }
+        }
+        r += QLatin1Char('"');
     }
-    return QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact));
+    r += QLatin1Char(']');
+    return r;
 }
 
 std::optional<EstadoBase> EstadoBaseEmbebida() {
@@ -832,35 +861,41 @@ void FrmBrisomar::CargaPendientes() {
     // that refers to no order).
     TextoDeColumna textoLigado;
     const auto leeLigado = [&](Recordset& r) -> Ligado {
-        return {f.ValorNoNulo(r.Fields(QStringLiteral("IdComprobante"))).Texto(),
-                textoLigado(r.Fields(QStringLiteral("fecha"))),
-                f.ValorNoNulo(r.Fields(QStringLiteral("TC"))).Texto()};
+        return {f.ValorNoNulo(r.Fields(QStringLiteral("TC"))).Texto() +
+                    f.ValorNoNulo(r.Fields(QStringLiteral("IdComprobante"))).Texto(),
+                textoLigado(r.Fields(QStringLiteral("fecha")))};
     };
-    std::map<QByteArray, Ligado, MenorTSQL> ligados;
     const bool hayOrigen = std::any_of(origenes.cbegin(), origenes.cend(), [](const QString& o) { return !o.trimmed().isEmpty(); });
     const bool todosALaVez = hayOrigen && EsEmbebida();
+    // The embedded file reads them all at once. The origins go as one list
+    // (a JSON array, one literal) of those the rows show, and each voucher
+    // comes back with the place in the list of the origin it refers to; of
+    // an origin's vouchers the one stored first (lowest ID) is the one its
+    // own query would give first. An empty origin links nothing and is not
+    // asked for.
+    QVector<int> lugares;       // per row: its origin's place in the list, or -1
+    QVector<Ligado> porLugar;   // per place: its linked voucher
+    QVector<qint64> idPorLugar; // per place: that voucher's ID, or -1 while none
     if (todosALaVez) {
-        // The embedded file reads them all at once: the vouchers of every
-        // listed origin in storage order (ID), so the first one met for an
-        // origin is the one its own query would give first. The origins go
-        // as one list (a JSON array, one literal) of those the rows show; an
-        // empty one links nothing and is not asked for.
-        const QString lista = LiteralSQL::Texto(ListaJson(origenes));
+        const QString lista = LiteralSQL::Texto(ListaJson(origenes, &lugares));
         QString sqlLigados;
         sqlLigados.reserve(lista.size() + 200);
-        sqlLigados += QLatin1String("select v_mv_cpte.ID, v_mv_cpte.NROORDENDETRABAJO, v_mv_cpte.IdComprobante, "
-                                    "v_mv_cpte.fecha, v_mv_cpte.TC from v_mv_cpte where nroordendetrabajo in (select "
-                                    "value from json_each(");
+        sqlLigados += QLatin1String("select lista.[key] AS Lugar, v_mv_cpte.ID, v_mv_cpte.IdComprobante, "
+                                    "v_mv_cpte.fecha, v_mv_cpte.TC from json_each(");
         sqlLigados += lista;
-        sqlLigados += QLatin1String(")) order by v_mv_cpte.ID");
+        sqlLigados += QLatin1String(") lista inner join v_mv_cpte on v_mv_cpte.nroordendetrabajo = lista.value");
+        const int enLista = lugares.isEmpty() ? 0 : *std::max_element(lugares.cbegin(), lugares.cend()) + 1;
+        porLugar.resize(enLista);
+        idPorLugar.fill(-1, enLista);
         d.AbreRecordset(sqlLigados, rsCpte, nullptr, 0, 1);
         try {
             for (; !rsCpte.Eof(); rsCpte.MoveNext()) {
-                // a later voucher of an origin already met is not the linked one
-                QByteArray clave = f.ValorNoNulo(rsCpte.Fields(QStringLiteral("nroordendetrabajo"))).Texto().toUtf8();
-                const auto e = ligados.lower_bound(clave);
-                if (e == ligados.end() || ligados.key_comp()(clave, e->first))
-                    ligados.emplace_hint(e, std::move(clave), leeLigado(rsCpte));
+                // the place and the ID are the first two columns
+                const qint64 lugar = rsCpte.Fields(0).ComoEntero(), id = rsCpte.Fields(1).ComoEntero();
+                if (lugar < 0 || lugar >= enLista) continue;
+                if (idPorLugar[lugar] >= 0 && idPorLugar[lugar] < id) continue;
+                idPorLugar[lugar] = id;
+                porLugar[lugar] = leeLigado(rsCpte);
             }
         } catch (...) {
             if (rsCpte.Abierto()) d.CierraRecordset(rsCpte);
@@ -871,12 +906,12 @@ void FrmBrisomar::CargaPendientes() {
     std::map<QByteArray, Ligado, MenorTSQL> leidosUnoAUno;
     for (int i = 0; i < filas.size(); ++i) {
         const QString& origen = origenes[i];
-        if (origen.trimmed().isEmpty()) continue;
         const Ligado* ligado = nullptr;
         if (todosALaVez) {
-            auto e = ligados.find(origen.toUtf8());
-            if (e != ligados.end()) ligado = &e->second;
+            const int lugar = lugares[i];
+            if (lugar >= 0 && idPorLugar[lugar] >= 0) ligado = &porLugar[lugar];
         } else {
+            if (origen.trimmed().isEmpty()) continue;
             const QByteArray clave = origen.toUtf8();
             auto e = leidosUnoAUno.find(clave);
             if (e == leidosUnoAUno.end()) {
@@ -890,7 +925,7 @@ void FrmBrisomar::CargaPendientes() {
             ligado = &e->second;
         }
         if (!ligado) continue;
-        filas[i][4] = (*ligado)[2] + (*ligado)[0];
+        filas[i][4] = (*ligado)[0];
         filas[i][5] = (*ligado)[1];
     }
     LlenaPendientes(filas);

@@ -601,7 +601,12 @@ bool FrmBrisomar::AsignaNroComprobante() {
             // Only numbers of the sequence's own shape: one typed by hand or
             // by another program ("0001ZZZZZZZZX") sorts above them all and
             // would hold the proposal at a number already taken.
-            QStringLiteral(" and NroSolicitud like ") + LiteralSQL::Texto(PatronNumeroSolicitud()),
+            QStringLiteral(" and NroSolicitud like ") + LiteralSQL::Texto(PatronNumeroSolicitud()) +
+            // Those numbers all lie between these two, so the highest is
+            // sought in the number's index instead of being reached by
+            // passing every number of the branches that sort above.
+            QStringLiteral(" and NroSolicitud >= ") + LiteralSQL::Texto(sucursal + QStringLiteral("00000000")) +
+            QStringLiteral(" and NroSolicitud <= ") + LiteralSQL::Texto(sucursal + QStringLiteral("99999999Z")),
         rs, nullptr, 0, 1);
     long long siguiente = 1;
     if (!rs.Eof()) {

@@ -474,6 +474,19 @@ TEST_F(PlanesDeConsulta, LosCaminosDelEmpleadoNoRecorrenTablasQueCrecen) {
         ASSERT_TRUE(cn) << error.toStdString();
         const QStringList faltas = Revisa(*cn, textos);
         EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+        // The new number's MAX seeks its own branch's numbers in the
+        // number's index: it does not walk back over those of the branches
+        // that sort above (its plan is a SEARCH either way).
+        int maximos = 0;
+        for (const TextoGrabado& t : textos) {
+            if (t.camino != QLatin1String("GRABAR") || !t.tsql.contains(QLatin1String("max(NroSolicitud)"))) continue;
+            for (const QString& sql : SentenciasSQLite(t.tsql, cn->Esquema(), PrefijoAdmin(cn->Manejador()))) {
+                ++maximos;
+                EXPECT_TRUE(Plan(cn->Manejador(), sql).contains(QLatin1String("(NROSOLICITUD>? AND NROSOLICITUD<?)")))
+                    << Plan(cn->Manejador(), sql).toStdString();
+            }
+        }
+        EXPECT_GT(maximos, 0);
     }
 }
 

@@ -68,9 +68,11 @@ bool EsHex(QChar c) {
 }
 
 // End (exclusive) of a run delimited by `cierre`, where a doubled `cierre`
-// stands for itself; `i` is at the opening character. Unterminated: the end.
-int FinDelimitado(QStringView s, int i, QChar cierre) {
+// stands for itself; `i` is at the opening character. Unterminated: the end,
+// and *cerrado (when given) false.
+int FinDelimitado(QStringView s, int i, QChar cierre, bool* cerrado = nullptr) {
     const int n = int(s.size());
+    if (cerrado) *cerrado = true;
     for (int j = i + 1; j < n; ++j) {
         if (s[j] != cierre) continue;
         if (j + 1 < n && s[j + 1] == cierre) {
@@ -79,6 +81,7 @@ int FinDelimitado(QStringView s, int i, QChar cierre) {
         }
         return j + 1;
     }
+    if (cerrado) *cerrado = false;
     return n;
 }
 
@@ -2231,17 +2234,11 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
         literales->push_back(v.mid(ini, fin - ini));
     };
     // Past the closing `fin` of a literal or a bracketed name opened at
-    // `desde`, a doubled one standing for itself; -1 when it is not closed.
+    // `desde`; -1 when it is not closed.
     const auto Cierra = [&](int desde, char16_t fin) {
-        for (int j = desde + 1; j < n; ++j) {
-            if (v[j] != fin) continue;
-            if (j + 1 < n && v[j + 1] == fin) {
-                ++j;
-                continue;
-            }
-            return j + 1;
-        }
-        return -1;
+        bool cerrado = false;
+        const int hasta = FinDelimitado(v, desde, QChar(fin), &cerrado);
+        return cerrado ? hasta : -1;
     };
     while (i < n) {
         const char16_t c = v[i].unicode();

@@ -867,7 +867,6 @@ void RegistraFuncionesTSQL(sqlite3* db) {
 
 // ---- connection ------------------------------------------------------------
 
-
 std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear, int esperaSegundos) {
     auto falla = [&](const QString& por) {
         if (error) *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, por);

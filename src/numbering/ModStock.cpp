@@ -239,25 +239,49 @@ double ConvierteCantidadInversa(const QString& IdArticulo, const QString& Unidad
     return Valor::Moneda(resultado).ComoDoble();
 }
 
+namespace {
+QString SentenciaReserva(const QString& IdArticulo) {
+    return QStringLiteral("SELECT sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
+                          "Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = '") +
+           Articulo25(IdArticulo) + QStringLiteral("' and estado = 0 and finalizada = 0 ");
+}
+}  // namespace
+
 qint32 ControStockBrsmReseva(const QString& IdArticulo) {
     if (RecortaBlancos(IdArticulo).isEmpty()) return 0;
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& f = gFunciones();
     qint32 reservado = 0;
     Recordset rs;
+    const QString sql = SentenciaReserva(IdArticulo);
+    // a bulk load may have read it ahead: the same statement's result
+    bool anticipada = false, hayFila = false;
+    Valor cant;
     CorrePasos({
         [&] {
-            d.AbreRecordset(QStringLiteral("SELECT sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
-                                           "Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = '") +
-                                Articulo25(IdArticulo) + QStringLiteral("' and estado = 0 and finalizada = 0 "),
-                            rs, nullptr, 0, 1);
+            anticipada = ReservasAnticipadas::Toma(sql, &hayFila, &cant);
+            if (!anticipada) d.AbreRecordset(sql, rs, nullptr, 0, 1);
         },
         [&] {
-            if (!rs.Bof()) reservado = EnteroPar32(f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cant")))));
+            if (anticipada) {
+                if (hayFila) reservado = EnteroPar32(f.TextoADoble(f.ValorNoNulo(cant)));
+            } else if (!rs.Bof()) {
+                reservado = EnteroPar32(f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cant")))));
+            }
         },
-        [&] { d.CierraRecordset(rs); },
+        [&] {
+            if (!anticipada) d.CierraRecordset(rs);
+        },
     }, ReportaA(QStringLiteral("ControStockBrsmReseva")));
     return reservado;
+}
+
+std::unique_ptr<ReservasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos) {
+    QStringList sentencias;
+    sentencias.reserve(articulos.size());
+    for (const QString& a : articulos)
+        if (!RecortaBlancos(a).isEmpty()) sentencias << SentenciaReserva(a);
+    return std::make_unique<ReservasAnticipadas>(sentencias, QStringLiteral("Cant"));
 }
 
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock) {

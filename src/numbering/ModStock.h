@@ -2,8 +2,11 @@
 // The stock module: stock-movement numbers, the lots and inputs of an
 // article, its units and unit equivalences, quantity conversions, stock
 // balances and the quantity reserved by open requisitions.
+#include "ReservasAnticipadas.h"
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <memory>
 
 class Grilla;
 
@@ -56,6 +59,11 @@ double ConvierteCantidadInversa(const QString& IdArticulo, const QString& Unidad
 // The quantity of the article held by accepted lines of unfinished
 // requisitions, as a whole number.
 qint32 ControStockBrsmReseva(const QString& IdArticulo);
+
+// Reads ahead, while the returned object lives, the reserved quantities of
+// the articles a bulk load is about to feed, in that order (see
+// ReservasAnticipadas): ControStockBrsmReseva then takes them.
+std::unique_ptr<ReservasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos);
 
 // The stock of the article in the unit, in the deposit (a blank deposit:
 // all deposits). A blank article leaves `Stock` as it was.

@@ -5,6 +5,7 @@
 // load runs.
 #include "EntornoSolicitud.h"
 #include "lookup/FrmConsComprobantes.h"
+#include "numbering/ModStock.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
@@ -17,6 +18,7 @@
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
 #include <QApplication>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -168,6 +170,37 @@ TEST_F(CargaLineas, PresupuestosDeLaOrden) {
             EXPECT_EQ(respuestas.Cajas()[0].titulo, QStringLiteral("Aviso al operador!"));
         }
     }
+}
+
+// Each line of a loaded order shows its article's reserve as its own
+// statement gives it when the line comes in: what another connection commits
+// while the lines come in counts from the next line on.
+TEST_F(CargaLineas, LaReservaDeCadaLineaCuentaLoGrabadoDuranteLaCarga) {
+    ASSERT_NE(dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual()), nullptr);
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO, FINALIZADA) VALUES ('000900000001X', "
+                       "'OTRO', '   1', 0)"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, SECUENCIA, IDARTICULO, CANTIDAD, ESTADO) VALUES "
+                       "('000900000001X', 1, 'TOR840', 5, 0), ('000900000001X', 2, 'TUE8', 2, 0)"));
+    const auto reserva = [&](const QString& articulo) { return QString::number(ControStockBrsmReseva(articulo)); };
+    const QString tor840 = reserva(QStringLiteral("TOR840")), tue8 = reserva(QStringLiteral("TUE8"));
+    auto otra = base.OtraConexion();
+    int vistas = 0;
+    cartel.durante = [&] {
+        if (++vistas != 1) return;
+        // time for the order's reserves to be read ahead, before the commit
+        QThread::msleep(300);
+        otra->EjecutaLote(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, SECUENCIA, IDARTICULO, CANTIDAD, "
+                                             "ESTADO) VALUES ('000900000001X', 3, 'TUE8', 7, 0)"));
+    };
+    Elige(QStringLiteral("OT"), kOT245);
+    f->cmdCargarTomaPedido_Click();
+    ASSERT_EQ(Lineas().size(), 5);
+    Grilla& g = f->MSFlexGrid2;
+    EXPECT_EQ(g.TextMatrix(1, Col::Articulo), QStringLiteral("TOR840"));
+    EXPECT_EQ(g.TextMatrix(1, Col::Reserva), tor840);
+    EXPECT_EQ(g.TextMatrix(2, Col::Articulo), QStringLiteral("TUE8"));
+    EXPECT_EQ(g.TextMatrix(2, Col::Reserva), QString::number(tue8.toInt() + 7));
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g.TextMatrix(r, Col::Reserva), reserva(g.TextMatrix(r, Col::Articulo))) << r;
 }
 
 TEST_F(CargaLineas, OrdenesSinNadaQueCargarYPickerCerrado) {

@@ -253,35 +253,22 @@ qint32 ControStockBrsmReseva(const QString& IdArticulo) {
     KelvaraFunciones& f = gFunciones();
     qint32 reservado = 0;
     Recordset rs;
-    const QString sql = SentenciaReserva(IdArticulo);
-    // a bulk load may have read it ahead: the same statement's result
-    bool anticipada = false, hayFila = false;
-    Valor cant;
     CorrePasos({
+        [&] { d.AbreRecordset(SentenciaReserva(IdArticulo), rs, nullptr, 0, 1); },
         [&] {
-            anticipada = ReservasAnticipadas::Toma(sql, &hayFila, &cant);
-            if (!anticipada) d.AbreRecordset(sql, rs, nullptr, 0, 1);
+            if (!rs.Bof()) reservado = EnteroPar32(f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cant")))));
         },
-        [&] {
-            if (anticipada) {
-                if (hayFila) reservado = EnteroPar32(f.TextoADoble(f.ValorNoNulo(cant)));
-            } else if (!rs.Bof()) {
-                reservado = EnteroPar32(f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cant")))));
-            }
-        },
-        [&] {
-            if (!anticipada) d.CierraRecordset(rs);
-        },
+        [&] { d.CierraRecordset(rs); },
     }, ReportaA(QStringLiteral("ControStockBrsmReseva")));
     return reservado;
 }
 
-std::unique_ptr<ReservasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos) {
+std::unique_ptr<LecturasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos) {
     QStringList sentencias;
     sentencias.reserve(articulos.size());
     for (const QString& a : articulos)
         if (!RecortaBlancos(a).isEmpty()) sentencias << SentenciaReserva(a);
-    return std::make_unique<ReservasAnticipadas>(sentencias, QStringLiteral("Cant"));
+    return std::make_unique<LecturasAnticipadas>(gDatos().ConexionActual(), sentencias);
 }
 
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock) {

@@ -2,7 +2,7 @@
 // The stock module: stock-movement numbers, the lots and inputs of an
 // article, its units and unit equivalences, quantity conversions, stock
 // balances and the quantity reserved by open requisitions.
-#include "ReservasAnticipadas.h"
+#include "platform/db/LecturasAnticipadas.h"
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -62,8 +62,8 @@ qint32 ControStockBrsmReseva(const QString& IdArticulo);
 
 // Reads ahead, while the returned object lives, the reserved quantities of
 // the articles a bulk load is about to feed, in that order (see
-// ReservasAnticipadas): ControStockBrsmReseva then takes them.
-std::unique_ptr<ReservasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos);
+// LecturasAnticipadas): ControStockBrsmReseva then takes them.
+std::unique_ptr<LecturasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos);
 
 // The stock of the article in the unit, in the deposit (a blank deposit:
 // all deposits). A blank article leaves `Stock` as it was.

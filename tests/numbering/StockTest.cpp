@@ -172,10 +172,11 @@ TEST_F(Stock, ReservasLeidasPorAdelantado) {
         EXPECT_EQ(ControStockBrsmReseva("TOR840"), 4);
         EXPECT_EQ(ControStockBrsmReseva("ELE25"), 2);  // 2.5 halves to even
         EXPECT_EQ(ControStockBrsmReseva("NOEXISTE"), 0);
-        EXPECT_EQ(ControStockBrsmReseva("TOR840"), 4);
         EXPECT_TRUE(traza.Sentencias().isEmpty()) << traza.Sentencias().join('\n').toStdString();
-        EXPECT_EQ(ControStockBrsmReseva("SINUD"), 0);  // not read ahead: its own statement
-        EXPECT_EQ(traza.Sentencias().size(), 1);
+        // a result is taken once; an article not read ahead: its own statement
+        EXPECT_EQ(ControStockBrsmReseva("TOR840"), 4);
+        EXPECT_EQ(ControStockBrsmReseva("SINUD"), 0);
+        EXPECT_EQ(traza.Sentencias().size(), 2);
     }
     {
         // Another connection commits; the line's other reads come first.

@@ -1,4 +1,5 @@
 #include "KelvaraDatos.h"
+#include "LecturasAnticipadas.h"
 #include "ConexionOdbc.h"
 #include "ConexionSQLite.h"
 #include "LiteralSQL.h"
@@ -116,6 +117,13 @@ void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* 
     ConexionBD& c = cn ? *cn : *cn_;
     rs.Close();
     const bool actualizable = cursor != 0 && bloqueo != 1;
+    // a read a load or a start read ahead, while still valid
+    if (!actualizable) {
+        if (std::shared_ptr<ResultadoBD> r = LecturasAnticipadas::Toma(sql, &c)) {
+            rs.Asocia(std::move(r), &c);
+            return;
+        }
+    }
     rs.Asocia(c.Abre(sql, actualizable), &c);
 }
 

@@ -1,6 +1,5 @@
-#include "ReservasAnticipadas.h"
-#include "platform/db/ConexionSQLite.h"
-#include "startup/Globales.h"
+#include "LecturasAnticipadas.h"
+#include "ConexionSQLite.h"
 #include <QHash>
 #include <QVector>
 #include <chrono>
@@ -20,8 +19,6 @@ struct Huella {
     qint64 cambios = 0;
     bool operator==(const Huella& o) const { return version == o.version && cambios == o.cambios; }
 };
-
-ConexionSQLite* Embebida() { return dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual()); }
 
 // None while a transaction is open: what it wrote is not what another
 // connection reads. `alDia` first makes the connection look at the file
@@ -45,24 +42,22 @@ std::optional<Huella> HuellaDe(ConexionSQLite* c, bool alDia) {
 
 }  // namespace
 
-struct ReservasAnticipadas::Estado {
-    enum Fase : char { Pendiente, EnCurso, Leida, Fallida, DelLlamador };
+struct LecturasAnticipadas::Estado {
+    enum Fase : char { Pendiente, EnCurso, Leida, Fallida, DelLlamador, Tomada };
     std::mutex m;
     std::condition_variable cv;
     // fixed before the thread starts
     QStringList textos;
     QHash<QString, int> indice;
-    QString campo;
     ConexionSQLite* principal = nullptr;
     Huella huella;
     // under m
     QVector<Fase> fase;
-    QVector<bool> hayFila;
-    QVector<Valor> valor;
+    QVector<std::shared_ptr<ResultadoBD>> resultado;
     bool detener = false;
     bool terminada = false;     // the thread has ended its reading
     sqlite3* lector = nullptr;  // the reading connection, while open
-    // the window's thread alone
+    // the main thread alone
     bool abandonada = false;
     std::thread hilo;
     Estado* previa = nullptr;
@@ -89,27 +84,16 @@ struct ReservasAnticipadas::Estado {
                 if (e->fase[i] != Pendiente) continue;
                 e->fase[i] = EnCurso;
             }
-            bool leida = true, fila = false;
-            Valor v;
+            std::shared_ptr<ResultadoBD> r;
             try {
-                const std::shared_ptr<ResultadoBD> r = c->Abre(e->textos.at(i), false);
-                if (r && !r->filas.isEmpty()) {
-                    fila = true;
-                    // by name without regard to case, the first of equal names
-                    int col = -1;
-                    for (int k = 0; k < r->columnas.size() && col < 0; ++k)
-                        if (r->columnas[k].compare(e->campo, Qt::CaseInsensitive) == 0) col = k;
-                    if (col >= 0) v = r->Campo(0, col);
-                    else leida = false;  // the line's own read reports it
-                }
+                r = c->Abre(e->textos.at(i), false);
             } catch (...) {
-                leida = false;
+                r.reset();  // the open that asks for it reports the failure
             }
             {
                 std::lock_guard<std::mutex> l(e->m);
-                e->fase[i] = leida ? Leida : Fallida;
-                e->hayFila[i] = fila;
-                e->valor[i] = v;
+                e->fase[i] = r ? Leida : Fallida;
+                e->resultado[i] = std::move(r);
             }
             e->cv.notify_all();
         }
@@ -126,15 +110,15 @@ struct ReservasAnticipadas::Estado {
 };
 
 namespace {
-ReservasAnticipadas::Estado* gActiva = nullptr;
+LecturasAnticipadas::Estado* gActiva = nullptr;
 }
 
-ReservasAnticipadas::ReservasAnticipadas(const QStringList& sentencias, const QString& campo)
+LecturasAnticipadas::LecturasAnticipadas(ConexionBD* principal, const QStringList& sentencias)
     : e_(std::make_shared<Estado>()) {
     e_->previa = gActiva;
     gActiva = e_.get();
     e_->abandonada = true;
-    ConexionSQLite* c = Embebida();
+    auto* c = dynamic_cast<ConexionSQLite*>(principal);
     const std::optional<Huella> h = HuellaDe(c, true);
     if (!h) return;
     const char* archivo = sqlite3_db_filename(c->Manejador(), "main");
@@ -146,65 +130,60 @@ ReservasAnticipadas::ReservasAnticipadas(const QStringList& sentencias, const QS
         e_->textos << s;
     }
     if (e_->textos.isEmpty()) return;
-    e_->campo = campo;
     e_->principal = c;
     e_->huella = *h;
     e_->fase.fill(Estado::Pendiente, e_->textos.size());
-    e_->hayFila.fill(false, e_->textos.size());
-    e_->valor.resize(e_->textos.size());
+    e_->resultado.resize(e_->textos.size());
     try {
         e_->hilo = std::thread(&Estado::Lee, e_, QString::fromUtf8(archivo));
         e_->abandonada = false;
     } catch (const std::system_error&) {
-        // no thread: every line reads its own
+        // no thread: every open reads its own
     }
 }
 
-ReservasAnticipadas::~ReservasAnticipadas() {
+LecturasAnticipadas::~LecturasAnticipadas() {
     e_->Detiene();
     if (e_->hilo.joinable()) e_->hilo.join();
     if (gActiva == e_.get()) gActiva = e_->previa;
 }
 
-bool ReservasAnticipadas::Activa() const { return !e_->abandonada; }
+bool LecturasAnticipadas::Activa() const { return !e_->abandonada; }
 
-bool ReservasAnticipadas::Espera(int ms) const {
+bool LecturasAnticipadas::Espera(int ms) const {
     if (!e_->hilo.joinable()) return true;
     std::unique_lock<std::mutex> l(e_->m);
     return e_->cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return e_->terminada; });
 }
 
-bool ReservasAnticipadas::Toma(const QString& sentencia, bool* hayFila, Valor* valor) {
+std::shared_ptr<ResultadoBD> LecturasAnticipadas::Toma(const QString& sentencia, ConexionBD* principal) {
     Estado* e = gActiva;
-    if (!e || e->abandonada) return false;
+    if (!e || e->abandonada || principal != e->principal) return nullptr;
     const auto k = e->indice.constFind(sentencia);
-    if (k == e->indice.cend()) return false;
+    if (k == e->indice.cend()) return nullptr;
     const int i = *k;
-    bool fila = false;
-    Valor v;
+    std::shared_ptr<ResultadoBD> r;
     {
         std::unique_lock<std::mutex> l(e->m);
         if (e->fase[i] == Estado::Pendiente) {
-            // not reached yet: the line reads it, the thread passes it over
+            // not reached yet: the caller reads it, the thread passes it over
             e->fase[i] = Estado::DelLlamador;
-            return false;
+            return nullptr;
         }
         e->cv.wait(l, [&] { return e->fase[i] != Estado::EnCurso; });
-        if (e->fase[i] != Estado::Leida) return false;
-        fila = e->hayFila[i];
-        v = e->valor[i];
+        if (e->fase[i] != Estado::Leida) return nullptr;
+        e->fase[i] = Estado::Tomada;
+        r = std::move(e->resultado[i]);
     }
     // Read while nothing was written since the reading began, up to the
-    // connection's last statement (the line's other reads): as the line's
-    // own statement would have read. Anything written ends the reading ahead.
-    ConexionSQLite* c = Embebida();
-    const std::optional<Huella> h = HuellaDe(c, false);
-    if (c != e->principal || !h || !(*h == e->huella)) {
+    // connection's last statement (a load's or a start's other reads): as
+    // the caller's own statement would have read. Anything written ends the
+    // reading ahead.
+    const std::optional<Huella> h = HuellaDe(e->principal, false);
+    if (!h || !(*h == e->huella)) {
         e->abandonada = true;
         e->Detiene();
-        return false;
+        return nullptr;
     }
-    *hayFila = fila;
-    *valor = v;
-    return true;
+    return r;
 }

@@ -117,7 +117,7 @@ void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* 
     ConexionBD& c = cn ? *cn : *cn_;
     rs.Close();
     const bool actualizable = cursor != 0 && bloqueo != 1;
-    // a read a load or a start read ahead, while still valid
+    // a read a bulk load read ahead, while still valid
     if (!actualizable) {
         if (std::shared_ptr<ResultadoBD> r = LecturasAnticipadas::Toma(sql, &c)) {
             rs.Asocia(std::move(r), &c);

@@ -176,7 +176,7 @@ std::shared_ptr<ResultadoBD> LecturasAnticipadas::Toma(const QString& sentencia,
         r = std::move(e->resultado[i]);
     }
     // Read while nothing was written since the reading began, up to the
-    // connection's last statement (a load's or a start's other reads): as
+    // connection's last statement (the load's other reads of the line): as
     // the caller's own statement would have read. Anything written ends the
     // reading ahead.
     const std::optional<Huella> h = HuellaDe(e->principal, false);

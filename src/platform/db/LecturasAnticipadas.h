@@ -1,9 +1,9 @@
 #pragma once
 // Reads read ahead on a connection of their own.
 //
-// A bulk load or a start knows statements it is about to open: on a store
-// room with years of requisitions they are most of its database time. While
-// the program goes on, a thread of its own, on a connection of its own to the
+// A bulk load knows statements it is about to open: on a store room with
+// years of requisitions they are most of its database time. While the load
+// goes on, a thread of its own, on a connection of its own to the
 // same embedded file, runs them in their order. The data object's read-only
 // open of one of those texts takes the result read ahead only while nothing
 // was written to the database since the reading began (no other connection

@@ -609,3 +609,29 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values become parameters in the order they are written, each a bare ?,
+// which SQLite numbers in passing: a numbered one is looked up among all
+// those before it, which made a text of many thousand values quadratic.
+TEST(AdaptadorTSQL, ValoresComoParametrosEnOrden) {
+    const struct {
+        const char* texto;
+        const char* sql;
+    } casos[] = {
+        {"SELECT TOP 2 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO > 'B' AND DESCRIPCION <> 'x'",
+         "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO > ? COLLATE TSQLCI AND DESCRIPCION <> ? COLLATE TSQLCI "
+         "LIMIT 2"},
+        {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A', 'a'), ('B', 'b')",
+         "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES (?, ?), (?, ?)"},
+    };
+    for (const auto& c : casos) {
+        const AdaptacionTSQL a = AdaptaTSQL(QString::fromUtf8(c.texto), Esquema(), {}, true);
+        ASSERT_TRUE(a.parametrizada) << c.texto;
+        ASSERT_EQ(a.sentencias.size(), 1) << c.texto;
+        EXPECT_EQ(a.sentencias[0].sql, QString::fromUtf8(c.sql));
+    }
+}
+
+}  // namespace

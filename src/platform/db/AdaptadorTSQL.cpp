@@ -696,6 +696,7 @@ public:
             std::memcpy(d, x.utf16(), size_t(x.size()) * sizeof(char16_t));
             d += x.size();
         };
+        int mayor = 0;  // the highest parameter written
         for (int j = 0; j < n; ++j) {
             const Tk& k = t[j];
             if (k.quitado) continue;
@@ -706,12 +707,21 @@ public:
             }
             pega(k.antes);
             if (parametriza && k.literal >= 0 && (k.clase == Clase::Literal || k.clase == Clase::Numero)) {
-                char16_t num[16];
-                int m = 0;
-                num[m++] = u'?';
-                const QString digitos = QString::number(k.literal + 1);
-                for (const QChar c : digitos) num[m++] = c.unicode();
-                pega(QStringView(num, m));
+                // A bare ? is the parameter after the highest one so far:
+                // SQLite looks each numbered one up among those before it,
+                // which a text of many thousand values made quadratic.
+                const int numero = k.literal + 1;
+                if (numero == mayor + 1) {
+                    pega(u"?");
+                } else {
+                    char16_t num[16];
+                    int m = 0;
+                    num[m++] = u'?';
+                    const QString digitos = QString::number(numero);
+                    for (const QChar c : digitos) num[m++] = c.unicode();
+                    pega(QStringView(num, m));
+                }
+                mayor = std::max(mayor, numero);
             } else {
                 pega(k.Salida());
             }

@@ -780,33 +780,49 @@ std::optional<EstadoBase> EstadoBaseEmbebida() {
 }
 }  // namespace
 
+QString FrmBrisomar::SentenciaPendientes(bool embebida) const {
+    const bool todos = gDatos().EsAdministrador();
+    QString sql = QStringLiteral("SELECT ") + CamposSolicitud +
+                  QStringLiteral(",BRISOMARDET.CPTEORIGEN, MODO FROM BRISOMAR INNER JOIN BRISOMARDET ON BRISOMAR.NROSOLICITUD = "
+                                 "BRISOMARDET.NROSOLICITUD WHERE ");
+    if (todos)
+        sql += QStringLiteral("UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
+               QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null))  ");
+    else
+        sql += QStringLiteral(" UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
+               QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null)) "
+                              "AND (BRISOMAR.USUARIO = ") +
+               LiteralSQL::Texto(gUsuario) + QStringLiteral(") ");
+    // The embedded file groups by the requisition and the origin alone. The
+    // requisition's other columns are those of its one row (the number is
+    // its key, compared as the join compares it), so the groups and what
+    // they show are the same; and the rows, grouped in the number's and the
+    // origin's order, are in the order the statement below leaves them
+    // (sorting by the number keeps the grouping's order among the rows of
+    // one requisition). SQLite then reads them in its indexes' order
+    // without grouping by ten columns and sorting them again.
+    if (embebida)
+        sql += QStringLiteral("GROUP BY BRISOMAR.NROSOLICITUD, BRISOMARDET.CPTEORIGEN ORDER BY BRISOMAR.NROSOLICITUD, "
+                              "BRISOMARDET.CPTEORIGEN");
+    else if (todos)
+        sql += QStringLiteral("GROUP BY BRISOMARDET.cpteorigen, BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA, "
+                              "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
+                              "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD ");
+    else
+        sql += QStringLiteral("GROUP BY BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA,BRISOMARDET.cpteorigen, "
+                              "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
+                              "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD");
+    return sql;
+}
+
 void FrmBrisomar::CargaPendientes() {
     KelvaraDatos& d = gDatos();
     const bool todos = d.EsAdministrador();
     // The caption names the user whose requisitions are listed.
     LblSol = todos ? QStringLiteral("Solicitudes de Compras Pendientes (de Todos los Usuarios)")
                    : QStringLiteral("Solicitudes de Compras Pendientes (del usuario: ") + gUsuario + QStringLiteral(")");
-    QString sql;
-    if (todos)
-        sql = QStringLiteral("SELECT ") + CamposSolicitud +
-              QStringLiteral(",BRISOMARDET.CPTEORIGEN, MODO FROM BRISOMAR INNER JOIN BRISOMARDET ON BRISOMAR.NROSOLICITUD = "
-                             "BRISOMARDET.NROSOLICITUD WHERE UNEGOCIO =") +
-              LiteralSQL::Texto(gUNegocio) +
-              QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null))  "
-                             "GROUP BY BRISOMARDET.cpteorigen, BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA, "
-                             "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
-                             "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD ");
-    else
-        sql = QStringLiteral("SELECT ") + CamposSolicitud +
-              QStringLiteral(",BRISOMARDET.CPTEORIGEN, MODO FROM BRISOMAR INNER JOIN BRISOMARDET ON BRISOMAR.NROSOLICITUD = "
-                             "BRISOMARDET.NROSOLICITUD WHERE  UNEGOCIO =") +
-              LiteralSQL::Texto(gUNegocio) +
-              QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null)) "
-                             "AND (BRISOMAR.USUARIO = ") +
-              LiteralSQL::Texto(gUsuario) +
-              QStringLiteral(") GROUP BY BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA,BRISOMARDET.cpteorigen, "
-                             "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
-                             "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD");
+    const bool embebida = EsEmbebida();
+    const QString sql = SentenciaPendientes(embebida);
     // Nothing changed in the database since the last read of this same
     // list (a NUEVO, a cancellation): the rows are the ones read then.
     const std::optional<EstadoBase> estado = EstadoBaseEmbebida();
@@ -871,7 +887,7 @@ void FrmBrisomar::CargaPendientes() {
                 textoLigado(r.Fields(QStringLiteral("fecha")))};
     };
     const bool hayOrigen = std::any_of(origenes.cbegin(), origenes.cend(), [](const QString& o) { return !o.trimmed().isEmpty(); });
-    const bool todosALaVez = hayOrigen && EsEmbebida();
+    const bool todosALaVez = hayOrigen && embebida;
     // The embedded file reads them all at once. The origins go as one list
     // (a JSON array, one literal) of those the rows show, and each voucher
     // comes back with the place in the list of the origin it refers to; of

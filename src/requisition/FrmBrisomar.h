@@ -201,6 +201,9 @@ public:
     // ---- Grids and pending list ----
     void InicializaGrids();
     void CargaPendientes();
+    // The pending list's statement for the session's user. `embebida` gives
+    // the embedded file's form of it (the same rows in the same order).
+    QString SentenciaPendientes(bool embebida) const;
     void MSFlexGrid1_Click();
     void MSFlexGrid1_DblClick();
     void HabilitaEncabezado(bool habilita);

@@ -38,6 +38,39 @@ protected:
         w.MSFlexGrid1.MueveA(fila, 0);
         w.MSFlexGrid1_DblClick();
     }
+    // Requisitions of several users, states and units; one with several
+    // origins (one of them spelt twice, in other case and with blanks), an
+    // empty origin and a line no longer pending; an order with characters
+    // that need quoting; dates with and without a time, missing, and shared.
+    void SiembraVariada() {
+        Sql(QStringLiteral(
+            "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, FINALIZADA) "
+            "VALUES ('000100000049X', '20240301 08:15:00', NULL, 'JUAN', 'Primera', '   1', 'NORMAL', 0), "
+            "('000100000050X', '20240301', '20240305', 'JUAN', 'Varias órdenes', '   1', 'NORMAL', 0), "
+            "('000100000051X', '20240301', '20240305', 'JUAN', 'Finalizada', '   1', 'NORMAL', 1), "
+            "('000100000052X', '20240302 10:00:00', '20240305', 'PEDRO', 'De otro', '   1', '', 0), "
+            "('000100000053X', '20240301', '20240305', 'JUAN', 'Otra unidad', '   2', '', 0), "
+            "('000100000054X', NULL, NULL, 'JUAN', 'Orden rara', '   1', '', 0)"));
+        Sql(QStringLiteral(
+            "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
+            "('000100000049X', 'TUE8', 1, 1, 'OT', 'OT0001000089X'), "
+            "('000100000050X', 'TUE8', 1, 1, 'OT', 'OT0001000090X'), "
+            "('000100000050X', 'TUE8', 1, 2, 'OT', 'ot0001000090x  '), "
+            "('000100000050X', 'TUE8', 1, 3, '', ''), "
+            "('000100000050X', 'TUE8', 1, 4, 'OT', 'OT0001000089X'), "
+            "('000100000050X', 'TUE8', 0, 5, 'OT', 'OT0001000091X'), "
+            "('000100000051X', 'TUE8', 1, 1, 'OT', 'OT0001000092X'), "
+            "('000100000052X', 'TUE8', 1, 1, 'OT', 'OT0001000093X'), "
+            "('000100000053X', 'TUE8', 1, 1, 'OT', 'OT0001000090X'), "
+            "('000100000054X', 'TUE8', 1, 1, 'OT', 'O''T\"1\\\t2')"));
+        Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, NROORDENDETRABAJO) VALUES "
+                           "('RM', '000100000301X', '20240202', 'OT0001000090X'), "
+                           "('PR', '000100000302X', '20240201', 'OT0001000089X'), "
+                           "('PR', '000100000303X', '20240203', 'OT0001000090X'), "
+                           "('PR', '000100000304X', '20240201', 'OT0001000091X'), "
+                           "('PR', '000100000305X', '20240201', 'OT0001000093X'), "
+                           "('PR', '000100000306X', '20240204', 'O''T\"1\\\t2')"));
+    }
     QStringList validados;
 };
 
@@ -250,39 +283,9 @@ TEST_F(PendientesBrisomarTest, EachOriginShowsItsFirstLinkedVoucherAndAnEmptyOne
 }
 
 // Who sees which rows, with which dates and linked vouchers, in which
-// order: a requisition with several origins (one of them spelt twice, in
-// other case and with blanks), an empty origin and a line no longer pending;
-// a finalized requisition, one of another user and one of another business
-// unit; an order with characters that need quoting; dates with and without
-// a time, missing, and shared by rows.
+// order.
 TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndVouchers) {
-    Sql(QStringLiteral(
-        "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, FINALIZADA) "
-        "VALUES ('000100000049X', '20240301 08:15:00', NULL, 'JUAN', 'Primera', '   1', 'NORMAL', 0), "
-        "('000100000050X', '20240301', '20240305', 'JUAN', 'Varias órdenes', '   1', 'NORMAL', 0), "
-        "('000100000051X', '20240301', '20240305', 'JUAN', 'Finalizada', '   1', 'NORMAL', 1), "
-        "('000100000052X', '20240302 10:00:00', '20240305', 'PEDRO', 'De otro', '   1', '', 0), "
-        "('000100000053X', '20240301', '20240305', 'JUAN', 'Otra unidad', '   2', '', 0), "
-        "('000100000054X', NULL, NULL, 'JUAN', 'Orden rara', '   1', '', 0)"));
-    Sql(QStringLiteral(
-        "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
-        "('000100000049X', 'TUE8', 1, 1, 'OT', 'OT0001000089X'), "
-        "('000100000050X', 'TUE8', 1, 1, 'OT', 'OT0001000090X'), "
-        "('000100000050X', 'TUE8', 1, 2, 'OT', 'ot0001000090x  '), "
-        "('000100000050X', 'TUE8', 1, 3, '', ''), "
-        "('000100000050X', 'TUE8', 1, 4, 'OT', 'OT0001000089X'), "
-        "('000100000050X', 'TUE8', 0, 5, 'OT', 'OT0001000091X'), "
-        "('000100000051X', 'TUE8', 1, 1, 'OT', 'OT0001000092X'), "
-        "('000100000052X', 'TUE8', 1, 1, 'OT', 'OT0001000093X'), "
-        "('000100000053X', 'TUE8', 1, 1, 'OT', 'OT0001000090X'), "
-        "('000100000054X', 'TUE8', 1, 1, 'OT', 'O''T\"1\\\t2')"));
-    Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, NROORDENDETRABAJO) VALUES "
-                       "('RM', '000100000301X', '20240202', 'OT0001000090X'), "
-                       "('PR', '000100000302X', '20240201', 'OT0001000089X'), "
-                       "('PR', '000100000303X', '20240203', 'OT0001000090X'), "
-                       "('PR', '000100000304X', '20240201', 'OT0001000091X'), "
-                       "('PR', '000100000305X', '20240201', 'OT0001000093X'), "
-                       "('PR', '000100000306X', '20240204', 'O''T\"1\\\t2')"));
+    SiembraVariada();
     using Fila = std::array<const char*, 8>;
     const Fila f49{"000100000049X", "01/03/2024 08:15:00", "", "Primera", "PR000100000302X", "01/02/2024", "NORMAL", "JUAN"};
     const Fila f50sin{"000100000050X", "01/03/2024", "05/03/2024", "Varias órdenes", "", "", "NORMAL", "JUAN"};
@@ -308,6 +311,42 @@ TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndV
         for (const Fila& fila : caso.filas)
             for (const char* t : fila) esperados << QString::fromUtf8(t);
         EXPECT_EQ(textos, esperados) << caso.usuario;
+    }
+}
+
+// The embedded file's form of the list's statement reads what the statement
+// itself reads: every column of every row, in the same order, for a user and
+// for the administrator, also where one requisition's lines spell its number
+// or one origin differently, and where an origin is missing.
+TEST_F(PendientesBrisomarTest, TheEmbeddedFormReadsWhatTheStatementReads) {
+    SiembraVariada();
+    Sql(QStringLiteral(
+        "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
+        "('000100000050x', 'TUE8', 1, 6, 'OT', 'OT0001000089x'), "
+        "('000100000050X', 'TUE8', 1, 7, NULL, NULL), "
+        "('000100000049x', 'TUE8', 1, 2, 'OT', 'OT0001000088X'), "
+        "('000100000054X', 'TUE8', 1, 2, 'OT', 'OT0001000088X')"));
+    for (const char* usuario : {"JUAN", "ANA"}) {
+        Reinicia();
+        FrmBrisomar& w = Abre(QString::fromLatin1(usuario));
+        const auto lee = [](const QString& sql) {
+            Recordset rs;
+            gDatos().AbreRecordset(sql, rs, nullptr, 0, 1);
+            QStringList filas;
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QStringList fila;
+                for (int c = 0; c < rs.FieldCount(); ++c) {
+                    const Valor v = rs.Fields(c);
+                    fila << (v.EsNulo() ? QStringLiteral("<null>") : v.Texto());
+                }
+                filas << fila.join(QLatin1Char('|'));
+            }
+            gDatos().CierraRecordset(rs);
+            return filas;
+        };
+        const QStringList propia = lee(w.SentenciaPendientes(false));
+        EXPECT_GE(propia.size(), 7) << usuario;
+        EXPECT_EQ(lee(w.SentenciaPendientes(true)), propia) << usuario;
     }
 }
 
@@ -345,11 +384,12 @@ TEST_F(PendientesBrisomarTest, TheListIsReadFromTheUsersOpenRequisitions) {
             EXPECT_FALSE(paso.startsWith(QLatin1String("SCAN BRISOMAR")) || paso.startsWith(QLatin1String("SCAN v_mv_cpte")))
                 << paso.toStdString() << "\n" << sql.toStdString();
         }
-        // the lines come grouped as the list groups them, from the index
-        // alone: thousands of pending lines are not sorted to be grouped
+        // the lines come grouped and in the list's order from the indexes
+        // alone: thousands of pending lines are not sorted to be grouped, nor
+        // the groups to be listed
         if (sql.toUpper().contains(QLatin1String("GROUP BY"))) {
             const QString plan = pasos.join(QLatin1Char('\n'));
-            EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE FOR GROUP BY"))) << plan.toStdString();
+            EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
             EXPECT_TRUE(plan.contains(QLatin1String("COVERING INDEX IX_BRISOMARDET_PENDIENTES"))) << plan.toStdString();
         }
     }

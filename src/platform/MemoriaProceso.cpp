@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <sqlite3.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -11,6 +12,10 @@
 namespace MemoriaProceso {
 
 Zona Prepara() {
+    // SQLite keeps no statistics of its memory: nothing reads them, and
+    // keeping them takes a lock of the whole process at each of its
+    // allocations. Only possible before SQLite's first use.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     mallopt(M_TOP_PAD, int(kPasoHeap));
     mallopt(M_TRIM_THRESHOLD, int(2 * kPasoHeap));

@@ -319,9 +319,11 @@ int main(int argc, char** argv) {
     if (!datos.Conectar()) return 2;
     auto* cn = static_cast<ConexionSQLite*>(datos.ConexionActual());
 
-    // plain SQLite with the same functions and pragmas
+    // plain SQLite with the same functions and pragmas, its connection
+    // unlocked like the data object's
     Plano plano;
-    sqlite3_open(a2.toUtf8().constData(), &plano.db);
+    sqlite3_open_v2(a2.toUtf8().constData(), &plano.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     RegistraFuncionesTSQL(plano.db);
     sqlite3_busy_timeout(plano.db, cn->TiempoEsperaMs());
     sqlite3_exec(plano.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

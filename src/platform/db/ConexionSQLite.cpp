@@ -888,7 +888,11 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     // 3906. WAL needs its shared-memory file: SQLite reads a WAL database
     // read-only when the "-shm" file exists or can be created beside it.
     const bool soloLectura = !crear && !memoria && !info.isWritable();
-    const int flags = (soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (crear ? SQLITE_OPEN_CREATE : 0);
+    // A connection is used only by the thread that opened it (the reading
+    // ahead opens one of its own): SQLite need not lock it at every call,
+    // thousands of times for a long list's fields.
+    const int flags = (soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (crear ? SQLITE_OPEN_CREATE : 0) |
+                      SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

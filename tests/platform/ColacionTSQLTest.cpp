@@ -1,6 +1,7 @@
 #include "platform/db/ColacionTSQL.h"
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +38,38 @@ TEST(ColacionTSQL, IgualdadComoElServidor) {
         EXPECT_EQ(Signo(PorBytes(a, b)), c.esperado) << c.a << " / " << c.b;
         EXPECT_EQ(Signo(PorBytes(b, a)), -c.esperado) << c.b << " / " << c.a;
     }
+}
+
+// The byte comparison gives the sign the collation's own rules give, on
+// texts made to differ anywhere: in case, by a letter, a digit or a sign on
+// either side of the letters, by length or trailing blanks, by a character
+// outside ASCII; before, within and after each group of eight bytes.
+TEST(ColacionTSQL, LosBytesOrdenanComoLasReglas) {
+    const QString letras = QString::fromUtf8("aAzZmM09@[`{_- .ñÑé");
+    std::uint32_t semilla = 12345;
+    const auto azar = [&semilla](int n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return int((semilla >> 16) % unsigned(n));
+    };
+    int vistos = 0;
+    for (int vuelta = 0; vuelta < 20000; ++vuelta) {
+        QString a;
+        const int largo = azar(26);
+        for (int i = 0; i < largo; ++i) a += letras.at(azar(letras.size() - 4));  // mostly ASCII
+        QString b = a;
+        switch (azar(5)) {
+        case 0: if (!b.isEmpty()) b[azar(b.size())] = letras.at(azar(letras.size())); break;
+        case 1: b = b.toUpper(); break;
+        case 2: b += QString(azar(3), QLatin1Char(' ')); break;
+        case 3: b.truncate(azar(b.size() + 1)); break;
+        default: if (!b.isEmpty()) b[azar(b.size())] = letras.at(azar(letras.size())); b = b.toLower(); break;
+        }
+        const int esperado = Signo(ColacionTSQL::Compara(a, b));
+        ASSERT_EQ(Signo(PorBytes(a, b)), esperado) << a.toStdString() << " / " << b.toStdString();
+        ASSERT_EQ(Signo(PorBytes(b, a)), -esperado) << b.toStdString() << " / " << a.toStdString();
+        vistos += esperado != 0;
+    }
+    EXPECT_GT(vistos, 5000);
 }
 
 TEST(ColacionTSQL, OrdenEspanol) {

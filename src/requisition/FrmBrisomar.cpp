@@ -722,6 +722,21 @@ private:
     QString anterior_;
 };
 
+// A field of a result found by its name once, not again at every row (a
+// name the result lacks still fails as the read by name does).
+class CampoDe {
+public:
+    CampoDe(const Recordset& rs, const char* nombre) : nombre_(QString::fromLatin1(nombre)) {
+        for (int i = 0; i < rs.FieldCount() && lugar_ < 0; ++i)
+            if (rs.FieldName(i).compare(nombre_, Qt::CaseInsensitive) == 0) lugar_ = i;
+    }
+    Valor operator()(const Recordset& rs) const { return lugar_ >= 0 ? rs.Fields(lugar_) : rs.Fields(nombre_); }
+
+private:
+    QString nombre_;
+    int lugar_ = -1;
+};
+
 // The origins as a JSON array (what json_each reads), and in `lugares`
 // each row's place in it. A blank origin links nothing and is left out
 // (place -1), and a run of rows with one origin gives it once.
@@ -750,15 +765,20 @@ QString ListaJson(const QVector<QString>& origenes, QVector<int>* lugares) {
         if (anterior) r += QLatin1Char(',');
         anterior = &t;
         r += QLatin1Char('"');
-        for (const QChar c : t) {
-            const char16_t u = c.unicode();
-            if (u == u'"' || u == u'\\') {
-                r += QLatin1Char('\\');
-                r += c;
-            } else if (u < 0x20) {
-                r += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-            } else {
-                r += c;
+        const auto escapa = [](QChar c) { return c == u'"' || c == u'\\' || c.unicode() < 0x20; };
+        if (std::none_of(t.cbegin(), t.cend(), escapa)) {
+            r += t;
+        } else {
+            for (const QChar c : t) {
+                const char16_t u = c.unicode();
+                if (u == u'"' || u == u'\\') {
+                    r += QLatin1Char('\\');
+                    r += c;
+                } else if (u < 0x20) {
+                    r += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+                } else {
+                    r += c;
+                }
             }
         }
         r += QLatin1Char('"');
@@ -844,31 +864,19 @@ void FrmBrisomar::CargaPendientes() {
     try {
         filas.reserve(rs.RecordCount());
         origenes.reserve(rs.RecordCount());
-        // Each field is found by its name once, not again at every row (a
-        // name the result lacks still fails as the read by name does).
-        const auto campo = [&](const char* nombre) {
-            const QString n = QString::fromLatin1(nombre);
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                if (rs.FieldName(i).compare(n, Qt::CaseInsensitive) == 0) return std::make_pair(i, n);
-            return std::make_pair(-1, n);
-        };
-        const auto valor = [&](const std::pair<int, QString>& c) {
-            return c.first >= 0 ? rs.Fields(c.first) : rs.Fields(c.second);
-        };
-        const auto numero = campo("NroSolicitud"), carga = campo("FechaCarga"), entrega = campo("FechaComprometido"),
-                   comentario = campo("comentario"), usuario = campo("Usuario"), modo = campo("MODO"),
-                   origen = campo("cpteorigen");
+        const CampoDe numero(rs, "NroSolicitud"), carga(rs, "FechaCarga"), entrega(rs, "FechaComprometido"),
+            comentario(rs, "comentario"), usuario(rs, "Usuario"), modo(rs, "MODO"), origen(rs, "cpteorigen");
         TextoDeColumna texto, textoCarga, textoEntrega, textoUsuario, textoModo;
         for (; !rs.Eof(); rs.MoveNext()) {
             std::array<QString, 8> fila;
-            fila[0] = texto(valor(numero));
-            fila[1] = textoCarga(valor(carga));
-            fila[2] = textoEntrega(valor(entrega));
-            fila[3] = texto(valor(comentario));
-            fila[7] = textoUsuario(valor(usuario));
-            fila[6] = textoModo(valor(modo));
+            fila[0] = texto(numero(rs));
+            fila[1] = textoCarga(carga(rs));
+            fila[2] = textoEntrega(entrega(rs));
+            fila[3] = texto(comentario(rs));
+            fila[7] = textoUsuario(usuario(rs));
+            fila[6] = textoModo(modo(rs));
             filas.append(std::move(fila));
-            origenes.append(texto(valor(origen)));
+            origenes.append(texto(origen(rs)));
         }
     } catch (...) {
         if (rs.Abierto()) d.CierraRecordset(rs);
@@ -881,10 +889,12 @@ void FrmBrisomar::CargaPendientes() {
     // share it. An empty origin links none (it would match any voucher
     // that refers to no order).
     TextoDeColumna textoLigado;
-    const auto leeLigado = [&](Recordset& r) -> Ligado {
-        return {f.ValorNoNulo(r.Fields(QStringLiteral("TC"))).Texto() +
-                    f.ValorNoNulo(r.Fields(QStringLiteral("IdComprobante"))).Texto(),
-                textoLigado(r.Fields(QStringLiteral("fecha")))};
+    struct CamposLigado {
+        explicit CamposLigado(const Recordset& r) : tc(r, "TC"), id(r, "IdComprobante"), fecha(r, "fecha") {}
+        CampoDe tc, id, fecha;
+    };
+    const auto leeLigado = [&](const Recordset& r, const CamposLigado& c) -> Ligado {
+        return {f.ValorNoNulo(c.tc(r)).Texto() + f.ValorNoNulo(c.id(r)).Texto(), textoLigado(c.fecha(r))};
     };
     const bool hayOrigen = std::any_of(origenes.cbegin(), origenes.cend(), [](const QString& o) { return !o.trimmed().isEmpty(); });
     const bool todosALaVez = hayOrigen && embebida;
@@ -910,13 +920,14 @@ void FrmBrisomar::CargaPendientes() {
         idPorLugar.fill(-1, enLista);
         d.AbreRecordset(sqlLigados, rsCpte, nullptr, 0, 1);
         try {
+            const CamposLigado campos(rsCpte);
             for (; !rsCpte.Eof(); rsCpte.MoveNext()) {
                 // the place and the ID are the first two columns
                 const qint64 lugar = rsCpte.Fields(0).ComoEntero(), id = rsCpte.Fields(1).ComoEntero();
                 if (lugar < 0 || lugar >= enLista) continue;
                 if (idPorLugar[lugar] >= 0 && idPorLugar[lugar] < id) continue;
                 idPorLugar[lugar] = id;
-                porLugar[lugar] = leeLigado(rsCpte);
+                porLugar[lugar] = leeLigado(rsCpte, campos);
             }
         } catch (...) {
             if (rsCpte.Abierto()) d.CierraRecordset(rsCpte);
@@ -939,7 +950,7 @@ void FrmBrisomar::CargaPendientes() {
                 Ligado v;
                 d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") + LiteralSQL::Texto(origen),
                                 rsCpte, nullptr, 0, 1);
-                if (!rsCpte.Eof()) v = leeLigado(rsCpte);
+                if (!rsCpte.Eof()) v = leeLigado(rsCpte, CamposLigado(rsCpte));
                 d.CierraRecordset(rsCpte);
                 e = leidosUnoAUno.emplace(clave, v).first;
             }

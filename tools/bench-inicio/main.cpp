@@ -4,8 +4,8 @@
 // by default), each from a work order of its own, and COMPROBANTES stored
 // vouchers (50,000), some of them quotes linked to those orders; against
 // the same start on the demo database. Each start runs in a process of its
-// own; the best of RONDAS (5) starts counts on each side. Without a display
-// the window is drawn off screen.
+// own, the two sides in turn; the best of RONDAS (9) starts counts on each
+// side. Without a display the window is drawn off screen.
 #include "../comun/BancoVentana.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/Regional.h"
@@ -103,22 +103,19 @@ int UnInicio(int argc, char** argv, const QString& archivo) {
     return 0;
 }
 
-// The best of `rondas` starts on `archivo`; 0 when one failed.
-double MejorInicio(const char* programa, const QString& archivo, int rondas, int& filas) {
-    double mejor = 1e12;
-    for (int r = 0; r < rondas; ++r) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QString::fromLocal8Bit(programa), {QStringLiteral("--una"), archivo});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0) return 0;
-        const QByteArray salida = p.readAllStandardOutput();
-        const int i = salida.indexOf("inicio_ms:");
-        if (i < 0) return 0;
-        const QList<QByteArray> partes = salida.mid(i + 10).simplified().split(' ');
-        mejor = std::min(mejor, partes.value(0).toDouble());
-        filas = partes.value(2).toInt();
-    }
-    return mejor;
+// One start on `archivo` in a process of its own: its time, or 0 when it
+// failed.
+double UnInicioAparte(const char* programa, const QString& archivo, int& filas) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QString::fromLocal8Bit(programa), {QStringLiteral("--una"), archivo});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) return 0;
+    const QByteArray salida = p.readAllStandardOutput();
+    const int i = salida.indexOf("inicio_ms:");
+    if (i < 0) return 0;
+    const QList<QByteArray> partes = salida.mid(i + 10).simplified().split(' ');
+    filas = partes.value(2).toInt();
+    return partes.value(0).toDouble();
 }
 
 }  // namespace
@@ -132,16 +129,22 @@ int main(int argc, char** argv) {
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int pendientes = args.Numero(0, 5000);
     const int comprobantes = std::max(args.Numero(1, 50000), pendientes + pendientes / 2);
-    const int rondas = args.Numero(2, 5);
+    const int rondas = args.Numero(2, 9);
     const CarpetaBanco dir = CarpetaRapida();
     const QString demo = dir.Archivo("demo.db"), grande = dir.Archivo("grande.db");
     if (!Siembra(demo, 0, 0) || !Siembra(grande, pendientes, comprobantes)) return 2;
+    // The two sides take turns, so that a slow spell of the machine falls
+    // on both.
     int filasDemo = 0, filasGrande = 0;
-    const double tDemo = MejorInicio(argv[0], demo, rondas, filasDemo);
-    const double tGrande = MejorInicio(argv[0], grande, rondas, filasGrande);
-    if (tDemo <= 0 || tGrande <= 0) {
-        std::fprintf(stderr, "bench-inicio: un inicio falló\n");
-        return 1;
+    double tDemo = 1e12, tGrande = 1e12;
+    for (int r = 0; r < rondas; ++r) {
+        const double d = UnInicioAparte(argv[0], demo, filasDemo), g = UnInicioAparte(argv[0], grande, filasGrande);
+        if (d <= 0 || g <= 0) {
+            std::fprintf(stderr, "bench-inicio: un inicio falló\n");
+            return 1;
+        }
+        tDemo = std::min(tDemo, d);
+        tGrande = std::min(tGrande, g);
     }
     std::printf("pendientes: %d  comprobantes: %d  rondas: %d  filas de la lista: %d (demo %d)\n", pendientes,
                 comprobantes, rondas, filasGrande, filasDemo);

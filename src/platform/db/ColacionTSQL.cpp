@@ -1,5 +1,6 @@
 #include "ColacionTSQL.h"
 #include <QVector>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -41,6 +42,12 @@ int ComparaLento(const QString& a, const QString& b) {
     return fa < fb ? -1 : 1;
 }
 
+// Kept out of the byte comparison, which it would otherwise weigh down
+// with the set-up of texts it seldom needs.
+[[gnu::noinline, gnu::cold]] int ComparaUtf8Lento(const char* a, int na, const char* b, int nb) {
+    return ComparaLento(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
+}
+
 inline unsigned char Minuscula(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 }  // namespace
@@ -54,28 +61,58 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     const unsigned char* pb = reinterpret_cast<const unsigned char*>(b);
     while (na > 0 && pa[na - 1] == ' ') --na;
     while (nb > 0 && pb[nb - 1] == ' ') --nb;
-    // the same bytes are the same text, whatever they hold (a grouping
-    // compares mostly equal values)
-    if (na == nb && std::memcmp(pa, pb, size_t(na)) == 0) return 0;
     const int n = std::min(na, nb);
+    // The common start is found eight bytes at a time: an index seek
+    // compares codes that share most of their bytes, and a grouping
+    // compares mostly equal ones. Its bytes outside ASCII are remembered.
     int comun = 0;
-    // equal ASCII bytes fold alike: a common start is passed eight at a time
-    for (; comun + 8 <= n; comun += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, pa + comun, 8);
-        std::memcpy(&y, pb + comun, 8);
-        if (x != y || ((x | y) & 0x8080808080808080ULL)) break;
+    std::uint64_t altos = 0;
+    bool hallado = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        // the first of eight bytes that differs, and what comes before it
+        const auto difiere = [&](int desde, std::uint64_t x, std::uint64_t distintos) {
+            const int iguales = std::countr_zero(distintos) / 8;
+            if (iguales > 0) altos |= x & (~std::uint64_t(0) >> (64 - 8 * iguales));
+            comun = desde + iguales;
+            hallado = true;
+        };
+        for (; comun + 8 <= n; comun += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, pa + comun, 8);
+            std::memcpy(&y, pb + comun, 8);
+            if (x != y) {
+                difiere(comun, x, x ^ y);
+                break;
+            }
+            altos |= x;
+        }
+        // the rest, as the last eight bytes (those before it are equal)
+        if (!hallado && comun < n && n >= 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, pa + n - 8, 8);
+            std::memcpy(&y, pb + n - 8, 8);
+            if (x != y) difiere(n - 8, x, x ^ y);
+            else {
+                altos |= x;
+                comun = n;
+            }
+        }
     }
+    if (!hallado)
+        for (; comun < n && pa[comun] == pb[comun]; ++comun) altos |= pa[comun];
+    // the same bytes are the same text, whatever they hold
+    if (comun == n && na == nb) return 0;
+    if (altos & 0x8080808080808080ULL) return ComparaUtf8Lento(a, na, b, nb);
+    // From the first byte that differs, ASCII letters are compared folded.
     for (int i = comun; i < n; ++i) {
         const unsigned char ca = pa[i], cb = pb[i];
-        if ((ca | cb) & 0x80)
-            return ComparaLento(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
+        if ((ca | cb) & 0x80) return ComparaUtf8Lento(a, na, b, nb);
         const unsigned char la = Minuscula(ca), lb = Minuscula(cb);
         if (la != lb) return la < lb ? -1 : 1;
     }
     // the shorter one is a prefix; the rest may still hold non-ASCII text
-    for (int i = n; i < na; ++i) if (pa[i] & 0x80) return ComparaLento(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
-    for (int i = n; i < nb; ++i) if (pb[i] & 0x80) return ComparaLento(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
+    for (int i = n; i < na; ++i) if (pa[i] & 0x80) return ComparaUtf8Lento(a, na, b, nb);
+    for (int i = n; i < nb; ++i) if (pb[i] & 0x80) return ComparaUtf8Lento(a, na, b, nb);
     if (na == nb) return 0;
     return na < nb ? -1 : 1;
 }

@@ -802,7 +802,12 @@ std::optional<EstadoBase> EstadoBaseEmbebida() {
 
 QString FrmBrisomar::SentenciaPendientes(bool embebida) const {
     const bool todos = gDatos().EsAdministrador();
-    QString sql = QStringLiteral("SELECT ") + CamposSolicitud +
+    // The embedded file reads only the requisition's columns the list
+    // shows: SQLite copies every text column of every row it gives.
+    QString sql = QStringLiteral("SELECT ") +
+                  (embebida ? QStringLiteral("BRISOMAR.NroSolicitud, BRISOMAR.FechaCarga,BRISOMAR.FechaComprometido,"
+                                             "BRISOMAR.Usuario,BRISOMAR.comentario")
+                            : CamposSolicitud) +
                   QStringLiteral(",BRISOMARDET.CPTEORIGEN, MODO FROM BRISOMAR INNER JOIN BRISOMARDET ON BRISOMAR.NROSOLICITUD = "
                                  "BRISOMARDET.NROSOLICITUD WHERE ");
     if (todos)

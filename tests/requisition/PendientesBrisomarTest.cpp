@@ -315,7 +315,7 @@ TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndV
 }
 
 // The embedded file's form of the list's statement reads what the statement
-// itself reads: every column of every row, in the same order, for a user and
+// itself reads: every column the list shows, of every row, in the same order, for a user and
 // for the administrator, also where one requisition's lines spell its number
 // or one origin differently, and where an origin is missing.
 TEST_F(PendientesBrisomarTest, TheEmbeddedFormReadsWhatTheStatementReads) {
@@ -329,14 +329,17 @@ TEST_F(PendientesBrisomarTest, TheEmbeddedFormReadsWhatTheStatementReads) {
     for (const char* usuario : {"JUAN", "ANA"}) {
         Reinicia();
         FrmBrisomar& w = Abre(QString::fromLatin1(usuario));
-        const auto lee = [](const QString& sql) {
+        // the columns the list reads, by name, from either statement
+        const QStringList leidas{"NroSolicitud", "FechaCarga", "FechaComprometido", "Usuario", "comentario",
+                                 "CPTEORIGEN", "MODO"};
+        const auto lee = [&leidas](const QString& sql) {
             Recordset rs;
             gDatos().AbreRecordset(sql, rs, nullptr, 0, 1);
             QStringList filas;
             for (; !rs.Eof(); rs.MoveNext()) {
                 QStringList fila;
-                for (int c = 0; c < rs.FieldCount(); ++c) {
-                    const Valor v = rs.Fields(c);
+                for (const QString& nombre : leidas) {
+                    const Valor v = rs.Fields(nombre);
                     fila << (v.EsNulo() ? QStringLiteral("<null>") : v.Texto());
                 }
                 filas << fila.join(QLatin1Char('|'));

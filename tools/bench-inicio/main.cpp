@@ -18,6 +18,7 @@
 #include "requisition/PendientesBrisomar.h"
 #include "startup/Globales.h"
 #include <QApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
@@ -99,18 +100,24 @@ int UnInicio(int argc, char** argv, const QString& archivo) {
     const QString carpeta = QFileInfo(archivo).absolutePath();
     if (!AbreVentanaDeBanco(w, archivo, carpeta, "bench-inicio")) return 2;
     MuestraVentanaDeBanco(vista);
-    std::printf("inicio_ms: %.2f  filas: %d\n", t.nsecsElapsed() / 1e6, w.MSFlexGrid1.Rows() - 1);
+    const double ms = t.nsecsElapsed() / 1e6;
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    std::printf("pantalla: %s %dx%d\n", qPrintable(QGuiApplication::platformName()), pantalla ? pantalla->size().width() : 0,
+                pantalla ? pantalla->size().height() : 0);
+    std::printf("inicio_ms: %.2f  filas: %d\n", ms, w.MSFlexGrid1.Rows() - 1);
     return 0;
 }
 
 // One start on `archivo` in a process of its own: its time, or 0 when it
 // failed.
-double UnInicioAparte(const char* programa, const QString& archivo, int& filas) {
+double UnInicioAparte(const char* programa, const QString& archivo, int& filas, QByteArray* pantalla) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QString::fromLocal8Bit(programa), {QStringLiteral("--una"), archivo});
     if (!p.waitForFinished(-1) || p.exitCode() != 0) return 0;
     const QByteArray salida = p.readAllStandardOutput();
+    const int j = salida.indexOf("pantalla:");
+    if (j >= 0) *pantalla = salida.mid(j + 9, salida.indexOf('\n', j) - j - 9).trimmed();
     const int i = salida.indexOf("inicio_ms:");
     if (i < 0) return 0;
     const QList<QByteArray> partes = salida.mid(i + 10).simplified().split(' ');
@@ -136,9 +143,11 @@ int main(int argc, char** argv) {
     // The two sides take turns, so that a slow spell of the machine falls
     // on both.
     int filasDemo = 0, filasGrande = 0;
+    QByteArray pantalla;
     double tDemo = 1e12, tGrande = 1e12;
     for (int r = 0; r < rondas; ++r) {
-        const double d = UnInicioAparte(argv[0], demo, filasDemo), g = UnInicioAparte(argv[0], grande, filasGrande);
+        const double d = UnInicioAparte(argv[0], demo, filasDemo, &pantalla),
+                     g = UnInicioAparte(argv[0], grande, filasGrande, &pantalla);
         if (d <= 0 || g <= 0) {
             std::fprintf(stderr, "bench-inicio: un inicio falló\n");
             return 1;
@@ -149,6 +158,8 @@ int main(int argc, char** argv) {
     std::printf("pendientes: %d  comprobantes: %d  rondas: %d  filas de la lista: %d (demo %d)\n", pendientes,
                 comprobantes, rondas, filasGrande, filasDemo);
     std::printf("bases en: %s\n", dir.donde.toUtf8().constData());
+    // the window is drawn on that screen, or off screen without a display
+    std::printf("pantalla: %s\n", pantalla.constData());
     std::printf("demo_ms: %.1f\n", tDemo);
     std::printf("programa_ms: %.1f\n", tGrande);
     std::printf("ratio: %.2f\n", tGrande / tDemo);

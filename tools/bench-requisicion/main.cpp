@@ -8,6 +8,7 @@
 // database, each statement shape prepared once. Both sides start every
 // round from the same database; the best of RONDAS rounds (7) counts.
 #include "../comun/BancoVentana.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/Regional.h"
 #include "platform/db/BaseEmbebida.h"
 #include "requisition/FrmBrisomar.h"
@@ -45,6 +46,8 @@ bool Siembra(const QString& archivo, int lineas, int historia) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // set up as the program sets up its process: both sides run in it
+    MemoriaProceso::Prepara();
     QCoreApplication app(argc, argv);
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);

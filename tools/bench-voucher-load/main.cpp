@@ -8,6 +8,7 @@
 // statements of a load are printed on standard error.
 #include "../comun/Banco.h"
 #include "numbering/ClsCmnCptes.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
@@ -58,6 +59,8 @@ bool Siembra(sqlite3* db, int lineas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // set up as the program sets up its process: both sides run in it
+    MemoriaProceso::Prepara();
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);
     const int rondas = args.Numero(1, 5);

@@ -591,6 +591,8 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
     // One room for every text, as a connection keeps it from batch to batch:
     // each form comes out the same after a longer or a shorter one, and a
     // form kept from before (a cache's key shares the room) stays as it was.
+    // A text met again gives its values within itself, not within the text
+    // met before.
     QString forma;
     QVector<QStringView> valores;
     QStringList guardadas;
@@ -600,7 +602,10 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
             FormaTSQL(texto, &valores, &forma);
             EXPECT_EQ(forma, QString::fromUtf8(c.forma)) << c.texto;
             std::vector<std::string> v;
-            for (const QStringView x : valores) v.push_back(x.toString().toStdString());
+            for (const QStringView x : valores) {
+                v.push_back(x.toString().toStdString());
+                EXPECT_TRUE(x.data() >= texto.data() && x.data() + x.size() <= texto.data() + texto.size()) << c.texto;
+            }
             EXPECT_EQ(v, c.valores) << c.texto;
             guardadas << forma;
         }

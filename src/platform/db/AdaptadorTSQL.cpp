@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -2309,7 +2310,9 @@ QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
     return r;
 }
 
-void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma) {
+namespace {
+// A text's form read anew.
+void FormaLeida(const QString& texto, QVector<QStringView>* literales, QString* forma) {
     QString& r = *forma;
     const QStringView v(texto);
     literales->clear();
@@ -2327,6 +2330,58 @@ void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* f
         literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
     });
     r += v.mid(copiado);
+}
+
+// The forms of the texts read last, found again by the text: a posting sends
+// the same lookups line after line, and reading a text for its values costs
+// more than finding it. Each place keeps the last text whose key falls there.
+struct FormaRecordada {
+    size_t clave = 0;
+    QString texto, forma;
+    QVector<QPair<qsizetype, qsizetype>> valores;  // where each value stands in the text
+};
+constexpr size_t kRecordadas = 128;
+constexpr qsizetype kLargoRecordado = 4096;  // a longer text is read each time
+
+// Where a text is kept: its length and a few of its characters, spread over
+// it and closer at its end, where a lookup's values stand. Two texts that
+// fall in one place are told apart by comparing them whole.
+size_t ClaveDe(const QString& texto) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(texto.constData());
+    const size_t n = size_t(texto.size());
+    size_t h = n * 0x9E3779B97F4A7C15ULL;
+    const auto mezcla = [&h](char16_t c) { h = (h ^ c) * 0x100000001B3ULL; };
+    for (size_t k = 1; k < 8 && n > 0; ++k) mezcla(p[n * k / 8]);
+    for (size_t k = n > 16 ? n - 16 : 0; k < n; ++k) mezcla(p[k]);
+    return h ^ (h >> 29);
+}
+
+// `hacia` gets the characters of `desde`, in its own room.
+void CopiaEn(QString* hacia, const QString& desde) {
+    hacia->resize(desde.size());
+    std::memcpy(hacia->data(), desde.constData(), size_t(desde.size()) * sizeof(QChar));
+}
+}  // namespace
+
+void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma) {
+    if (texto.size() > kLargoRecordado) return FormaLeida(texto, literales, forma);
+    thread_local std::array<FormaRecordada, kRecordadas> recordadas;
+    const size_t clave = ClaveDe(texto);
+    FormaRecordada& r = recordadas[clave % kRecordadas];
+    const QStringView v(texto);
+    if (r.clave == clave && r.texto == texto) {
+        // the values are those of this text, not of the one kept
+        literales->clear();
+        for (const auto& [ini, largo] : r.valores) literales->push_back(v.mid(ini, largo));
+        CopiaEn(forma, r.forma);
+        return;
+    }
+    FormaLeida(texto, literales, forma);
+    r.clave = clave;
+    r.texto = texto;
+    CopiaEn(&r.forma, *forma);
+    r.valores.clear();
+    for (const QStringView x : *literales) r.valores.push_back({x.data() - v.data(), x.size()});
 }
 
 QString ValorLiteralTSQL(QStringView literal) { return ValorLiteral(literal); }

@@ -611,6 +611,18 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
         }
     for (qsizetype i = 0; i < guardadas.size(); ++i)
         EXPECT_EQ(guardadas[i], QString::fromUtf8(casos[i % qsizetype(std::size(casos))].forma)) << i;
+
+    // Names of every length end where they end, whatever follows them: a
+    // digit inside a name is no value.
+    const QString letras = QStringLiteral("ABCDEFGHIJ_0123456789xyzW");
+    for (qsizetype largo = 1; largo <= letras.size(); ++largo) {
+        const QString n = letras.left(largo);
+        const QString texto = QStringLiteral("UPDATE T SET %1 = 5, %1X='a',[%1]=%1+7 WHERE %1<8").arg(n);
+        EXPECT_EQ(FormaTSQL(texto, &valores), QStringLiteral("UPDATE T SET %1 = 0, %1X='',[%1]=%1+0 WHERE %1<0").arg(n)) << texto.toStdString();
+        std::vector<std::string> v;
+        for (const QStringView x : valores) v.push_back(x.toString().toStdString());
+        EXPECT_EQ(v, (std::vector<std::string>{"5", "'a'", "7", "8"})) << texto.toStdString();
+    }
 }
 
 }  // namespace

@@ -66,8 +66,15 @@ TEST_F(ArmaSqlTest, ArmaInsertAgregaColumnasYValores) {
     ArmaInsert(sql, campos, false);
     EXPECT_EQ(sql, QStringLiteral("INSERT INTO V_MV_STOCK (TC,N) VALUES ('BRSM',3)"));
     EXPECT_EQ(campos.size(), 2);
+    // written after what the statement holds; a copy taken before keeps it
+    const QString antes = sql;
     ArmaInsert(sql, campos, true);
     EXPECT_TRUE(campos.isEmpty());
+    EXPECT_EQ(sql, antes + QStringLiteral("(TC,N) VALUES ('BRSM',3)"));
+    EXPECT_EQ(antes, QStringLiteral("INSERT INTO V_MV_STOCK (TC,N) VALUES ('BRSM',3)"));
+    QString vacia = QStringLiteral("INSERT INTO T ");
+    ArmaInsert(vacia, campos, false);
+    EXPECT_EQ(vacia, QStringLiteral("INSERT INTO T () VALUES ()"));
 }
 
 TEST_F(ArmaSqlTest, CondicionSobreUnaLista) {

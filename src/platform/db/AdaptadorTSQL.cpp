@@ -19,6 +19,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using Clase = TokenTSQL::Clase;
 
@@ -2216,6 +2220,32 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 }
 
 namespace {
+// Past the run of plain name characters (ASCII letters, digits, _) that
+// starts at i, eight at a time where the processor can: most of a text's
+// characters are in its names.
+Q_ALWAYS_INLINE int FinDeNombre(const char16_t* p, int i, int n) {
+#if defined(__SSE2__)
+    const __m128i cero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // x - desde <= ancho, unsigned: the saturated difference is 0
+        const auto entre = [&](__m128i v, char16_t desde, char16_t ancho) {
+            return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(short(desde))), _mm_set1_epi16(short(ancho))), cero);
+        };
+        const __m128i letra = entre(_mm_or_si128(x, _mm_set1_epi16(0x20)), u'a', 25);
+        const __m128i digito = entre(x, u'0', 9);
+        const __m128i raya = _mm_cmpeq_epi16(x, _mm_set1_epi16(short(u'_')));
+        const unsigned dentro = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letra, digito), raya)));
+        if (dentro != 0xFFFFu) return i + std::countr_zero(~dentro & 0xFFFFu) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t d = p[i];
+        if (d >= 0x80 || !(kPalabra.c[d] & 4)) break;
+    }
+    return i;
+}
+
 // FormaTSQL for the texts the program sends most: ASCII words, numbers,
 // literals, names in [], @variables, blanks, brackets and plain operators.
 // Anything else (N'', names in "", comments, '.5', hex or exponents,
@@ -2270,10 +2300,7 @@ bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
             valor(Clase::Numero, ini, i);
         } else if (c < 0x80 && (EsLetraAscii(c) || c == u'_')) {
             if ((c == u'N' || c == u'n') && i + 1 < n && v[i + 1] == QLatin1Char('\'')) return false;
-            for (++i; i < n; ++i) {
-                const char16_t d = origen[i];
-                if (d >= 0x80 || !(kPalabra.c[d] & 4)) break;
-            }
+            i = FinDeNombre(origen, i + 1, n);
             if (i < n && (v[i].unicode() >= 0x80 || EsCaracterPalabra(v[i]))) return false;
             marca.EsValor(Clase::Palabra, ini, i);
         } else if (c == u'[') {

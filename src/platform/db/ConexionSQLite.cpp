@@ -680,23 +680,26 @@ class FilasSQLite : public FilasCrudas {
 public:
     FilasSQLite(QVector<Lectura> clases, int desde) : clases_(std::move(clases)), desde_(desde) {}
 
-    // Keeps the current row of st (its columns from desde_ on).
+    // Keeps the current row of st (its columns from desde_ on). Each field
+    // is read through its value, found once: the connection is used by its
+    // own thread alone, where SQLite allows reading the value so.
     void Agrega(sqlite3_stmt* st, int n) {
         ancho_ = n - desde_;
         for (int i = desde_; i < n; ++i) {
             Celda& c = Nueva();
-            c.tipo = sqlite3_column_type(st, i);
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            c.tipo = sqlite3_value_type(v);
             switch (c.tipo) {
             case SQLITE_NULL: break;
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
                 // a number in a text column is read as SQLite writes it
                 // read only: a write access would copy the classes the statement's results share
-                if (EnBytes(c.tipo, std::as_const(clases_)[i])) Bytes(st, i, c);
-                else if (c.tipo == SQLITE_INTEGER) c.entero = sqlite3_column_int64(st, i);
-                else c.doble = sqlite3_column_double(st, i);
+                if (EnBytes(c.tipo, std::as_const(clases_)[i])) Bytes(v, c);
+                else if (c.tipo == SQLITE_INTEGER) c.entero = sqlite3_value_int64(v);
+                else c.doble = sqlite3_value_double(v);
                 break;
-            default: Bytes(st, i, c);
+            default: Bytes(v, c);
             }
         }
     }
@@ -730,8 +733,10 @@ private:
     // is never moved to a larger buffer while it is read (each move touched
     // the whole result again, in fresh pages). The first fields are kept in
     // the object itself: most results are a row or a few, and a block of
-    // their own for each cost more than reading them.
-    static constexpr size_t kPrimeras = 64;
+    // their own for each cost more than reading them. As many as a row of
+    // the widest tables a posting reads whole, and no more: a larger object
+    // misses the allocator's quickest path, at every result.
+    static constexpr size_t kPrimeras = 48;
     static constexpr size_t kPorBloque = 4096;
     Celda& Nueva() {
         if (usadas_ < kPrimeras && bloques_.empty()) {
@@ -753,9 +758,9 @@ private:
         return c;
     }
 
-    void Bytes(sqlite3_stmt* st, int i, Celda& c) {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        c.largo = sqlite3_column_bytes(st, i);
+    void Bytes(sqlite3_value* v, Celda& c) {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        c.largo = sqlite3_value_bytes(v);
         c.bytes = p ? Guarda(p, size_t(c.largo)) : nullptr;
     }
 
@@ -1230,7 +1235,7 @@ struct Preparada {
 // The UTF-8 value of a '...' literal as written, into the batch's texts.
 QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
-    if (!dentro.contains(QLatin1Char('\''))) return textos.Agrega(dentro);
+    if (!dentro.contains(u'\'')) return textos.Agrega(dentro);
     return textos.Agrega(ValorLiteralTSQL(literal));
 }
 
@@ -1301,7 +1306,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
         if (par.numero) {
             // a number reads as SQLite reads it written in the statement
             bool entero = false;
-            v.entero = escrito.contains(QLatin1Char('.')) ? 0 : escrito.toLongLong(&entero);
+            v.entero = escrito.contains(u'.') ? 0 : escrito.toLongLong(&entero);
             v.clase = entero ? Vinculo::Entero : Vinculo::Doble;
             if (!entero) v.doble = LeeReal(db, real, escrito);
             // any number other than zero stored into a bit is 1

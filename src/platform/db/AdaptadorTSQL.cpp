@@ -2396,7 +2396,8 @@ void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* f
     const size_t clave = ClaveDe(texto);
     FormaRecordada& r = recordadas[clave % kRecordadas];
     const QStringView v(texto);
-    if (r.clave == clave && r.texto == texto) {
+    if (r.clave == clave && r.texto.size() == texto.size() &&
+        std::memcmp(r.texto.constData(), texto.constData(), size_t(texto.size()) * sizeof(QChar)) == 0) {
         // the values are those of this text, not of the one kept
         literales->clear();
         for (const auto& [ini, largo] : r.valores) literales->push_back(v.mid(ini, largo));

@@ -1233,9 +1233,16 @@ struct Preparada {
 };
 
 // The UTF-8 value of a '...' literal as written, into the batch's texts.
+// Whether `v` holds `c`: values are short, and Qt's search of one character
+// goes through its search of a text.
+inline bool Tiene(QStringView v, char16_t c) {
+    const char16_t* p = v.utf16();
+    return std::find(p, p + v.size(), c) != p + v.size();
+}
+
 QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
-    if (!dentro.contains(u'\'')) return textos.Agrega(dentro);
+    if (!Tiene(dentro, u'\'')) return textos.Agrega(dentro);
     return textos.Agrega(ValorLiteralTSQL(literal));
 }
 
@@ -1306,7 +1313,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
         if (par.numero) {
             // a number reads as SQLite reads it written in the statement
             bool entero = false;
-            v.entero = escrito.contains(u'.') ? 0 : escrito.toLongLong(&entero);
+            v.entero = Tiene(escrito, u'.') ? 0 : escrito.toLongLong(&entero);
             v.clase = entero ? Vinculo::Entero : Vinculo::Doble;
             if (!entero) v.doble = LeeReal(db, real, escrito);
             // any number other than zero stored into a bit is 1

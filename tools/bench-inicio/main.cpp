@@ -4,7 +4,7 @@
 // by default), each from a work order of its own, and COMPROBANTES stored
 // vouchers (50,000), some of them quotes linked to those orders; against
 // the same start on the demo database. Each start runs in a process of its
-// own, the two sides in turn; the best of RONDAS (9) starts counts on each
+// own, the two sides in turn; the best of RONDAS (15) starts counts on each
 // side. Without a display the window is drawn off screen.
 #include "../comun/BancoVentana.h"
 #include "platform/MemoriaProceso.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int pendientes = args.Numero(0, 5000);
     const int comprobantes = std::max(args.Numero(1, 50000), pendientes + pendientes / 2);
-    const int rondas = args.Numero(2, 9);
+    const int rondas = args.Numero(2, 15);
     const CarpetaBanco dir = CarpetaRapida();
     const QString demo = dir.Archivo("demo.db"), grande = dir.Archivo("grande.db");
     if (!Siembra(demo, 0, 0) || !Siembra(grande, pendientes, comprobantes)) return 2;

@@ -616,6 +616,12 @@ QVector<Lectura> ClasesDe(sqlite3_stmt* st) {
 // ALTER. Asked of every statement run.
 bool CambiaEsquema(const QString& sql) {
     QStringView cabeza = QStringView(sql).trimmed();
+    // most statements start with a letter that starts no CREATE, DROP or
+    // ALTER, even in upper case: they are passed over at once
+    if (!cabeza.isEmpty() && cabeza[0].unicode() < 0x80) {
+        const char16_t primera = cabeza[0].unicode() | 0x20;
+        if (primera != u'c' && primera != u'd' && primera != u'a') return false;
+    }
     for (qsizetype i = 0; i < cabeza.size(); ++i)
         if (cabeza[i].isSpace()) {
             cabeza = cabeza.left(i);

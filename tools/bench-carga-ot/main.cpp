@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
     limpia();
     const QStringList textos = GrabaTextos([&] { carga.CargaOrdenTrabajo(kOrden); });
 
+    // Without a window, in a process of its own, both before the shown
+    // rounds and after them (the best of the two): a slow spell of the
+    // machine then falls on both sides, not on one.
+    double sinVentana = vista ? ProgramaMsSinVentana(argc, argv) : 0;
     double tObjeto = 1e9, tPlano = 1e9;
     long lineas = 0, muestras = 0, avisosRonda = 0;
     QElapsedTimer t;
@@ -140,7 +144,8 @@ int main(int argc, char** argv) {
                 double(muestras) / lineas, avisosRonda);
     QByteArray ventana;
     if (vista) {
-        const double sinVentana = ProgramaMsSinVentana(argc, argv);
+        const double despues = ProgramaMsSinVentana(argc, argv);
+        if (despues > 0 && (sinVentana <= 0 || despues < sinVentana)) sinVentana = despues;
         ventana = QByteArray("ventana: ") + QByteArray::number(sinVentana > 0 ? tObjeto * 1e3 / sinVentana : 0.0, 'f', 2);
         std::printf("sin ventana: %.1f ms\n", sinVentana);
     }

@@ -726,15 +726,13 @@ private:
 // name the result lacks still fails as the read by name does).
 class CampoDe {
 public:
-    CampoDe(const Recordset& rs, const char* nombre) : nombre_(QString::fromLatin1(nombre)) {
-        for (int i = 0; i < rs.FieldCount() && lugar_ < 0; ++i)
-            if (rs.FieldName(i).compare(nombre_, Qt::CaseInsensitive) == 0) lugar_ = i;
-    }
+    CampoDe(const Recordset& rs, const char* nombre)
+        : nombre_(QString::fromLatin1(nombre)), lugar_(rs.IndiceCampo(nombre_)) {}
     Valor operator()(const Recordset& rs) const { return lugar_ >= 0 ? rs.Fields(lugar_) : rs.Fields(nombre_); }
 
 private:
     QString nombre_;
-    int lugar_ = -1;
+    int lugar_;
 };
 
 // The origins as a JSON array (what json_each reads), and in `lugares`

@@ -18,9 +18,9 @@
 #include "requisition/PendientesBrisomar.h"
 #include "startup/Globales.h"
 #include <QApplication>
-#include <QScreen>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScreen>
 #include <cstdio>
 #include <sqlite3.h>
 

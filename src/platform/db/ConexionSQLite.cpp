@@ -1238,7 +1238,6 @@ struct Preparada {
     QString descripcion;
 };
 
-// The UTF-8 value of a '...' literal as written, into the batch's texts.
 // Whether `v` holds `c`: values are short, and Qt's search of one character
 // goes through its search of a text.
 inline bool Tiene(QStringView v, char16_t c) {
@@ -1246,6 +1245,7 @@ inline bool Tiene(QStringView v, char16_t c) {
     return std::find(p, p + v.size(), c) != p + v.size();
 }
 
+// The UTF-8 value of a '...' literal as written, into the batch's texts.
 QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
     if (!Tiene(dentro, u'\'')) return textos.Agrega(dentro);

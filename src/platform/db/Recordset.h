@@ -21,6 +21,9 @@ public:
     int FieldCount() const;
     QString FieldName(int i) const;
     bool TieneCampo(const QString& nombre) const;
+    // The ordinal of the field `nombre` (no case; of equal names the
+    // first), as Fields finds it; -1 when unknown.
+    int IndiceCampo(const QString& nombre) const;
     // Raises 3021 at BOF/EOF, 3265 for an unknown name.
     Valor Fields(const QString& nombre) const;
     Valor Fields(int ordinal) const;
@@ -39,7 +42,6 @@ public:
     const ResultadoBD* Datos() const { return datos_.get(); }
 
 private:
-    int IndiceCampo(const QString& nombre) const;  // -1 when unknown
     std::shared_ptr<ResultadoBD> datos_;
     ConexionBD* cn_ = nullptr;
     int pos_ = 0;

@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <csignal>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -184,6 +185,63 @@ TEST_F(GrabaBrisomarTest, GrabarStoresHeaderLinesAndPreparedQuantitiesThenClears
     QStringList pendientes;
     for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r) pendientes << w.MSFlexGrid1.TextMatrix(r, 0);
     EXPECT_TRUE(pendientes.contains(QStringLiteral("000100000004X")));
+}
+
+// A store room's past does not weigh on a save. The lines of a new
+// requisition are pending, and every index they go into keeps them next to
+// one another, away from the accepted and rejected lines of the same
+// articles: after years of requisitions a save writes about as many pages
+// as on a fresh database, the deeper levels of the indexes aside (each line
+// of this save in the middle of its article's past made it 9 times as many).
+TEST_F(GrabaBrisomarTest, ASaveWritesAsManyPagesWhateverTheStoreRoomsPast) {
+    constexpr int kArticulos = 300;
+    const auto articulo = [](int i) { return QStringLiteral("HA%1").arg(i, 5, 10, QLatin1Char('0')); };
+    FrmBrisomar& w = Abre();
+    const auto paginasDeUnaGrabacion = [&] {
+        Grilla& g = w.MSFlexGrid2;
+        g.SetRows(kArticulos + 1);
+        for (int r = 1; r <= kArticulos; ++r) {
+            g.SetTextMatrix(r, 0, articulo(r - 1));
+            g.SetTextMatrix(r, 1, QStringLiteral("Artículo %1").arg(r));
+            g.SetTextMatrix(r, 3, QStringLiteral("UN"));
+            g.SetTextMatrix(r, 4, QStringLiteral("2"));
+            g.SetTextMatrix(r, 12, QStringLiteral("OT"));
+            g.SetTextMatrix(r, 13, kOT);
+        }
+        sqlite3* db = static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
+        int escritas = 0, maximo = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &escritas, &maximo, 1);
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        EXPECT_FALSE(w.HayError());
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &escritas, &maximo, 1);
+        return escritas;
+    };
+    const int sinPasado = paginasDeUnaGrabacion();
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), kArticulos);
+
+    // 30,000 attended lines of the same articles in 1,500 finalized
+    // requisitions of another user.
+    {
+        QString error;
+        auto cn = ConexionSQLite::Abre(base.Archivo(), &error);
+        ASSERT_TRUE(cn) << error.toStdString();
+        ASSERT_EQ(sqlite3_exec(cn->Manejador(),
+                               "BEGIN;"
+                               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1499) "
+                               "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO, FINALIZADA) "
+                               "SELECT printf('8%011dH', i), 'HISTORIA', '   1', 1 FROM n;"
+                               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 29999) "
+                               "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, "
+                               "USUARIO, SECUENCIA) SELECT printf('8%011dH', i / 20), printf('%-25s', printf('HA%05d', "
+                               "i * 7 % 300)), 'Renglón pasado', 'UN', 1 + i % 9, i % 2 * 2, 'HISTORIA', i % 20 + 1 FROM n;"
+                               "COMMIT;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(cn->Manejador());
+    }
+    const int conPasado = paginasDeUnaGrabacion();
+    EXPECT_EQ(Renglones(QStringLiteral("000100000005X")), kArticulos);
+    EXPECT_LE(conPasado, 2 * sinPasado) << "sin pasado: " << sinPasado;
 }
 
 TEST_F(GrabaBrisomarTest, AnExemptUserSavesLinesWithoutOriginAndTheirUpdateChangesNothing) {

@@ -88,12 +88,13 @@ void AseguraIndices(sqlite3* db) {
     for (const Indice& i : indices)
         if (!existentes.contains(i.nombre) && tablas.contains(i.tabla))
             sqlite3_exec(db, i.sql.constData(), nullptr, nullptr, nullptr);
-    // Indexes of ours that a wider one replaced: each goes once its
-    // replacement is there, so that saves do not keep both up to date.
+    // Indexes of ours that a wider or better ordered one replaced: each goes
+    // once its replacement is there, so that saves do not keep both up to date.
     static const struct {
         const char *viejo, *nuevo;
     } reemplazados[] = {{"IX_BRISOMAR_ABIERTAS", "IX_BRISOMAR_PENDIENTES"},
-                        {"IX_BRISOMARDET_ESTADO", "IX_BRISOMARDET_PENDIENTES"}};
+                        {"IX_BRISOMARDET_ESTADO", "IX_BRISOMARDET_PENDIENTES"},
+                        {"IX_BRISOMARDET_ARTICULO", "IX_BRISOMARDET_ESTADO_ARTICULO"}};
     for (const auto& r : reemplazados) {
         if (!existentes.contains(QLatin1String(r.viejo))) continue;
         sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND upper(name) = ?", -1, &st, nullptr);

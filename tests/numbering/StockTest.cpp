@@ -134,8 +134,9 @@ TEST_F(Stock, ReservadoPorSolicitudesAbiertas) {
     EXPECT_TRUE(traza.Sentencias().isEmpty());
 }
 
-// Each accepted line of the article is looked up among the open
-// requisitions only: the finalized past of a store room is not searched.
+// The article's accepted lines are read from an index alone, by state and
+// article, and each is looked up among the open requisitions only: the
+// finalized past of a store room is not searched.
 TEST_F(Stock, ElReservadoBuscaEntreLasSolicitudesAbiertas) {
     Traza traza;
     ControStockBrsmReseva("TOR840");
@@ -149,7 +150,10 @@ TEST_F(Stock, ElReservadoBuscaEntreLasSolicitudesAbiertas) {
     QStringList plan;
     while (sqlite3_step(st) == SQLITE_ROW) plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
     sqlite3_finalize(st);
-    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("INDEX IX_BRISOMAR_NRO_ABIERTA ("))) << plan.join(QLatin1Char('\n')).toStdString();
+    const QString todo = plan.join(QLatin1Char('\n'));
+    EXPECT_TRUE(todo.contains(QStringLiteral("COVERING INDEX IX_BRISOMARDET_ESTADO_ARTICULO (ESTADO=? AND IDARTICULO=?)")))
+        << todo.toStdString();
+    EXPECT_TRUE(todo.contains(QStringLiteral("INDEX IX_BRISOMAR_NRO_ABIERTA ("))) << todo.toStdString();
 }
 
 // A bulk load reads the reserves of its coming articles ahead, on a

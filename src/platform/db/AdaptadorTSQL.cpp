@@ -2339,11 +2339,13 @@ QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
 
 namespace {
 // A text's form read anew.
-void FormaLeida(const QString& texto, QVector<QStringView>* literales, QString* forma) {
+// True when the quick reading did it (its values are then '...' literals and
+// plain numbers alone).
+bool FormaLeida(const QString& texto, QVector<QStringView>* literales, QString* forma) {
     QString& r = *forma;
     const QStringView v(texto);
     literales->clear();
-    if (FormaRapida(v, &r, literales)) return;
+    if (FormaRapida(v, &r, literales)) return true;
     r.clear();
     literales->clear();
     int copiado = 0;
@@ -2357,6 +2359,7 @@ void FormaLeida(const QString& texto, QVector<QStringView>* literales, QString* 
         literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
     });
     r += v.mid(copiado);
+    return false;
 }
 
 // The forms of the texts read last, found again by the text: a posting sends
@@ -2388,10 +2391,120 @@ void CopiaEn(QString* hacia, const QString& desde) {
     hacia->resize(desde.size());
     std::memcpy(hacia->data(), desde.constData(), size_t(desde.size()) * sizeof(QChar));
 }
+
+// The last text read of each form, as a mould for the next texts of that
+// form: most texts of a posting are new only in their values (each line's
+// article, quantities, prices). A text that matches the mould character for
+// character outside the mould's values, and has at each value a value of the
+// same kind that the quick reading would take as one, has the mould's form;
+// its values are found without reading the rest of it again.
+struct Molde {
+    size_t clave = 0;
+    QString texto, forma;
+    QVector<QPair<qsizetype, qsizetype>> valores;  // where each value stands in the text
+};
+constexpr size_t kMoldes = 64;
+
+// The first quote or digit from i on (n when none), eight characters at a
+// time where the processor can.
+Q_ALWAYS_INLINE qsizetype ComillaODigito(const char16_t* p, qsizetype i, qsizetype n) {
+#if defined(__SSE2__)
+    const __m128i cero = _mm_setzero_si128(), comilla = _mm_set1_epi16(short(u'\'')), cero16 = _mm_set1_epi16(short(u'0')),
+                  nueve = _mm_set1_epi16(9);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i digito = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(x, cero16), nueve), cero);
+        const unsigned hay = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, comilla), digito)));
+        if (hay) return i + std::countr_zero(hay) / 2;
+    }
+#endif
+    while (i < n && p[i] != u'\'' && (p[i] < u'0' || p[i] > u'9')) ++i;
+    return i;
+}
+
+// Past the literal opened by the quote at i, as FinDelimitado reads it; -1
+// when it is not closed.
+Q_ALWAYS_INLINE qsizetype FinDeLiteral(const char16_t* p, qsizetype i, qsizetype n) {
+    for (++i;; i += 2) {
+#if defined(__SSE2__)
+        const __m128i comilla = _mm_set1_epi16(short(u'\''));
+        for (; i + 8 <= n; i += 8) {
+            const unsigned hay = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), comilla)));
+            if (hay) {
+                i += std::countr_zero(hay) / 2;
+                break;
+            }
+        }
+#endif
+        while (i < n && p[i] != u'\'') ++i;
+        if (i >= n) return -1;
+        // a doubled quote stands for itself
+        if (i + 1 >= n || p[i + 1] != u'\'') return i + 1;
+    }
+}
+
+// Where a form's mould is kept: the text before its first quote or digit,
+// which no value changes (its length and a few of its characters).
+size_t ClaveDeMolde(QStringView v) {
+    const char16_t* p = v.utf16();
+    const qsizetype k = ComillaODigito(p, 0, v.size());
+    size_t h = size_t(k) * 0x9E3779B97F4A7C15ULL;
+    const auto mezcla = [&h](char16_t c) { h = (h ^ c) * 0x100000001B3ULL; };
+    for (qsizetype j = 1; j < 8 && k > 0; ++j) mezcla(p[k * j / 8]);
+    for (qsizetype j = k > 16 ? k - 16 : 0; j < k; ++j) mezcla(p[j]);
+    return h ^ (h >> 29);
+}
+
+// The form and values of `v` from the mould `m`, as the quick reading would
+// give them; false (with nothing to rely on in the outputs) when `v` does not
+// fit the mould.
+bool FormaPorMolde(const Molde& m, QStringView v, QVector<QStringView>* literales, QString* forma) {
+    const char16_t* a = reinterpret_cast<const char16_t*>(m.texto.utf16());
+    const char16_t* b = v.utf16();
+    const qsizetype na = m.texto.size(), nb = v.size();
+    const auto digito = [&](qsizetype k) { return k < nb && b[k] >= u'0' && b[k] <= u'9'; };
+    qsizetype pa = 0, pb = 0;
+    literales->clear();
+    for (const auto& [ini, largo] : m.valores) {
+        // the text up to the value, as in the mould
+        const qsizetype tramo = ini - pa;
+        if (pb + tramo >= nb || std::memcmp(a + pa, b + pb, size_t(tramo) * sizeof(char16_t)) != 0) return false;
+        pb += tramo;
+        qsizetype fin;
+        if (a[ini] == u'\'') {
+            if (b[pb] != u'\'' || (fin = FinDeLiteral(b, pb, nb)) < 0) return false;
+        } else {
+            // a number read as the quick reading reads it, and short enough
+            // to be a value there (MarcaValores::NumeroSimple). What follows
+            // it must be what followed the mould's, which was neither a
+            // letter, a digit nor a point: 0x.., 1e5 or 5x do not fit.
+            if (!digito(pb)) return false;
+            fin = pb;
+            while (digito(fin)) ++fin;
+            bool punto = false;
+            if (fin < nb && b[fin] == u'.') {
+                punto = true;
+                ++fin;
+                while (digito(fin)) ++fin;
+            }
+            if (fin - pb > (punto ? 20 : 18)) return false;
+        }
+        literales->push_back(v.mid(pb, fin - pb));
+        pa = ini + largo;
+        pb = fin;
+    }
+    if (na - pa != nb - pb || std::memcmp(a + pa, b + pb, size_t(na - pa) * sizeof(char16_t)) != 0) return false;
+    CopiaEn(forma, m.forma);
+    return true;
+}
 }  // namespace
 
 void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma) {
-    if (texto.size() > kLargoRecordado) return FormaLeida(texto, literales, forma);
+    if (texto.size() > kLargoRecordado) {
+        FormaLeida(texto, literales, forma);
+        return;
+    }
     thread_local std::array<FormaRecordada, kRecordadas> recordadas;
     const size_t clave = ClaveDe(texto);
     FormaRecordada& r = recordadas[clave % kRecordadas];
@@ -2404,7 +2517,18 @@ void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* f
         CopiaEn(forma, r.forma);
         return;
     }
-    FormaLeida(texto, literales, forma);
+    thread_local std::array<Molde, kMoldes> moldes;
+    const size_t claveMolde = ClaveDeMolde(v);
+    Molde& m = moldes[claveMolde % kMoldes];
+    if (m.clave != claveMolde || !FormaPorMolde(m, v, literales, forma)) {
+        if (FormaLeida(texto, literales, forma) && !literales->isEmpty()) {
+            m.clave = claveMolde;
+            m.texto = texto;
+            CopiaEn(&m.forma, *forma);
+            m.valores.clear();
+            for (const QStringView x : *literales) m.valores.push_back({x.data() - v.data(), x.size()});
+        }
+    }
     r.clave = clave;
     r.texto = texto;
     CopiaEn(&r.forma, *forma);

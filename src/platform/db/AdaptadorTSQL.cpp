@@ -2397,7 +2397,9 @@ void CopiaEn(QString* hacia, const QString& desde) {
 // article, quantities, prices). A text that matches the mould character for
 // character outside the mould's values, and has at each value a value of the
 // same kind that the quick reading would take as one, has the mould's form;
-// its values are found without reading the rest of it again.
+// its values are found without reading the rest of it again. This holds as
+// long as MarcaValores decides from what stands around a token and from a
+// number's own length alone, both of which are checked here.
 struct Molde {
     size_t clave = 0;
     QString texto, forma;

@@ -2220,20 +2220,24 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 }
 
 namespace {
+#if defined(__SSE2__)
+// Each of the eight characters of v between desde and desde + ancho: x -
+// desde <= ancho, unsigned, where the saturated difference is 0.
+Q_ALWAYS_INLINE __m128i Entre(__m128i v, char16_t desde, char16_t ancho) {
+    return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(short(desde))), _mm_set1_epi16(short(ancho))),
+                           _mm_setzero_si128());
+}
+#endif
+
 // Past the run of plain name characters (ASCII letters, digits, _) that
 // starts at i, eight at a time where the processor can: most of a text's
 // characters are in its names.
 Q_ALWAYS_INLINE int FinDeNombre(const char16_t* p, int i, int n) {
 #if defined(__SSE2__)
-    const __m128i cero = _mm_setzero_si128();
     for (; i + 8 <= n; i += 8) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // x - desde <= ancho, unsigned: the saturated difference is 0
-        const auto entre = [&](__m128i v, char16_t desde, char16_t ancho) {
-            return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(short(desde))), _mm_set1_epi16(short(ancho))), cero);
-        };
-        const __m128i letra = entre(_mm_or_si128(x, _mm_set1_epi16(0x20)), u'a', 25);
-        const __m128i digito = entre(x, u'0', 9);
+        const __m128i letra = Entre(_mm_or_si128(x, _mm_set1_epi16(0x20)), u'a', 25);
+        const __m128i digito = Entre(x, u'0', 9);
         const __m128i raya = _mm_cmpeq_epi16(x, _mm_set1_epi16(short(u'_')));
         const unsigned dentro = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letra, digito), raya)));
         if (dentro != 0xFFFFu) return i + std::countr_zero(~dentro & 0xFFFFu) / 2;
@@ -2362,61 +2366,46 @@ bool FormaLeida(const QString& texto, QVector<QStringView>* literales, QString* 
     return false;
 }
 
-// The forms of the texts read last, found again by the text: a posting sends
-// the same lookups line after line, and reading a text for its values costs
-// more than finding it. Each place keeps the last text whose key falls there.
-struct FormaRecordada {
-    size_t clave = 0;
-    QString texto, forma;
-    QVector<QPair<qsizetype, qsizetype>> valores;  // where each value stands in the text
-};
-constexpr size_t kRecordadas = 128;
-constexpr qsizetype kLargoRecordado = 4096;  // a longer text is read each time
-
-// Where a text is kept: its length and a few of its characters, spread over
-// it and closer at its end, where a lookup's values stand. Two texts that
-// fall in one place are told apart by comparing them whole.
-size_t ClaveDe(const QString& texto) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(texto.constData());
-    const size_t n = size_t(texto.size());
-    size_t h = n * 0x9E3779B97F4A7C15ULL;
-    const auto mezcla = [&h](char16_t c) { h = (h ^ c) * 0x100000001B3ULL; };
-    for (size_t k = 1; k < 8 && n > 0; ++k) mezcla(p[n * k / 8]);
-    for (size_t k = n > 16 ? n - 16 : 0; k < n; ++k) mezcla(p[k]);
-    return h ^ (h >> 29);
-}
-
 // `hacia` gets the characters of `desde`, in its own room.
 void CopiaEn(QString* hacia, const QString& desde) {
     hacia->resize(desde.size());
     std::memcpy(hacia->data(), desde.constData(), size_t(desde.size()) * sizeof(QChar));
 }
 
-// The last text read of each form, as a mould for the next texts of that
-// form: most texts of a posting are new only in their values (each line's
-// article, quantities, prices). A text that matches the mould character for
-// character outside the mould's values, and has at each value a value of the
-// same kind that the quick reading would take as one, has the mould's form;
-// its values are found without reading the rest of it again. This holds as
-// long as MarcaValores decides from what stands around a token and from a
-// number's own length alone, both of which are checked here.
-struct Molde {
+// A text read before, with its form and where its values stand in it.
+struct FormaRecordada {
     size_t clave = 0;
     QString texto, forma;
-    QVector<QPair<qsizetype, qsizetype>> valores;  // where each value stands in the text
+    QVector<QPair<qsizetype, qsizetype>> valores;
+
+    void Guarda(size_t c, const QString& t, const QString& f, const QVector<QStringView>& literales) {
+        clave = c;
+        texto = t;
+        CopiaEn(&forma, f);  // the caller's form is written again at the next text
+        valores.clear();
+        for (const QStringView x : literales) valores.push_back({x.data() - t.constData(), x.size()});
+    }
 };
-constexpr size_t kMoldes = 64;
+constexpr qsizetype kLargoRecordado = 4096;  // a longer text is read each time
+
+// A key of the n characters at p: n and a few of them, spread over them and
+// closer at their end. Two texts of one key are told apart by comparing them.
+size_t Clave(const char16_t* p, qsizetype n) {
+    size_t h = size_t(n) * 0x9E3779B97F4A7C15ULL;
+    const auto mezcla = [&h](char16_t c) { h = (h ^ c) * 0x100000001B3ULL; };
+    for (qsizetype k = 1; k < 8 && n > 0; ++k) mezcla(p[n * k / 8]);
+    for (qsizetype k = n > 16 ? n - 16 : 0; k < n; ++k) mezcla(p[k]);
+    return h ^ (h >> 29);
+}
 
 // The first quote or digit from i on (n when none), eight characters at a
 // time where the processor can.
 Q_ALWAYS_INLINE qsizetype ComillaODigito(const char16_t* p, qsizetype i, qsizetype n) {
 #if defined(__SSE2__)
-    const __m128i cero = _mm_setzero_si128(), comilla = _mm_set1_epi16(short(u'\'')), cero16 = _mm_set1_epi16(short(u'0')),
-                  nueve = _mm_set1_epi16(9);
+    const __m128i comilla = _mm_set1_epi16(short(u'\''));
     for (; i + 8 <= n; i += 8) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i digito = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(x, cero16), nueve), cero);
-        const unsigned hay = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, comilla), digito)));
+        const unsigned hay = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, comilla), Entre(x, u'0', 9))));
         if (hay) return i + std::countr_zero(hay) / 2;
     }
 #endif
@@ -2446,22 +2435,17 @@ Q_ALWAYS_INLINE qsizetype FinDeLiteral(const char16_t* p, qsizetype i, qsizetype
     }
 }
 
-// Where a form's mould is kept: the text before its first quote or digit,
-// which no value changes (its length and a few of its characters).
-size_t ClaveDeMolde(QStringView v) {
-    const char16_t* p = v.utf16();
-    const qsizetype k = ComillaODigito(p, 0, v.size());
-    size_t h = size_t(k) * 0x9E3779B97F4A7C15ULL;
-    const auto mezcla = [&h](char16_t c) { h = (h ^ c) * 0x100000001B3ULL; };
-    for (qsizetype j = 1; j < 8 && k > 0; ++j) mezcla(p[k * j / 8]);
-    for (qsizetype j = k > 16 ? k - 16 : 0; j < k; ++j) mezcla(p[j]);
-    return h ^ (h >> 29);
-}
-
-// The form and values of `v` from the mould `m`, as the quick reading would
-// give them; false (with nothing to rely on in the outputs) when `v` does not
+// The last text read of each form serves as a mould for the next texts of
+// that form: most texts of a posting are new only in their values (each
+// line's article, quantities, prices). A text that matches the mould
+// character for character outside the mould's values, and has at each value
+// a value of the same kind that the quick reading would take as one, has the
+// mould's form; its values are found without reading the rest of it again.
+// This holds as long as MarcaValores decides from what stands around a token
+// and from a number's own length alone, both of which are checked here.
+// Returns false (with nothing to rely on in the outputs) when `v` does not
 // fit the mould.
-bool FormaPorMolde(const Molde& m, QStringView v, QVector<QStringView>* literales, QString* forma) {
+bool FormaPorMolde(const FormaRecordada& m, QStringView v, QVector<QStringView>* literales, QString* forma) {
     const char16_t* a = reinterpret_cast<const char16_t*>(m.texto.utf16());
     const char16_t* b = v.utf16();
     const qsizetype na = m.texto.size(), nb = v.size();
@@ -2507,10 +2491,21 @@ void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* f
         FormaLeida(texto, literales, forma);
         return;
     }
-    thread_local std::array<FormaRecordada, kRecordadas> recordadas;
-    const size_t clave = ClaveDe(texto);
-    FormaRecordada& r = recordadas[clave % kRecordadas];
     const QStringView v(texto);
+    const char16_t* p = v.utf16();
+    // A text with values that the quick reading read is kept as its form's
+    // mould, found by the text before its first quote or digit, which no
+    // value changes.
+    thread_local std::array<FormaRecordada, 64> moldes;
+    const size_t claveMolde = Clave(p, ComillaODigito(p, 0, v.size()));
+    FormaRecordada& m = moldes[claveMolde % moldes.size()];
+    if (m.clave == claveMolde && FormaPorMolde(m, v, literales, forma)) return;
+    // Any other text (without values, or left to the lexer proper) is kept
+    // whole and found again by the whole text: a posting sends the same
+    // lookups line after line.
+    thread_local std::array<FormaRecordada, 128> recordadas;
+    const size_t clave = Clave(p, v.size());
+    FormaRecordada& r = recordadas[clave % recordadas.size()];
     if (r.clave == clave && r.texto.size() == texto.size() &&
         std::memcmp(r.texto.constData(), texto.constData(), size_t(texto.size()) * sizeof(QChar)) == 0) {
         // the values are those of this text, not of the one kept
@@ -2519,23 +2514,8 @@ void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* f
         CopiaEn(forma, r.forma);
         return;
     }
-    thread_local std::array<Molde, kMoldes> moldes;
-    const size_t claveMolde = ClaveDeMolde(v);
-    Molde& m = moldes[claveMolde % kMoldes];
-    if (m.clave != claveMolde || !FormaPorMolde(m, v, literales, forma)) {
-        if (FormaLeida(texto, literales, forma) && !literales->isEmpty()) {
-            m.clave = claveMolde;
-            m.texto = texto;
-            CopiaEn(&m.forma, *forma);
-            m.valores.clear();
-            for (const QStringView x : *literales) m.valores.push_back({x.data() - v.data(), x.size()});
-        }
-    }
-    r.clave = clave;
-    r.texto = texto;
-    CopiaEn(&r.forma, *forma);
-    r.valores.clear();
-    for (const QStringView x : *literales) r.valores.push_back({x.data() - v.data(), x.size()});
+    if (FormaLeida(texto, literales, forma) && !literales->isEmpty()) m.Guarda(claveMolde, texto, *forma, *literales);
+    else r.Guarda(clave, texto, *forma, *literales);
 }
 
 QString ValorLiteralTSQL(QStringView literal) { return ValorLiteral(literal); }

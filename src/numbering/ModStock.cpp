@@ -222,6 +222,13 @@ double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, doubl
     return 0;
 }
 
+QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea, double Cantidad,
+                          const QString& UnidadBase) {
+    QString origen = UnidadLinea;
+    return QStringLiteral("Equiv ") + Valor(ConvierteCantidad(IdArticulo, origen, Cantidad, UnidadBase)).Texto() +
+           QLatin1Char(' ') + UnidadBase;
+}
+
 double ConvierteCantidadInversa(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
                                 const QString& UnidadDestino) {
     if (Cantidad == 0) return 0;

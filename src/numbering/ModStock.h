@@ -51,6 +51,13 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& Unid
 // coefficient for "*", divided for "/", unchanged without an equivalence.
 double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino);
 
+// The status bars' "Equiv" text of a line: its quantity, which is in the
+// line's unit, expressed in the article's base unit, then that unit
+// ("Equiv 100 UN" for 1 CJ of 100 UN). Both windows that show a line say it
+// the same way.
+QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea, double Cantidad,
+                          const QString& UnidadBase);
+
 // The same lookup with the operator applied the other way, cut to four
 // decimals; 0 without an equivalence.
 double ConvierteCantidadInversa(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,

@@ -422,10 +422,10 @@ void FrmConsultaSC::MuestraDatosLinea() {
         double cantidad = 0;
         if (!LeeNumeroTexto(MSFlexGrid2.TextMatrix(r, 3), &cantidad))
             throw Falla(13, QStringLiteral("No coinciden los tipos"));
-        QString unidad = MSFlexGrid2.TextMatrix(r, 10);
-        const double equivalente =
-            ConvierteCantidad(MSFlexGrid2.TextMatrix(r, 0), unidad, cantidad, MSFlexGrid2.TextMatrix(r, 2));
-        StatusBar1[3] = QStringLiteral("Equiv ") + Valor(equivalente).Texto() + QLatin1Char(' ') + MSFlexGrid2.TextMatrix(r, 10);
+        // The line's quantity (column 3, in the line's unit, column 2) in the
+        // article's unit (column 10), as the requisition window shows it.
+        StatusBar1[3] = TextoEquivalencia(MSFlexGrid2.TextMatrix(r, 0), MSFlexGrid2.TextMatrix(r, 2), cantidad,
+                                          MSFlexGrid2.TextMatrix(r, 10));
     } catch (const std::exception&) {
         StatusBar1[3] = QString();
     }

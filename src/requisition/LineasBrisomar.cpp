@@ -189,11 +189,7 @@ void LineasBrisomar::MuestraDatosLinea() {
         double cantidad = 0;
         if (!EsNumeroBrisomar(celda(Cantidad), &cantidad))
             throw Falla(13, QStringLiteral("No coinciden los tipos"), QStringLiteral("MuestraDatosLinea"));
-        // The quantity is in the line's unit; the panel shows it in the
-        // article's base unit (1 CJ of 100 UN is 100 UN).
-        QString origen = celda(Unidad);
-        const double equivalente = ConvierteCantidad(celda(Articulo), origen, cantidad, celda(UnidadBase));
-        f.StatusBar1[3] = QStringLiteral("Equiv ") + Valor(equivalente).Texto() + QStringLiteral(" ") + celda(UnidadBase);
+        f.StatusBar1[3] = TextoEquivalencia(celda(Articulo), celda(Unidad), cantidad, celda(UnidadBase));
     } catch (const std::exception&) {
         if (f.StatusBar1.size() > 3) f.StatusBar1[3].clear();
     }

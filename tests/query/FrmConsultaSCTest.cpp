@@ -237,15 +237,42 @@ TEST_F(Consulta, DoubleClickShowsTheHeaderAndAllLinesWithQuotationAndOrder) {
     for (int c : {7, 8, 9, 10, 11, 13, 14}) EXPECT_EQ(celda(dis, c), QString()) << c;
 
     // The status bar of a line: its article data and the "Equiv" text.
+    Regional::EstableceSeparadorDecimal(QLatin1Char(','));
     f.MSFlexGrid2.MueveA(tor, 1);
     f.MuestraDatosLinea();
     EXPECT_EQ(f.StatusBar1[0], QStringLiteral("7790001"));
     EXPECT_EQ(f.StatusBar1[2], QStringLiteral("Caja x 100"));
-    EXPECT_EQ(f.StatusBar1[3], QStringLiteral("Equiv 1600 CJ"));
+    // 16 UN of an article counted in boxes of 100 (1 UN = 0,01 CJ).
+    EXPECT_EQ(f.StatusBar1[3], QStringLiteral("Equiv 0,16 CJ"));
     f.MSFlexGrid2.SetTextMatrix(tor, 3, QString());
     f.MuestraDatosLinea();
     EXPECT_EQ(f.StatusBar1[3], QString());
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
+// The "Equiv" text says what the requisition window says of the same line:
+// the line's quantity in the article's base unit. Screws counted in units
+// and bought in boxes of 100: a line of 1 CJ is 100 UN, one of 40 UN is 40 UN.
+TEST_F(Consulta, TheStatusBarShowsTheLineInTheArticlesBaseUnitAsTheRequisitionWindowDoes) {
+    base.Sql(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, UD_CPRA) VALUES "
+                            "('TOR850', 'Tornillo 8 x 50', 'UN', 'CJ')"));
+    base.Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+                            "('TOR850', 'UN', 'CJ', 100)"));
+    base.Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, "
+                            "SECUENCIA) VALUES ('000100000004X', 'TOR850', 'Tornillo 8 x 50', 'CJ', 1, 1, 2), "
+                            "('000100000004X', 'TOR850', 'Tornillo 8 x 50', 'UN', 40, 1, 3)"));
+    f.CmdBuscar_Click();
+    f.MSFlexGrid1.MueveA(FilaDe(QStringLiteral("000100000004X")), 0);
+    f.MSFlexGrid1_DblClick();
+    QStringList equiv;
+    for (int r = 1; r < f.MSFlexGrid2.Rows(); ++r) {
+        if (f.MSFlexGrid2.TextMatrix(r, 0) != QLatin1String("TOR850")) continue;
+        f.MSFlexGrid2.MueveA(r, 1);
+        f.MuestraDatosLinea();
+        equiv << f.MSFlexGrid2.TextMatrix(r, 2) + QStringLiteral(": ") + f.StatusBar1[3];
+    }
+    equiv.sort();
+    EXPECT_EQ(equiv, (QStringList{QStringLiteral("CJ: Equiv 100 UN"), QStringLiteral("UN: Equiv 40 UN")}));
 }
 
 TEST_F(Consulta, DoubleClickWithAnUnknownSupplierTellsAndStillLoads) {

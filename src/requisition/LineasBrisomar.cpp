@@ -76,6 +76,8 @@ bool LineasBrisomar::PuedeEditar(int fila, int col) const {
     switch (col) {
     case Descripcion: return articulo == QLatin1String("*");
     case CodBarra: case Marca: case Presentacion: case Unidad: case UnidadBase: return false;
+    // Figures the program reads, which the quantity check relies on.
+    case Stock: case Reserva: return false;
     case Cantidad: case Cliente: case Ot: return !articulo.isEmpty();
     case Articulo: return !f.pEsParteEgreso;
     default: return true;

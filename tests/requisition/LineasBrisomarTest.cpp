@@ -388,8 +388,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTecla{"CpteUltimaLineaAgrega", {A}, 1, 13, false, Tecla::Enter, S("X"), 2, 0, 3},
         CasoTecla{"CpteLineaSiguienteLlena", {A, B}, 1, 13, false, Tecla::Enter, S("X"), 2, 4, 3},
         CasoTecla{"CpteLineaSiguienteVacia", {A, V}, 1, 13, false, Tecla::Enter, S("X"), 2, 0, 3},
-        CasoTecla{"StockSiguienteLinea", {A}, 1, 14, false, Tecla::Enter, S("9"), 2, 0, 3},
-        CasoTecla{"ReservaSiguienteLinea", {A, B}, 1, 15, false, Tecla::Enter, S("9"), 2, 4, 3},
         CasoTecla{"EscapeDescarta", {A}, 1, 4, false, Tecla::Escape, S("99"), 1, 4, 2},
         CasoTecla{"ArribaEnPrimera", {A, B}, 1, 4, false, Tecla::Arriba, S("3"), 1, 4, 3},
         CasoTecla{"ArribaSubeMismaColumna", {A, B}, 2, 4, false, Tecla::Arriba, S("3"), 1, 4, 3},
@@ -422,6 +420,27 @@ TEST_F(LineasTest, DeleteAndInsertMoveTheRightLines) {
     lineas->MSFlexGrid2_KeyDown(tecla, 0);
     EXPECT_EQ(tabs, 1);
     EXPECT_EQ(tecla, Tecla::Fin);
+}
+
+// The stock figures are the program's: the clerk cannot type over them,
+// so the quantity check compares with what the database says.
+TEST_F(LineasTest, TheStockFiguresCannotBeTypedOver) {
+    ASSERT_TRUE(f->IngresaEnLinea(1, 0, QStringLiteral("TOR840")));
+    for (int c : {14, 15}) {
+        lineas->editor.Cancela();
+        g().MueveA(1, c);
+        int tecla = '9';
+        lineas->MSFlexGrid2_KeyPress(tecla);
+        EXPECT_FALSE(f->txtEdit2.Visible()) << c;
+        f->MSFlexGrid2_DblClick();
+        EXPECT_FALSE(f->txtEdit2.Visible()) << c;
+    }
+    f->IngresaEnLinea(1, 14, QStringLiteral("999999"));
+    EXPECT_EQ(g().TextMatrix(1, 14), QStringLiteral("850"));
+    respuestas.Espera(Respuesta::Aceptar);
+    EXPECT_FALSE(f->IngresaEnLinea(1, 4, QStringLiteral("5000")));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, kSinStock);
 }
 
 TEST_F(LineasTest, WhichCellsOpenTheEditorAndWithWhatText) {

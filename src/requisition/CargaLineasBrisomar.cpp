@@ -211,7 +211,7 @@ int CargaLineasBrisomar::FilaParaLinea() {
 }
 
 bool CargaLineasBrisomar::Alimenta(const QString& articulo, const QString& descripcion, const QString& cantidad,
-                                  const QString& tc, const QString& cpte) {
+                                  const QString& tc, const QString& cpte, const std::optional<QString>& unidad) {
     Grilla& g = f.MSFlexGrid2;
     const int fila = FilaParaLinea();
     g.SetTextMatrix(fila, Col::Articulo, articulo);
@@ -231,6 +231,12 @@ bool CargaLineasBrisomar::Alimenta(const QString& articulo, const QString& descr
     g.MueveA(fila, Col::Cantidad);
     g.SetTextMatrix(fila, Col::Articulo, articulo);
     g.SetTextMatrix(fila, Col::Cantidad, cantidad);
+    // The line means what its source means: the validation gave it the
+    // article's purchase unit, while the quantity is in the source's unit.
+    if (unidad) {
+        const QString enUnidad = unidad->isEmpty() ? g.TextMatrix(fila, Col::UnidadBase).trimmed() : *unidad;
+        if (!enUnidad.isEmpty()) g.SetTextMatrix(fila, Col::Unidad, enUnidad);
+    }
     if (!tc.isEmpty()) {
         g.SetTextMatrix(fila, Col::TcOrigen, tc);
         g.SetTextMatrix(fila, Col::CpteOrigen, cpte);
@@ -320,10 +326,11 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
         bool sigue = true;
         try {
             while (sigue && !insumos.Eof()) {
-                QString articulo;
+                QString articulo, unidad;
                 double resto = 0;
                 Paso(rutina, [&] {
                     articulo = Limpio(insumos.Fields(QStringLiteral("IdArticulo")));
+                    unidad = Limpio(insumos.Fields(QStringLiteral("IdUnidad")));
                     AbreComponentes(articulo, componentes);
                     if (componentes.Eof())
                         resto = gFunciones().TextoAMoneda(
@@ -336,12 +343,13 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
                     if (resto > 0)
                         sigue = Alimenta(articulo, Limpio(insumos.Fields(QStringLiteral("Descripcion"))),
                                          Valor(std::round(resto * 10000.0) / 10000.0).Texto(),
-                                         QStringLiteral("OT"), id);
+                                         QStringLiteral("OT"), id, unidad);
                 } else {
                     while (sigue && !componentes.Eof()) {
                         sigue = Alimenta(Limpio(componentes.Fields(QStringLiteral("IdArticuloInsumo"))),
                                          Limpio(componentes.Fields(QStringLiteral("Descripcion"))),
-                                         Limpio(componentes.Fields(QStringLiteral("Cantidad"))), QStringLiteral("OT"), id);
+                                         Limpio(componentes.Fields(QStringLiteral("Cantidad"))), QStringLiteral("OT"), id,
+                                         Limpio(componentes.Fields(QStringLiteral("IdUnidadInsumo"))));
                         componentes.MoveNext();
                     }
                 }
@@ -402,6 +410,7 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
                 while (sigue && !componentes.Eof()) {
                     const int fila = FilaParaLinea();
                     QString codigo = Limpio(componentes.Fields(QStringLiteral("IdArticuloInsumo")));
+                    const QString unidadInsumo = Limpio(componentes.Fields(QStringLiteral("IdUnidadInsumo")));
                     const Valor cantidad = gFunciones().ValorNoNulo(componentes.Fields(QStringLiteral("Cantidad")));
                     if (!gFunciones().EsNumerico(cantidad.Texto().trimmed()))
                         throw Falla(13, QStringLiteral("No coinciden los tipos: la cantidad del componente ") + codigo +
@@ -419,11 +428,11 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
                     Paso(rutina, [&] {
                         QString buscado = codigo;
                         if (BuscaArticulo(buscado, articulo, true)) {
-                            const QString udCompra =
-                                gFunciones().ValorNoNulo(articulo.Fields(QStringLiteral("ud_cpra"))).Texto();
+                            // The quantity is the bill's, in the bill's unit (the
+                            // article's base unit when the bill names none).
                             g.SetTextMatrix(fila, Col::Unidad,
-                                            udCompra.isEmpty() ? Limpio(articulo.Fields(QStringLiteral("IdUnidad")))
-                                                               : udCompra.trimmed());
+                                            unidadInsumo.isEmpty() ? Limpio(articulo.Fields(QStringLiteral("IdUnidad")))
+                                                                   : unidadInsumo);
                             g.SetTextMatrix(fila, Col::CodBarra, Limpio(articulo.Fields(QStringLiteral("CodigoBarra"))));
                             g.SetTextMatrix(fila, Col::Marca,
                                             gDatos()

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class FrmBrisomar;
 struct FiltroCarga;
@@ -54,9 +55,12 @@ private:
     // a new one at the end.
     int FilaParaLinea();
     // Feeds a line through the editor and the validation; false when the
-    // banner asked to stop.
+    // banner asked to stop. `unidad` is the unit the quantity comes in (an
+    // order's input, a bill of materials), which the line then keeps; empty
+    // when the source names none: the article's base unit. Without one the
+    // line keeps the unit the validation gave it.
     bool Alimenta(const QString& articulo, const QString& descripcion, const QString& cantidad, const QString& tc,
-                  const QString& cpte);
+                  const QString& cpte, const std::optional<QString>& unidad = std::nullopt);
     bool Avanza();
     void CeldaCambiada(int fila, int col);
     void AvisaRechazadas();

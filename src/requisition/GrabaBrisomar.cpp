@@ -3,6 +3,7 @@
 #include "FrmBrisomarVista.h"
 #include "ImprimeBrisomar.h"
 #include "ValidaBrisomar.h"
+#include "numbering/ModStock.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -115,16 +116,16 @@ bool ImportesGrabables(FrmBrisomar& f) {
         double q = 0;
         QString mensaje;
         if (!cantidad.isEmpty() && !ImporteCabe(cantidad, ImporteLinea::Cantidad, &q)) {
-            mensaje = QStringLiteral("La cantidad del renglón %1 (\"%2\") no es un número o supera el máximo admitido "
-                                     "(%3): corríjala antes de grabar.")
+            mensaje = QStringLiteral("La cantidad del renglón %1 (\"%2\") no es un número o no es menor que %3: "
+                                     "corríjala antes de grabar.")
                           .arg(r)
-                          .arg(cantidad, MaximoImporte(ImporteLinea::Cantidad));
+                          .arg(cantidad, TopeImporte(ImporteLinea::Cantidad));
             g.MueveA(r, ColCantidad);
         } else if (q > 0 && !precio.isEmpty() && !ImporteCabe(precio, ImporteLinea::Precio)) {
-            mensaje = QStringLiteral("El precio del renglón %1 (\"%2\") no es un número o supera el máximo admitido "
-                                     "(%3): corríjalo antes de grabar.")
+            mensaje = QStringLiteral("El precio del renglón %1 (\"%2\") no es un número o no es menor que %3: "
+                                     "corríjalo antes de grabar.")
                           .arg(r)
-                          .arg(precio, MaximoImporte(ImporteLinea::Precio));
+                          .arg(precio, TopeImporte(ImporteLinea::Precio));
             g.MueveA(r, ColPrecio);
         } else {
             continue;
@@ -137,12 +138,35 @@ bool ImportesGrabables(FrmBrisomar& f) {
     return true;
 }
 
+// A requisition whose lines all have quantity 0 (a production order's
+// lines before the clerk types theirs) stores nothing: the clerk is told
+// that, not that it has no articles, before anything is written.
+bool HayCantidades(FrmBrisomar& f) {
+    Grilla& g = f.MSFlexGrid2;
+    KelvaraFunciones& fn = gFunciones();
+    int primera = -1;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (Celda(g, r, ColArticulo).trimmed().isEmpty()) continue;
+        if (fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad))) > 0) return true;
+        if (primera < 0) primera = r;
+    }
+    if (primera < 0) return true;  // no article at all: the save says so
+    MsgBox(QStringLiteral("Ningún artículo de la solicitud tiene cantidad: las líneas con cantidad 0 no se graban. "
+                          "Ingrese la cantidad de los artículos que pide."),
+           Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al Usuario"));
+    f.ConError = Valor(true);
+    g.MueveA(primera, ColCantidad);
+    g.SetFocus();
+    return false;
+}
+
 // The inputs of one origin order that still lack something, per article as
 // the database compares codes (no case, no trailing blanks), in sequence
 // order.
 struct Insumo {
     QString id;       // the row's key, as a SQL literal
     double falta = 0; // quantity less prepared, never below 0
+    QString unidad;   // the unit of both, trimmed
 };
 using InsumosOrden = QHash<QString, QVector<Insumo>>;
 
@@ -157,7 +181,8 @@ InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
     KelvaraFunciones& fn = gFunciones();
     InsumosOrden insumos;
     Recordset rs;
-    d.AbreRecordset(QStringLiteral("SELECT ID, IDARTICULO, CANTIDAD, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = ") +
+    d.AbreRecordset(QStringLiteral("SELECT ID, IDARTICULO, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS "
+                                   "WHERE TC = ") +
                         tc + QStringLiteral(" AND IDCOMPROBANTE = ") + cpte + QStringLiteral(" ORDER BY SECUENCIA, ID"),
                     rs, nullptr, 0, 1);
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -165,6 +190,7 @@ InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
         i.id = d.FormatoValorSQL(rs.Fields(QStringLiteral("ID")), QStringLiteral("@"));
         i.falta = std::max(0.0, fn.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDAD"))).ComoDoble() -
                                     fn.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDADPREPARADA"))).ComoDoble());
+        i.unidad = fn.ValorNoNulo(rs.Fields(QStringLiteral("IDUNIDAD"))).Texto().trimmed();
         insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(QStringLiteral("IDARTICULO"))).Texto())].append(i);
     }
     d.CierraRecordset(rs);
@@ -252,7 +278,7 @@ void Borra(FrmBrisomar& f, const QString& nro) {
 void Graba(FrmBrisomar& f) {
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& fn = gFunciones();
-    if (!ImportesGrabables(f)) return;
+    if (!ImportesGrabables(f) || !HayCantidades(f)) return;
     if (!ConTrampa(f, [&] { d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); })) return;
     // A database busy with another user's work is found here, with one wait,
     // before the numbering and the header read anything inside the
@@ -332,6 +358,7 @@ void Graba(FrmBrisomar& f) {
                 const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
                 if (!(cantidad > 0)) return;
                 const QString articulo = fn.AnchoFijo(codigo, 25);
+                const QString unidad = Celda(g, r, ColUnidad).trimmed();
                 const QString cant = LiteralSQL::Numero(cantidad);
                 const QString tc = Celda(g, r, ColTcOrigen).trimmed();
                 const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
@@ -377,7 +404,18 @@ void Graba(FrmBrisomar& f) {
                     auto jt = it->find(ClaveArticulo(articulo));
                     if (jt != it->end()) insumos = &*jt;
                 }
-                updates = SubePreparadas(insumos, cantidad, cant, tcOrigen, cpteOrigen,
+                // The input's prepared quantity is in the input's unit: a line in
+                // another unit of the article (1 CJ of 100 UN) raises it by what
+                // it holds in that unit (100).
+                double preparada = cantidad;
+                if (insumos && !insumos->isEmpty() && !unidad.isEmpty() && !insumos->first().unidad.isEmpty() &&
+                    unidad.compare(insumos->first().unidad, Qt::CaseInsensitive) != 0) {
+                    QString origen = unidad;
+                    preparada = Valor::Moneda(ConvierteCantidad(codigo.trimmed(), origen, cantidad,
+                                                                insumos->first().unidad))
+                                    .ComoDoble();
+                }
+                updates = SubePreparadas(insumos, preparada, LiteralSQL::Numero(preparada), tcOrigen, cpteOrigen,
                                          d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")));
                 escribe = true;
             }))

@@ -45,6 +45,64 @@ double NumeroCelda(const QString& t) {
     return NumeroInicial(t);
 }
 
+// The stock of an article in its base unit in the default deposit, and
+// the quantity open requisitions hold of it: the figures a line shows.
+struct FigurasStock {
+    double stock = 0;
+    qint32 reserva = 0;
+};
+FigurasStock LeeFiguras(const QString& codigo, const QString& unidadBase) {
+    FigurasStock f;
+    ControlStock(Cfg(QStringLiteral("DepositoDefault")), codigo, unidadBase, f.stock);
+    f.reserva = ControStockBrsmReseva(codigo);
+    return f;
+}
+
+// Whether the unit is one of the article's: its base unit, or one an
+// equivalence of the article ties to it.
+bool UnidadDelArticulo(const QString& codigo, const QString& unidadBase, const QString& unidad) {
+    if (Recorta(unidad).compare(Recorta(unidadBase), Qt::CaseInsensitive) == 0) return true;
+    QString operador, origen = Recorta(unidadBase);
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    return IdArticuloTieneEquivalencias(codigo, Recorta(unidad), operador, origen, coeficiente, sinUnidad);
+}
+
+// A quantity checked as typed in a line: a number, not negative, one its
+// column can hold and that four decimals do not turn into 0, and, with the
+// store-room control on, no more than the stock less the reserve. The stock
+// is in the article's base unit: a quantity in another unit of the article
+// is compared as that unit holds it (9 CJ of 100 UN are 900 UN).
+std::optional<QString> CompruebaCantidad(const QString& valor, double stock, double reserva, const QString& articulo,
+                                         const QString& unidad, const QString& unidadBase) {
+    if (NumeroInicial(valor) < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
+    double cantidad = 0;
+    if (!EsNumeroBrisomar(valor, &cantidad)) return QStringLiteral("Debe ingresar un valor numérico!!!");
+    // "-0,5" reads as 0 by its leading number alone: the whole number says
+    // it is negative.
+    if (cantidad < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
+    // Whatever the stock control says: a value its column cannot hold
+    // would only fail when the requisition is saved.
+    double guardada = 0;
+    if (!ImporteCabe(valor, ImporteLinea::Cantidad, &guardada))
+        return QStringLiteral("La cantidad debe ser menor que ") + TopeImporte(ImporteLinea::Cantidad);
+    // The line is stored with four decimals: it would be stored as 0, which
+    // the save passes over.
+    if (cantidad > 0 && guardada == 0)
+        return QStringLiteral("La cantidad es demasiado pequeña: se guarda con cuatro decimales y quedaría en cero");
+    // Stock less reserve, as a whole number; no 16-bit bound.
+    const double disponible = RedondeoPar(stock - reserva);
+    if (!Es(Cfg(QStringLiteral("ValidaCantidadPañol")), "SI")) return {};
+    double enBase = cantidad;
+    if (!Recorta(unidad).isEmpty() && !Recorta(unidadBase).isEmpty() &&
+        Recorta(unidad).compare(Recorta(unidadBase), Qt::CaseInsensitive) != 0) {
+        QString origen = Recorta(unidad);
+        enBase = ConvierteCantidad(articulo, origen, cantidad, Recorta(unidadBase));
+    }
+    if (enBase > disponible) return QStringLiteral("No hay stock suficiente para la cantidad solicitada");
+    return {};
+}
+
 // One check: the message of a refusal, empty when accepted.
 class Validacion {
 public:
@@ -166,7 +224,13 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
             if (rs.Abierto()) gDatos().CierraRecordset(rs);
         }
     } cierra{rs};
-    if (!BuscaArticulo(codigo, rs, true)) {
+    // "5*TUE8": the quantity before the asterisk is the line's.
+    bool barraPrimero = false;
+    QString descripcionBuscada, udBase, lote;
+    double prefijo = 0, precio = 0;
+    qint16 modo = 0;
+    if (!BuscaArticulo(codigo, rs, true, barraPrimero, descripcionBuscada, {}, udBase, {}, prefijo, precio, lote, {},
+                       modo)) {
         LimpiaFilaGrilla(g, fila, 1);
         return QStringLiteral("El Código Informado no es Correcto");
     }
@@ -200,20 +264,36 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     const QString presentacion = Campo(rs, "Presentacion");
     const QString base = Campo(rs, "IdUnidad");
     const QString costo = Campo(rs, "Costo");
-    double stock = 0;
-    ControlStock(Cfg(QStringLiteral("DepositoDefault")), codigo, idUnidad.Texto(), stock);
-    const qint32 reserva = ControStockBrsmReseva(codigo);
+    const FigurasStock figuras = LeeFiguras(codigo, idUnidad.Texto());
+
+    QString cantidad = g.TextMatrix(fila, cCantidad);
+    if (valor.contains(QLatin1Char('*')) && prefijo != 0) {
+        // A new quantity, in the unit the line takes now, checked as if it
+        // had been typed in its cell; refused, the line stays as it was.
+        cantidad = Valor(prefijo).Texto();
+        if (auto refusal = CompruebaCantidad(cantidad, figuras.stock, figuras.reserva, codigo, unidad, base))
+            return refusal;
+    } else if (Recorta(cantidad).isEmpty()) {
+        cantidad = QStringLiteral("1");
+    } else {
+        // The quantity the line keeps came in the line's unit (a work order's
+        // input is loaded in the order's own unit): the unit stays with it
+        // while the article knows it.
+        const QString actual = Recorta(g.TextMatrix(fila, cUnidad));
+        if (!actual.isEmpty() && actual.compare(unidad, Qt::CaseInsensitive) != 0 && UnidadDelArticulo(codigo, base, actual))
+            unidad = actual;
+    }
 
     g.SetTextMatrix(fila, cDescripcion, descripcion);
     g.SetTextMatrix(fila, cUnidad, unidad);
-    if (Recorta(g.TextMatrix(fila, cCantidad)).isEmpty()) g.SetTextMatrix(fila, cCantidad, QStringLiteral("1"));
+    g.SetTextMatrix(fila, cCantidad, cantidad);
     g.SetTextMatrix(fila, cBarra, barra);
     g.SetTextMatrix(fila, cMarca, marca);
     g.SetTextMatrix(fila, cPresentacion, presentacion);
     g.SetTextMatrix(fila, cUnidadBase, base);
     g.SetTextMatrix(fila, cPrecio, costo);
-    g.SetTextMatrix(fila, cStock, Valor(stock).Texto());
-    g.SetTextMatrix(fila, cReserva, QString::number(reserva));
+    g.SetTextMatrix(fila, cStock, Valor(figuras.stock).Texto());
+    g.SetTextMatrix(fila, cReserva, QString::number(figuras.reserva));
     // What was typed may be a barcode, a DUN or "qty*code": the line holds
     // the article's own code, the one its reserve and its origin's prepared
     // quantity are kept under; the barcode shows in its own column.
@@ -249,22 +329,31 @@ std::optional<QString> Validacion::CpteOrigen(const QString& valor) {
 }
 
 std::optional<QString> Validacion::Cantidad(const QString& valor) {
-    if (NumeroInicial(valor) < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
-    double cantidad = 0;
-    if (!EsNumeroBrisomar(valor, &cantidad)) return QStringLiteral("Debe ingresar un valor numérico!!!");
-    // "-0,5" reads as 0 by its leading number alone: the whole number says
-    // it is negative.
-    if (cantidad < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
-    // Whatever the stock control says: a value its column cannot hold
-    // would only fail when the requisition is saved.
-    if (!ImporteCabe(valor, ImporteLinea::Cantidad))
-        return QStringLiteral("La cantidad supera el máximo admitido (") + MaximoImporte(ImporteLinea::Cantidad) +
-               QStringLiteral(")");
-    // Stock less reserve, as a whole number; no 16-bit bound.
-    const double disponible = RedondeoPar(NumeroCelda(Celda(v_, cStock)) - NumeroCelda(Celda(v_, cReserva)));
-    if (Es(Cfg(QStringLiteral("ValidaCantidadPañol")), "SI") && cantidad > disponible)
-        return QStringLiteral("No hay stock suficiente para la cantidad solicitada");
-    return {};
+    Grilla& g = v_.MSFlexGrid2;
+    const int fila = g.Row();
+    const QString articulo = Recorta(Celda(v_, cArticulo));
+    // A line that came without stock figures (a production order's) gets
+    // them now, as typing its code would have given them, before they are
+    // compared; a line of free text ("*") has none to read.
+    if (Recorta(Celda(v_, cStock)).isEmpty() && Recorta(Celda(v_, cReserva)).isEmpty() && !articulo.isEmpty() &&
+        articulo != QLatin1String("*")) {
+        QString base = Recorta(Celda(v_, cUnidadBase));
+        if (base.isEmpty()) {
+            Recordset rs;
+            gDatos().AbreRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                                       LiteralSQL::Texto(gFunciones().AnchoFijo(articulo, 25)),
+                                   rs, nullptr, 0, 1);
+            if (!rs.Eof()) base = Recorta(gFunciones().ValorNoNulo(rs.Fields(0)).Texto());
+            gDatos().CierraRecordset(rs);
+        }
+        if (!base.isEmpty()) {
+            const FigurasStock figuras = LeeFiguras(articulo, base);
+            g.SetTextMatrix(fila, cStock, Valor(figuras.stock).Texto());
+            g.SetTextMatrix(fila, cReserva, QString::number(figuras.reserva));
+        }
+    }
+    return CompruebaCantidad(valor, NumeroCelda(Celda(v_, cStock)), NumeroCelda(Celda(v_, cReserva)), articulo,
+                             Celda(v_, cUnidad), Celda(v_, cUnidadBase));
 }
 
 // An empty price is stored as 0.
@@ -272,8 +361,7 @@ std::optional<QString> Validacion::Precio(const QString& valor) {
     if (valor.isEmpty()) return {};
     if (!EsNumeroBrisomar(valor)) return QStringLiteral("Debe ingresar un valor numérico!!!");
     if (!ImporteCabe(valor, ImporteLinea::Precio))
-        return QStringLiteral("El precio supera el máximo admitido (") + MaximoImporte(ImporteLinea::Precio) +
-               QStringLiteral(")");
+        return QStringLiteral("El precio debe ser menor que ") + TopeImporte(ImporteLinea::Precio);
     return {};
 }
 
@@ -350,10 +438,10 @@ bool ImporteCabe(const QString& texto, ImporteLinea tipo, double* valor) {
     return true;
 }
 
-QString MaximoImporte(ImporteLinea tipo) {
-    return (tipo == ImporteLinea::Cantidad ? QStringLiteral("99999999999999") : QStringLiteral("922337203685477")) +
-           QString(Regional::SeparadorDecimal()) +
-           (tipo == ImporteLinea::Cantidad ? QStringLiteral("9999") : QStringLiteral("5807"));
+QString TopeImporte(ImporteLinea tipo) {
+    return tipo == ImporteLinea::Cantidad
+               ? QStringLiteral("100000000000000")
+               : QStringLiteral("922337203685477") + QString(Regional::SeparadorDecimal()) + QStringLiteral("5");
 }
 
 void CampoValidaBrisomar(FrmBrisomar& v, CampoTexto& caja) {

@@ -37,5 +37,6 @@ bool EsNumeroBrisomar(const QString& texto, double* numero = nullptr);
 // does not fit; `valor` then stays as it was.
 enum class ImporteLinea { Cantidad, Precio };
 bool ImporteCabe(const QString& texto, ImporteLinea tipo, double* valor = nullptr);
-// The largest value of the column, written with the regional separator.
-QString MaximoImporte(ImporteLinea tipo);
+// The first value beyond the column (every accepted value is below it),
+// written with the regional separator.
+QString TopeImporte(ImporteLinea tipo);

@@ -352,6 +352,74 @@ TEST_F(CargaLineas, OrdenDeProduccion) {
     EXPECT_EQ(anfitrion.Pendientes(), 0);
 }
 
+// The production order's lines come with quantity 0 and no stock figures.
+// A save of them all still at 0 says so. A quantity typed on one reads its
+// article's stock and reserve first, shows them, and is checked against
+// them (the demo has the store-room check on).
+TEST_F(CargaLineas, OrdenDeProduccionRecibeCantidadesContraElStockDelArticulo) {
+    const QString op = QStringLiteral("000100000031X");
+    Elige(QStringLiteral("OP"), op);
+    f->CmdDesdeOP_Click();
+    ASSERT_EQ(Lineas(), (QStringList{"ARA10/0/OP/" + op, "BUL1050/0/OP/" + op, "TUE10/0/OP/" + op}));
+    Grilla& g = f->MSFlexGrid2;
+    EXPECT_EQ(g.TextMatrix(2, Col::Stock), QString());
+    const long long antes = Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR"));
+    f->Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("20/03/2024"));
+    respuestas.Espera(Respuesta::Aceptar);
+    f->Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto,
+              QStringLiteral("Ningún artículo de la solicitud tiene cantidad: las líneas con cantidad 0 no se graban. "
+                             "Ingrese la cantidad de los artículos que pide."));
+    EXPECT_EQ(respuestas.Cajas()[0].titulo, QStringLiteral("Aviso al Usuario"));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR")), antes);
+    EXPECT_TRUE(f->HayError());
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), int(Col::Cantidad));
+
+    // 300 bolts in stock, none reserved.
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Aceptar);
+    EXPECT_FALSE(f->IngresaEnLinea(2, Col::Cantidad, QStringLiteral("301")));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("No hay stock suficiente para la cantidad solicitada"));
+    EXPECT_EQ(g.TextMatrix(2, Col::Stock), QStringLiteral("300"));
+    EXPECT_EQ(g.TextMatrix(2, Col::Reserva), QStringLiteral("0"));
+    EXPECT_TRUE(f->IngresaEnLinea(2, Col::Cantidad, QStringLiteral("300")));
+    EXPECT_TRUE(f->IngresaEnLinea(1, Col::Cantidad, QStringLiteral("5")));
+    EXPECT_EQ(g.TextMatrix(1, Col::Stock), QStringLiteral("800"));
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
+    f->Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(respuestas.Cajas().size(), 1) << respuestas.Cajas().last().texto.toStdString();
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR")), antes + 1);
+}
+
+// A bill of materials gives its components' quantities in its own unit: the
+// line keeps that unit, not the one the article is bought in.
+TEST_F(CargaLineas, OrdenDeProduccionEnLaUnidadDelInsumo) {
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA='CJ' WHERE IDARTICULO='ARA10'"));
+    Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+                       "('ARA10', 'UN', 'CJ', 50)"));
+    // A bill that names no unit gives it in the component's own.
+    Sql(QStringLiteral("UPDATE V_MA_INSUMOS SET IDUNIDADINSUMO=NULL WHERE IDARTICULOINSUMO='BUL1050'"));
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA='CJ' WHERE IDARTICULO='BUL1050'"));
+    f->CantidadSpl = 3;
+    Elige(QStringLiteral("OP"), QStringLiteral("000100000031X"));
+    f->CmdDesdeOP_Click();
+    Grilla& g = f->MSFlexGrid2;
+    ASSERT_EQ(Lineas().size(), 3);
+    EXPECT_EQ(g.TextMatrix(1, Col::Cantidad) + g.TextMatrix(1, Col::Unidad), QStringLiteral("24UN"));
+    EXPECT_EQ(g.TextMatrix(2, Col::Cantidad) + g.TextMatrix(2, Col::Unidad), QStringLiteral("12UN"));
+    // The same from a work order whose kit has those components.
+    f->MSFlexGrid2.SetRows(2);
+    LimpiaFilaGrilla(f->MSFlexGrid2, 1, 0);
+    Elige(QStringLiteral("OT"), kOT245);
+    f->cmdCargarTomaPedido_Click();
+    EXPECT_EQ(Lineas().mid(2, 2), (QStringList{"ARA10/8/OT/" + kOT245, "BUL1050/4/OT/" + kOT245}));
+    EXPECT_EQ(g.TextMatrix(3, Col::Unidad), QStringLiteral("UN"));
+    EXPECT_EQ(g.TextMatrix(4, Col::Unidad), QStringLiteral("UN"));
+}
+
 TEST_F(CargaLineas, InsertarArticulosDeUnFiltro) {
     // Through the dialog: a family and a type.
     Recordset rs;

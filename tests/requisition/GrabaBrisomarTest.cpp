@@ -309,8 +309,11 @@ TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition)
     const Caso casos[] = {
         {"sin origen", {kTornillo, sinOrigen, sinOrigen}, {Respuesta::Aceptar},
          "No esta habilitado para generar Brisomar sin una OT asociada", "Solicitudes al Pañol"},
-        {"sin artículos", {cero, kBlanco}, {Respuesta::Aceptar}, "No se encontraron artículos para la solicitud!!!",
+        {"sin artículos", {kBlanco}, {Respuesta::Aceptar}, "No se encontraron artículos para la solicitud!!!",
          "Aviso al Usuario"},
+        // Articles, all of them still at quantity 0: that is what is told.
+        {"sin cantidades", {cero, kBlanco}, {Respuesta::Aceptar},
+         "Ningún artículo de la solicitud tiene cantidad: las líneas con cantidad 0 no se graban.", "Aviso al Usuario"},
         // The first line and its prepared quantity are in when the second
         // breaks the width of the article column: both are undone.
         {"renglón rechazado", {kTornillo, largo}, {Respuesta::Abortar}, "String or binary data would be truncated",
@@ -319,12 +322,12 @@ TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition)
         {"reintento", {kTornillo, largo}, {Respuesta::Reintentar, Respuesta::Abortar},
          "String or binary data would be truncated", nullptr},
         {"cantidad enorme", {kTornillo, enorme}, {Respuesta::Aceptar},
-         "La cantidad del renglón 2 (\"1e308\") no es un número o supera el máximo admitido (99999999999999,9999)",
+         "La cantidad del renglón 2 (\"1e308\") no es un número o no es menor que 100000000000000",
          "Solicitudes al Pañol"},
         {"cantidad infinita", {kTornillo, infinita}, {Respuesta::Aceptar}, "La cantidad del renglón 2 (\"1e309\")",
          "Solicitudes al Pañol"},
         {"precio infinito", {kTornillo, carisima}, {Respuesta::Aceptar},
-         "El precio del renglón 2 (\"1e309\") no es un número o supera el máximo admitido (922337203685477,5807)",
+         "El precio del renglón 2 (\"1e309\") no es un número o no es menor que 922337203685477,5",
          "Solicitudes al Pañol"},
     };
     for (const Caso& c : casos) {

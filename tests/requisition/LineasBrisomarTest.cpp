@@ -88,6 +88,7 @@ public:
                     .arg(LiteralSQL::Texto(clave), LiteralSQL::Texto(valor)));
     }
     void Grabando() { f->Grabando = true; }
+    void Ejecuta(const QString& sql) { Sql(sql); }
     FrmBrisomar& V() { return *f; }
     void Caja(const char* campo, const QString& texto) { f->Campo(QString::fromLatin1(campo)).SetText(texto); }
 };
@@ -105,6 +106,27 @@ std::function<void(LineasTest&)> Stock(const QString& stock, const QString& rese
         static_cast<LineasValidaTest&>(t).Llena({{0, articulo}, {14, stock}, {15, reserva}});
     };
 }
+
+const QString kTopeCantidad = QStringLiteral("La cantidad debe ser menor que 100000000000000");
+
+const std::function<void(LineasTest&)> SinControl = [](LineasTest& t) {
+    static_cast<LineasValidaTest&>(t).Configura(QStringLiteral("ValidaCantidadPañol"), QStringLiteral("NO"));
+};
+// A line of screws bought in boxes (1 CJ = 100 UN in the demo), 850 UN in
+// stock; EnUnidades: a line of 24 UN of them (a work order's), before the
+// article is confirmed again.
+const std::function<void(LineasTest&)> EnCajas = [](LineasTest& t) {
+    static_cast<LineasValidaTest&>(t).Llena({{0, QStringLiteral("TOR840")},
+                                              {3, QStringLiteral("CJ")},
+                                              {11, QStringLiteral("UN")},
+                                              {14, QStringLiteral("850")},
+                                              {15, QStringLiteral("0")}});
+};
+const std::function<void(LineasTest&)> EnUnidades = [](LineasTest& t) {
+    static_cast<LineasValidaTest&>(t).Ejecuta(
+        QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA='CJ' WHERE IDARTICULO='TOR840'"));
+    static_cast<LineasValidaTest&>(t).Llena({{0, QStringLiteral("TOR840")}, {3, QStringLiteral("UN")}, {4, QStringLiteral("24")}});
+};
 
 const QMap<int, QString> kGuantes{{1, QStringLiteral("Guantes de nitrilo talle 9")},
                                   {3, QStringLiteral("PAR")},
@@ -209,6 +231,22 @@ INSTANTIATE_TEST_SUITE_P(
                        static_cast<LineasValidaTest&>(t).Grabando();
                    },
                    false, {}, kLineaVieja},
+        // "qty*code": the quantity is the line's, checked as a typed one.
+        CasoValida{"ArticuloConCantidad", {}, 0, S("7*TUE8"), LineaVieja, false, {},
+                   {{0, S("TUE8")}, {3, S("UN")}, {4, S("7")}, {14, S("600")}}},
+        CasoValida{"ArticuloConCantidadSinStock", {}, 0, S("601*TUE8"), LineaVieja, true, kSinStock, kLineaVieja},
+        CasoValida{"ArticuloConCantidadNegativa", {}, 0, S("-2*TUE8"), LineaVieja, true,
+                   S("La cantidad debe ser mayor a cero"), kLineaVieja},
+        CasoValida{"ArticuloConCantidadCero", {}, 0, S("0*TUE8"), LineaVieja, true, kNoCorrecto, Vacia(1, S("ARA10"))},
+        // A quantity kept keeps the unit it is in while the article knows it.
+        CasoValida{"ArticuloConservaUnidad", {}, 0, S("TOR840"), EnUnidades, false, {},
+                   {{3, S("UN")}, {4, S("24")}}},
+        CasoValida{"ArticuloUnidadAjena", {}, 0, S("TOR840"),
+                   [](LineasTest& t) {
+                       EnUnidades(t);
+                       static_cast<LineasValidaTest&>(t).Llena({{3, S("PAR")}});
+                   },
+                   false, {}, {{3, S("CJ")}, {4, S("24")}}},
         CasoValida{"ArticuloSinDepositoDefault", {}, 0, S("TUE8"),
                    [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("DepositoDefault"), QString()); },
                    false, {}, {{14, S("2100")}, {15, S("0")}}},
@@ -233,9 +271,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Whatever the stock control says, the value has to fit its column.
         CasoValida{"CantidadFueraDeLaColumna", {}, 4, S("1e308"),
                    [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("ValidaCantidadPañol"), S("NO")); },
-                   true, S("La cantidad supera el máximo admitido (99999999999999,9999)")},
-        CasoValida{"CantidadUnaCifraDeMas", {}, 4, S("100000000000000"), Stock(S("1e15"), S("0")), true,
-                   S("La cantidad supera el máximo admitido (99999999999999,9999)")},
+                   true, kTopeCantidad},
+        CasoValida{"CantidadUnaCifraDeMas", {}, 4, S("100000000000000"), Stock(S("1e15"), S("0")), true, kTopeCantidad},
+        // The refusal names a bound that no accepted value reaches.
+        CasoValida{"CantidadConLosDecimalesDeLaColumna", {}, 4, S("99999999999999,9999"), SinControl, true,
+                   kTopeCantidad},
+        CasoValida{"CantidadJustoBajoElTope", {}, 4, S("99999999999999,98"), SinControl, false, {}},
+        // Stored with four decimals it would be 0, which the save passes over.
+        CasoValida{"CantidadQueQuedaEnCero", {}, 4, S("0,00004"), Stock(S("10"), S("4")), true,
+                   S("La cantidad es demasiado pequeña: se guarda con cuatro decimales y quedaría en cero")},
+        CasoValida{"CantidadMinima", {}, 4, S("0,00006"), Stock(S("10"), S("4")), false, {}},
+        // The stock is in the base unit: boxes of 100 are counted in units.
+        CasoValida{"CantidadEnCajas", {}, 4, S("8"), EnCajas, false, {}},
+        CasoValida{"CantidadEnCajasSinStock", {}, 4, S("9"), EnCajas, true, kSinStock},
         CasoValida{"CantidadMaximaDeLaColumna", {}, 4, S("99999999999999"),
                    [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("ValidaCantidadPañol"), S("NO")); },
                    false, {}},
@@ -248,7 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"PrecioInfinito", {}, 5, S("1e309"), kNada, true, kNoNumerico},
         CasoValida{"PrecioLetras", {}, 5, S("doce"), kNada, true, kNoNumerico},
         CasoValida{"PrecioFueraDeLaColumna", {}, 5, S("1e15"), kNada, true,
-                   S("El precio supera el máximo admitido (922337203685477,5807)")},
+                   S("El precio debe ser menor que 922337203685477,5")},
+        CasoValida{"PrecioConLosDecimalesDeLaColumna", {}, 5, S("922337203685477,5807"), kNada, true,
+                   S("El precio debe ser menor que 922337203685477,5")},
+        CasoValida{"PrecioBajoElTope", {}, 5, S("922337203685477"), kNada, false, {}},
         // Unit.
         CasoValida{"UnidadExiste", {}, 3, S("PAR"), Stock(S("1"), S("0"), S("GUANIT")), false, {}},
         CasoValida{"UnidadInexistente", {}, 3, S("XX"), Stock(S("1"), S("0"), S("GUANIT")), true,

@@ -133,6 +133,77 @@ TEST_F(SolicitudCompleta, ALineTypedByBarcodeIsSavedUnderTheArticlesOwnCode) {
     }
 }
 
+// A store room buys screws in boxes (1 CJ = 100 UN) while work orders ask
+// for them in units: a loaded line means what the order means. OT 245's
+// input of 40 UN with 16 prepared loads as 24 UN, not 24 boxes, keeps its
+// unit when its article is confirmed again, is stored and shown so, and
+// leaves the input prepared to exactly 40. A bill of materials' components
+// come in the bill's unit likewise. A line the clerk types in boxes raises
+// its input by the units the boxes hold.
+TEST_F(SolicitudCompleta, ArticlesBoughtInBoxesKeepTheUnitTheirQuantityCameIn) {
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA='CJ' WHERE IDARTICULO IN ('TOR840', 'ARA10')"));
+    Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+                       "('ARA10', 'UN', 'CJ', 50)"));
+    FrmBrisomar& w = Abre();
+    Grilla& g = w.MSFlexGrid2;
+    w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    CargaLineasDe(w)->CargaOrdenTrabajo(kOT245);
+    const auto linea = [&](int r) {
+        return g.TextMatrix(r, Col::Articulo) + QLatin1Char(' ') + g.TextMatrix(r, Col::Cantidad) + QLatin1Char(' ') +
+               g.TextMatrix(r, Col::Unidad);
+    };
+    EXPECT_EQ(linea(1), QStringLiteral("TOR840 24 UN"));
+    EXPECT_EQ(linea(3), QStringLiteral("ARA10 8 UN"));   // the kit's washers, as the bill asks them
+    g.MueveA(1, Col::Cantidad);
+    EXPECT_EQ(w.StatusBar1[3], QStringLiteral("Equiv 24 UN"));
+    // The clerk confirms the article again: the line stays as the order has it.
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("TOR840")));
+    EXPECT_EQ(linea(1), QStringLiteral("TOR840 24 UN"));
+    const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+    Recordset rs;
+    base.Datos().AbreRecordset(QStringLiteral("SELECT UNIMED, CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = '%1' AND "
+                                              "IDARTICULO = 'TOR840'")
+                                   .arg(numero),
+                               rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields(0).Texto().trimmed(), QStringLiteral("UN"));
+    EXPECT_EQ(rs.Fields(1).Texto(), QStringLiteral("24"));
+    base.Datos().CierraRecordset(rs);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+    Reinicia();
+
+    // Typed in boxes: a tenth of a box is 10 screws of the order.
+    FrmBrisomar& v = Abre();
+    v.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    ASSERT_TRUE(v.IngresaEnLinea(1, Col::Articulo, QStringLiteral("TOR840")));
+    EXPECT_EQ(v.MSFlexGrid2.TextMatrix(1, Col::Unidad), QStringLiteral("CJ"));
+    ASSERT_TRUE(v.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("0,1")));
+    ASSERT_TRUE(v.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
+    ASSERT_TRUE(v.IngresaEnLinea(1, Col::CpteOrigen, kOT245));
+    v.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("50"));
+}
+
+// "5*TUE8" in the article cell: the quantity before the asterisk is the
+// line's, and it is the one stored.
+TEST_F(SolicitudCompleta, AQuantityTypedBeforeTheCodeIsTheLinesQuantity) {
+    FrmBrisomar& w = Abre();
+    const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
+    w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("5*TUE8")));
+    EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, Col::Articulo), QStringLiteral("TUE8"));
+    EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, Col::Cantidad), QStringLiteral("5"));
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::CpteOrigen, kOT245));
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = '%1'").arg(numero)), 5);
+    EXPECT_EQ(Preparada("TUE8"), QStringLiteral("5"));
+}
+
 // A loaded line that the validation refused (suspended, blocked for
 // purchases) and that has a quantity is not saved: one message lists them.
 TEST_F(SolicitudCompleta, RefusedLoadedLinesAreNotSaved) {

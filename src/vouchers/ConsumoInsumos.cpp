@@ -21,6 +21,10 @@ QString T(const QString& s) { return RecortaBlancos(s); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
 double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
 QString Texto(const QString& v) { return LiteralSQL::Texto(v); }
+QString RecortaDerecha(QString s) {
+    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+    return s;
+}
 
 // The line being consumed.
 struct LineaConsumo {
@@ -29,6 +33,8 @@ struct LineaConsumo {
     double cantidad = 0;
     QString unidad;
     bool porcentaje = false;
+    // The deposit its rows go to, and where its inputs' lots are looked for.
+    QString deposito;
 };
 
 // One row of the consumption voucher: the line's article (`insumo` null) or
@@ -52,7 +58,7 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
         agrega("IdComplemento", LiteralComplemento(p.IdComplemento));
     agrega("Secuencia", LiteralSQL::Numero(s.secuencia));
     agrega("Fecha", f.FechaSQL(p.fecha));
-    agrega("IdDeposito", s.pasada == 3 ? LiteralONull(s.depositoDestino) : Texto(s.DepositoDeLinea(l.fila)));
+    agrega("IdDeposito", s.pasada == 3 ? LiteralONull(l.deposito) : Texto(l.deposito));
     agrega("IdArticulo", Texto(Ancho(insumo ? T(codigo) : l.articulo, 25)));
     QString descripcion;
     if (!insumo) descripcion = T(cel(DESCRIPCION));
@@ -63,7 +69,9 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
                                               .Texto()),
                                         QLatin1Char('\''));
     agrega("Descripcion", Texto(descripcion));
-    if (insumo && lote) agrega("NroLote", LiteralONull(Ancho(f.TextoLimpio(Valor(*lote)), 25)));
+    // The lot as the stock holds it: trimming its leading blanks would give
+    // an automatic lot ("                        1") a second code.
+    if (insumo && lote) agrega("NroLote", LiteralONull(Ancho(RecortaDerecha(*lote), 25)));
     if (!insumo) {
         agrega("IdUnidad", Texto(Ancho(cel(UD), 4)));
     } else {
@@ -71,11 +79,15 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
         agrega("IdUnidad", u.isEmpty() ? QStringLiteral("NULL") : Texto(Ancho(u, 4)));
     }
 
-    // Base-unit quantity and its coefficient: both quantities carry the
-    // movement's sign; a row without a conversion has the coefficient 1.
+    // Base-unit quantity and its coefficient: a row without a conversion has
+    // the coefficient 1. An input leaves with the movement's sign. The line's
+    // own article is made of its inputs for the voucher: it comes in with the
+    // opposite sign, so that it nets to nothing with the voucher's own
+    // movement and only its inputs leave the stock.
+    const double signo = insumo ? s.signo : -s.signo;
     double coeficiente = 1;
     if (insumo) {
-        double q = s.signo * cantidad;
+        double q = signo * cantidad;
         const QString unidad = T(insumo->Unidad);
         if (unidad.compare(l.unidad, Qt::CaseInsensitive) != 0) {
             QString operador, desde = unidad;
@@ -83,25 +95,27 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
             bool sinUnidad = false;
             if (IdArticuloTieneEquivalencias(Ancho(codigo, 25), l.unidad, operador, desde, coef, sinUnidad) && coef != 0) {
                 coeficiente = coef;
-                if (operador == QLatin1String("*")) q = q / coef;
-                else if (operador == QLatin1String("/")) q = q * coef;
+                // As ConvierteCantidad converts: the movement rows' base
+                // quantities are converted so, and the two must add up.
+                if (operador == QLatin1String("*")) q = q * coef;
+                else if (operador == QLatin1String("/")) q = q / coef;
             }
         }
         agrega("CantidadUd", LiteralSQL::Numero(q));
         agrega("IdUnidadBase", Texto(Ancho(l.unidad, 4)));
     } else if (TextoABooleano(T(cel(PESABLE)))) {
-        agrega("CantidadUD", LiteralSQL::Numero(s.signo * Moneda(cel(CANTIDAD_UD_BASE))));
+        agrega("CantidadUD", LiteralSQL::Numero(signo * Moneda(cel(CANTIDAD_UD_BASE))));
         agrega("IdUnidadBase", Texto(Ancho(T(cel(UD_BASE)), 4)));
     } else if (Es(Cfg(QStringLiteral("ConfirmaUDEquiv")), "SI")) {
-        agrega("CantidadUD", LiteralSQL::Numero(s.signo * Moneda(cel(CANT_EQUIV))));
+        agrega("CantidadUD", LiteralSQL::Numero(signo * Moneda(cel(CANT_EQUIV))));
         agrega("IdUnidadBase", Texto(Ancho(T(cel(UD_EQUIV)), 4)));
     } else {
-        agrega("CantidadUd", LiteralSQL::Numero(s.signo * Moneda(cel(CANTIDAD))));
+        agrega("CantidadUd", LiteralSQL::Numero(signo * Moneda(cel(CANTIDAD))));
         agrega("IdUnidadBase", Texto(Ancho(T(cel(UD_BASE)), 4)));
     }
     s.coeficienteConsumo = coeficiente;
     agrega("equiv_udbase", LiteralSQL::Numero(coeficiente));
-    agrega("Cantidad", LiteralSQL::Numero(s.signo * cantidad));
+    agrega("Cantidad", LiteralSQL::Numero(signo * cantidad));
     if (!T(gCaja).isEmpty()) agrega("IdCaja", Texto(Ancho(f.QuitaCaracteres(gCaja, QLatin1Char('\'')), 4)));
 
     QString cuenta = T(p.Cuenta);
@@ -122,6 +136,11 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
                                                                                   QStringLiteral("Costo"), QStringLiteral("idarticulo"))))
                                 : Moneda(cel(COSTO));
     agrega("Costo", LiteralSQL::Numero(costo));
+    // The caller gets the line's origin type back as a quoted literal.
+    if (s.tcOrigenDelGrid) {
+        s.tcOrigenLiteral = d.FormatoValorSQL(Valor(T(cel(AUX_CPTE_ORIGEN).left(4))), QStringLiteral("'"));
+        s.tcOrigenCitado = true;
+    }
     agrega("Tc_Origen", Texto(p.TC));
     agrega("IdComprobante_Origen", Texto(p.SucNroLetra));
     agrega("ControladoPor", Texto(l.articulo));
@@ -170,6 +189,7 @@ void ConsumoInsumos(Posteo& s) {
         l.cantidad = cantidad;
         if (l.porcentaje && Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE)) > 0) l.cantidad = Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE));
         l.unidad = T(g.TextoCelda(fila, UD));
+        l.deposito = s.pasada == 3 ? s.depositoDestino : s.DepositoDeLinea(fila);
 
         const QString procedencia = f.ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), l.articulo,
                                                                             QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO")))
@@ -203,7 +223,7 @@ void ConsumoInsumos(Posteo& s) {
                 if (!BuscaArticulo(codigo, rs)) continue;
             }
             QVector<RenglonStock> lotes;
-            if (ArticuloTieneLotes(codigo, s.deposito, lotes, consumo)) {
+            if (ArticuloTieneLotes(codigo, l.deposito, lotes, consumo)) {
                 for (const RenglonStock& lote : lotes) {
                     // A record that takes nothing is no row to write: the empty
                     // one that closes the lots, and the lot after those that

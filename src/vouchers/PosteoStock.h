@@ -36,6 +36,10 @@ struct Posteo {
     bool motivoDelGrid = false;
     QString tcOrigen;          // empty: NULL
     bool tcOrigenDelGrid = false;
+    // Under "ELDELGRID" a consumption row hands the caller its line's origin
+    // type as a quoted literal; a later movement row hands back the bare code.
+    QString tcOrigenLiteral;
+    bool tcOrigenCitado = false;
     QString cpteOrigen;        // empty: NULL
     bool cpteOrigenDelGrid = false;
     LoteFijoPosteo loteFijo;

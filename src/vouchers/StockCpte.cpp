@@ -248,6 +248,33 @@ void Posteo::Escribe(const QString& sentencia) {
     if (e.Count() > 0) throw Falla(int(e.Item(0).NativeError), e.Item(0).Description);
 }
 
+namespace {
+
+// An automatic lot is stored right-aligned ("                        1"),
+// but a lot named in the grid comes back from the pick lists trimmed, and
+// the item rules widen it to the left ("1                        "): a second
+// code for the same lot, which a balance by lot keeps apart (the database
+// ignores trailing blanks, not leading ones). A lot of digits alone that the
+// article already stores in the automatic form takes that form again; any
+// other lot keeps the form the rules gave it, as the stored rows have it.
+QString LoteGuardado(const QString& articulo, const QString& lote) {
+    const QString t = T(lote);
+    if (t.isEmpty() || t.size() >= 25 || lote.startsWith(QLatin1Char(' '))) return lote;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return lote;
+    const QString automatico = AnchoLoteAutomatico(t);
+    Recordset rs;
+    gDatos().AbreRecordset(QStringLiteral("SELECT TOP 1 NROLOTE FROM V_MV_STOCK  with(nolock)  WHERE IDARTICULO = '") +
+                               Dobla(Ancho(T(articulo), 25)) + QStringLiteral("' AND NROLOTE = '") + Dobla(automatico) +
+                               QStringLiteral("'"),
+                           rs, nullptr, 0, 1);
+    const bool existe = !rs.Bof();
+    gDatos().CierraRecordset(rs);
+    return existe ? automatico : lote;
+}
+
+}  // namespace
+
 QString Posteo::DepositoDeLinea(int f) const {
     QString dep = T(Celda(grid, f, DEPOSITO));
     if (dep.isEmpty()) dep = depositoDelGrid ? depositoDefault : deposito;
@@ -384,6 +411,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     agrega(u"DtoItem", LiteralSQL::Numero(Moneda(cel(PORC_DTO))));
     if (s.tcOrigenDelGrid) s.tcOrigen = T(cel(AUX_CPTE_ORIGEN).left(4));
     s.tcOrigen = SinApostrofes(s.tcOrigen);
+    s.tcOrigenCitado = false;
     agrega(u"Tc_Origen", LiteralONull(s.tcOrigen));
     if (s.cpteOrigenDelGrid) s.cpteOrigen = T(cel(AUX_CPTE_ORIGEN).mid(4, 13));
     agrega(u"IdComprobante_Origen", LiteralONull(s.cpteOrigen));
@@ -581,6 +609,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                         s.secuencia -= 1;
                         continue;
                     }
+                    s.lote = LoteGuardado(s.articulo, s.lote);
                     if (s.cantidadItem < 0 && s.esOP && s.tieneBRSM) break;
                     QVector<CampoValor> campos;
                     ArmaFilaStock(s, campos);
@@ -656,6 +685,6 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
     // the origin type as bare codes, the origin voucher as a literal.
     if (!preparados) return;
     p.IdMotivoStock = s.motivo;
-    p.TcOrigen = s.tcOrigen;
+    p.TcOrigen = s.tcOrigenCitado ? s.tcOrigenLiteral : s.tcOrigen;
     p.ComprobanteOrigen = LiteralONull(s.cpteOrigen);
 }

@@ -167,13 +167,15 @@ TEST_F(Posteo, ConsumoPorcentualTextoLibreYLotesQueNoAlcanzan) {
     Postea(*g, p);
     ASSERT_FALSE(p.HayError);
     EXPECT_EQ(Movimientos("PE", "SECUENCIA, TRIM(IDARTICULO), TRIM(NROLOTE), CANTIDAD, DESCRIPCION"),
-              QStringList({"1|MEZCLA||-8|Artículo MEZCLA", "2|*||0|Agua de red", "3|ACEH68||-6|Aceite hidráulico ISO 68",
+              QStringList({"1|MEZCLA||8|Artículo MEZCLA", "2|*||0|Agua de red", "3|ACEH68||-6|Aceite hidráulico ISO 68",
                            "4|ELE25|A1|-1|Electrodo revestido 2,5 mm", "5|ELE25|A2|-0,5|Electrodo revestido 2,5 mm",
                            "6|ELE25||-0,5|Electrodo revestido 2,5 mm"}));
 }
 
 TEST_F(Posteo, ConsumoConConversionDeUnidad) {
-    // One KITFIJ takes 250 g of ELE25, whose line unit is KG: 1 KG = 1000 G.
+    // One GUANIT takes 250 G of ELE25, the line's unit is PAR, and the
+    // equivalence reads 1 PAR = 1000 G: 500 G are half a PAR, as
+    // ConvierteCantidad has it.
     base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('GUANIT', 'ELE25', 'G', 250)");
     base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'G', 'PAR', 1000)");
     auto g = GrillaArticulos({Linea("GUANIT", "2", "PAR")});
@@ -182,7 +184,7 @@ TEST_F(Posteo, ConsumoConConversionDeUnidad) {
     ASSERT_FALSE(p.HayError);
     const QStringList filas = Movimientos("PE", "TRIM(IDARTICULO), CANTIDAD, CANTIDADUD, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE");
     ASSERT_EQ(filas.size(), 1);
-    EXPECT_TRUE(filas[0].startsWith("ELE25|-500|-500000|")) << filas[0].toStdString();
+    EXPECT_TRUE(filas[0].startsWith("ELE25|-500|-0,5|")) << filas[0].toStdString();
     EXPECT_TRUE(filas[0].endsWith("|G   |PAR |1000")) << filas[0].toStdString();
 }
 

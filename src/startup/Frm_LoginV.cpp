@@ -98,6 +98,10 @@ void Frm_LoginV::txtContrasenia_KeyPress(int& caracter) {
     if (caracter == Tecla::Enter) {
         caracter = 0;
         CmdAceptar_Click();
+    } else if (caracter == Tecla::Escape) {
+        // Escape leaves the form as Cancelar does, wherever the focus is.
+        caracter = 0;
+        CmdCancelar_Click();
     }
 }
 
@@ -143,7 +147,7 @@ public:
         auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), frame2);
         aceptar->setObjectName(QStringLiteral("CmdAceptar"));
         aceptar->setAutoDefault(false);
-        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), frame2);
+        auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), frame2);
         cancelar->setObjectName(QStringLiteral("CmdCancelar"));
         cancelar->setAutoDefault(false);
         abajo->addWidget(label2);

@@ -186,3 +186,42 @@ TEST_F(Login, TheRealWindowListsUsersAndAcceptsTheTypedPassword) {
     MuestraModal(f);
     EXPECT_TRUE(f.Cancelar);
 }
+
+// Escape leaves the form as Cancelar does, also from the password box that
+// keeps Enter for accepting; Cancelar has its Alt letter.
+TEST_F(Login, EscapeCancelsFromEveryControlAndCancelarHasALetter) {
+    AppDePrueba();
+    f.Form_Load();
+    Elige(QStringLiteral("ANA"), QStringLiteral("demo"));
+    int c = Tecla::Escape;
+    f.txtContrasenia_KeyPress(c);
+    EXPECT_EQ(c, 0);
+    EXPECT_TRUE(f.Cancelar);
+    EXPECT_FALSE(f.OK);
+    EXPECT_TRUE(f.Descargado());
+
+    for (const char* control : {"txtContrasenia", "LstUsuarios"}) {
+        f.Cancelar = false;
+        QStringList repetidas;
+        QString cancelar;
+        bool sigueAbierta = false;
+        CuandoAparezca([&repetidas, &cancelar, &sigueAbierta, control] {
+            auto* dlg = VentanaVisible<QDialog>(QStringLiteral("Frm_LoginV"));
+            if (!dlg) return false;
+            repetidas = LetrasRepetidas(*dlg);
+            cancelar = dlg->findChild<QPushButton*>(QStringLiteral("CmdCancelar"))->text();
+            QWidget* w = dlg->findChild<QWidget*>(QString::fromLatin1(control));
+            w->setFocus();
+            PulsaTecla(w, Qt::Key_Escape, QStringLiteral("\x1b"));
+            sigueAbierta = dlg->isVisible();
+            if (sigueAbierta) dlg->close();
+            return true;
+        });
+        MuestraModal(f);
+        EXPECT_FALSE(sigueAbierta) << control;
+        EXPECT_TRUE(f.Cancelar) << control;
+        EXPECT_EQ(gUsuario, QStringLiteral("JUAN")) << control;
+        EXPECT_FALSE(QKeySequence::mnemonic(cancelar).isEmpty()) << cancelar.toStdString();
+        EXPECT_TRUE(repetidas.isEmpty()) << repetidas.join(QStringLiteral(",")).toStdString();
+    }
+}

@@ -4,7 +4,8 @@ PAQUETES=(cmake g++ make pkg-config
           qt6-base-dev libgl-dev
           libsqlite3-dev unixodbc-dev tdsodbc libsqliteodbc
           qt6-webengine-dev libxlsxwriter-dev unzip poppler-utils
-          libgtest-dev libgmock-dev)
+          libgtest-dev libgmock-dev
+          xvfb xauth xdotool)
 
 faltan=()
 for p in "${PAQUETES[@]}"; do

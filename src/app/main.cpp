@@ -3,6 +3,7 @@
 #include "Enlaces.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/Respondedor.h"
+#include "platform/ui/GuardaFoco.h"
 #include "platform/ui/RespondedorQt.h"
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
@@ -11,7 +12,6 @@
 #include "startup/Inicio.h"
 #include "startup/ReportaError.h"
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QKeyEvent>
 #include <cstdio>
@@ -39,6 +39,8 @@ int main(int argc, char* argv[]) {
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Whatever window closes, the keyboard goes back to the one that had it.
+    GuardaFoco::Instala();
     RespondedorQt respondedor;
     EstableceRespondedor(&respondedor);
 
@@ -62,14 +64,7 @@ int main(int argc, char* argv[]) {
     EnlazaModulos(ventana, vista);
     ventana.Form_Load();
     if (salida >= 0) return salida;
-    // Maximised; without a window manager to do it, the window takes the
-    // screen itself.
-    if (QScreen* pantalla = QGuiApplication::primaryScreen()) vista.setGeometry(pantalla->availableGeometry());
-    vista.showMaximized();
-    QTimer::singleShot(0, &vista, [&vista] {
-        vista.activateWindow();
-        vista.FocoInicial();
-    });
+    vista.Abre();
     // Tests of the program press function keys (e.g. "F8") through the
     // window once it is ready, as a user would.
     const QStringList teclas = QString::fromLocal8Bit(qgetenv("KV_TECLAS_PRUEBA")).split(QLatin1Char(' '), Qt::SkipEmptyParts);

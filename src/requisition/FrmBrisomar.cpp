@@ -495,6 +495,7 @@ void FrmBrisomar::CmdDesdeOP_Click() {
 void FrmBrisomar::TxtFields_GotFocus(int i) {
     CampoTexto& c = *TxtFields.at(i);
     ValidaCampo[size_t(i)] = true;
+    TextoAlEntrar[size_t(i)] = c.Text();
     HabilitaPropiedad(5, !c.Tag.isEmpty());
     CampoActivo = &c;
     c.SetBackColor(gCFondo);
@@ -526,7 +527,11 @@ void FrmBrisomar::TxtFields_MouseDown(int i, int boton) {
 }
 
 void FrmBrisomar::TxtFields_Validate(int i) {
-    if (ValidaCampo[size_t(i)]) CampoValida(*TxtFields.at(i));
+    // Leaving a box nobody typed into refuses nothing: an empty promised
+    // date would otherwise swallow the click that left it, and the save
+    // refuses it all the same.
+    CampoTexto& c = *TxtFields.at(i);
+    if (ValidaCampo[size_t(i)] && c.Text() != TextoAlEntrar[size_t(i)]) CampoValida(c);
 }
 
 // ---- Hooks -----------------------------------------------------------------------

@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -265,9 +267,18 @@ void FrmBrisomarVista::Refresca() {
     }
 }
 
+void FrmBrisomarVista::Abre() {
+    if (QScreen* pantalla = QGuiApplication::primaryScreen()) setGeometry(pantalla->availableGeometry());
+    showMaximized();
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        FocoInicial();
+    });
+}
+
 void FrmBrisomarVista::FocoInicial() {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdUsuario_, cmdInsertar_, grilla1_})
-        if (w->isEnabled() && w->isVisible()) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cajas_.value(4), grilla2_, grilla1_})
+        if (w && w->isEnabled() && w->isVisible()) {
             w->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -37,9 +37,12 @@ public:
     VistaGrilla* Lineas() const { return grilla2_; }
     CajaTexto* Caja(int indice) const { return cajas_.value(indice); }
 
-    // Where the focus starts when the window opens: the first control of the
-    // tab order, a button. A box there would validate itself on the clerk's
-    // first click elsewhere, and its refusal would swallow the click.
+    // Shows the window as the program opens it: maximised over the screen
+    // (also without a window manager to do it), active, the focus in place.
+    void Abre();
+    // Where the focus starts: the promised-date box, the first thing a clerk
+    // types. Left untouched, it refuses nothing when the clerk clicks
+    // elsewhere.
     void FocoInicial();
 
 protected:

@@ -94,10 +94,9 @@ bool SalidaVistaPrevia::Entrega(const QString& titulo, const std::function<bool(
     if (SinPantalla()) return true;
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setDocName(titulo);
-    QPrintPreviewDialog dialogo(&impresora, QApplication::activeWindow());
+    QPrintPreviewDialog dialogo(&impresora, GuardaFoco::VentanaActual());
     dialogo.setWindowTitle(titulo);
     VistaPreviaAlAncho(dialogo);
-    GuardaFoco foco;
     bool ok = true;
     QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo, [&](QPrinter* p) {
         QString e;

@@ -252,7 +252,7 @@ void VistaConsCpteVtasDetalle::Imprime() {
         MsgBox(QStringLiteral("No hay ninguna página para imprimir."), Estilo::Exclamacion, kTituloAviso);
         return;
     }
-    GuardaFoco foco;
+    GuardaFoco::Instala();
     QPrintDialog dlg(&impresora_, this);
     dlg.setWindowTitle(QStringLiteral("Imprimir"));
     if (dlg.exec() != QDialog::Accepted) return;
@@ -266,7 +266,7 @@ void VistaConsCpteVtasDetalle::VistaPreliminar() {
         MsgBox(QStringLiteral("No hay ninguna página para mostrar."), Estilo::Exclamacion, kTituloAviso);
         return;
     }
-    GuardaFoco foco;
+    GuardaFoco::Instala();
     QPrintPreviewDialog vista(&impresora_, this);
     vista.setWindowTitle(QStringLiteral("Vista Preliminar"));
     VistaPreviaAlAncho(vista);
@@ -283,7 +283,7 @@ void VistaConsCpteVtasDetalle::VistaPreliminar() {
 }
 
 void VistaConsCpteVtasDetalle::ConfiguraPagina() {
-    GuardaFoco foco;
+    GuardaFoco::Instala();
     QPageSetupDialog dlg(&impresora_, this);
     dlg.setWindowTitle(QStringLiteral("Configurar Impresora"));
     dlg.exec();

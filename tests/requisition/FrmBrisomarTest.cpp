@@ -531,7 +531,12 @@ TEST_F(FrmBrisomarTest, HeaderBoxFocusValidationKeysAndRightClick) {
     w.TxtFields_Validate(4);
     EXPECT_EQ(validaciones, 1);
     rechaza = false;
+    // Left as it was found: nothing to refuse (the save checks the box).
     w.TxtFields_GotFocus(4);
+    w.TxtFields_Validate(4);
+    EXPECT_EQ(validaciones, 1);
+    w.TxtFields_GotFocus(4);
+    w.TxtFields[4]->SetText(QStringLiteral("15/03/2024"));
     w.TxtFields_Validate(4);
     EXPECT_EQ(validaciones, 2);
     w.TxtFields_GotFocus(4);

@@ -84,9 +84,19 @@ TEST_F(FrmBrisomarVistaTest, TheCloseBoxEndsTheProcessLikeCerrar) {
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Control_Acceso WHERE EGRESO IS NOT NULL")), 1);
 }
 
-// The window as the program opens it: the clerk's first click on the
-// pending list acts; no empty box validates itself and swallows it.
-TEST_F(FrmBrisomarVistaTest, TheFirstClickAfterStartUpActs) {
+// The window as the program opens it: the keyboard in the promised-date
+// box, so that the date typed first lands there. The clerk's first click on
+// the pending list acts, at start and after a save: a box nobody typed into
+// refuses nothing when left (the save refuses an empty date); a typed one
+// still does.
+TEST_F(FrmBrisomarVistaTest, TheDateBoxHasTheFocusAndTheFirstClickActs) {
+    // A second pending requisition of the user, so that each click moves.
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, "
+                       "UNEGOCIO, MODO, FINALIZADA) VALUES ('000100000009X', '07/03/2024 10:00:00', '09/03/2024', "
+                       "'JUAN', 'Guantes', '   1', '', 0)"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, "
+                       "USUARIO, SECUENCIA, CLIENTE, OT, TCORIGEN, CPTEORIGEN) VALUES ('000100000009X', 'GUANIT', "
+                       "'Guantes de nitrilo talle 9', 'PAR', 2, 1, 'JUAN', 1, '', '', '', '')"));
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);
@@ -96,17 +106,43 @@ TEST_F(FrmBrisomarVistaTest, TheFirstClickAfterStartUpActs) {
     vista.activateWindow();
     vista.FocoInicial();
     QApplication::processEvents();
-    QWidget* lista = vista.Pendientes()->viewport();
-    const QPoint donde(lista->width() / 2, lista->height() / 2);
-    QMouseEvent p(QEvent::MouseButtonPress, QPointF(donde), lista->mapToGlobal(QPointF(donde)), Qt::LeftButton,
-                  Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(lista, &p);
-    QMouseEvent r(QEvent::MouseButtonRelease, QPointF(donde), lista->mapToGlobal(QPointF(donde)), Qt::LeftButton,
-                  Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(lista, &r);
-    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), vista.Caja(4));
+    VistaGrilla* pendientes = vista.Pendientes();
+    ASSERT_GE(f->MSFlexGrid1.Rows(), 3);
+    const auto clic = [&](int fila) {
+        // A press on the list gives it the focus first, as the window system does.
+        pendientes->setFocus(Qt::MouseFocusReason);
+        QWidget* lista = pendientes->viewport();
+        const QPoint donde = pendientes->visualRect(pendientes->model()->index(fila - 1, 1)).center();
+        QMouseEvent p(QEvent::MouseButtonPress, QPointF(donde), lista->mapToGlobal(QPointF(donde)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(lista, &p);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(donde), lista->mapToGlobal(QPointF(donde)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(lista, &r);
+        QApplication::processEvents();
+    };
+    // At start.
+    clic(2);
     EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
-    EXPECT_NE(QApplication::focusWidget(), vista.Caja(4));
+    EXPECT_EQ(QApplication::focusWidget(), pendientes);
+    EXPECT_EQ(f->MSFlexGrid1.Row(), 2);
+    // After a save the date box takes the focus again, empty.
+    f->Inicializa();
+    f->TxtFields[4]->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), vista.Caja(4));
+    clic(1);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+    EXPECT_EQ(f->MSFlexGrid1.Row(), 1);
+    // A date typed and left is checked on leaving.
+    vista.Caja(4)->setFocus();
+    QApplication::processEvents();
+    vista.Caja(4)->setText(QStringLiteral("31/02/2024"));
+    respuestas.Espera(Respuesta::Aceptar);
+    clic(2);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("La Fecha Ingresada no es válida!!!"));
 }
 
 // After a message box the window has the keyboard again, in the control

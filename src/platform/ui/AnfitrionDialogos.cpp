@@ -16,7 +16,7 @@ void AnfitrionDialogos::Muestra(DialogoModal& dialogo, QWidget* padre) {
     }
     dialogo.Form_Load();
     if (dialogo.Descargado()) return;   // the load itself closed it
-    GuardaFoco foco;
+    GuardaFoco::Instala();
     std::unique_ptr<QDialog> vista = dialogo.CreaVista(padre);
     QDialog* v = vista.get();
     dialogo.AlDescargar([v] { v->done(QDialog::Accepted); });
@@ -36,11 +36,8 @@ QDialog* AnfitrionDialogos::MuestraSinEsperar(DialogoModal& dialogo, QWidget* pa
     v->setAttribute(Qt::WA_DeleteOnClose);
     v->setModal(false);
     dialogo.AlDescargar([v] { v->close(); });
-    auto foco = std::make_shared<GuardaFoco>();
-    QObject::connect(v, &QObject::destroyed, [&dialogo, foco] {
-        dialogo.AlDescargar({});
-        foco->Devuelve();
-    });
+    GuardaFoco::Instala();
+    QObject::connect(v, &QObject::destroyed, [&dialogo] { dialogo.AlDescargar({}); });
     v->show();
     // A window manager would give the new window the keyboard; without one
     // it would stay with the opener, and Escape would not reach it.

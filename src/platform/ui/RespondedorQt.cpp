@@ -86,8 +86,8 @@ int RespondedorQt::RespuestaDe(const QMessageBox& caja) {
 }
 
 int RespondedorQt::Responde(const QString& texto, int estilo, const QString& titulo) {
-    GuardaFoco foco;
-    auto caja = CreaCaja(texto, estilo, titulo, QApplication::activeWindow());
+    GuardaFoco::Instala();
+    auto caja = CreaCaja(texto, estilo, titulo, GuardaFoco::VentanaActual());
     caja->exec();
     return RespuestaDe(*caja);
 }

@@ -1,0 +1,326 @@
+// The requisition window on a real X server (an Xvfb of its own, with no
+// window manager), driven by real clicks and keys (xdotool): whatever window
+// closes, the requisition window has the keyboard again, in the control
+// that had it. The offscreen platform activates windows by itself and hides
+// what goes wrong here.
+#include "EntornoSolicitud.h"
+#include "app/Enlaces.h"
+#include "platform/Respondedor.h"
+#include "platform/ui/CajaTexto.h"
+#include "platform/ui/GuardaFoco.h"
+#include "platform/ui/RespondedorQt.h"
+#include "platform/ui/VistaGrilla.h"
+#include "requisition/FrmBrisomarVista.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Starts Xvfb on a display number of its choice and answers it (":N"). The
+// server ends when its last client (this process) goes, or when this
+// process dies before connecting.
+QString IniciaXvfb(QString& error) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        error = QStringLiteral("Xvfb no está instalado (paquetes.sh instala xvfb)");
+        return {};
+    }
+    int tubo[2];
+    if (pipe(tubo) != 0) {
+        error = QStringLiteral("pipe");
+        return {};
+    }
+    const QByteArray ruta = xvfb.toLocal8Bit();
+    const QByteArray fd = QByteArray::number(tubo[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(tubo[0]);
+        const int nulo = open("/dev/null", O_WRONLY);
+        if (nulo >= 0) {
+            dup2(nulo, 1);
+            dup2(nulo, 2);
+        }
+        execl(ruta.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24", "-nolisten",
+              "tcp", "-terminate", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(tubo[1]);
+    if (pid < 0) {
+        close(tubo[0]);
+        error = QStringLiteral("fork");
+        return {};
+    }
+    QByteArray numero;
+    pollfd p{tubo[0], POLLIN, 0};
+    while (!numero.endsWith('\n') && poll(&p, 1, 20000) > 0) {
+        char c;
+        if (read(tubo[0], &c, 1) != 1) break;
+        numero += c;
+    }
+    close(tubo[0]);
+    if (!numero.endsWith('\n')) {
+        error = QStringLiteral("Xvfb no dijo su pantalla");
+        return {};
+    }
+    return QStringLiteral(":") + QString::fromLatin1(numero.trimmed());
+}
+
+// Real input through the X server, to whichever window has its focus.
+void Xdotool(const QStringList& argumentos) {
+    QProcess::execute(QStringLiteral("xdotool"), argumentos);
+}
+void Teclas(const QStringList& teclas) { Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + teclas); }
+void Escribe(const QString& texto) { Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), texto}); }
+void ClicEn(QWidget* w, QPoint donde) {
+    const QPoint p = w->mapToGlobal(donde);
+    Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
+void Clic(QWidget* w) { ClicEn(w, w->rect().center()); }
+
+QWidget* Activa() { return QApplication::activeWindow(); }
+template <class T>
+T* ActivaDe(const QString& nombre = {}) {
+    auto* w = qobject_cast<T*>(Activa());
+    return w && w->isVisible() && (nombre.isEmpty() || w->objectName() == nombre) ? w : nullptr;
+}
+QMessageBox* Caja(const QString& texto) {
+    auto* c = ActivaDe<QMessageBox>();
+    return c && c->text().contains(texto) ? c : nullptr;
+}
+
+// A script of steps that runs on whatever event loop is running (a modal
+// dialog runs its own): each step waits for its condition, then acts.
+struct Paso {
+    QString nombre;
+    std::function<bool()> listo;
+    std::function<void()> accion;
+};
+
+// Runs the steps; answers the name of the step that never came (empty when
+// all ran). Windows left open by a failure are closed, so the test ends.
+QString Corre(const QVector<Paso>& pasos, int ms = 20000) {
+    int i = 0;
+    bool vencido = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer t;
+    t.setInterval(20);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (vencido || reloj.elapsed() > ms) {
+            vencido = true;
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+            return;
+        }
+        if (i < pasos.size() && pasos[i].listo()) {
+            const int actual = i++;
+            if (pasos[actual].accion) pasos[actual].accion();
+        }
+    });
+    t.start();
+    while (i < pasos.size() && !vencido) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (int n = 0; QApplication::activeModalWidget() && n < 200; ++n) {
+        QApplication::activeModalWidget()->close();
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    t.stop();
+    if (i < pasos.size())
+        return pasos[i].nombre + QStringLiteral(" (activa: ") + (Activa() ? Activa()->objectName() : QStringLiteral("ninguna")) +
+               QStringLiteral(", foco: ") +
+               (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("ninguno")) +
+               QStringLiteral(")");
+    return {};
+}
+
+class FocoEnX : public EntornoSolicitud {
+protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance()) return;
+        QString error;
+        const QString pantalla = IniciaXvfb(error);
+        ASSERT_FALSE(pantalla.isEmpty()) << error.toStdString();
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool no está instalado (paquetes.sh lo instala)";
+        // The test environment asks for the offscreen platform: this test is
+        // about the X server's own focus.
+        qputenv("DISPLAY", pantalla.toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        static int argc = 1;
+        static char nombre[] = "FocoEnXTest";
+        static char* argv[] = {nombre, nullptr};
+        new QApplication(argc, argv);   // never destroyed, as in the other view tests
+        // As the program does.
+        GuardaFoco::Instala();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(QApplication::instance(), nullptr);
+        EntornoSolicitud::SetUp();
+        // The real message boxes and dialogs, as the program shows them.
+        EstableceRespondedor(&qt);
+        EstableceAnfitrion(nullptr);
+        f = std::make_unique<FrmBrisomar>();
+        f->TerminaProceso = [this](int c) { fines << c; };
+        vista = std::make_unique<FrmBrisomarVista>(*f);
+        EnlazaModulos(*f, *vista);
+        f->Form_Load();
+        vista->Abre();
+    }
+    void TearDown() override {
+        vista.reset();
+        EstableceRespondedor(&respuestas);
+        EntornoSolicitud::TearDown();
+    }
+
+    // The window as it opens: active, the keyboard in the promised-date box.
+    Paso Abierta() {
+        return {QStringLiteral("la ventana abierta con el foco en la fecha de entrega"),
+                [this] { return Activa() == vista.get() && QApplication::focusWidget() == vista->Caja(4); }, {}};
+    }
+    // The window has the keyboard again, in `control`; Alt+A (the lines'
+    // title) then moves it to the lines grid.
+    QVector<Paso> Vuelve(QWidget** control) {
+        return {{QStringLiteral("la ventana activa otra vez con su control"),
+                 [this, control] { return Activa() == vista.get() && *control && QApplication::focusWidget() == *control; },
+                 [] { Teclas({QStringLiteral("alt+a")}); }},
+                {QStringLiteral("Alt+A lleva el foco a los artículos"),
+                 [this] { return QApplication::focusWidget() == vista->Lineas(); }, {}}};
+    }
+
+    RespondedorQt qt;
+    std::unique_ptr<FrmBrisomarVista> vista;
+};
+
+// "Orden de Trabajo", Enter on an order whose budget is not approved, Enter
+// on the message: a message box opened right after a dialog closed.
+TEST_F(FocoEnX, AfterTheBudgetMessageOfAWorkOrder) {
+    QWidget* control = nullptr;
+    auto* boton = vista->findChild<QPushButton*>(QStringLiteral("cmdCargarTomaPedido"));
+    ASSERT_NE(boton, nullptr);
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("clic en Orden de Trabajo"), [] { return true; }, [boton] { Clic(boton); }},
+        {QStringLiteral("el buscador de órdenes"), [] { return ActivaDe<QDialog>(QStringLiteral("FrmConsComprobantes")); },
+         [this, &control] {
+             control = vista->focusWidget();
+             auto* lista = ActivaDe<QDialog>()->findChild<QTreeView*>(QStringLiteral("ListView1"));
+             for (int r = 0; lista && r < lista->model()->rowCount(); ++r)
+                 for (int c = 0; c < lista->model()->columnCount(); ++c)
+                     if (lista->model()->index(r, c).data().toString().contains(QLatin1String("246")))
+                         lista->setCurrentIndex(lista->model()->index(r, 0));
+             Teclas({QStringLiteral("Return")});
+         }},
+        {QStringLiteral("el aviso del presupuesto"), [] { return Caja(QStringLiteral("NO esta aprobado")); },
+         [] { Teclas({QStringLiteral("Return")}); }},
+    };
+    pasos << Vuelve(&control);
+    const QString falta = Corre(pasos);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
+    EXPECT_EQ(control, boton);
+}
+
+// The print-by-number key, a number that does not exist, Enter on "No
+// existe la solicitud…": typing goes on in the comment box.
+TEST_F(FocoEnX, AfterPrintingANumberThatDoesNotExist) {
+    QWidget* control = vista->Caja(5);
+    auto* imprimir = vista->findChild<QToolButton*>(f->CmdImprimir.Name);
+    ASSERT_NE(imprimir, nullptr);
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("clic en el comentario"), [] { return true; }, [control] { Clic(control); }},
+        {QStringLiteral("el foco en el comentario"), [control] { return QApplication::focusWidget() == control; },
+         [imprimir] { Clic(imprimir); }},
+        {QStringLiteral("el número a imprimir"), [] { return ActivaDe<QDialog>(QStringLiteral("FrmNroBrisomar")); },
+         [] {
+             for (QLineEdit* caja : ActivaDe<QDialog>()->findChildren<QLineEdit*>()) caja->clear();
+             Escribe(QStringLiteral("1"));
+             Teclas({QStringLiteral("Return")});
+             Escribe(QStringLiteral("999"));
+             Teclas({QStringLiteral("Return")});
+             Escribe(QStringLiteral("X"));
+             Teclas({QStringLiteral("Return"), QStringLiteral("Return")});
+         }},
+        {QStringLiteral("el aviso de que no existe"), [] { return Caja(QStringLiteral("No existe la solicitud 000100000999X")); },
+         [] { Teclas({QStringLiteral("Return")}); }},
+        {QStringLiteral("la ventana activa otra vez en el comentario"),
+         [this, control] { return Activa() == vista.get() && QApplication::focusWidget() == control; },
+         [] { Escribe(QStringLiteral("sigue")); }},
+        {QStringLiteral("lo escrito en el comentario"), [this] { return f->TxtFields[5]->Text() == QLatin1String("sigue"); },
+         {}},
+    };
+    const QString falta = Corre(pasos);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " comentario: "
+                                 << f->TxtFields[5]->Text().toStdString();
+}
+
+// "Ver Comprobante Origen", then Salir on the viewer: a modeless window.
+TEST_F(FocoEnX, AfterTheViewerOfTheOriginVoucherCloses) {
+    int fila = -1;
+    for (int r = 1; r < f->MSFlexGrid1.Rows() && fila < 0; ++r)
+        if (!f->MSFlexGrid1.TextMatrix(r, 4).trimmed().isEmpty()) fila = r;
+    ASSERT_GT(fila, 0) << "ninguna pendiente con comprobante de origen";
+    VistaGrilla* pendientes = vista->Pendientes();
+    auto* ver = vista->findChild<QToolButton*>(f->CmdVerFac.Name);
+    ASSERT_NE(ver, nullptr);
+    QWidget* control = pendientes;
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("clic en la pendiente"), [] { return true; },
+         [this, pendientes, fila] {
+             const QRect r = pendientes->visualRect(pendientes->model()->index(fila - f->MSFlexGrid1.FixedRows(), 1));
+             ClicEn(pendientes->viewport(), r.center());
+         }},
+        {QStringLiteral("Ver Comprobante Origen habilitado"),
+         [ver, pendientes] { return ver->isEnabled() && QApplication::focusWidget() == pendientes; },
+         [ver] { Clic(ver); }},
+        {QStringLiteral("el visor activo"), [] { return ActivaDe<QMainWindow>(); },
+         [] {
+             auto* barra = ActivaDe<QMainWindow>()->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+             QAction* salir = barra ? barra->findChild<QAction*>(QStringLiteral("SALIR")) : nullptr;
+             if (salir) Clic(barra->widgetForAction(salir));
+         }},
+    };
+    pasos << Vuelve(&control);
+    const QString falta = Corre(pasos, 60000);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
+}
+
+// The change of user, left by Escape.
+TEST_F(FocoEnX, EscapeLeavesTheChangeOfUser) {
+    QWidget* control = vista->Caja(4);
+    auto* usuario = vista->findChild<QToolButton*>(f->CmdUsuario.Name);
+    ASSERT_NE(usuario, nullptr);
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("clic en Cambiar Usuario"), [] { return true; }, [usuario] { Clic(usuario); }},
+        {QStringLiteral("el cambio de usuario"), [] { return ActivaDe<QDialog>(QStringLiteral("Frm_LoginV")); },
+         [] { Teclas({QStringLiteral("Escape")}); }},
+    };
+    pasos << Vuelve(&control);
+    const QString falta = Corre(pasos);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
+    EXPECT_EQ(gUsuario, QStringLiteral("JUAN"));
+}
+
+}  // namespace

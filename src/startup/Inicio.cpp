@@ -358,6 +358,7 @@ QString BuscaPrograma(const QString& ruta) {
 
 void MenuExes(const QString& programa, QString& parametro, qint32& pid) {
     QString lanzamiento, carpeta, textoPrograma;
+    bool noInstalado = false;
     CorrePasos({
         [&] {
             const int blanco = int(parametro.indexOf(QLatin1Char(' ')));
@@ -393,8 +394,19 @@ void MenuExes(const QString& programa, QString& parametro, qint32& pid) {
             const QString propios = blanco < 0 ? QString() : textoPrograma.mid(blanco);
             nombre.replace(QLatin1Char('\\'), QLatin1Char('/'));
             const QString ruta = BuscaPrograma(carpeta + nombre);
-            if (ruta.isEmpty())
-                throw Falla(53, QStringLiteral("No se encontró el archivo ") + carpeta + nombre, gSistema().NombreEjecutable());
+            if (ruta.isEmpty()) {
+                // A program that is not there is not an error to retry or
+                // pass over: the clerk is told once, plainly, where it was
+                // looked for.
+                noInstalado = true;
+                const QFileInfo buscado(carpeta + nombre);
+                MsgBox(QStringLiteral("El programa ") + buscado.fileName() +
+                           QStringLiteral(" no está instalado: no se encontró en la carpeta ") +
+                           QDir::toNativeSeparators(buscado.absolutePath()) + QStringLiteral(".") +
+                           QStringLiteral("\r") + QStringLiteral("Comuníquese con su proveedor de sistemas."),
+                       Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Atención"));
+                return;
+            }
             const QString argumentos = (propios + lanzamiento).mid(1);
             const qint64 id = gSistema().IniciaProceso(ruta, {argumentos});
             pid = qint32(id);
@@ -402,7 +414,7 @@ void MenuExes(const QString& programa, QString& parametro, qint32& pid) {
                 throw Falla(75, QStringLiteral("Error de acceso a la ruta o el archivo ") + ruta, gSistema().NombreEjecutable());
         },
         [&] {
-            if (pid != 0) return;
+            if (pid != 0 || noInstalado) return;
             MsgBox(QStringLiteral("Opcion no Implementada!") + QStringLiteral("\r") +
                        QStringLiteral("Comuniquese con su proveedor de sistemas"),
                    Estilo::Critico | Estilo::SoloAceptar, QStringLiteral("Atención"));

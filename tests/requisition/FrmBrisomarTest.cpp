@@ -427,16 +427,17 @@ TEST_F(FrmBrisomarTest, StockCardGoesToTheSiblingProgramWithTheArticleAsData) {
     w.CmdFicha_Click();
     EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QStringLiteral("no permitidos")));
     EXPECT_TRUE(lanzados.isEmpty());
-    // The sibling missing: the error names the program; going on, the
-    // option is said to be missing too.
-    respuestas.Espera(Respuesta::Ignorar);
+    // The stock-card program not installed: one message says so, with
+    // nothing to retry.
     respuestas.Espera(Respuesta::Aceptar);
     w.MSFlexGrid2.SetTextMatrix(1, 0, QStringLiteral("ELE25"));
+    const int antes = int(respuestas.Cajas().size());
     w.CmdFicha_Click();
     EXPECT_TRUE(lanzados.isEmpty());
-    ASSERT_GE(respuestas.Cajas().size(), 2);
-    EXPECT_TRUE(respuestas.Cajas()[respuestas.Cajas().size() - 2].texto.contains(QStringLiteral("TELMURA")));
-    EXPECT_TRUE(respuestas.Cajas().back().texto.startsWith(QStringLiteral("Opcion no Implementada!")));
+    ASSERT_EQ(respuestas.Cajas().size(), antes + 1);
+    EXPECT_TRUE(respuestas.Cajas().back().texto.startsWith(QStringLiteral("El programa TELMURA.EXE no está instalado")))
+        << respuestas.Cajas().back().texto.toStdString();
+    EXPECT_EQ(respuestas.Cajas().back().estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
     // Present: started with the article as its additional parameter.
     QFile programa(QDir(base.Carpeta()).filePath(QStringLiteral("telmura")));
     ASSERT_TRUE(programa.open(QIODevice::WriteOnly));

@@ -374,26 +374,34 @@ TEST_F(MenuExesTest, RutaCompletaYParametroConBlanco) {
     EXPECT_EQ(entorno.lanzados[0].argumentos, QStringList{Lanzamiento(QStringLiteral("12"))});
 }
 
-TEST_F(MenuExesTest, ProgramaQueFaltaReportaYAvisa) {
-    RespondedorDePrueba r;
-    r.Espera(Respuesta::Ignorar);
-    r.Espera(Respuesta::Aceptar);
-    QString parametro;
-    qint32 pid = 0;
-    MenuExes(QStringLiteral("SHELL:TELMURA.EXE"), parametro, pid);
-    EXPECT_EQ(pid, 0);
-    EXPECT_TRUE(entorno.lanzados.isEmpty());
-    ASSERT_EQ(r.Cajas().size(), 2);
-    EXPECT_TRUE(r.Cajas()[0].texto.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (53) ")));
-    EXPECT_TRUE(r.Cajas()[0].titulo.contains(QStringLiteral(" - MenuExes Aviso al operador!!! - 2 ")));
-    EXPECT_EQ(r.Cajas()[1].texto, QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
-    EXPECT_EQ(r.Cajas()[1].estilo, Estilo::Critico);
-    EXPECT_EQ(r.Cajas()[1].titulo, QStringLiteral("Atención"));
-
-    // any other answer leaves without the second message
-    r.Espera(Respuesta::Abortar);
-    MenuExes(QStringLiteral("SHELL:TELMURA.EXE"), parametro, pid);
-    EXPECT_EQ(r.Cajas().size(), 3);
+// A program that is not installed: one message that says so and where it
+// was looked for; nothing to retry, pass over or abort.
+TEST_F(MenuExesTest, ProgramaQueFaltaSeDiceUnaVezYDondeSeBusco) {
+    QTemporaryDir otra;
+    const struct {
+        QString programa, nombre, carpeta;
+    } casos[] = {
+        {QStringLiteral("SHELL:TELMURA.EXE"), QStringLiteral("TELMURA.EXE"), base.Carpeta()},
+        {QStringLiteral("shell:telmura.exe @idarticulo=TOR840"), QStringLiteral("telmura.exe"), base.Carpeta()},
+        {QStringLiteral("SHELL:") + QDir(otra.path()).filePath(QStringLiteral("VOSKARI")), QStringLiteral("VOSKARI"),
+         otra.path()},
+    };
+    for (const auto& c : casos) {
+        RespondedorDePrueba r;
+        r.Espera(Respuesta::Aceptar);
+        QString parametro;
+        qint32 pid = 0;
+        MenuExes(c.programa, parametro, pid);
+        EXPECT_EQ(pid, 0);
+        EXPECT_TRUE(entorno.lanzados.isEmpty());
+        ASSERT_EQ(r.Cajas().size(), 1) << c.programa.toStdString();
+        EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("El programa ") + c.nombre +
+                                          QStringLiteral(" no está instalado: no se encontró en la carpeta ") +
+                                          QDir::toNativeSeparators(QDir(c.carpeta).absolutePath()) +
+                                          QStringLiteral(".\rComuníquese con su proveedor de sistemas."));
+        EXPECT_EQ(r.Cajas()[0].estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
+        EXPECT_EQ(r.Cajas()[0].titulo, QStringLiteral("Atención"));
+    }
 }
 
 TEST_F(MenuExesTest, UnArranqueFallidoTambienAvisa) {

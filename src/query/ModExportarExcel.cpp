@@ -1,6 +1,5 @@
 #include "ModExportarExcel.h"
 #include "platform/KelvaraFunciones.h"
-#include "platform/KelvaraSistema.h"
 #include "platform/Reloj.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/Grilla.h"
@@ -165,9 +164,10 @@ bool GeneraHTML(const QString& ruta, Grilla& grilla, const QString& titulo, QStr
     const QString comillas = QStringLiteral("\"");
     QStringList l;
     l << QStringLiteral("<html>") << QString() << QStringLiteral("</head>") << QString();
-    l << QStringLiteral("<body background=") + comillas + CeldaHTML(gSistema().CarpetaPrograma()) +
-             QStringLiteral("\\") + QStringLiteral("stone.jpg") + comillas + QStringLiteral(" text=") + comillas +
-             QStringLiteral("navy") + comillas + QStringLiteral(">");
+    // No background picture: the file travels (mail, another machine) and
+    // must name no folder of the machine that wrote it; the picture was
+    // never supplied anyway.
+    l << QStringLiteral("<body text=") + comillas + QStringLiteral("navy") + comillas + QStringLiteral(">");
     l << QStringLiteral("<br>");
     l << QStringLiteral("<H5 ALIGN = CENTER>") + CeldaHTML(Cfg2(QStringLiteral("NOMBRE")).trimmed()) +
              QStringLiteral("</H5>");

@@ -27,10 +27,12 @@ struct DisposicionBrisomar {
     int AnchoComentario = 6720;
 
     // The resize rule (the window maximised); width and height are the
-    // window's outer size.
-    void Redimensiona(int ancho, int alto);
+    // window's outer size, `interior` the height inside its frame (the outer
+    // height when it has none). The status bar sits at the bottom of the
+    // inside, and the lines reach down to it.
+    void Redimensiona(int ancho, int alto, int interior = -1);
     // The splitter released `y` twips below the bar's top (negative: above).
-    void Arrastra(int y, int ancho, int alto);
+    void Arrastra(int y, int ancho, int alto, int interior = -1);
 
     bool operator==(const DisposicionBrisomar&) const = default;
 };

@@ -638,7 +638,9 @@ void FrmBrisomar::InicializaGrids() {
     static const char* titulos2[16] = {"IdArtículo", "Descripción", "", "UD", "Cantidad", "Precio", "Cliente Ped.",
                                        "OT.", "Marca", "Presentacion", "Cod. Barra", "", "Origen", "Cpte", "Stock",
                                        "Reserva Stock"};
-    static const int anchos2[16] = {1000, 5400, -1, 400, 1000, 1000, 1500, 1000, 1000, 1000, 1000, 0, 600, 1000, 800, 1200};
+    // Column 2 holds nothing and has no title: hidden, its room goes to the
+    // description and the other texts.
+    static const int anchos2[16] = {1000, 5400, 0, 400, 1000, 1000, 1500, 1000, 1000, 1000, 1000, 0, 600, 1000, 800, 1200};
     static const char* titulos1[8] = {"Nro Solicitud", "Fecha", "Entrega", "Comentario", "Nro Comprobante Ligado",
                                       "Fecha Comprobante Ligado", "Modo", "Usuario"};
     static const int anchos1[8] = {1500, 1000, 1000, 3000, 3000, 2000, 2000, 2000};

@@ -121,7 +121,7 @@ FrmBrisomarVista::FrmBrisomarVista(FrmBrisomar& f, QWidget* padre) : QWidget(pad
         if (!f_.Arrastrando) return;
         f_.Arrastrando = false;
         const QSize s = frameGeometry().size();
-        d_.Arrastra(y, Twips(s.width()), Twips(s.height()));
+        d_.Arrastra(y, Twips(s.width()), Twips(s.height()), Twips(height()));
         picNivel_->setStyleSheet(QString());
         Coloca();
     };
@@ -310,7 +310,7 @@ void FrmBrisomarVista::resizeEvent(QResizeEvent* e) {
     // The window lives maximised: its layout follows its size, and leaving
     // the maximised state other than by minimising maximises it again.
     const QSize s = frameGeometry().size();
-    d_.Redimensiona(Twips(s.width()), Twips(s.height()));
+    d_.Redimensiona(Twips(s.width()), Twips(s.height()), Twips(height()));
     Coloca();
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) && isVisible()) showMaximized();
 }

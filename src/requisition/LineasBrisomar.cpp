@@ -310,7 +310,8 @@ LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     // at least as wide as a 13-character identifier in the grid's font.
     // Every title, a three-letter unit and a ten-letter brand show whole too,
     // and the whole row fits the window: the description gives up what the
-    // others took, down to a third of its design width.
+    // others took, down to a third of its design width, and takes the room
+    // they leave on a wider screen.
     const auto anchos = [g](FrmBrisomar& v) {
         Grilla& grilla = v.MSFlexGrid2;
         const QFontMetrics fm(g->font());
@@ -333,7 +334,7 @@ LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
             if (grilla.ColWidth(c) > 0) total += (grilla.ColWidth(c) + Grilla::TwipsPorPixel / 2) / Grilla::TwipsPorPixel;
         const int sobra = total - disponible;
         const int descripcion = grilla.ColWidth(LineasBrisomar::Descripcion);
-        if (sobra > 0 && descripcion > 0)
+        if (descripcion > 0)
             grilla.SetColWidth(LineasBrisomar::Descripcion,
                                std::max(descripcion / 3, descripcion - sobra * Grilla::TwipsPorPixel));
     };

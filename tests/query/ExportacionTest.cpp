@@ -117,6 +117,11 @@ TEST_F(Exportacion, HtmlFileMatchesTheGoldenFileLineByLine) {
     ASSERT_TRUE(oro.open(QIODevice::ReadOnly));
     const QStringList a = Lineas(hecho.readAll()), b = Lineas(oro.readAll());
     for (int i = 0; i < qMax(a.size(), b.size()); ++i) EXPECT_EQ(a.value(i), b.value(i)) << "línea " << i + 1;
+    // The file names no folder of the machine that wrote it.
+    for (const QString& linea : a) {
+        EXPECT_FALSE(linea.contains(QStringLiteral("/opt/kelvara"))) << linea.toStdString();
+        EXPECT_FALSE(linea.contains(QLatin1Char('\\'))) << linea.toStdString();
+    }
     EXPECT_EQ(cartel.titulos, QStringList{QStringLiteral("Procesando")});
     EXPECT_EQ(cartel.cerrados, 1);
 

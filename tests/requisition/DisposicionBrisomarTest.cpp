@@ -10,9 +10,9 @@ TEST(DisposicionBrisomarTest, ResizeFollowsTheWindowSize) {
     EXPECT_EQ(d.MSFlexGrid1, (Rectangulo{0, 1065, 19100, 5000}));
     EXPECT_EQ(d.LblSol.Width, 19100);
     EXPECT_EQ(d.FrmEnc, (Rectangulo{0, 6165, 19100, 840}));
-    // 12000 - 855 - 5000 - 840 - 1800
-    EXPECT_EQ(d.MSFlexGrid2, (Rectangulo{0, 7305, 19100, 3505}));
-    EXPECT_EQ(d.StatusBar1, (Rectangulo{0, 10810, 19100, 270}));
+    // The lines reach down to the status bar, at the window's bottom.
+    EXPECT_EQ(d.MSFlexGrid2, (Rectangulo{0, 7305, 19100, 12000 - 270 - 7305}));
+    EXPECT_EQ(d.StatusBar1, (Rectangulo{0, 12000 - 270, 19100, 270}));
     EXPECT_EQ(d.lblart, (Rectangulo{15, 7055, 19100, 255}));
     EXPECT_EQ(d.picNivel, (Rectangulo{0, 6115, 19100, 105}));
     EXPECT_EQ(d.CmdInsertar, (Rectangulo{15, 7055, 1695, 255}));
@@ -22,6 +22,12 @@ TEST(DisposicionBrisomarTest, ResizeFollowsTheWindowSize) {
     EXPECT_EQ(d.ChkCrAuto, (Rectangulo{7320, 7055, 1815, 255}));
     // The comment box is only sized by a drag.
     EXPECT_EQ(d.AnchoComentario, 6720);
+
+    // In a window with a frame (a title bar) the bottom is the inside's.
+    d.Redimensiona(19200, 12000, 11550);
+    EXPECT_EQ(d.MSFlexGrid1, (Rectangulo{0, 1065, 19100, 5000}));
+    EXPECT_EQ(d.StatusBar1, (Rectangulo{0, 11550 - 270, 19100, 270}));
+    EXPECT_EQ(d.MSFlexGrid2.Top + d.MSFlexGrid2.Height, d.StatusBar1.Top);
 }
 
 TEST(DisposicionBrisomarTest, DraggingTheSplitterMovesTheBorderButNotTheBottomRow) {

@@ -178,6 +178,23 @@ TEST_F(FrmBrisomarVistaTest, TheKeyboardComesBackToTheBoxAfterAMessage) {
     EXPECT_EQ(f->TxtFields[5]->Text(), QStringLiteral("x"));
 }
 
+// The status bar sits at the window's bottom, the lines grid right above it.
+TEST_F(FrmBrisomarVistaTest, TheStatusBarSitsAtTheBottomUnderTheLines) {
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    f->Form_Load();
+    vista.show();
+    for (QSize tamano : {QSize(1280, 1000), QSize(1024, 740)}) {
+        vista.setGeometry(QRect(QPoint(0, 0), tamano));
+        QApplication::processEvents();
+        auto* barra = vista.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+        ASSERT_NE(barra, nullptr);
+        EXPECT_NEAR(barra->geometry().bottom(), vista.height() - 1, 2) << tamano.height();
+        EXPECT_NEAR(vista.Lineas()->geometry().bottom(), barra->geometry().top() - 1, 2) << tamano.height();
+    }
+}
+
 // Data holding tags (a description, a user name) is shown as typed.
 TEST_F(FrmBrisomarVistaTest, DataInLabelsIsNeverReadAsMarkup) {
     f = std::make_unique<FrmBrisomar>();

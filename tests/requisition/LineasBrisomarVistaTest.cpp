@@ -206,6 +206,9 @@ TEST_F(LineasVistaTest, TitlesAndUnitsShowWholeAndTheRowFitsTheWindow) {
     for (int c = 0; c < g.Cols(); ++c) {
         if (g.ColWidth(c) > 0) {
             EXPECT_GE(px(c), fm.horizontalAdvance(g.TextMatrix(0, c)) + 8) << g.TextMatrix(0, c).toStdString();
+            // No room goes to a column without a title (and without data).
+            EXPECT_FALSE(g.TextMatrix(0, c).trimmed().isEmpty()) << "columna " << c;
+            EXPECT_FALSE(grilla->isColumnHidden(c)) << "columna " << c;
         }
     }
     EXPECT_GE(px(LineasBrisomar::Unidad), fm.horizontalAdvance(QStringLiteral("PAR")) + 8);

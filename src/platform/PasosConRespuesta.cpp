@@ -1,5 +1,6 @@
 #include "PasosConRespuesta.h"
 #include "Respondedor.h"
+#include "db/KelvaraDatos.h"
 #include <new>
 #include <stdexcept>
 
@@ -44,4 +45,50 @@ void CorrePasosOmitiendo(std::initializer_list<Paso> pasos) {
         } catch (...) {
         }
     }
+}
+
+namespace {
+// Whatever the routine's transaction holds is undone. Never raises: the
+// fault being reported matters more than one in undoing it.
+void Deshace(KelvaraDatos& datos, int nivelInicial) {
+    try {
+        if (datos.Conectado() && datos.Conexion().NivelTransaccion() > nivelInicial)
+            datos.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    } catch (...) {
+    }
+}
+}  // namespace
+
+bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const Reporte& ocupada) {
+    for (;;) {
+        const int nivelInicial = datos.Conectado() ? datos.Conexion().NivelTransaccion() : 0;
+        Falla falla(0, {});
+        try {
+            KelvaraDatos::EsperaUnica espera(datos);
+            rutina();
+            return true;
+        } catch (const std::exception& e) {
+            falla = ComoFalla(e);
+        } catch (...) {
+            falla = FallaDesconocida();
+        }
+        Deshace(datos, nivelInicial);
+        int respuesta;
+        if (falla.Numero == kBaseOcupada && ocupada) {
+            respuesta = ocupada(falla);
+            if (respuesta != Respuesta::Reintentar) return false;
+        } else {
+            respuesta = reporta ? reporta(falla) : 0;
+            if (respuesta != Respuesta::Reintentar && respuesta != Respuesta::Ignorar) return false;
+        }
+    }
+}
+
+int PreguntaBaseOcupada(int segundos, const QString& detalle, const QString& alCancelar, const QString& titulo) {
+    return MsgBox(QStringLiteral("La base de datos está ocupada por otro usuario: se esperó %1 segundos y no se "
+                                 "liberó.\r")
+                          .arg(segundos) +
+                      detalle + QStringLiteral("\r\rReintentar vuelve a intentarlo; Cancelar ") + alCancelar +
+                      QLatin1Char('.'),
+                  Estilo::ReintentarCancelar | Estilo::Exclamacion, titulo);
 }

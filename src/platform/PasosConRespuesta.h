@@ -11,7 +11,9 @@
 //
 // Nothing bounds how often a step is retried: a step that fails every time
 // runs again for as long as the answer is 4.
+#include "BaseOcupada.h"
 #include "Falla.h"
+#include <QString>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -34,6 +36,22 @@ bool CorrePasos(std::initializer_list<Paso> pasos, const Reporte& reporta,
 // The "skip the failing step and go on" style: every step runs, a fault is
 // dropped without a word.
 void CorrePasosOmitiendo(std::initializer_list<Paso> pasos);
+
+class KelvaraDatos;
+
+// The rule for a routine that changes the database as one whole, most often
+// inside one transaction on `datos`. No question may wait for the user while
+// a transaction holds the database: every other user's save would wait
+// behind it until its own time-out. So when `rutina` raises, whatever its
+// transaction holds is rolled back first, and only then is the fault
+// reported. An answer that would go on (4, and 5, which cannot skip one part
+// of a whole) runs the whole routine again from its start, so nothing is
+// ever half stored; any other answer leaves. A busy database (kBaseOcupada)
+// is asked through `ocupada` when given (see PreguntaBaseOcupada): 4 runs the
+// routine again, anything else leaves. Each run waits one command time-out
+// at most in all for other users' locks (KelvaraDatos::EsperaUnica). True
+// when the routine ran to its end.
+bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const Reporte& ocupada = {});
 
 // Any exception as a fault with a number: a Falla as it is; the standard
 // library's argument and range errors as 5, overflows as 6, memory as 7,

@@ -219,18 +219,12 @@ void FrmConsultaSC::ActualizarDatos() {
         MsgBox(QStringLiteral("Esta ventana no puede dar de baja solicitudes."), Estilo::Informacion, titulo);
         return;
     }
-    // A failing statement is offered again on 4 and 5; any other answer
-    // undoes the transaction and leaves.
+    // A fault undoes the transaction before the user is asked (no question
+    // waits while it holds the database); 4 and 5 save again as a whole,
+    // any other answer leaves.
     const Reporte reporta = [&](const Falla& f) {
         ConError = true;
-        const int r = fn.MensajeError(f, QStringLiteral("ACTUALIZAR DATOS"));
-        return r == 4 || r == 5 ? 4 : r;
-    };
-    bool abierta = false;
-    const auto corre = [&](const Paso& paso) {
-        if (CorrePasos({paso}, reporta)) return true;
-        if (abierta) CorrePasosOmitiendo({[&] { datos.Conexion().Execute(QStringLiteral("ROLLBACK TRANSACTION")); }});
-        return false;
+        return fn.MensajeError(f, QStringLiteral("ACTUALIZAR DATOS"));
     };
     const auto texto = [&](const char* campo) {
         CampoTexto* c = Caja(QString::fromLatin1(campo));
@@ -245,49 +239,39 @@ void FrmConsultaSC::ActualizarDatos() {
         return LiteralSQL::Fecha(f);
     };
 
-    if (!corre([&] {
-            datos.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
-            abierta = true;
-        }))
-        return;
-    const QString numero = texto("Sucursal") + texto("Numero") + texto("letra");
-    if (!corre([&] {
-            datos.Conexion().Execute(
-                QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD,FECHACARGA,FECHACOMPROMETIDO,USUARIO,COMENTARIO,"
-                               "PROVEEDORSUG,UNEGOCIO) VALUES (") +
-                LiteralSQL::Texto(numero) + QLatin1Char(',') + fecha("Fecha") + QLatin1Char(',') +
-                fecha("FechaComprometido") + QLatin1Char(',') + LiteralSQL::Texto(gUsuario) + QLatin1Char(',') +
-                LiteralSQL::Texto(texto("Comentario")) + QLatin1Char(',') + LiteralSQL::Texto(texto("Proveedor")) +
-                QLatin1Char(',') + LiteralSQL::Texto(gUNegocio) + QLatin1Char(')'));
-        }))
-        return;
     bool conLineas = false;
-    for (int i = 1; i < MSFlexGrid2.Rows(); ++i) {
-        const QString articulo = fn.AnchoFijo(MSFlexGrid2.TextMatrix(i, 0), 25);
-        if (RecortaBlancos(articulo).isEmpty()) continue;
-        if (!corre([&] {
-                const double cantidad = fn.TextoAMoneda(datos.FormatoValorSQL(Valor(MSFlexGrid2.TextMatrix(i, 3)),
-                                                                              QStringLiteral("@")));
-                datos.Conexion().Execute(
-                    QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
-                                   "ESTADO,USUARIO) VALUES (") +
-                    LiteralSQL::Texto(numero) + QLatin1Char(',') + LiteralSQL::Texto(articulo) + QLatin1Char(',') +
-                    LiteralSQL::Texto(MSFlexGrid2.TextMatrix(i, 1)) + QLatin1Char(',') +
-                    LiteralSQL::Texto(fn.AnchoFijo(MSFlexGrid2.TextMatrix(i, 2), 4)) + QLatin1Char(',') +
-                    LiteralSQL::Numero(cantidad) + QStringLiteral(",1,") + LiteralSQL::Texto(gUsuario) +
-                    QLatin1Char(')'));
-            }))
-            return;
-        conLineas = true;
-    }
-    if (!conLineas) {
-        corre([&] { datos.Conexion().Execute(QStringLiteral("ROLLBACK TRANSACTION")); });
-        MsgBox(QStringLiteral("No se encontraron artículos para la solicitud!!!"), Estilo::Informacion, titulo);
-        ConError = true;
-        MSFlexGrid2.SetFocus();
-        return;
-    }
-    corre([&] { datos.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION")); });
+    CorreEntera(datos, [&] {
+        ConError = false;
+        conLineas = false;
+        datos.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+        const QString numero = texto("Sucursal") + texto("Numero") + texto("letra");
+        datos.Conexion().Execute(
+            QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD,FECHACARGA,FECHACOMPROMETIDO,USUARIO,COMENTARIO,"
+                           "PROVEEDORSUG,UNEGOCIO) VALUES (") +
+            LiteralSQL::Texto(numero) + QLatin1Char(',') + fecha("Fecha") + QLatin1Char(',') +
+            fecha("FechaComprometido") + QLatin1Char(',') + LiteralSQL::Texto(gUsuario) + QLatin1Char(',') +
+            LiteralSQL::Texto(texto("Comentario")) + QLatin1Char(',') + LiteralSQL::Texto(texto("Proveedor")) +
+            QLatin1Char(',') + LiteralSQL::Texto(gUNegocio) + QLatin1Char(')'));
+        for (int i = 1; i < MSFlexGrid2.Rows(); ++i) {
+            const QString articulo = fn.AnchoFijo(MSFlexGrid2.TextMatrix(i, 0), 25);
+            if (RecortaBlancos(articulo).isEmpty()) continue;
+            const double cantidad =
+                fn.TextoAMoneda(datos.FormatoValorSQL(Valor(MSFlexGrid2.TextMatrix(i, 3)), QStringLiteral("@")));
+            datos.Conexion().Execute(
+                QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
+                               "ESTADO,USUARIO) VALUES (") +
+                LiteralSQL::Texto(numero) + QLatin1Char(',') + LiteralSQL::Texto(articulo) + QLatin1Char(',') +
+                LiteralSQL::Texto(MSFlexGrid2.TextMatrix(i, 1)) + QLatin1Char(',') +
+                LiteralSQL::Texto(fn.AnchoFijo(MSFlexGrid2.TextMatrix(i, 2), 4)) + QLatin1Char(',') +
+                LiteralSQL::Numero(cantidad) + QStringLiteral(",1,") + LiteralSQL::Texto(gUsuario) + QLatin1Char(')'));
+            conLineas = true;
+        }
+        datos.Conexion().Execute(conLineas ? QStringLiteral("COMMIT TRANSACTION") : QStringLiteral("ROLLBACK TRANSACTION"));
+    }, reporta);
+    if (ConError || conLineas) return;
+    MsgBox(QStringLiteral("No se encontraron artículos para la solicitud!!!"), Estilo::Informacion, titulo);
+    ConError = true;
+    MSFlexGrid2.SetFocus();
 }
 
 bool FrmConsultaSC::Datosvalidos() {

@@ -6,6 +6,7 @@
 #include "lookup/BuscaArticulo.h"
 #include "numbering/ClsCmnCptes.h"
 #include "numbering/ModStock.h"
+#include "platform/BaseOcupada.h"
 #include "platform/Falla.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/Respondedor.h"
@@ -76,15 +77,33 @@ QString EligeOrden(FrmBrisomar& ventana, const QString& tc) {
 // A load the user ended from the error dialog.
 struct CargaAbandonada {};
 
+// The count of lines the load in course has put in the grid; none outside
+// a load.
+const qint64* lineasDeLaCarga = nullptr;
+
 // One step of a load under the error dialog, which shows the database's own
 // error number: Retry runs the step again, any other answer ends the
-// command (CargaAbandonada).
+// command (CargaAbandonada). A database busy with another user's work is
+// asked as GRABAR asks it; the lines a load put in the grid before stay.
 void Paso(const QString& rutina, const std::function<void()>& paso) {
     for (;;) {
         try {
             paso();
             return;
         } catch (const std::exception& e) {
+            const auto* falla = dynamic_cast<const Falla*>(&e);
+            if (falla && falla->Numero == kBaseOcupada) {
+                const bool enCurso = lineasDeLaCarga && *lineasDeLaCarga > 0;
+                if (PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
+                                        enCurso ? QStringLiteral("La carga se detuvo: los artículos cargados hasta aquí "
+                                                                 "quedan en la solicitud.")
+                                                : QStringLiteral("No se cargó ningún artículo."),
+                                        enCurso ? QStringLiteral("termina la carga")
+                                                : QStringLiteral("deja la solicitud como estaba"),
+                                        QStringLiteral("Aviso al operador")) != Respuesta::Reintentar)
+                    throw CargaAbandonada{};
+                continue;
+            }
             if (gFunciones().MensajeError(e, rutina) != Respuesta::Reintentar) throw CargaAbandonada{};
         }
     }
@@ -120,6 +139,7 @@ public:
     explicit Sesion(CargaLineasBrisomar& c) : c_(c), f_(c.f) {
         c_.cargando_ = true;
         c_.cuenta_ = 0;
+        lineasDeLaCarga = &c_.cuenta_;
         c_.total_ = 0;
         c_.barra_ = 0;
         c_.rechazadas_.clear();
@@ -162,6 +182,7 @@ public:
             f_.Ventana->setEnabled(true);
         }
         c_.cargando_ = false;
+        lineasDeLaCarga = nullptr;
         // The status bar was drawn when the cursor reached the last line,
         // before its quantity was written: it shows that line as it is now.
         if (LineasBrisomar* lineas = LineasDe(f_)) lineas->MuestraDatosLinea();

@@ -574,7 +574,7 @@ QString PatronNumeroSolicitud() {
 }
 }
 
-bool FrmBrisomar::AsignaNroComprobante() {
+QString FrmBrisomar::PuntoDeVentaSolicitud(QString* motivo) {
     QString sucursal, letra;
     for (const char* tc : {"FC", "RM", "CC"}) {
         if (!sucursal.isEmpty()) break;
@@ -591,14 +591,15 @@ bool FrmBrisomar::AsignaNroComprobante() {
     bool numerico = !pv.isEmpty();
     for (const QChar c : pv) numerico = numerico && c.isDigit();
     if (!numerico || pv.size() > 4) {
-        NumeroVacio();
-        MsgBox(QStringLiteral("El punto de venta \"") + sucursal +
-                   QStringLiteral("\" del talonario no es válido para numerar solicitudes: debe tener hasta 4 dígitos."),
-               Estilo::Critico | Estilo::SoloAceptar, kTituloAviso);
-        return false;
+        if (motivo)
+            *motivo = QStringLiteral("El punto de venta \"") + sucursal +
+                      QStringLiteral("\" del talonario no es válido para numerar solicitudes: debe tener hasta 4 dígitos.");
+        return QString();
     }
-    sucursal = pv.rightJustified(4, QLatin1Char('0'));
+    return pv.rightJustified(4, QLatin1Char('0'));
+}
 
+bool FrmBrisomar::ProponeNumero(const QString& sucursal, QString* motivo) {
     Recordset rs;
     gDatos().AbreRecordset(
         QStringLiteral("select max(NroSolicitud) as NroSolicitud from BRISOMAR where substring(nrosolicitud,1,4) = ") +
@@ -621,15 +622,25 @@ bool FrmBrisomar::AsignaNroComprobante() {
     gDatos().CierraRecordset(rs);
     if (siguiente > 99999999) {
         NumeroVacio();
-        MsgBox(QStringLiteral("Se agotó la numeración de solicitudes del punto de venta ") + sucursal +
-                   QStringLiteral(": no hay números después de 99999999."),
-               Estilo::Critico | Estilo::SoloAceptar, kTituloAviso);
+        if (motivo)
+            *motivo = QStringLiteral("Se agotó la numeración de solicitudes del punto de venta ") + sucursal +
+                      QStringLiteral(": no hay números después de 99999999. No se puede grabar ninguna solicitud "
+                                     "nueva hasta que se habilite otro punto de venta.");
         return false;
     }
     Campo(QStringLiteral("SUCURSAL")).SetText(sucursal);
     Campo(QStringLiteral("NUMERO")).SetText(QStringLiteral("%1").arg(siguiente, 8, 10, QLatin1Char('0')));
     Campo(QStringLiteral("LETRA")).SetText(QStringLiteral("X"));
     return true;
+}
+
+bool FrmBrisomar::AsignaNroComprobante() {
+    QString motivo;
+    const QString sucursal = PuntoDeVentaSolicitud(&motivo);
+    if (!sucursal.isEmpty() && ProponeNumero(sucursal, &motivo)) return true;
+    NumeroVacio();
+    MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, kTituloAviso);
+    return false;
 }
 
 // ---- Grids and the pending list --------------------------------------------------

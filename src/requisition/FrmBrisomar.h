@@ -200,6 +200,15 @@ public:
     // Proposes the next number into the three number boxes. False (with a
     // message and the boxes emptied) when no valid number can be proposed.
     bool AsignaNroComprobante();
+    // Its two halves, which leave their reason in `motivo` instead of
+    // showing it, so that a save can ask the number-range service (whose
+    // own notices wait for the user) before its transaction and take the
+    // number inside it. The point of sale of the requisition numbers, four
+    // digits; empty when it cannot number requisitions.
+    QString PuntoDeVentaSolicitud(QString* motivo = nullptr);
+    // The next free number of `sucursal` into the boxes; false, with the
+    // reason in `motivo` and the boxes emptied, when its numbers are used up.
+    bool ProponeNumero(const QString& sucursal, QString* motivo = nullptr);
 
     // ---- Grids and pending list ----
     void InicializaGrids();

@@ -30,67 +30,12 @@ enum Columna {
 
 QString Celda(const Grilla& g, int fila, int col) { return col < g.Cols() ? g.TextMatrix(fila, col) : QString(); }
 
-// Lock request time out: another user's work held the database for the
-// whole command time-out.
-constexpr long kEsperaVencida = 1222;
-
-// Why a save or a deletion stopped so that it may be run again as a whole:
-// the database was busy with another user's work, or the database ended the
-// transaction by itself (a COMMIT that failed), after which the failing
-// statement alone cannot be repeated: it would run outside any transaction.
-enum class Repeticion { Ninguna, BaseOcupada, Todo };
-Repeticion repeticion = Repeticion::Ninguna;
-
-// Leaves the routine: whatever the transaction holds is undone and the
-// window keeps the requisition (ConError).
-void Deshace(FrmBrisomar& f) {
+// Undoes the save's transaction by itself, for a refusal found inside it
+// that is told to the user: the message must not wait while the
+// transaction holds the database.
+void Deshace() {
     KelvaraDatos& d = gDatos();
     if (d.Conexion().NivelTransaccion() > 0) d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    f.ConError = Valor(true);
-}
-
-// What the error dialog answered: true runs the failing step again.
-// `enTransaccion`: the step ran inside the routine's transaction.
-bool Reintenta(FrmBrisomar& f, const Falla& e, bool enTransaccion) {
-    if (e.Numero == kEsperaVencida) {
-        // The wait is over: the caller tells it once and offers the whole
-        // work again, never one statement after another, each waiting anew.
-        Deshace(f);
-        repeticion = Repeticion::BaseOcupada;
-        return false;
-    }
-    int r;
-    if (e.Numero == 0) {
-        // A fault without a number (a closed connection) still has to be told.
-        MsgBox(e.Descripcion, Estilo::Critico | Estilo::SoloAceptar, kRotulo);
-        r = 0;
-    } else {
-        r = ReportaError(e, {}, kRotulo);
-    }
-    if (r == Respuesta::Reintentar || r == Respuesta::Ignorar) {
-        if (!enTransaccion || gDatos().Conexion().NivelTransaccion() > 0) return true;
-        repeticion = Repeticion::Todo;
-    }
-    Deshace(f);
-    return false;
-}
-
-// One step of the routine under its error rule: Retry and Ignore both run
-// the failing step again; any other answer rolls back and leaves. ConError
-// is set only when the routine leaves, so that a step cured by a retry does
-// not make a stored requisition look failed.
-bool ConTrampa(FrmBrisomar& f, const std::function<void()>& paso) {
-    for (;;) {
-        const bool enTransaccion = gDatos().Conexion().NivelTransaccion() > 0;
-        try {
-            paso();
-            return true;
-        } catch (const Falla& e) {
-            if (!Reintenta(f, e, enTransaccion)) return false;
-        } catch (const std::exception& e) {
-            if (!Reintenta(f, ComoFalla(e), enTransaccion)) return false;
-        }
-    }
 }
 
 // EjecutaSQL whose failure raises, so that it meets the same error rule.
@@ -235,7 +180,9 @@ QStringList SubePreparadas(QVector<Insumo>* insumos, double cantidad, const QStr
     return updates;
 }
 
-void Borra(FrmBrisomar& f, const QString& nro) {
+// The deletion; a fault raises out of it, and the caller undoes the
+// transaction before it tells the user.
+void Borra(const QString& nro) {
     if (nro.isEmpty()) {
         MsgBox(QStringLiteral("DEBE INFORMAR EL NUMERO DE SOLICITUD"), Estilo::SoloAceptar, TituloAplicacion());
         return;
@@ -243,20 +190,19 @@ void Borra(FrmBrisomar& f, const QString& nro) {
     const QString clave = LiteralSQL::Texto(nro);
     bool existe = false, finalizada = false;
     QString usuario;
-    if (!ConTrampa(f, [&] {
-            KelvaraDatos& d = gDatos();
-            Recordset rs;
-            d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "),
-                            rs, nullptr, 0, 1);
-            existe = !rs.Eof();
-            if (existe) {
-                KelvaraFunciones& fn = gFunciones();
-                finalizada = TextoABooleano(fn.ValorNoNulo(rs.Fields(QStringLiteral("finalizada"))).Texto(), true);
-                usuario = fn.ValorNoNulo(rs.Fields(QStringLiteral("USUARIO"))).Texto().trimmed();
-            }
-            d.CierraRecordset(rs);
-        }))
-        return;
+    {
+        KelvaraDatos& d = gDatos();
+        Recordset rs;
+        d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "), rs,
+                        nullptr, 0, 1);
+        existe = !rs.Eof();
+        if (existe) {
+            KelvaraFunciones& fn = gFunciones();
+            finalizada = TextoABooleano(fn.ValorNoNulo(rs.Fields(QStringLiteral("finalizada"))).Texto(), true);
+            usuario = fn.ValorNoNulo(rs.Fields(QStringLiteral("USUARIO"))).Texto().trimmed();
+        }
+        d.CierraRecordset(rs);
+    }
     if (existe && finalizada) {
         MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD FINALIZADA"), Estilo::SoloAceptar, TituloAplicacion());
         return;
@@ -265,54 +211,58 @@ void Borra(FrmBrisomar& f, const QString& nro) {
         MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD DE OTRO USUARIO"), Estilo::SoloAceptar, TituloAplicacion());
         return;
     }
-    if (!ConTrampa(f, [] { gDatos().Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); })) return;
-    if (!ConTrampa(f, [&] { EjecutaOFalla(QStringLiteral("DELETE BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" ")); }))
-        return;
-    if (!ConTrampa(f, [&] {
-            EjecutaOFalla(QStringLiteral("DELETE BRISOMARDET WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
-        }))
-        return;
-    ConTrampa(f, [] { gDatos().Conexion().Execute(QStringLiteral("COMMIT TRANSACTION")); });
+    gDatos().Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+    EjecutaOFalla(QStringLiteral("DELETE BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
+    EjecutaOFalla(QStringLiteral("DELETE BRISOMARDET WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
+    gDatos().Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
 }
 
+// The save; a fault raises out of it, and the caller undoes the
+// transaction before it tells the user.
 void Graba(FrmBrisomar& f) {
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& fn = gFunciones();
     if (!ImportesGrabables(f) || !HayCantidades(f)) return;
-    if (!ConTrampa(f, [&] { d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); })) return;
+    // The number-range service may have something to tell the user: it is
+    // asked before the transaction, whose numbers it does not depend on.
+    QString motivo;
+    const QString sucursal = f.PuntoDeVentaSolicitud(&motivo);
+    if (sucursal.isEmpty()) {
+        MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+        f.ConError = Valor(true);
+        return;
+    }
+    d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
     // A database busy with another user's work is found here, with one wait,
     // before the numbering and the header read anything inside the
     // transaction.
-    if (!ConTrampa(f, [&] { d.Conexion().ReservaEscritura(); })) return;
+    d.Conexion().ReservaEscritura();
 
     // Header values, read once. The load date is the date the FECHA box
     // shows (a loaded requisition's box also holds a time, which is not
     // kept) at the operative time of day.
-    QString fechaCarga, fechaComprometido, usuario, comentario, unegocio;
-    if (!ConTrampa(f, [&] {
-            const QDateTime operativa = FechaOperativa();
-            QDateTime leida;
-            const QDate dia = LeeFecha(f.Campo(QStringLiteral("FECHA")).Text(), &leida) && leida.date().isValid()
-                                  ? leida.date()
-                                  : operativa.date();
-            fechaCarga = LiteralSQL::Fecha(QDateTime(dia, QTime(operativa.time().hour(), operativa.time().minute(),
-                                                                operativa.time().second())));
-            fechaComprometido = LiteralSQL::Texto(f.Campo(QStringLiteral("FECHACOMPROMETIDO")).Text() + QStringLiteral(" "));
-            comentario = LiteralSQL::Texto(f.Campo(QStringLiteral("Comentario")).Text());
-            usuario = LiteralSQL::Texto(gUsuario);
-            unegocio = LiteralSQL::Texto(gUNegocio);
-        }))
-        return;
+    const QDateTime operativa = FechaOperativa();
+    QDateTime leida;
+    const QDate dia = LeeFecha(f.Campo(QStringLiteral("FECHA")).Text(), &leida) && leida.date().isValid()
+                          ? leida.date()
+                          : operativa.date();
+    const QString fechaCarga = LiteralSQL::Fecha(
+        QDateTime(dia, QTime(operativa.time().hour(), operativa.time().minute(), operativa.time().second())));
+    const QString fechaComprometido =
+        LiteralSQL::Texto(f.Campo(QStringLiteral("FECHACOMPROMETIDO")).Text() + QStringLiteral(" "));
+    const QString comentario = LiteralSQL::Texto(f.Campo(QStringLiteral("Comentario")).Text());
+    const QString usuario = LiteralSQL::Texto(gUsuario);
+    const QString unegocio = LiteralSQL::Texto(gUNegocio);
 
     // Header: the number is taken inside the transaction; a number stored by
     // another session meanwhile is refused as a duplicate and a new one is
-    // proposed.
+    // proposed. A refusal is told once the transaction is undone.
     QString nro;
     for (int intento = 1;; ++intento) {
-        bool propuesto = false;
-        if (!ConTrampa(f, [&] { propuesto = f.AsignaNroComprobante(); })) return;
-        if (!propuesto) {  // it has told the user why
-            Deshace(f);
+        if (!f.ProponeNumero(sucursal, &motivo)) {
+            Deshace();
+            MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+            f.ConError = Valor(true);
             return;
         }
         nro = NumeroDelEncabezado(f);
@@ -323,23 +273,19 @@ void Graba(FrmBrisomar& f) {
                      QStringLiteral(",'')"));
         const Errores& errores = d.Conexion().Errors();
         if (errores.Count() == 0) break;
-        if (errores.Item(0).NativeError == 2627 && intento < kIntentosCabecera) continue;
-        if (errores.Item(0).NativeError == kEsperaVencida) {
-            Deshace(f);
-            repeticion = Repeticion::BaseOcupada;
-            return;
-        }
-        const QString motivo = errores.Item(0).Description;
-        Deshace(f);
-        MsgBox(QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + motivo,
+        const ErrorBD error = errores.Item(0);
+        if (error.NativeError == 2627 && intento < kIntentosCabecera) continue;
+        // A busy database is asked as such by the caller.
+        if (error.NativeError == kBaseOcupada) throw Falla(error.NativeError, error.Description, error.Source);
+        Deshace();
+        MsgBox(QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + error.Description,
                Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+        f.ConError = Valor(true);
         return;
     }
 
     // Lines: rows with an article and a quantity above 0, numbered by their
     // grid row; each raises the prepared quantity of its origin's input.
-    // Every value is worked out under the error rule too, so that nothing
-    // that fails leaves the transaction open behind the user's back.
     const Grilla& g = f.MSFlexGrid2;
     const QString clave = LiteralSQL::Texto(nro);
     // The inputs of each origin order, read once, when its first line is
@@ -350,7 +296,7 @@ void Graba(FrmBrisomar& f) {
         bool escribe = false;
         QString insert;
         QStringList updates;
-        if (!ConTrampa(f, [&] {
+        [&] {
                 escribe = false;
                 updates.clear();
                 const QString codigo = Celda(g, r, ColArticulo);
@@ -418,23 +364,21 @@ void Graba(FrmBrisomar& f) {
                 updates = SubePreparadas(insumos, preparada, LiteralSQL::Numero(preparada), tcOrigen, cpteOrigen,
                                          d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")));
                 escribe = true;
-            }))
-            return;
+            }();
         if (!escribe) continue;
-        if (!ConTrampa(f, [&] { d.Conexion().Execute(insert); })) return;
-        for (const QString& update : updates)
-            if (!ConTrampa(f, [&] { d.Conexion().Execute(update); })) return;
+        d.Conexion().Execute(insert);
+        for (const QString& update : updates) d.Conexion().Execute(update);
         ++escritas;
     }
     if (escritas == 0) {
-        d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        Deshace();
         MsgBox(QStringLiteral("No se encontraron artículos para la solicitud!!!"),
                Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al Usuario"));
         f.ConError = Valor(true);
         f.MSFlexGrid2.SetFocus();
         return;
     }
-    if (!ConTrampa(f, [&] { d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION")); })) return;
+    d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
 
     // The number boxes still show the stored number.
     if (!f.Paso) {
@@ -448,6 +392,14 @@ QString TituloAplicacion() { return QStringLiteral("Solicitudes al Pañol"); }
 
 bool Datosvalidos(FrmBrisomar& f) {
     f.ConError = Valor(false);
+    // Number boxes left empty mean the numbering could not propose a number
+    // (used up, or a point of sale it cannot use): a save says why, not that
+    // the first of those boxes must be filled in. A number free again by now
+    // is proposed and the save goes on.
+    if (!f.ModoBaja && NumeroDelEncabezado(f).trimmed().isEmpty() && !f.AsignaNroComprobante()) {
+        f.ConError = Valor(true);
+        return false;
+    }
     for (CampoTexto* caja : f.TxtFields) {
         f.CampoValida(*caja);
         if (f.HayError()) break;
@@ -467,29 +419,33 @@ bool Datosvalidos(FrmBrisomar& f) {
 }
 
 void ActualizarDatos(FrmBrisomar& f) {
-    QString nro;
-    if (!ConTrampa(f, [&] { nro = NumeroDelEncabezado(f); })) return;
-    for (;;) {
-        repeticion = Repeticion::Ninguna;
-        {
-            // One attempt waits for another user's work one time-out at most.
-            KelvaraDatos::EsperaUnica espera(gDatos());
-            if (f.ModoBaja) Borra(f, nro);
-            else Graba(f);
+    // A fault leaves the requisition in the window (ConError) with nothing
+    // half stored: the transaction is undone before the user is asked, and
+    // Retry (or Ignore) saves or deletes again as a whole, the header under a
+    // number taken afresh.
+    const auto falla = [&f](const Falla& e) {
+        f.ConError = Valor(true);
+        // A fault without a number (a closed connection) still has to be told.
+        if (e.Numero == 0) {
+            MsgBox(e.Descripcion, Estilo::Critico | Estilo::SoloAceptar, kRotulo);
+            return 0;
         }
-        if (repeticion == Repeticion::Ninguna) return;
-        if (repeticion == Repeticion::BaseOcupada) {
-            const QString texto =
-                QStringLiteral("La base de datos está ocupada por otro usuario: se esperó %1 segundos y no se liberó.\r") +
-                (f.ModoBaja ? QStringLiteral("La solicitud no se borró.") : QStringLiteral("La solicitud no se grabó.")) +
-                QStringLiteral(" No quedó nada a medias.\r\rReintentar vuelve a intentarlo; Cancelar deja la solicitud en "
-                               "la ventana.");
-            if (MsgBox(texto.arg(gDatos().Conexion().CommandTimeout()), Estilo::ReintentarCancelar | Estilo::Exclamacion,
-                       TituloAplicacion()) != Respuesta::Reintentar)
-                return;
-        }
+        return ReportaError(e, {}, kRotulo);
+    };
+    const auto ocupada = [&f](const Falla&) {
+        f.ConError = Valor(true);
+        return PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
+                                   (f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
+                                               : QStringLiteral("La solicitud no se grabó.")) +
+                                       QStringLiteral(" No quedó nada a medias."),
+                                   QStringLiteral("deja la solicitud en la ventana"), TituloAplicacion());
+    };
+    CorreEntera(gDatos(), [&f] {
         f.ConError = Valor(false);
-    }
+        const QString nro = NumeroDelEncabezado(f);
+        if (f.ModoBaja) Borra(nro);
+        else Graba(f);
+    }, falla, ocupada);
 }
 
 void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre) {
@@ -505,9 +461,8 @@ void VigilaTransacciones(QObject& contexto) {
     if (!despachador) return;
     auto avisoPendiente = std::make_shared<bool>(false);
     QObject::connect(despachador, &QAbstractEventDispatcher::aboutToBlock, &contexto, [&contexto, avisoPendiente] {
-        // Only back in the program's own loop: a dialog shown in the middle
-        // of an action (the save's error dialog) runs a loop of its own while
-        // that action's transaction is rightly open.
+        // Only back in the program's own loop: the loop of a dialog that an
+        // action shows is not the end of that action.
         if (QThread::currentThread()->loopLevel() != 1) return;
         KelvaraDatos& d = gDatos();
         if (!d.Conectado() || d.Conexion().NivelTransaccion() == 0) return;

@@ -16,7 +16,8 @@
 // database refused the number as already stored (native 2627), at most
 // kIntentosCabecera times. Any other failure rolls everything back, tells
 // the user the database's reason and leaves the requisition in the window
-// with ConError True.
+// with ConError True. No message waits for the user while the transaction
+// is open: it is undone first, and Retry saves or deletes again as a whole.
 #include <QString>
 
 class FrmBrisomar;

@@ -74,33 +74,51 @@ bool ImprimeSolicitudActual(FrmBrisomar& f) {
 void CmdFinaliza_Click(FrmBrisomar& f) {
     QString nro;
     bool fuera = false;
-    CorrePasos({
-        [&] { nro = NumeroDelEncabezado(f); },
-        [&] {
-            fuera = MsgBox(QStringLiteral("Desea Finalizar la solicitud de compra ") + nro,
-                           Estilo::SiNo | Estilo::Pregunta, QStringLiteral("Aviso al operador!")) != Respuesta::Si;
-        },
-        [&] {
-            if (fuera) return;
+    if (!CorrePasos({
+            [&] { nro = NumeroDelEncabezado(f); },
+            [&] {
+                fuera = MsgBox(QStringLiteral("Desea Finalizar la solicitud de compra ") + nro,
+                               Estilo::SiNo | Estilo::Pregunta, QStringLiteral("Aviso al operador!")) != Respuesta::Si;
+            },
+        }, [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); }) ||
+        fuera)
+        return;
+    // The database's work as one whole: a database busy with another user's
+    // work is asked as GRABAR asks it, and Cancelar leaves the window as it
+    // was, the requisition still pending; the messages wait until the
+    // database is let go.
+    bool ajena = false;
+    QString error;
+    if (!CorreEntera(gDatos(), [&] {
+            ajena = false;
+            error.clear();
+            KelvaraDatos& d = gDatos();
             QString usuario;
             if (LeeDueno(nro, usuario) && !AlAlcanceDelUsuario(usuario)) {
-                MsgBox(FueraDeAlcance(nro, QStringLiteral("finalizar")), Estilo::Exclamacion | Estilo::SoloAceptar,
-                       kAviso);
-                fuera = true;
+                ajena = true;
+                return;
             }
-        },
-        [&] {
-            if (fuera) return;
-            KelvaraDatos& d = gDatos();
             d.EjecutaSQL(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = ") +
                          LiteralSQL::Texto(nro) + QStringLiteral(" "));
-            if (d.Conexion().Errors().Count() > 0)
-                MsgBox(d.Conexion().Errors().Item(0).Description, Estilo::SoloAceptar, TituloAplicacion());
+            if (d.Conexion().Errors().Count() == 0) return;
+            const ErrorBD e = d.Conexion().Errors().Item(0);
+            if (e.NativeError == kBaseOcupada) throw Falla(e.NativeError, e.Description, e.Source);
+            error = e.Description;
         },
-        [&] {
-            if (!fuera) f.Inicializa();
-        },
-    }, [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); });
+        [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); },
+        [](const Falla&) {
+            return PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
+                                       QStringLiteral("La solicitud no se finalizó: sigue pendiente."),
+                                       QStringLiteral("deja la ventana como estaba"), TituloAplicacion());
+        }))
+        return;
+    if (ajena) {
+        MsgBox(FueraDeAlcance(nro, QStringLiteral("finalizar")), Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
+        return;
+    }
+    if (!error.isEmpty()) MsgBox(error, Estilo::SoloAceptar, TituloAplicacion());
+    CorrePasos({[&] { f.Inicializa(); }},
+               [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); });
 }
 
 void CmdImprimir_Click(FrmBrisomar& f, QWidget* padre) {

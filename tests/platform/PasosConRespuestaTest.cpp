@@ -1,5 +1,7 @@
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
+#include "platform/db/KelvaraDatos.h"
+#include "support/BaseDePrueba.h"
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -75,4 +77,58 @@ TEST(PasosConRespuesta, CualquierExcepcionLlegaComoFallaNumerada) {
         return 0;
     });
     EXPECT_NE(numero, 0);  // a report of number 0 would show nothing
+}
+
+// A routine that works inside one transaction: its fault is reported only
+// once the transaction is undone (another connection can write while the
+// question waits), an answer that goes on runs the whole routine again, and
+// a busy database is asked through its own question.
+TEST(PasosConRespuesta, UnaRutinaEnteraSeDeshaceAntesDePreguntarYSeRepiteEntera) {
+    const struct {
+        const char* caso;
+        long numero;                 // the fault of the first run
+        QVector<int> respuestas;
+        bool completa;
+        int corridas;
+        long filas;                  // stored afterwards
+        const char* pregunta;        // who asked: "error" or "ocupada"
+    } casos[] = {
+        {"reintentar", 8645, {4}, true, 2, 2, "error"},
+        {"ignorar también repite", 8645, {5}, true, 2, 2, "error"},
+        {"otra respuesta sale", 8645, {3}, false, 1, 0, "error"},
+        {"base ocupada, reintentar", kBaseOcupada, {4}, true, 2, 2, "ocupada"},
+        {"base ocupada, cancelar", kBaseOcupada, {2}, false, 1, 0, "ocupada"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        BaseDePrueba base;
+        auto otra = base.OtraConexion();
+        otra->SetCommandTimeout(1);
+        KelvaraDatos& d = base.Datos();
+        int corridas = 0;
+        QStringList preguntas, retenidas;
+        QVector<int> respuestas = c.respuestas;
+        const auto pregunta = [&](const char* quien) {
+            preguntas << QString::fromLatin1(quien);
+            otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+            if (otra->Errors().Count() > 0) retenidas << QString::fromLatin1(quien);
+            return respuestas.isEmpty() ? 0 : respuestas.takeFirst();
+        };
+        const bool completa = CorreEntera(d, [&] {
+            ++corridas;
+            d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+            d.Conexion().Execute(QStringLiteral("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('A', 'p', 'a')"));
+            if (corridas == 1) throw Falla(c.numero, QStringLiteral("falla"));
+            d.Conexion().Execute(QStringLiteral("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('B', 'p', 'b')"));
+            d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
+        }, [&](const Falla&) { return pregunta("error"); }, [&](const Falla&) { return pregunta("ocupada"); });
+        EXPECT_EQ(completa, c.completa);
+        EXPECT_EQ(corridas, c.corridas);
+        EXPECT_EQ(preguntas, QStringList{QString::fromLatin1(c.pregunta)});
+        EXPECT_TRUE(retenidas.isEmpty());
+        EXPECT_EQ(d.Conexion().NivelTransaccion(), 0);
+        Recordset rs;
+        d.AbreRecordset(QStringLiteral("SELECT count(*) FROM TA_MENU WHERE CLAVE IN ('A', 'B')"), rs);
+        EXPECT_EQ(rs.Fields(0).ComoEntero(), c.filas);
+    }
 }

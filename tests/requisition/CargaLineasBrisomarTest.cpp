@@ -501,6 +501,38 @@ TEST_F(CargaLineas, UnPasoQueFallaSeReintentaOTerminaLaCarga) {
     }
 }
 
+// Another program holds the database's write lock when the load writes the
+// budget link: the load asks as GRABAR does, never with a raw error number;
+// Cancelar loads nothing and leaves the requisition as it was, Reintentar
+// loads the order once the lock is let go.
+TEST_F(CargaLineas, UnaBaseOcupadaSePreguntaComoAlGrabar) {
+    Sql(QStringLiteral("UPDATE V_MV_CPTE SET PRVENTA=NULL WHERE TC='OT'"));
+    auto otra = base.OtraConexion();
+    otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
+    otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+    ASSERT_EQ(otra->Errors().Count(), 0);
+    gDatos().Conexion().SetCommandTimeout(1);
+    respuestas.Espera(Respuesta::Cancelar);
+    carga->CargaOrdenTrabajo(kOT245);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    const CajaMostrada caja = respuestas.Cajas()[0];
+    EXPECT_TRUE(caja.texto.startsWith(QStringLiteral("La base de datos está ocupada por otro usuario: se esperó 1 segundos")))
+        << caja.texto.toStdString();
+    EXPECT_TRUE(caja.texto.contains(QStringLiteral("No se cargó ningún artículo.")));
+    EXPECT_EQ(caja.estilo & 7, int(Estilo::ReintentarCancelar));
+    EXPECT_TRUE(Lineas().isEmpty());
+    EXPECT_EQ(Prventa(kOT245), QString());
+    EXPECT_FALSE(carga->Cargando());
+
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Reintentar);
+    respuestas.AlMostrar = [&](const CajaMostrada&) { otra->EjecutaLote(QStringLiteral("ROLLBACK TRANSACTION")); };
+    carga->CargaOrdenTrabajo(kOT245);
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(Lineas().size(), 5);
+    EXPECT_EQ(Prventa(kOT245), QStringLiteral("000100000118X"));
+}
+
 // A requisition brought in from the pending list is stored and cannot be
 // saved again: the loaders do not add lines to it.
 TEST_F(CargaLineas, NoSeCargaSobreUnaSolicitudGrabada) {

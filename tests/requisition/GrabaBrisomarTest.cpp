@@ -408,6 +408,169 @@ TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutIsToldOnceAndRetryOrCance
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
 }
 
+// ---- No message holds the database ---------------------------------------------------
+
+// While each box of a save or a deletion waits for the user, another
+// program writes: none may find the database held (the box would block every
+// other user's save for as long as it stays open). A failure is undone before
+// its box opens, Retry runs the whole save again, and nothing is half stored.
+TEST_F(GrabaBrisomarTest, NoBoxOfASaveOrADeletionWaitsWhileItsTransactionHoldsTheDatabase) {
+    struct Caso {
+        const char* nombre;
+        std::vector<Linea> lineas;     // empty: BORRAR on requisition 3
+        const char* falla;             // the statement that fails once (or always, see below)
+        bool siempre;
+        const char* preparacion;       // SQL run once the window is open
+        std::vector<int> respuestas;
+        const char* mensaje;           // part of the last box's text
+        long long solicitudes;         // stored afterwards
+    };
+    Linea sinCantidad = kTornillo;
+    sinCantidad.cantidad = "0";
+    const Caso casos[] = {
+        {"renglón que falla, anular", {kTornillo, kTuerca}, "INSERT INTO BRISOMARDET", true, nullptr,
+         {Respuesta::Abortar}, "(8645)", 3},
+        {"renglón que falla, reintentar", {kTornillo, kTuerca}, "INSERT INTO BRISOMARDET", false, nullptr,
+         {Respuesta::Reintentar}, "(8645)", 4},
+        {"confirmación que falla, omitir", {kTornillo}, "COMMIT TRANSACTION", false, nullptr, {Respuesta::Ignorar},
+         "(8645)", 4},
+        {"numeración agotada mientras se grababa", {kTornillo}, nullptr, false,
+         "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, FINALIZADA) VALUES ('000199999999X', 'JUAN', 0)",
+         {Respuesta::Aceptar, Respuesta::Aceptar}, "Se agotó la numeración de solicitudes del punto de venta 0001", 3},
+        // The number-range service tells that the invoices' and delivery
+        // notes' ranges are used up, each time it is asked; the requisition
+        // takes the fallback point of sale.
+        {"talonarios agotados", {kTornillo}, nullptr, false,
+         "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = A_NRO_HASTA, B_ULTIMO_NRO = B_NRO_HASTA WHERE CODIGO = 'FC'",
+         // (told by the save, by the proposal after it and by the window made
+         // ready for the next requisition)
+         std::vector<int>(6, Respuesta::Aceptar), "Todos los talonarios del comprobante RM", 4},
+        {"sin artículos", {sinCantidad}, nullptr, false, nullptr, {Respuesta::Aceptar},
+         "No se encontraron artículos para la solicitud!!!", 3},
+        {"borrado que falla", {}, "DELETE BRISOMARDET", true, nullptr, {Respuesta::Si, Respuesta::Abortar}, "(8645)", 3},
+        {"borrado que falla, reintentar", {}, "DELETE BRISOMARDET", false, nullptr,
+         {Respuesta::Si, Respuesta::Reintentar}, "(8645)", 2},
+    };
+    auto otra = base.OtraConexion();
+    otra->SetCommandTimeout(1);
+    QStringList retenida;
+    respuestas.AlMostrar = [&](const CajaMostrada& caja) {
+        otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+        if (otra->Errors().Count() > 0) retenida << caja.texto;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre();
+        if (c.preparacion) Sql(QString::fromLatin1(c.preparacion));
+        const bool borra = c.lineas.empty();
+        if (borra) MuestraNumero(QStringLiteral("000100000003X"));
+        else Lineas(c.lineas);
+        ConexionEnvuelta& e = Envuelve();
+        int fallas = 0;
+        e.Antes = [&](const QString& sql) {
+            if (c.falla && sql.startsWith(QString::fromLatin1(c.falla)) && (c.siempre || fallas == 0)) {
+                ++fallas;
+                throw Falla(8645, QStringLiteral("A timeout occurred while waiting for memory resources."));
+            }
+        };
+        respuestas.Olvida();
+        retenida.clear();
+        for (int r : c.respuestas) respuestas.Espera(r);
+        w.Kelvara1_Click(borra ? QStringLiteral("BORRAR") : QStringLiteral("GRABAR"));
+        ASSERT_EQ(respuestas.Cajas().size(), c.respuestas.size());
+        EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromUtf8(c.mensaje)))
+            << respuestas.Cajas().back().texto.toStdString();
+        EXPECT_TRUE(retenida.isEmpty()) << retenida.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+        // All or nothing.
+        const long long preparadas = c.preparacion && QByteArray(c.preparacion).contains("99999999X") ? 1 : 0;
+        EXPECT_EQ(Solicitudes(), c.solicitudes + preparadas);
+        if (borra) {
+            EXPECT_EQ(Renglones(QStringLiteral("000100000003X")), c.solicitudes == 3 ? 1 : 0);
+        } else if (c.solicitudes == 3 + 1) {
+            const QString nro = Filas(QStringLiteral("SELECT max(NROSOLICITUD) FROM BRISOMAR WHERE NROSOLICITUD < "
+                                                     "'000199999999X'"))
+                                    .value(0);
+            EXPECT_EQ(Renglones(nro), static_cast<long long>(c.lineas.size()));
+            EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+        } else {
+            EXPECT_EQ(Preparada("TOR840"), QStringLiteral("16"));
+        }
+        e.Antes = nullptr;
+        Reinicia();
+        base.Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X'; "
+                                "DELETE FROM BRISOMAR WHERE NROSOLICITUD > '000100000003X'; "
+                                "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 16 WHERE IDARTICULO = 'TOR840'; "
+                                "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = NULL WHERE IDARTICULO = 'TUE8'; "
+                                "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 1523, B_ULTIMO_NRO = 877 WHERE CODIGO = 'FC'"));
+    }
+}
+
+// The point of sale's numbers are used up: the window opens with the number
+// boxes empty and says why, and GRABAR says it again instead of asking for
+// the first empty box; nothing is stored.
+TEST_F(GrabaBrisomarTest, GrabarWithTheNumberingUsedUpSaysSo) {
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, FINALIZADA) VALUES ('000199999999X', 'JUAN', 1)"));
+    respuestas.Espera(Respuesta::Aceptar);
+    FrmBrisomar& w = Abre();
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(Numero(), QStringLiteral("//"));
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    Lineas({kTornillo});
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith(
+        QStringLiteral("Se agotó la numeración de solicitudes del punto de venta 0001")))
+        << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_TRUE(w.HayError());
+    EXPECT_EQ(Solicitudes(), 4);
+    EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+    EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, 0), QStringLiteral("TOR840"));
+}
+
+// Another program holds the write lock: finalizing asks as GRABAR does, and
+// Cancelar leaves the window as it was with the requisition still pending;
+// Reintentar finalizes once the lock is let go.
+TEST_F(GrabaBrisomarTest, FinalizarAgainstABusyDatabaseAsksAndLeavesTheWindowAsItWas) {
+    FrmBrisomar& w = Abre();
+    MuestraNumero(QStringLiteral("000100000003X"));
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    auto otra = base.OtraConexion();
+    otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
+    otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+    ASSERT_EQ(otra->Errors().Count(), 0);
+    gDatos().Conexion().SetCommandTimeout(1);
+    const auto finalizada = [&] {
+        return Filas(QStringLiteral("SELECT FINALIZADA FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'")).value(0);
+    };
+    respuestas.Espera(Respuesta::Si);
+    respuestas.Espera(Respuesta::Cancelar);
+    w.CmdFinaliza_Click();
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    const CajaMostrada& caja = respuestas.Cajas()[1];
+    EXPECT_TRUE(caja.texto.startsWith(QStringLiteral("La base de datos está ocupada por otro usuario: se esperó 1 segundos")))
+        << caja.texto.toStdString();
+    EXPECT_TRUE(caja.texto.contains(QStringLiteral("La solicitud no se finalizó")));
+    EXPECT_EQ(caja.estilo & 7, int(Estilo::ReintentarCancelar));
+    EXPECT_EQ(caja.titulo, TituloAplicacion());
+    EXPECT_EQ(finalizada(), QStringLiteral("False"));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000003/X"));
+    EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Si);
+    respuestas.Espera(Respuesta::Reintentar);
+    respuestas.AlMostrar = [&](const CajaMostrada& c) {
+        if (c.texto.startsWith(QStringLiteral("La base de datos está ocupada"))) otra->EjecutaLote(QStringLiteral("ROLLBACK TRANSACTION"));
+    };
+    w.CmdFinaliza_Click();
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_EQ(finalizada(), QStringLiteral("True"));
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+}
+
 // The disk fills up while the COMMIT writes: the database ends the
 // transaction, so Retry saves the requisition again as a whole, under the
 // same reason, never "no corresponding BEGIN TRANSACTION".

@@ -8,6 +8,7 @@ RespondedorDePrueba::~RespondedorDePrueba() {
 }
 int RespondedorDePrueba::Responde(const QString& texto, int estilo, const QString& titulo) {
     cajas_.push_back({texto, estilo, titulo});
+    if (AlMostrar) AlMostrar(cajas_.back());
     if (cola_.isEmpty()) {
         ADD_FAILURE() << "caja inesperada: [" << titulo.toStdString() << "] " << texto.toStdString();
         return Respuesta::Cancelar;

@@ -5,6 +5,7 @@
 #include "platform/Respondedor.h"
 #include <QString>
 #include <QVector>
+#include <functional>
 
 struct CajaMostrada {
     QString texto;
@@ -20,6 +21,9 @@ public:
     int Responde(const QString& texto, int estilo, const QString& titulo) override;
     const QVector<CajaMostrada>& Cajas() const { return cajas_; }
     void Olvida() { cajas_.clear(); }
+    // Runs while each box is open, before it is answered: what another
+    // program could do while the user reads it.
+    std::function<void(const CajaMostrada&)> AlMostrar;
 
 private:
     QVector<int> cola_;

@@ -24,9 +24,9 @@ bool EsBaseDelSistema(const QString& archivo, QString& motivo) {
         sqlite3_close(db);
         return false;
     }
-    // A program that is saving or starting on the same file makes this read
-    // wait rather than fail.
-    sqlite3_busy_timeout(db, 30000);
+    // No wait for another program's lock: a read it blocks tells nothing
+    // about the file, and the data object, which opens it next, waits the
+    // configured time-out once and says so.
     int encontradas = 0;
     sqlite3_stmt* st = nullptr;
     const char* sql =

@@ -79,6 +79,40 @@ QString ArchivoBasePrincipal(const KelvaraDatos& datos) {
     return base;
 }
 
+// The command time-out of an already valid text of the statistics
+// database: its leading number, halves to even; 360 when it is 0, negative,
+// not a number or beyond 16 bits (ConectaEstadisticas's rule).
+qint16 TiempoDeEspera(const QString& texto) {
+    try {
+        const qint16 t = EnteroPar16(NumeroInicial(texto));
+        return t > 0 ? t : qint16(360);
+    } catch (const std::exception&) {
+        return 360;
+    }
+}
+
+// The command time-out that the statistics database beside an embedded main
+// file holds, read before the main file is opened, so that opening waits for
+// another program's lock that long and no longer. Only read: a statistics
+// file that is missing or cannot be read gives 360, and nothing is created.
+int EsperaAlConectarEmbebida(const KelvaraDatos& principal) {
+    const QString archivo = QFileInfo(ArchivoBasePrincipal(principal)).absoluteDir().filePath(kArchivoEstadisticas);
+    if (!QFileInfo(archivo).isFile()) return 360;
+    KelvaraDatos est;
+    est.ServidorSesion = principal.ServidorSesion;
+    est.BaseDatosSesion = archivo;
+    est.ajustes.esperaAlConectar = 1;  // not the main file: nothing to wait for there
+    if (!est.Conectar()) return 360;
+    try {
+        Recordset rs;
+        est.AbreRecordset(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION with(nolock) WHERE CLAVE = 'TIMEOUT'"), rs,
+                          nullptr, 0, 1);
+        return rs.Eof() ? 360 : TiempoDeEspera(rs.Fields(0).Texto());
+    } catch (const std::exception&) {
+        return 360;
+    }
+}
+
 QString AhoraComoIngreso() {
     const QDateTime ahora = Reloj::Ahora();
     return FormateaFechaVB(ahora, FormatoFecha()) + QStringLiteral(" ") + FormateaFechaVB(ahora, FormatoHora());
@@ -147,6 +181,7 @@ void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, lon
             datos.PasswordSesion = p.password;
             datos.ServidorSesion = ExtraeServidor(p.servidor);
             CargaAjustes(datos);
+            if (EsSQLite(datos.ServidorSesion)) datos.ajustes.esperaAlConectar = EsperaAlConectarEmbebida(datos);
         },
         // 9. connect; without values the data object asks for them
         [&] {
@@ -261,8 +296,10 @@ void ConectaEstadisticas() {
             if (est.Conectado() && gTimeOut == 0)
                 GrabaCfgDN(QStringLiteral("TimeOut"), Valor(0), QString(), false, QStringLiteral("BaseDeDatos"), true);
         },
+        // A time-out of 0 or less would wait without end (an unreadable
+        // text reads as 0): it counts as missing.
         [&] {
-            if (gTimeOut == 0) gTimeOut = 360;
+            if (gTimeOut <= 0) gTimeOut = 360;
         },
     });
 }

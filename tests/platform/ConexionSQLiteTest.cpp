@@ -9,6 +9,7 @@
 #include "support/RespondedorDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/CacheLRU.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -732,6 +733,56 @@ TEST(KelvaraDatos, BaseDeSoloLecturaSeAbreParaLeer) {
     d.AbreRecordset("SELECT count(*) FROM TA_MENU", rs);
     d.EjecutaSQL("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', 'uno')");
     EXPECT_EQ(NativosDe(d.Conexion()), "3906");
+}
+
+// A folder the user may not write in: the database cannot keep its work
+// files (-wal, -shm) beside it and is not opened; the refusal names the
+// folder in the program's own words, never SQLite's "attempt to write a
+// readonly database". Run in a child process as an ordinary user (root
+// writes everywhere).
+TEST(KelvaraDatos, UnaCarpetaDeSoloLecturaSeExplica) {
+    QTemporaryDir dir;
+    const QString carpeta = dir.filePath("lectura");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString archivo = carpeta + "/empresa.db";
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));
+    {
+        KelvaraDatos d;  // in WAL mode, as every connection leaves it
+        d.ServidorSesion = "sqlite";
+        d.BaseDatosSesion = archivo;
+        ASSERT_TRUE(d.Conectar());
+    }
+    const auto todos = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner | QFile::ExeGroup |
+                       QFile::ExeOther;
+    QFile::setPermissions(dir.path(), todos | QFile::WriteOwner);
+    QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner |
+                                       QFile::WriteGroup | QFile::WriteOther);
+    QFile::setPermissions(carpeta, todos);
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        KelvaraDatos d;
+        d.ServidorSesion = "sqlite";
+        d.BaseDatosSesion = archivo;
+        const QByteArray motivo = d.Conectar() ? QByteArray("conectó") : d.UltimoErrorConexion().toUtf8();
+        if (::write(tubo[1], motivo.constData(), size_t(motivo.size())) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    QByteArray leido;
+    char buf[512];
+    for (ssize_t n; (n = ::read(tubo[0], buf, sizeof buf)) > 0;) leido.append(buf, n);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    QFile::setPermissions(carpeta, todos | QFile::WriteOwner);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    const QString motivo = QString::fromUtf8(leido);
+    EXPECT_TRUE(motivo.contains("la carpeta '" + carpeta + "' es de solo lectura")) << motivo.toStdString();
+    EXPECT_FALSE(motivo.contains("readonly")) << motivo.toStdString();
 }
 
 // Many programs starting at once on one file (the first of them switching it

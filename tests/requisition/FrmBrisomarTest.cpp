@@ -5,9 +5,11 @@
 #include "platform/Respondedor.h"
 #include "platform/ui/Teclas.h"
 #include "lookup/SubConsultaLike.h"
+#include "requisition/ParametrosBrisomar.h"
 #include "requisition/ProgramaBrisomar.h"
 #include "startup/Frm_LoginV.h"
 #include "platform/db/BaseEmbebida.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -216,6 +218,25 @@ TEST_F(FrmBrisomarTest, ADatabaseThatCannotBeOpenedIsToldItsOwnReason) {
             << gDatos().UltimoErrorConexion().toStdString();
         EXPECT_FALSE(gDatos().UltimoErrorConexion().contains(QStringLiteral("no es una base de datos")));
     }
+}
+
+// Another program holds the file in exclusive mode, readers too: the check
+// of the parameter string does not wait for it, so that the start-up waits
+// once, in the data object, the configured time-out.
+TEST_F(FrmBrisomarTest, TheParameterCheckDoesNotWaitForALockedFile) {
+    QTemporaryDir carpeta;
+    const QString archivo = QDir(carpeta.path()).filePath(QStringLiteral("empresa.db"));
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, nullptr));  // a rollback journal: its lock keeps readers out
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer reloj;
+    reloj.start();
+    QString motivo;
+    EXPECT_TRUE(EsBaseDelSistema(archivo, motivo)) << motivo.toStdString();
+    EXPECT_LT(reloj.elapsed(), 1000);
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
 }
 
 TEST_F(FrmBrisomarTest, UserRowDecidesTheExemptionAndAMissingRowTakesItAway) {

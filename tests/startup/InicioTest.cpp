@@ -7,7 +7,9 @@
 #include "startup/Inicio.h"
 #include "support/BaseDePrueba.h"
 #include "support/RespondedorDePrueba.h"
+#include <QElapsedTimer>
 #include <QFile>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -233,6 +235,7 @@ TEST_F(InicioTest, SinParametrosNiIniElObjetoPregunta) {
 TEST_F(InicioTest, TiempoDeEsperaDeLaBaseDeEstadisticas) {
     const struct { const char* valor; int esperado; const char* guardado; } casos[] = {
         {nullptr, 360, "0"}, {"0", 360, "0"}, {"120", 120, "120"}, {"99999", 360, "99999"}, {"abc", 360, "0"},
+        {"-1", 360, "-1"}, {"-30000", 360, "-30000"},
     };
     for (const auto& c : casos) {
         ReiniciaGlobales();
@@ -310,6 +313,29 @@ TEST_F(InicioTest, UnaBaseBloqueadaDemoraElInicioUnSoloTiempoDeEspera) {
     EXPECT_EQ(cn->EsperasVencidas(), 1);
     otra->EjecutaLote(QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_TRUE(Accesos().isEmpty());
+}
+
+// Another program holds the database in exclusive mode, readers too, for
+// the whole start-up: opening waits once, the time-out the statistics
+// database configures, and the reason says how long it really waited.
+TEST_F(InicioTest, UnaBaseTomadaEnExclusivaEsperaUnaVezElTiempoConfigurado) {
+    PreparaEstadisticas("2");
+    const QString archivo = QDir(base.Carpeta()).filePath(QStringLiteral("exclusiva.db"));
+    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));  // a rollback journal: its lock keeps readers out
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer reloj;
+    reloj.start();
+    Inicia(QStringLiteral("@server=sqlite; @dbname=exclusiva.db; @usuario=JUAN; @Password=; @UsuarioLogeado=JUAN;"));
+    const qint64 ms = reloj.elapsed();
+    sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otro);
+    EXPECT_EQ(finesProceso, QVector<int>{1});
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 3900);
+    const QString log = entorno.Dnerr();
+    EXPECT_TRUE(log.contains(QStringLiteral("no se liberó en 2 segundos"))) << log.toStdString();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "../Reloj.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 #include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Runtime conversion failures raised by our SQL functions carry the native
 // number in front of the message, so that the batch runner can report them
@@ -921,14 +923,24 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     RegistraFuncionesTSQL(db);
     // "x" is a name, as on the server, never a string
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    QElapsedTimer reloj;
+    reloj.start();
     auto fallaSqlite = [&](const QString& paso) {
         const int codigo = sqlite3_extended_errcode(db);
         const int primario = codigo & 0xFF;
+        // the time it really waited, which the time-out only bounds
         if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
             return falla(QStringLiteral("otro programa la tiene bloqueada y no se liberó en %1 segundos (1222: Lock "
                                         "request time out period exceeded.).")
-                             .arg(c->timeout_));
+                             .arg((reloj.elapsed() + 500) / 1000));
         if (primario == SQLITE_NOTADB) return falla(QStringLiteral("el archivo no es una base de datos."));
+        // The database keeps its work files (-wal, -shm) beside it: a folder
+        // the user may not write in keeps it from being opened at all.
+        if (primario == SQLITE_READONLY && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+            return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario, y la base de datos "
+                                        "necesita crear en ella sus archivos de trabajo (-wal y -shm). Dé permiso de "
+                                        "escritura en la carpeta, o copie la base a una carpeta con ese permiso.")
+                             .arg(QDir::toNativeSeparators(info.absolutePath())));
         if (primario == SQLITE_CANTOPEN && soloLectura)
             return falla(QStringLiteral("es de solo lectura y está en modo WAL, pero su archivo de memoria compartida "
                                         "(-shm) no existe ni se puede crear en la carpeta."));
@@ -937,8 +949,6 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     // SQLite answers "busy" at once, without waiting, where waiting could
     // deadlock (two connections switching the journal mode together): those
     // steps are tried again until the time-out, so connecting always waits.
-    QElapsedTimer reloj;
-    reloj.start();
     const auto reintenta = [&](const auto& paso) {
         for (;;) {
             const int rc = paso();

@@ -63,7 +63,7 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
     QString error;
     if (ServidorSesion.trimmed().compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) {
         const QString archivo = RutaDesde(ajustes.carpetaPrograma, BaseDatosSesion.trimmed());
-        auto c = ConexionSQLite::Abre(archivo, &error);
+        auto c = ConexionSQLite::Abre(archivo, &error, false, ajustes.esperaAlConectar);
         if (c && !ajustes.baseAdministracion.trimmed().isEmpty()) {
             QString e2;
             if (!c->AdjuntaAdministracion(RutaDesde(ajustes.carpetaPrograma, ajustes.baseAdministracion.trimmed()), &e2)) {

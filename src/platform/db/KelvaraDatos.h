@@ -32,6 +32,7 @@ public:
         QString baseAdministracion;  // where @ADMIN_ tables live; empty: this database
         QStringList administradores; // logins that see every user's rows
         QString carpetaPrograma;     // base of relative SQLite file names
+        int esperaAlConectar = 30;   // seconds an embedded file's opening waits for another program's lock
     } ajustes;
 
     // One more text carried between instances.

@@ -687,19 +687,19 @@ public:
 
     QString Emite() const {
         const int ultimo = ant(n);
-        // room for every piece and a blank before each
+        // room for every piece, a blank before each and a collation: the
+        // text is built once, not grown by doublings (the estimate only
+        // saves moves; appending stays safe when it falls short)
         qsizetype largo = sufijo.size() + 1;
         for (const Tk& k : t)
             if (!k.quitado) largo += k.antes.size() + k.Salida().size() + k.despues.size() + 15 + 4;
-        QString s(largo, Qt::Uninitialized);
-        char16_t* const inicio = reinterpret_cast<char16_t*>(s.data());
-        char16_t* d = inicio;
+        QString s;
+        s.reserve(largo);
         auto pega = [&](QStringView x) {
             if (x.isEmpty()) return;
             // generated words never run into the next token
-            if (d != inicio && EsCaracterPalabra(QChar(d[-1])) && EsCaracterPalabra(x.front())) *d++ = u' ';
-            std::memcpy(d, x.utf16(), size_t(x.size()) * sizeof(char16_t));
-            d += x.size();
+            if (!s.isEmpty() && EsCaracterPalabra(s.back()) && EsCaracterPalabra(x.front())) s += QLatin1Char(' ');
+            s += x;
         };
         int mayor = 0;  // the highest parameter written
         for (int j = 0; j < n; ++j) {
@@ -716,16 +716,8 @@ public:
                 // SQLite looks each numbered one up among those before it,
                 // which a text of many thousand values made quadratic.
                 const int numero = k.literal + 1;
-                if (numero == mayor + 1) {
-                    pega(u"?");
-                } else {
-                    char16_t num[16];
-                    int m = 0;
-                    num[m++] = u'?';
-                    const QString digitos = QString::number(numero);
-                    for (const QChar c : digitos) num[m++] = c.unicode();
-                    pega(QStringView(num, m));
-                }
+                pega(u"?");
+                if (numero != mayor + 1) s += QString::number(numero);
                 mayor = std::max(mayor, numero);
             } else {
                 pega(k.Salida());
@@ -734,7 +726,6 @@ public:
             pega(k.despues);
             if (j == ultimo) pega(sufijo);
         }
-        s.truncate(d - inicio);
         return s;
     }
 

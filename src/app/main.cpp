@@ -1,7 +1,7 @@
 // The program: the requisition window over the database the parameter
 // string names.
 #include "Enlaces.h"
-#include "platform/MemoriaProceso.h"
+#include "platform/db/BaseEmbebida.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/GuardaFoco.h"
 #include "platform/ui/RespondedorQt.h"
@@ -28,7 +28,7 @@ bool HayPantalla() {
 }
 
 int main(int argc, char* argv[]) {
-    MemoriaProceso::Prepara();
+    BaseEmbebida::IniciaProceso();
     if (!HayPantalla()) {
         std::fprintf(stderr,
                      "brisomar: no hay pantalla (DISPLAY vacío): la ventana no se puede mostrar. "

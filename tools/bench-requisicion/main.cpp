@@ -8,7 +8,6 @@
 // database, each statement shape prepared once. Both sides start every
 // round from the same database; the best of RONDAS rounds (7) counts.
 #include "../comun/BancoVentana.h"
-#include "platform/MemoriaProceso.h"
 #include "platform/Regional.h"
 #include "platform/db/BaseEmbebida.h"
 #include "requisition/FrmBrisomar.h"
@@ -47,7 +46,7 @@ bool Siembra(const QString& archivo, int lineas, int historia) {
 
 int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
-    MemoriaProceso::Prepara();
+    BaseEmbebida::IniciaProceso();
     QCoreApplication app(argc, argv);
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);

@@ -14,6 +14,13 @@ namespace {
 const char* Texto(const unsigned char* b) { return reinterpret_cast<const char*>(b); }
 }
 
+void BaseEmbebida::IniciaProceso() {
+    // SQLite keeps no statistics of its memory: nothing reads them, and
+    // keeping them takes a lock of the whole process at each of its
+    // allocations (FIGURA).
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 namespace {
 bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString* error) {
     for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(archivo + QLatin1String(sufijo));

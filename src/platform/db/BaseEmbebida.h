@@ -6,6 +6,9 @@
 struct sqlite3;
 
 namespace BaseEmbebida {
+// Sets SQLite up for this process: call first thing in main(), once, before
+// SQLite's first use (later calls change nothing).
+void IniciaProceso();
 const char* EsquemaSQL();   // db/schema.sql
 const char* DatosDemoSQL(); // db/demo.sql
 const char* EstadisticasSQL(); // db/statistics.sql

@@ -2,8 +2,6 @@
 #include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/LiteralSQL.h"
 #include <QDateTime>
-#include <random>
-#include <thread>
 #include <tuple>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -625,76 +623,6 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
         for (const QStringView x : valores) v.push_back(x.toString().toStdString());
         EXPECT_EQ(v, (std::vector<std::string>{"5", "'a'", "7", "8"})) << texto.toStdString();
     }
-}
-
-// A text new only in its values is read from the last text of its form. It
-// gives what reading it afresh gives (in a thread of its own, where nothing
-// was read before), whatever its values and those of the text before: a
-// value of another kind, one the quick reading leaves to the lexer, a number
-// too long to be a value, a literal left open, or more than a value.
-TEST(AdaptadorTSQL, UnTextoNuevoSoloEnSusValoresSeLeeComoLeidoDeNuevo) {
-    // each @ stands for a value
-    const char* moldes[] = {
-        "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Cantidad, Fecha) VALUES (@, @, @, @, @)",
-        "UPDATE STK_SALDOS SET STOCK = ISNULL(STOCK,0) + @ WHERE IDARTICULO = @ AND IDDEPOSITO = @",
-        "SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = @",
-        "SELECT TOP 5 A FROM T WHERE B = @ AND C = @ ORDER BY 1",
-        "UPDATE T SET A = @,B=@ WHERE C=@",
-        "INSERT INTO T (A,B) VALUES (@,@)\r\nUPDATE U SET X = @ WHERE Y = @",
-        "UPDATE T SET A=@",
-    };
-    const char* valores[] = {"0", "7", "12.5", "5.", "123456789012345678", "1234567890123456789",
-                             "12345678901234567.50", "123456789012345678901.5", "1.5e3", "2E5", "0x1F", "007", "-3",
-                             "''", "'a'", "'it''s'", "'ñandú'", "''''", "'  x  '", "'12'", "N'x'", "NULL", "'sin fin",
-                             "5x", "@v", "'a' + 'b'", "[c]", "'a'5", "5'a'", "(1)", "1 -- nota", "'x' /* y */",
-                             "'0123456''789abcdef'", "'sólo una '' y otra '''", "'abcdefghijklmnopqrstuvwxyz'"};
-    std::mt19937 azar(20261213);
-    const auto texto = [&](const char* molde) {
-        QString t = QString::fromUtf8(molde);
-        for (qsizetype k = t.indexOf(QLatin1Char('@')); k >= 0; k = t.indexOf(QLatin1Char('@'), k)) {
-            const QString v = QString::fromUtf8(valores[azar() % std::size(valores)]);
-            t.replace(k, 1, v);
-            k += v.size();
-        }
-        return t;
-    };
-    const auto lee = [](const QString& t) {
-        QVector<QStringView> vistas;
-        const QString forma = FormaTSQL(t, &vistas);
-        QStringList v;
-        for (const QStringView x : vistas) {
-            EXPECT_TRUE(x.data() >= t.data() && x.data() + x.size() <= t.data() + t.size()) << t.toStdString();
-            v << x.toString();
-        }
-        return std::make_pair(forma, v);
-    };
-    const auto compara = [&](const QString& antes, const QString& ahora) {
-        std::pair<QString, QStringList> aparte;
-        std::thread([&] { aparte = lee(ahora); }).join();
-        lee(antes);
-        EXPECT_EQ(lee(ahora), aparte) << antes.toStdString() << "\n" << ahora.toStdString();
-    };
-    const struct {
-        const char *antes, *ahora;
-    } pares[] = {
-        // of one length, new in what is no value
-        {"SELECT A FROM T WHERE B = 'x' ORDER BY 1", "SELECT A FROM T WHERE B = 'y' ORDER BY 2"},
-        {"SELECT A FROM T WHERE B = 'x' AND C = 'y'", "SELECT A FROM T WHERE B = 'x' OR  C = 'y'"},
-        {"UPDATE T SET A = 5 WHERE B = 'x'", "UPDATE T SET A = 6 WHERE C = 'x'"},
-        // a number too long to be read exactly, with and without a point
-        {"UPDATE T SET A=7", "UPDATE T SET A=1234567890123456789"},
-        {"UPDATE T SET A=7", "UPDATE T SET A=123456789012345678901.5"},
-        {"UPDATE T SET A=7", "UPDATE T SET A=12345678901234567.50"},
-        // no value where the mould had one, and its text fits the rest
-        {"UPDATE T SET B='x', A=5 WHERE C=1", "UPDATE T SET B='x', A= WHERE C=1"},
-        {"SELECT 1 WHERE A = 'x' AND B = 'y'", "SELECT 1 WHERE A = 7' AND B = 'y'"},
-    };
-    for (const auto& p : pares) compara(QString::fromUtf8(p.antes), QString::fromUtf8(p.ahora));
-    for (const char* molde : moldes)
-        for (int vez = 0; vez < 300; ++vez) {
-            const QString antes = texto(molde);
-            compara(antes, texto(molde));
-        }
 }
 
 }  // namespace

@@ -2332,15 +2332,11 @@ QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
     return r;
 }
 
-namespace {
-// A text's form read anew.
-// True when the quick reading did it (its values are then '...' literals and
-// plain numbers alone).
-bool FormaLeida(const QString& texto, QVector<QStringView>* literales, QString* forma) {
+void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma) {
     QString& r = *forma;
     const QStringView v(texto);
     literales->clear();
-    if (FormaRapida(v, &r, literales)) return true;
+    if (FormaRapida(v, &r, literales)) return;
     r.clear();
     literales->clear();
     int copiado = 0;
@@ -2354,159 +2350,6 @@ bool FormaLeida(const QString& texto, QVector<QStringView>* literales, QString* 
         literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
     });
     r += v.mid(copiado);
-    return false;
-}
-
-// `hacia` gets the characters of `desde`, in its own room.
-void CopiaEn(QString* hacia, const QString& desde) {
-    hacia->resize(desde.size());
-    std::memcpy(hacia->data(), desde.constData(), size_t(desde.size()) * sizeof(QChar));
-}
-
-// A text read before, with its form and where its values stand in it.
-struct FormaRecordada {
-    size_t clave = 0;
-    QString texto, forma;
-    QVector<QPair<qsizetype, qsizetype>> valores;
-
-    void Guarda(size_t c, const QString& t, const QString& f, const QVector<QStringView>& literales) {
-        clave = c;
-        texto = t;
-        CopiaEn(&forma, f);  // the caller's form is written again at the next text
-        valores.clear();
-        for (const QStringView x : literales) valores.push_back({x.data() - t.constData(), x.size()});
-    }
-};
-constexpr qsizetype kLargoRecordado = 4096;  // a longer text is read each time
-
-// A key of the n characters at p: n and a few of them, spread over them and
-// closer at their end. Two texts of one key are told apart by comparing them.
-size_t Clave(const char16_t* p, qsizetype n) {
-    size_t h = size_t(n) * 0x9E3779B97F4A7C15ULL;
-    const auto mezcla = [&h](char16_t c) { h = (h ^ c) * 0x100000001B3ULL; };
-    for (qsizetype k = 1; k < 8 && n > 0; ++k) mezcla(p[n * k / 8]);
-    for (qsizetype k = n > 16 ? n - 16 : 0; k < n; ++k) mezcla(p[k]);
-    return h ^ (h >> 29);
-}
-
-// The first quote or digit from i on (n when none), eight characters at a
-// time where the processor can.
-Q_ALWAYS_INLINE qsizetype ComillaODigito(const char16_t* p, qsizetype i, qsizetype n) {
-#if defined(__SSE2__)
-    const __m128i comilla = _mm_set1_epi16(short(u'\''));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const unsigned hay = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, comilla), Entre(x, u'0', 9))));
-        if (hay) return i + std::countr_zero(hay) / 2;
-    }
-#endif
-    while (i < n && p[i] != u'\'' && (p[i] < u'0' || p[i] > u'9')) ++i;
-    return i;
-}
-
-// Past the literal opened by the quote at i, as FinDelimitado reads it; -1
-// when it is not closed.
-Q_ALWAYS_INLINE qsizetype FinDeLiteral(const char16_t* p, qsizetype i, qsizetype n) {
-    for (++i;; i += 2) {
-#if defined(__SSE2__)
-        const __m128i comilla = _mm_set1_epi16(short(u'\''));
-        for (; i + 8 <= n; i += 8) {
-            const unsigned hay = unsigned(_mm_movemask_epi8(
-                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), comilla)));
-            if (hay) {
-                i += std::countr_zero(hay) / 2;
-                break;
-            }
-        }
-#endif
-        while (i < n && p[i] != u'\'') ++i;
-        if (i >= n) return -1;
-        // a doubled quote stands for itself
-        if (i + 1 >= n || p[i + 1] != u'\'') return i + 1;
-    }
-}
-
-// The last text read of each form serves as a mould for the next texts of
-// that form: most texts of a posting are new only in their values (each
-// line's article, quantities, prices). A text that matches the mould
-// character for character outside the mould's values, and has at each value
-// a value of the same kind that the quick reading would take as one, has the
-// mould's form; its values are found without reading the rest of it again.
-// This holds as long as MarcaValores decides from what stands around a token
-// and from a number's own length alone, both of which are checked here.
-// Returns false (with nothing to rely on in the outputs) when `v` does not
-// fit the mould.
-bool FormaPorMolde(const FormaRecordada& m, QStringView v, QVector<QStringView>* literales, QString* forma) {
-    const char16_t* a = reinterpret_cast<const char16_t*>(m.texto.utf16());
-    const char16_t* b = v.utf16();
-    const qsizetype na = m.texto.size(), nb = v.size();
-    const auto digito = [&](qsizetype k) { return k < nb && b[k] >= u'0' && b[k] <= u'9'; };
-    qsizetype pa = 0, pb = 0;
-    literales->clear();
-    for (const auto& [ini, largo] : m.valores) {
-        // the text up to the value, as in the mould
-        const qsizetype tramo = ini - pa;
-        if (pb + tramo >= nb || std::memcmp(a + pa, b + pb, size_t(tramo) * sizeof(char16_t)) != 0) return false;
-        pb += tramo;
-        qsizetype fin;
-        if (a[ini] == u'\'') {
-            if (b[pb] != u'\'' || (fin = FinDeLiteral(b, pb, nb)) < 0) return false;
-        } else {
-            // a number read as the quick reading reads it, and short enough
-            // to be a value there (MarcaValores::NumeroSimple). What follows
-            // it must be what followed the mould's, which was neither a
-            // letter, a digit nor a point: 0x.., 1e5 or 5x do not fit.
-            if (!digito(pb)) return false;
-            fin = pb;
-            while (digito(fin)) ++fin;
-            bool punto = false;
-            if (fin < nb && b[fin] == u'.') {
-                punto = true;
-                ++fin;
-                while (digito(fin)) ++fin;
-            }
-            if (fin - pb > (punto ? 20 : 18)) return false;
-        }
-        literales->push_back(v.mid(pb, fin - pb));
-        pa = ini + largo;
-        pb = fin;
-    }
-    if (na - pa != nb - pb || std::memcmp(a + pa, b + pb, size_t(na - pa) * sizeof(char16_t)) != 0) return false;
-    CopiaEn(forma, m.forma);
-    return true;
-}
-}  // namespace
-
-void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma) {
-    if (texto.size() > kLargoRecordado) {
-        FormaLeida(texto, literales, forma);
-        return;
-    }
-    const QStringView v(texto);
-    const char16_t* p = v.utf16();
-    // A text with values that the quick reading read is kept as its form's
-    // mould, found by the text before its first quote or digit, which no
-    // value changes.
-    thread_local std::array<FormaRecordada, 64> moldes;
-    const size_t claveMolde = Clave(p, ComillaODigito(p, 0, v.size()));
-    FormaRecordada& m = moldes[claveMolde % moldes.size()];
-    if (m.clave == claveMolde && FormaPorMolde(m, v, literales, forma)) return;
-    // Any other text (without values, or left to the lexer proper) is kept
-    // whole and found again by the whole text: a posting sends the same
-    // lookups line after line.
-    thread_local std::array<FormaRecordada, 128> recordadas;
-    const size_t clave = Clave(p, v.size());
-    FormaRecordada& r = recordadas[clave % recordadas.size()];
-    if (r.clave == clave && r.texto.size() == texto.size() &&
-        std::memcmp(r.texto.constData(), texto.constData(), size_t(texto.size()) * sizeof(QChar)) == 0) {
-        // the values are those of this text, not of the one kept
-        literales->clear();
-        for (const auto& [ini, largo] : r.valores) literales->push_back(v.mid(ini, largo));
-        CopiaEn(forma, r.forma);
-        return;
-    }
-    if (FormaLeida(texto, literales, forma) && !literales->isEmpty()) m.Guarda(claveMolde, texto, *forma, *literales);
-    else r.Guarda(clave, texto, *forma, *literales);
 }
 
 QString ValorLiteralTSQL(QStringView literal) { return ValorLiteral(literal); }

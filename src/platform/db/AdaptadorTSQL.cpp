@@ -18,8 +18,6 @@
 #include <QDate>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -27,9 +25,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using Clase = TokenTSQL::Clase;
 
@@ -2211,29 +2206,9 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 }
 
 namespace {
-#if defined(__SSE2__)
-// Each of the eight characters of v between desde and desde + ancho: x -
-// desde <= ancho, unsigned, where the saturated difference is 0.
-Q_ALWAYS_INLINE __m128i Entre(__m128i v, char16_t desde, char16_t ancho) {
-    return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(short(desde))), _mm_set1_epi16(short(ancho))),
-                           _mm_setzero_si128());
-}
-#endif
-
 // Past the run of plain name characters (ASCII letters, digits, _) that
-// starts at i, eight at a time where the processor can: most of a text's
-// characters are in its names.
-Q_ALWAYS_INLINE int FinDeNombre(const char16_t* p, int i, int n) {
-#if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i letra = Entre(_mm_or_si128(x, _mm_set1_epi16(0x20)), u'a', 25);
-        const __m128i digito = Entre(x, u'0', 9);
-        const __m128i raya = _mm_cmpeq_epi16(x, _mm_set1_epi16(short(u'_')));
-        const unsigned dentro = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letra, digito), raya)));
-        if (dentro != 0xFFFFu) return i + std::countr_zero(~dentro & 0xFFFFu) / 2;
-    }
-#endif
+// starts at i.
+int FinDeNombre(const char16_t* p, int i, int n) {
     for (; i < n; ++i) {
         const char16_t d = p[i];
         if (d >= 0x80 || !(kPalabra.c[d] & 4)) break;

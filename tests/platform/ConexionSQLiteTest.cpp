@@ -8,7 +8,6 @@
 #include "support/DiscoConFallas.h"
 #include "support/RespondedorDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
-#include "platform/db/CacheLRU.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -387,46 +386,6 @@ TEST_F(Fixture, LaCacheDeSentenciasConservaLasQueSeUsan) {
     EXPECT_EQ(corridas, veces);  // never finalized and prepared again
     EXPECT_LE(Preparadas(d(), "SELECT NRO AS c"), 501);
 }
-// A mark reaches its entry as a lookup of its key would, counting as a use,
-// and never once an entry has left the cache since it was taken.
-TEST(CacheLRU, UnaMarcaLlevaASuEntradaMientrasNingunaSalga) {
-    using Cache = CacheLRU<QString, int>;
-    const auto nada = [](int&) {};
-    struct Caso { const char* entre; std::function<void(Cache&)> f; int valor; /* 0: no entry */ } casos[] = {
-        {"nada", [](Cache&) {}, 1},
-        {"otra entrada puesta", [](Cache& c) { c.Pon("c", 3); }, 1},
-        {"su valor cambiado", [](Cache& c) { c.Pon("a", 7); }, 7},
-        {"otra recortada", [&](Cache& c) { c.Busca("a"); c.Pon("c", 3); c.Recorta(nada); }, 0},
-        {"ella recortada", [&](Cache& c) { c.Pon("c", 3); c.Recorta(nada); }, 0},
-        {"otra quitada", [](Cache& c) { c.Quita("b"); }, 0},
-        {"vaciada", [&](Cache& c) { c.Vacia(nada); }, 0},
-        {"vaciada y su clave puesta otra vez", [&](Cache& c) { c.Vacia(nada); c.Pon("a", 9); }, 0},
-    };
-    for (const Caso& caso : casos) {
-        Cache c(2);
-        c.Pon("a", 1);
-        const Cache::Marca m = c.MarcaDelUltimo();
-        c.Pon("b", 2);
-        caso.f(c);
-        int* v = c.Vuelve(m);
-        EXPECT_EQ(v ? *v : 0, caso.valor) << caso.entre;
-        if (v) {
-            EXPECT_EQ(v, c.Busca("a")) << caso.entre;
-        }
-    }
-    Cache c(2);
-    c.Pon("a", 1);
-    const Cache::Marca m = c.MarcaDelUltimo();
-    c.Pon("b", 2);
-    ASSERT_NE(c.Vuelve(m), nullptr);
-    c.Pon("c", 3);
-    c.Recorta(nada);  // b goes: a was used after it
-    EXPECT_NE(c.Busca("a"), nullptr);
-    EXPECT_EQ(c.Busca("b"), nullptr);
-    EXPECT_EQ(Cache::Marca{}.generacion, 0u);
-    EXPECT_EQ(c.Vuelve(Cache::Marca{}), nullptr);
-}
-
 // A batch sent again reaches the statements it prepared (the statement and
 // its condition) where it left them; once the cache let them go (crowded
 // out, emptied, the schema changed) it prepares them again, and reads and

@@ -13,24 +13,6 @@ class CacheLRU {
 public:
     explicit CacheLRU(qsizetype capacidad) : capacidad_(capacidad) {}
 
-    // Where an entry stands: its holder reaches it again without hashing its
-    // key, for as long as no entry has left the cache since it was taken.
-    struct Marca {
-        typename Lista::iterator it{};
-        quint64 generacion = 0;  // 0: no entry
-    };
-    // The mark of the most recently used entry (the one just found or put).
-    Marca MarcaDelUltimo() { return lista_.empty() ? Marca{} : Marca{lista_.begin(), generacion_}; }
-    // The entry of a mark, now the most recently used, as Busca(its key)
-    // would give it; nullptr when an entry has left the cache since.
-    V* Vuelve(const Marca& m) {
-        if (m.generacion != generacion_) return nullptr;
-        if (m.it != lista_.begin()) lista_.splice(lista_.begin(), lista_, m.it);
-        return &m.it->second;
-    }
-    // The same without counting it as used.
-    V* Entrada(const Marca& m) { return m.generacion == generacion_ ? &m.it->second : nullptr; }
-
     // The entry of k, now the most recently used; nullptr when there is none.
     // The pointer stays valid until the entry is trimmed or removed.
     V* Busca(const K& k) {
@@ -56,7 +38,6 @@ public:
         if (it == indice_.cend()) return;
         lista_.erase(*it);
         indice_.erase(it);
-        ++generacion_;
     }
 
     // Lets go of the least recently used entries beyond the size, calling
@@ -67,7 +48,6 @@ public:
             suelta(lista_.back().second);
             indice_.remove(lista_.back().first);
             lista_.pop_back();
-            ++generacion_;
         }
     }
 
@@ -76,14 +56,12 @@ public:
         for (auto& e : lista_) suelta(e.second);
         lista_.clear();
         indice_.clear();
-        ++generacion_;
     }
 
     qsizetype Tamano() const { return qsizetype(lista_.size()); }
 
 private:
     qsizetype capacidad_;
-    quint64 generacion_ = 1;  // counts the times entries left: older marks are stale
     Lista lista_;
     QHash<K, typename Lista::iterator> indice_;
 };

@@ -1018,8 +1018,8 @@ bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* erro
 
 void ConexionSQLite::LimpiaCache() {
     cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Vacia([](Adaptada&) {});
-    formas_.Vacia([](Adaptada&) {});
+    adaptaciones_.Vacia([](AdaptacionTSQL&) {});
+    formas_.Vacia([](AdaptacionTSQL&) {});
     sqlite3_finalize(real_);
     real_ = nullptr;
 }
@@ -1426,8 +1426,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Recorta([](Adaptada&) {});
-    formas_.Recorta([](Adaptada&) {});
+    adaptaciones_.Recorta([](AdaptacionTSQL&) {});
+    formas_.Recorta([](AdaptacionTSQL&) {});
     // The batch's working room is the connection's, kept from the batch
     // before; a batch run inside another (never expected) has its own.
     Borrador propio;
@@ -1459,60 +1459,28 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // read only: the copy shares its statements with the cache, and a write
     // access would copy every one of them
     const QVector<SentenciaTSQL>& sentencias = a.sentencias;
-    // the cache entry the adaptation came from (it keeps where the batch's
-    // statements were prepared), while no entry of that cache has left
-    CacheLRU<QString, Adaptada>* origen = nullptr;
-    CacheLRU<QString, Adaptada>::Marca marcaOrigen;
-    const auto guardadaEn = [&](CacheLRU<QString, Adaptada>& cache) {
-        origen = &cache;
-        marcaOrigen = cache.MarcaDelUltimo();
-    };
     const auto porTexto = [&] {
-        if (const Adaptada* x = adaptaciones_.Busca(sql)) {
-            a = x->a;
+        if (const AdaptacionTSQL* x = adaptaciones_.Busca(sql)) {
+            a = *x;
         } else {
             a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
-            adaptaciones_.Pon(sql, Adaptada{a, {}});
+            adaptaciones_.Pon(sql, a);
         }
-        guardadaEn(adaptaciones_);
     };
     if (literales.isEmpty()) {
         porTexto();
-    } else if (const Adaptada* f = formas_.Busca(forma)) {
-        if (f->a.parametrizada) {
-            a = f->a;
-            guardadaEn(formas_);
-        } else {
-            porTexto();
-        }
+    } else if (const AdaptacionTSQL* f = formas_.Busca(forma)) {
+        if (f->parametrizada) a = *f;
+        else porTexto();
     } else {
         a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_, true);
         if (a.parametrizada) {
-            formas_.Pon(forma, Adaptada{a, {}});
-            guardadaEn(formas_);
+            formas_.Pon(forma, a);
         } else {
-            formas_.Pon(forma, Adaptada{});
-            adaptaciones_.Pon(sql, Adaptada{a, {}});
-            guardadaEn(adaptaciones_);
+            formas_.Pon(forma, AdaptacionTSQL{});
+            adaptaciones_.Pon(sql, a);
         }
     }
-    // Statement k's prepared form (cual 0: the statement, 1: its condition):
-    // where the entry says it stands, else looked up or prepared by its text
-    // and the place kept. A mark taken before an entry left cache_ is never
-    // followed: Vuelve gives what Busca would, or nothing.
-    const auto preparaSentencia = [&](int k, int cual, const QString& texto, QString* error, int* codigo) {
-        Adaptada* e = origen ? origen->Entrada(marcaOrigen) : nullptr;
-        if (e && k < e->marcas.size()) {
-            const CachePreparados::Marca& m = cual ? e->marcas[k].second : e->marcas[k].first;
-            if (Preparado* x = cache_.Vuelve(m)) return x;
-        }
-        Preparado* x = Prepara(texto, error, codigo);  // puts into cache_ alone: e stays
-        if (x && e) {
-            if (e->marcas.size() <= k) e->marcas.resize(e->a.sentencias.size());
-            (cual ? e->marcas[k].second : e->marcas[k].first) = cache_.MarcaDelUltimo();
-        }
-        return x;
-    };
     if (a.errorNativo) {
         errores_.Agrega(a.errorNativo, a.errorDescripcion);
         return;
@@ -1581,7 +1549,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     return;
                 }
                 if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
-                    p.preparado = preparaSentencia(int(lote.size()) - 1, 0, s.sql, &error, &codigo);
+                    p.preparado = Prepara(s.sql, &error, &codigo);
                 if (p.preparado) p.st = p.preparado->st;
                 if (!error.isEmpty() && !p.st && a.parametrizada && ronda == 0) {
                     otraRonda = true;
@@ -1593,7 +1561,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                     return;
                 }
                 if (!s.condicion.isEmpty()) {
-                    Preparado* c = preparaSentencia(int(lote.size()) - 1, 1, s.condicion, &error, &codigo);
+                    Preparado* c = Prepara(s.condicion, &error, &codigo);
                     p.cond = c ? c->st : nullptr;
                     if (!p.cond) {
                         const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
@@ -1604,10 +1572,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
             }
         }
         if (!otraRonda) break;
-        formas_.Pon(forma, Adaptada{});
+        formas_.Pon(forma, AdaptacionTSQL{});
         a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
-        adaptaciones_.Pon(sql, Adaptada{a, {}});
-        guardadaEn(adaptaciones_);
+        adaptaciones_.Pon(sql, a);
         if (a.errorNativo) {
             errores_.Agrega(a.errorNativo, a.errorDescripcion);
             return;

@@ -102,18 +102,11 @@ private:
     unsigned long long dispositivo_ = 0, inodo_ = 0;
     using CachePreparados = CacheLRU<QString, Preparado>;
     CachePreparados cache_{500};
-    // An adapted batch kept, with where its statements' prepared forms (the
-    // statement, its condition) stand in cache_: a batch sent again reaches
-    // them without looking their long texts up.
-    struct Adaptada {
-        AdaptacionTSQL a;
-        QVector<std::pair<CachePreparados::Marca, CachePreparados::Marca>> marcas;
-    };
     // adapted batches by their T-SQL text (the schema is fixed while open)
-    CacheLRU<QString, Adaptada> adaptaciones_{2000};
+    CacheLRU<QString, AdaptacionTSQL> adaptaciones_{2000};
     // adapted batches with their values as parameters, by the text's form; a
     // form whose values cannot be parameters holds an empty adaptation
-    CacheLRU<QString, Adaptada> formas_{2000};
+    CacheLRU<QString, AdaptacionTSQL> formas_{2000};
     sqlite3_stmt* real_ = nullptr;  // reads a decimal as SQLite reads it written in a statement
     // A batch's working room (its form, its values, their UTF-8 texts, its
     // compiled statements), kept from one batch to the next: a posting sends

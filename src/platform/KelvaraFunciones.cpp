@@ -1,6 +1,7 @@
 #include "KelvaraFunciones.h"
 #include "Cifrado.h"
 #include "PasosConRespuesta.h"
+#include "Recientes.h"
 #include "Regional.h"
 #include "Respondedor.h"
 #include "db/LiteralSQL.h"
@@ -9,6 +10,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 // ---- Shared rules ------------------------------------------------------------
 
@@ -95,43 +97,20 @@ bool ArmaHora(const QString& h, const QString& m, const QString& s, QTime* t) {
 
 namespace {
 bool LeeFechaDeTexto(const QString& texto, QDateTime* fecha);
-
-// The last texts read as dates on this thread and what they gave: a post reads
-// the same document date once for every line, and building a local QDateTime
-// is dear (the C library looks the time zone up each time).
-struct FechasLeidas {
-    struct Entrada {
-        QString texto;
-        bool usada = false;
-        bool valida = false;
-        QDateTime fecha;
-    };
-    static constexpr int kEntradas = 4;
-    Entrada e[kEntradas];
-    int proxima = 0;
-
-    bool Lee(const QString& texto, QDateTime* fecha) {
-        for (const Entrada& x : e)
-            if (x.usada && x.texto == texto) {
-                if (x.valida && fecha) *fecha = x.fecha;
-                return x.valida;
-            }
-        Entrada& x = e[proxima];
-        proxima = (proxima + 1) % kEntradas;
-        x.texto = texto;
-        x.fecha = QDateTime();
-        x.valida = LeeFechaDeTexto(texto, &x.fecha);
-        x.usada = true;
-        if (x.valida && fecha) *fecha = x.fecha;
-        return x.valida;
-    }
-};
 }  // namespace
 
 bool LeeFecha(const QString& texto, QDateTime* fecha) {
+    // A post reads the same document date once for every line, and building
+    // a local QDateTime asks the C library for the time zone, a system call
+    // each time (FIGURA_LEEFECHA).
     if (texto.size() > 40) return LeeFechaDeTexto(texto, fecha);
-    thread_local FechasLeidas leidas;
-    return leidas.Lee(texto, fecha);
+    thread_local Recientes<QString, std::optional<QDateTime>, 4> leidas;
+    const std::optional<QDateTime> f = leidas.Lee(texto, [](const QString& t) {
+        QDateTime x;
+        return LeeFechaDeTexto(t, &x) ? std::optional(x) : std::nullopt;
+    });
+    if (f && fecha) *fecha = *f;
+    return f.has_value();
 }
 
 namespace {

@@ -15,6 +15,7 @@
 // and the schema is asked by views too.
 #include "AdaptadorTSQL.h"
 #include "LiteralSQL.h"
+#include "../Recientes.h"
 #include <QDate>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -414,26 +415,19 @@ QString FechaCalculada(const QString& texto, bool* fueraDeRango) {
 }  // namespace
 
 QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango) {
-    // The last texts converted on this thread, with what they gave: a posting
-    // stores the same document date in every line it writes.
-    struct Reciente {
-        QString texto, fecha;
-        bool fuera = false, usada = false;
+    // a posting stores the same document date in every line it writes (FIGURA_CONVERSIONES)
+    struct Conversion {
+        QString fecha;
+        bool fuera = false;
     };
-    thread_local Reciente recientes[4];
-    thread_local int proxima = 0;
-    for (const Reciente& r : recientes)
-        if (r.usada && r.texto == texto) {
-            if (fueraDeRango) *fueraDeRango = r.fuera;
-            return r.fecha;
-        }
-    Reciente& r = recientes[proxima];
-    proxima = (proxima + 1) % 4;
-    r.fecha = FechaCalculada(texto, &r.fuera);
-    r.texto = texto;
-    r.usada = true;
-    if (fueraDeRango) *fueraDeRango = r.fuera;
-    return r.fecha;
+    thread_local Recientes<QString, Conversion, 4> hechas;
+    const Conversion c = hechas.Lee(texto, [](const QString& t) {
+        Conversion x;
+        x.fecha = FechaCalculada(t, &x.fuera);
+        return x;
+    });
+    if (fueraDeRango) *fueraDeRango = c.fuera;
+    return c.fecha;
 }
 
 // ---------------------------------------------------------------------------

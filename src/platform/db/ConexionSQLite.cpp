@@ -4,6 +4,7 @@
 #include "ColacionTSQL.h"
 #include "../Falla.h"
 #include "../Regional.h"
+#include "../Recientes.h"
 #include "../Reloj.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,7 +19,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -593,18 +596,7 @@ Lectura ClaseCalculada(const char* dt) {
     return l;
 }
 
-// A handful of declared types come back in every result: each is worked out
-// once (per thread: recordsets may be read on more than one).
-Lectura ClaseDe(const char* dt) {
-    if (!dt) return Lectura{};
-    thread_local QHash<QByteArray, Lectura> vistas;
-    const QByteArray clave = QByteArray::fromRawData(dt, qsizetype(qstrlen(dt)));
-    if (const auto it = vistas.constFind(clave); it != vistas.cend()) return *it;
-    const Lectura l = ClaseCalculada(dt);
-    if (vistas.size() >= 1000) vistas.clear();  // a bound, should declared types run into the thousands
-    vistas.insert(QByteArray(dt), l);
-    return l;
-}
+Lectura ClaseDe(const char* dt) { return dt ? ClaseCalculada(dt) : Lectura{}; }
 
 QVector<Lectura> ClasesDe(sqlite3_stmt* st) {
     const int n = sqlite3_column_count(st);
@@ -643,42 +635,17 @@ bool CambiaEsquema(const QString& sql) {
     return esDDL(QStringView(b, cabeza.size()));
 }
 
-// The last date texts read on this thread and what they gave: dates repeat
-// down a result (the lines of one document) and from one result to the next
-// (the document's date, read back by every lookup of a post), and building a
-// local QDateTime is dear (the C library looks the time zone up each time).
-struct FechasRecientes {
-    struct Entrada {
-        unsigned char texto[19];
-        int largo = -1;
-        bool valida = false;
-        QDateTime fecha;
-    };
-    static constexpr int kEntradas = 8;
-    Entrada e[kEntradas];
-    int proxima = 0;
-
-    bool Lee(const unsigned char* p, int n, QDateTime* f) {
-        if (!p || (n != 19 && n != 10)) return LeeFechaAlmacenada(p, n, f);
-        for (Entrada& x : e)
-            if (x.largo == n && std::memcmp(p, x.texto, size_t(n)) == 0) {
-                if (x.valida) *f = x.fecha;
-                return x.valida;
-            }
-        Entrada& x = e[proxima];
-        proxima = (proxima + 1) % kEntradas;
-        x.fecha = QDateTime();
-        x.valida = LeeFechaAlmacenada(p, n, &x.fecha);
-        x.largo = n;
-        std::memcpy(x.texto, p, size_t(n));
-        if (x.valida) *f = x.fecha;
-        return x.valida;
-    }
-};
-
-FechasRecientes& FechasDelHilo() {
-    thread_local FechasRecientes f;
-    return f;
+// The date of a stored date text. Dates repeat down a result (the lines of
+// one document) and from one result to the next (the document's date, read
+// back by every lookup of a post), and building a local QDateTime asks the
+// C library for the time zone, a system call each time (FIGURA_FECHAS).
+std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n) {
+    QDateTime f;
+    if (!p || (n != 19 && n != 10)) return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
+    thread_local Recientes<std::string, std::optional<QDateTime>, 8> leidas;
+    return leidas.Lee(std::string_view(reinterpret_cast<const char*>(p), size_t(n)), [&](std::string_view) {
+        return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
+    });
 }
 
 // The rows of a result as SQLite gave them: per field its storage class and
@@ -782,12 +749,10 @@ private:
         // as bytes is only read as its text)
         const double doble = EnBytes(tipo, l) ? 0 : tipo == SQLITE_INTEGER ? double(c.entero) : c.doble;
         const bool esNumero = tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
-        FechasRecientes& memo = FechasDelHilo();
         switch (l.clase) {
         case Lectura::Fecha:
             if (tipo == SQLITE_TEXT) {
-                QDateTime f;
-                if (memo.Lee(p, c.largo, &f)) return Valor(f);
+                if (const auto f = FechaAlmacenada(p, c.largo)) return Valor(*f);
                 return Valor(texto());
             }
             break;
@@ -816,8 +781,8 @@ private:
         case SQLITE_FLOAT: return Valor(c.doble);
         default: {
             // expressions such as getdate() or MAX(FECHA) have no declared type
-            QDateTime f;
-            if (l.clase == Lectura::SinTipo && c.largo == 19 && memo.Lee(p, 19, &f)) return Valor(f);
+            if (l.clase == Lectura::SinTipo && c.largo == 19)
+                if (const auto f = FechaAlmacenada(p, 19)) return Valor(*f);
             return Valor(texto());
         }
         }
@@ -1283,23 +1248,12 @@ double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero);
 
 // The number a decimal text stands for, read by SQLite itself, so that a
 // parameter holds exactly what the number written in a statement would.
-// `st` keeps the statement that reads it.
+// `st` keeps the statement that reads it. A posting writes the same prices
+// and rates in line after line (FIGURA_REALES).
 double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
-    // the last texts read on this thread, with what SQLite made of them: a
-    // posting writes the same prices and rates in line after line
-    struct Reciente {
-        QString texto;
-        double valor = 0;
-    };
-    thread_local Reciente recientes[8];
-    thread_local int proximo = 0;
-    for (const Reciente& r : recientes)
-        if (!r.texto.isNull() && QStringView(r.texto) == numero) return r.valor;
-    Reciente& r = recientes[proximo];
-    proximo = (proximo + 1) % 8;
-    r.texto = numero.toString();
-    r.valor = LeeRealEnSQLite(db, st, numero);
-    return r.valor;
+    thread_local Recientes<std::u16string, double, 8> leidos;
+    return leidos.Lee(std::u16string_view(numero.utf16(), size_t(numero.size())),
+                      [&](std::u16string_view) { return LeeRealEnSQLite(db, st, numero); });
 }
 
 double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {

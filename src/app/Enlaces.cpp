@@ -9,6 +9,7 @@
 #include "requisition/PendientesBrisomar.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"
 #include "viewer/FrmPaginaVinculada.h"
+#include "viewer/VistaConsCpteVtasDetalle.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -32,5 +33,7 @@ void EnlazaModulos(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FrmSolicitudesFinalizadas::Cierra(); });
     EnlazaGrabacion(ventana, vista);
     EnlazaCargaLineas(ventana);
+    // The viewer and the linked pages on screen, and the links between them.
+    RegistraVistasPaginas();
     RegistraPaginasVinculadas();
 }

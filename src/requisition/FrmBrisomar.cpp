@@ -59,6 +59,8 @@ QString TextoNoDisponible(const QString& funcion) {
     return funcion + QStringLiteral(" todavía no está disponible.");
 }
 
+QString TituloAplicacion() { return QStringLiteral("Solicitudes al Pañol"); }
+
 FrmBrisomar::FrmBrisomar() {
     struct Def {
         const char* campo;
@@ -95,7 +97,7 @@ FrmBrisomar::FrmBrisomar() {
     CmdDesdeOP = Boton(QStringLiteral("CmdDesdeOP"), QStringLiteral("Orden de &Produccion"));
     CmdFicha = Boton(QStringLiteral("CmdFicha"), QStringLiteral("Ver &Stock"));
     ChkCrAuto = Boton(QStringLiteral("ChkCrAuto"), QStringLiteral("Retorno Automatico"));
-    Caption = QStringLiteral("Solicitudes al Pañol");
+    Caption = TituloAplicacion();
     for (int n = 1; n <= 8; ++n) Kelvara1.SetHabilitaBoton(n, true);
     connect(&Kelvara1, &Kelvara1::Click, this, [this](const QString& p) { Kelvara1_Click(p); });
 }

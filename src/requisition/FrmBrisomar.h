@@ -27,6 +27,9 @@
 class QWidget;
 class FrmBrisomar;
 
+// The window's designed caption, also the title of the program's own notices.
+QString TituloAplicacion();
+
 // A command button or check box as the logic sees it.
 struct BotonComando {
     QString Name;

@@ -388,8 +388,6 @@ void Graba(FrmBrisomar& f) {
 }
 }  // namespace
 
-QString TituloAplicacion() { return QStringLiteral("Solicitudes al Pañol"); }
-
 bool Datosvalidos(FrmBrisomar& f) {
     f.ConError = Valor(false);
     // Number boxes left empty mean the numbering could not propose a number

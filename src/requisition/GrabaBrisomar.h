@@ -27,9 +27,6 @@ class QWidget;
 
 constexpr int kIntentosCabecera = 10;
 
-// The title of the program's own notices (the window's designed caption).
-QString TituloAplicacion();
-
 // Whole-form validation: every header box through the field validation,
 // then the rule that each line needs an origin voucher unless the user is
 // exempt. True when the form may be saved or deleted; sets ConError.

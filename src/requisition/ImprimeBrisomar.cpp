@@ -1,7 +1,6 @@
 #include "ImprimeBrisomar.h"
 #include "FrmBrisomar.h"
 #include "FrmNroBrisomar.h"
-#include "GrabaBrisomar.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"

@@ -224,10 +224,8 @@ void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, lon
             gConexionReporte = QStringLiteral("DSN=") + datos.BaseDatosSesion + QStringLiteral("; UID=") +
                                datos.UsuarioSesion + QStringLiteral("; PWD=") + datos.PasswordSesion;
         },
-        // 16. report printer folder
-        [&] {
-            if (!sinBase && enlaces().carpetaImpresor) enlaces().carpetaImpresor(carpeta);
-        },
+        // 16. the report printer draws its reports itself: it needs no
+        // system folder
         // 17. default database
         [&] {
             if (!sinBase) datos.Conexion().SetDefaultDatabase(datos.BaseDatosSesion);

@@ -21,11 +21,9 @@ inline const QString kArchivoIni = QStringLiteral("KV000RT.INI");
 // not such a text is taken as it stands.
 inline const QString kSeccionConexion = QStringLiteral("Conexion");
 
-// Where the start-up hands over to the objects of other libraries (report
-// printer, lookup list, lookup definitions file). Unset hooks are skipped.
+// Where the start-up hands over to the objects of other libraries (lookup
+// list, lookup definitions file). Unset hooks are skipped.
 struct EnlacesInicio {
-    // The report printer's system folder.
-    std::function<void(const QString& carpeta)> carpetaImpresor;
     // The lookup list: the connection text and the definitions file; it is
     // then ready for use.
     std::function<void(const QString& cadenaConexion, const QString& archivoConsultas)> preparaConsulta;

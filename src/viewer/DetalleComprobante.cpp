@@ -4,6 +4,7 @@
 #include "platform/db/LiteralSQL.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
+#include <vector>
 
 namespace {
 
@@ -49,146 +50,103 @@ const QString kCabeceraAplicacionCorta =
                    "<TD CLASS=TableCABDetalle>COMPROBANTE</TD>"
                    "<TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>");
 
+// The steps of a page in order, each under the answer rule on its own: 4 runs
+// it again, 5 goes on with the next, anything else leaves the page as far as
+// it was written.
+void CorreEnOrden(const std::vector<Paso>& pasos, const Reporte& reporta) {
+    for (const Paso& paso : pasos)
+        if (!CorrePasos({paso}, reporta)) return;
+}
+
 class Generador {
 public:
     Generador(ClsConsCptesVtas& kit, const ClaveComprobante& clave, bool esVenta, Variante variante = Variante::Visor,
               const QString& cuenta = {})
-        : kit_(kit), c_(clave), venta_(esVenta), var_(variante), cuenta_(cuenta) {
+        : kit_(kit), c_(clave), venta_(esVenta), var_(variante), pag_(PaginaDe(variante)), cuenta_(cuenta) {
         const KelvaraFunciones f;
         claveTipo_ = f.AnchoFijo(c_.tc, 4);
         id_ = c_.sucursal + c_.numero + c_.letra;
         valida_ = ClaveValida(c_);
     }
 
+    // The frame's head, company and title lines, the page's readings, its
+    // sections when the readings found the document, and its end.
     QStringList Genera(const Reporte& reporta) {
-        switch (var_) {
-        case Variante::Visor: break;
-        case Variante::Comercial: return GeneraComercial(reporta);
-        case Variante::Stock: return GeneraStock(reporta);
-        case Variante::Recibo: return GeneraRecibo(reporta);
-        case Variante::Asiento: return GeneraAsiento(reporta);
-        }
-        CorrePasos(
-            {
-                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("BSC001CBTEdetalle"), false); }); },
-                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
-                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
-                [&] { Paso([&](QStringList&) { Cabecera(); }); },
-                [&] { SiHallado([&](QStringList& l) { Cliente(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Insumos(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Tareas(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Observaciones(l); }); },
-                [&] { SiHallado([&](QStringList& l) { MediosDePago(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Totales(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Aplicados(l); }); },
-                [&] { SiHallado([&](QStringList& l) { QueAplican(l); }); },
-                [&] { SiHallado([&](QStringList& l) { OrdenDeTrabajo(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Recepciones(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
-                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
-                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
-            },
-            reporta);
+        std::vector<Paso> pasos;
+        for (Seccion s : {&Generador::Cabeza, &Generador::Empresa, &Generador::Titulo})
+            pasos.push_back([this, s] { Escribe(s); });
+        for (Lectura lee : pag_.lecturas) pasos.push_back([this, lee] { (this->*lee)(); });
+        for (Seccion s : pag_.secciones)
+            pasos.push_back([this, s] {
+                if (hallado_) Escribe(s);
+            });
+        pasos.push_back([this] { Escribe(pag_.fin); });
+        CorreEnOrden(pasos, reporta);
         return std::move(lineas_);
     }
 
 private:
-    QStringList GeneraComercial(const Reporte& reporta) {
-        CorrePasos(
-            {
-                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("BSC001CBTEdetalle"), false); }); },
-                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
-                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
-                [&] { Paso([&](QStringList&) { Cabecera(); }); },
-                [&] { SiHallado([&](QStringList& l) { Cliente(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Insumos(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Tareas(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Observaciones(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Totales(l); }); },
-                [&] { SiHallado([&](QStringList& l) { AplicadosCortos(l); }); },
-                [&] { SiHallado([&](QStringList& l) { QueAplicanCortos(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Recepciones(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
-                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
-                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
-            },
-            reporta);
-        return std::move(lineas_);
-    }
+    using Lectura = void (Generador::*)();
+    using Seccion = void (Generador::*)(QStringList&);
 
-    QStringList GeneraStock(const Reporte& reporta) {
-        CorrePasos(
-            {
-                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("BSC001CBTEdetalle"), false); }); },
-                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
-                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
-                [&] { Paso([&](QStringList&) { CabeceraStock(); }); },
-                [&] { SiHallado([&](QStringList& l) { EncabezadoStock(l); }); },
-                [&] { SiHallado([&](QStringList& l) { LineasStock(l); }); },
-                [&] { SiHallado([&](QStringList& l) { AplicadosCortos(l); }); },
-                [&] { SiHallado([&](QStringList& l) { QueAplicanCortos(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Recepciones(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
-                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
-                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
-            },
-            reporta);
-        return std::move(lineas_);
-    }
+    // One page variant: what its frame says, the readings that find the
+    // document (run always), the sections written when it was found, in page
+    // order, and its end.
+    struct Pagina {
+        QString cabeza;       // the title of the head line
+        QString tablaTipos;   // where the title's type description is read
+        bool tituloAbierto;   // the title table stays open even without a description
+        std::vector<Lectura> lecturas;
+        std::vector<Seccion> secciones;
+        Seccion fin;
+    };
 
-    QStringList GeneraRecibo(const Reporte& reporta) {
-        CorrePasos(
-            {
-                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("BSC001RECIBOdetalle"), false); }); },
-                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
-                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
-                [&] { Paso([&](QStringList&) { CabeceraRecibo(); }); },
-                [&] { SiHallado([&](QStringList& l) { EncabezadoRecibo(l); }); },
-                [&] { SiHallado([&](QStringList& l) { DetallesDelPago(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Afectados(l); }); },
-                [&] { SiHallado([&](QStringList& l) { TotalEnLetras(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Concepto(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Retenciones(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
-                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
-                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
-            },
-            reporta);
-        return std::move(lineas_);
-    }
-
-    QStringList GeneraAsiento(const Reporte& reporta) {
-        CorrePasos(
-            {
-                [&] { Paso([&](QStringList& l) { l << kit_.getCabeceraHTML(QStringLiteral("ControlDiferenciasCBTEctable"), false); }); },
-                [&] { Paso([&](QStringList& l) { Empresa(l); }); },
-                [&] { Paso([&](QStringList& l) { Titulo(l); }); },
-                [&] { Paso([&](QStringList&) { SondaCuenta(); }); },
-                [&] { Paso([&](QStringList&) { CabeceraAsiento(); }); },
-                [&] { SiHallado([&](QStringList& l) { EncabezadoAsiento(l); }); },
-                [&] { SiHallado([&](QStringList& l) { LineasAsiento(l); }); },
-                [&] { SiHallado([&](QStringList& l) { SumasAsiento(l); }); },
-                [&] { SiHallado([&](QStringList& l) { Historial(l); }); },
-                [&] { SiHallado([&](QStringList& l) { UnidadNegocio(l); }); },
-                [&] { Paso([&](QStringList& l) { FinPagina(l); }); },
-            },
-            reporta);
-        return std::move(lineas_);
+    static const Pagina& PaginaDe(Variante v) {
+        using G = Generador;
+        const QString detalle = QStringLiteral("BSC001CBTEdetalle"), tipos = QStringLiteral("TA_COMPROBANTES");
+        static const Pagina visor{detalle, tipos, false, {&G::Cabecera},
+                                  {&G::Cliente, &G::Insumos, &G::Tareas, &G::Observaciones, &G::MediosDePago, &G::Totales,
+                                   &G::Aplicados, &G::QueAplican, &G::OrdenDeTrabajo, &G::Recepciones, &G::Historial,
+                                   &G::UnidadNegocio},
+                                  &G::FinComprobante};
+        // The commercial page names its types from the number ranges.
+        static const Pagina comercial{detalle, QStringLiteral("V_TA_CPTE"), false, {&G::Cabecera},
+                                      {&G::Cliente, &G::Insumos, &G::Tareas, &G::Observaciones, &G::Totales,
+                                       &G::AplicadosCortos, &G::QueAplicanCortos, &G::Recepciones, &G::Historial,
+                                       &G::UnidadNegocio},
+                                      &G::FinComprobante};
+        static const Pagina stock{detalle, tipos, false, {&G::CabeceraStock},
+                                  {&G::EncabezadoStock, &G::LineasStock, &G::AplicadosCortos, &G::QueAplicanCortos,
+                                   &G::Recepciones, &G::Historial, &G::UnidadNegocio},
+                                  &G::FinComprobante};
+        // The receipt page writes its header rows into the title table.
+        static const Pagina recibo{QStringLiteral("BSC001RECIBOdetalle"), tipos, true, {&G::CabeceraRecibo},
+                                   {&G::EncabezadoRecibo, &G::DetallesDelPago, &G::Afectados, &G::TotalEnLetras,
+                                    &G::Concepto, &G::Retenciones, &G::Historial, &G::UnidadNegocio},
+                                   &G::FinRecibo};
+        static const Pagina asiento{QStringLiteral("ControlDiferenciasCBTEctable"), tipos, false,
+                                    {&G::SondaCuenta, &G::CabeceraAsiento},
+                                    {&G::EncabezadoAsiento, &G::LineasAsiento, &G::SumasAsiento, &G::Historial,
+                                     &G::UnidadNegocio},
+                                    &G::FinAsiento};
+        switch (v) {
+        case Variante::Visor: break;
+        case Variante::Comercial: return comercial;
+        case Variante::Stock: return stock;
+        case Variante::Recibo: return recibo;
+        case Variante::Asiento: return asiento;
+        }
+        return visor;
     }
 
     bool Com() const { return var_ == Variante::Comercial; }
 
-    // A step writes into its own list, which joins the page only when the
-    // step completes: running it again never doubles a line.
-    template <class F>
-    void Paso(F escribe) {
+    // A section writes into its own list, which joins the page only when the
+    // section completes: running it again never doubles a line.
+    void Escribe(Seccion s) {
         QStringList propias;
-        escribe(propias);
+        (this->*s)(propias);
         lineas_ += propias;
-    }
-    template <class F>
-    void SiHallado(F escribe) {
-        if (hallado_) Paso(escribe);
     }
 
     void Abre(const QString& sql, Recordset& rs) { gDatos().AbreRecordset(sql, rs); }
@@ -200,14 +158,9 @@ private:
         return H(c_.tc) + QLatin1Char(' ') + H(c_.sucursal + c_.numero) + QLatin1Char(' ') + H(c_.letra);
     }
 
+    void Cabeza(QStringList& l) { l << kit_.getCabeceraHTML(pag_.cabeza, false); }
     void Empresa(QStringList& l) { l << LineaEmpresaPagina(); }
-
-    void Titulo(QStringList& l) {
-        // The commercial page names its types from the number ranges; the
-        // receipt page writes its header rows into the title table.
-        l << LineaTituloComprobante(c_, Com() ? QStringLiteral("V_TA_CPTE") : QStringLiteral("TA_COMPROBANTES"),
-                                    var_ == Variante::Recibo);
-    }
+    void Titulo(QStringList& l) { l << LineaTituloComprobante(c_, pag_.tablaTipos, pag_.tituloAbierto); }
 
     void Cabecera() {
         hallado_ = false;
@@ -1130,12 +1083,13 @@ private:
                  H(Cab("UNegocio")) + QStringLiteral(" - ") + H(Cab("unegociodescripcion")) + QStringLiteral("</b></font>");
     }
 
-    void FinPagina(QStringList& l) {
-        if (var_ == Variante::Asiento) {
-            l << QStringLiteral("</body></html>");
-            return;
-        }
-        l << (var_ == Variante::Recibo ? QStringLiteral("</font></TABLE>") : kFinTabla);
+    // The voucher pages end with the link to their accounting entry; the
+    // entry page has none.
+    void FinComprobante(QStringList& l) { FinConAsiento(l, kFinTabla); }
+    void FinRecibo(QStringList& l) { FinConAsiento(l, QStringLiteral("</font></TABLE>")); }
+    void FinAsiento(QStringList& l) { l << QStringLiteral("</body></html>"); }
+    void FinConAsiento(QStringList& l, const QString& cierre) {
+        l << cierre;
         l << QStringLiteral("<br> <HR NOSHADE> <A HREF=") +
                  (Com() ? EnlaceAsientoCuenta(c_.tc, c_.sucursal, c_.numero, c_.letra, cuenta_)
                         : EnlaceAsiento(c_.tc, c_.sucursal, c_.numero, c_.letra)) +
@@ -1147,6 +1101,7 @@ private:
     ClaveComprobante c_;
     bool venta_;
     Variante var_;
+    const Pagina& pag_;
     QString cuenta_;
     QString tipoReg_, mes_, numAsiento_;  // the entry of the account, when one was asked for
     double debe_ = 0, haber_ = 0;

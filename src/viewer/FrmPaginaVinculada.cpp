@@ -1,13 +1,6 @@
 #include "FrmPaginaVinculada.h"
-#include "ArchivoPagina.h"
 #include "DetalleComprobante.h"
-#include "VistaConsCpteVtasDetalle.h"
-#include "platform/PasosConRespuesta.h"
-#include "platform/Respondedor.h"
-#include "platform/ui/Formularios.h"
-#include "startup/Globales.h"
-#include "startup/Inicio.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -47,18 +40,6 @@ VentanaPaginas VentanaDe(ClasePagina c) {
     return VentanaPaginas::Stock;
 }
 
-void AlSalir() {
-    static const bool conectado = [] {
-        if (auto* app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
-                MarcaSalidaVistas();
-                FrmPaginaVinculada::CierraTodas();
-            });
-        return true;
-    }();
-    (void)conectado;
-}
-
 }  // namespace
 
 QString FrmPaginaVinculada::NombreClase(ClasePagina c) {
@@ -90,7 +71,7 @@ FrmPaginaVinculada& FrmPaginaVinculada::Nueva(ClasePagina clase) {
     FrmPaginaVinculada& v = *Ventanas().back();
     // Each new window a little below and to the right of the last one, so
     // that it never hides the page it was opened from exactly.
-    if (QWidget* w = v.nav_->Ventana()) {
+    if (QWidget* w = v.Navegador()->Ventana()) {
         const int paso = 40 + 30 * (antes % 10);
         w->move(w->pos() + QPoint(paso, paso));
     }
@@ -119,82 +100,38 @@ void FrmPaginaVinculada::CierraTodas() {
 
 void FrmPaginaVinculada::EstableceFabricaNavegador(FabricaNavegador fabrica) { Fabrica() = std::move(fabrica); }
 
-FrmPaginaVinculada::FrmPaginaVinculada(ClasePagina clase) : clase_(clase), caption_(CaptionDiseno(clase)) {
-    if (Fabrica()) nav_ = Fabrica()(*this);
-    else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        AlSalir();
-        nav_ = CreaVistaPagina(*this, NombreClase(clase), TamanoInicial(clase));
-    }
-    if (!nav_) nav_ = std::make_unique<NavegadorPagina>();
-    nav_->Titulo(caption_);
+FrmPaginaVinculada::FrmPaginaVinculada(ClasePagina clase)
+    : LogicaPagina(NombreClase(clase), CaptionDiseno(clase), VentanaDe(clase)), clase_(clase) {
+    PonNavegador(Fabrica() ? Fabrica()(*this) : nullptr);
 }
 
 FrmPaginaVinculada::~FrmPaginaVinculada() = default;
 
-void FrmPaginaVinculada::Form_Load() {
-    CorrePasosOmitiendo({
-        [&] {
-            if (gDatos().Conectado()) IniciaSistemaEnPrograma();
-        },
-        [&] { PreparaFormulario(nav_->Ventana()); },
-    });
-}
-
 void FrmPaginaVinculada::Mostrar(QString& iTC, QString& iSucursal, QString& iNumero, QString& iLetra, bool& EsVenta,
                                  QString& iCuenta) {
-    QString motivo;
-    CorrePasosOmitiendo({
-        [&] { carpeta_ = CarpetaTrabajoPrivada(gSistema().CarpetaTemporal(), &motivo); },
-        [&] { pagina_ = carpeta_.isEmpty() ? QString() : carpeta_ + NombreClase(clase_) + QStringLiteral(".htm"); },
-    });
-    if (carpeta_.isEmpty()) {
-        MsgBox(QStringLiteral("No se puede mostrar el comprobante: no hay una carpeta de trabajo privada.\n") + motivo,
-               Estilo::Exclamacion, QStringLiteral("Aviso al operador"));
-        return;
-    }
-    CorrePasosOmitiendo({
-        [&] {
-            if (!kit_) kit_ = std::make_unique<ClsCtrlDiff_HTM>();
-        },
-        [&] { kit_->writeStyleCSS(carpeta_); },
-    });
-    const Reporte reporta = [](const Falla& f) { return gFunciones().MensajeError(f, QStringLiteral("Generar")); };
     const ClaveComprobante clave{iTC, iSucursal, iNumero, iLetra};
-    QStringList lineas;
-    CorrePasosOmitiendo({[&] {
-        switch (clase_) {
-        case ClasePagina::Stock: lineas = GenerarDetalleStock(*kit_, clave, EsVenta, reporta); break;
-        case ClasePagina::Comercial: lineas = GenerarDetalleCBTE(*kit_, clave, EsVenta, iCuenta, reporta); break;
-        case ClasePagina::Recibo: lineas = GenerarDetalleRecibo(*kit_, clave, EsVenta, reporta); break;
-        case ClasePagina::Asiento: lineas = GenerarDetalleAsiento(*kit_, clave, iCuenta, reporta); break;
-        }
-    }});
-    // The caption names the voucher once its page is there to show.
-    EscribeYNavegaPagina(*nav_, pagina_, lineas, reporta, [&] {
-        const QString clave = iTC + QLatin1Char(' ') + iSucursal + iNumero + iLetra;
-        switch (clase_) {
-        case ClasePagina::Recibo: caption_ = QStringLiteral("Detalle de ") + clave; break;
-        case ClasePagina::Asiento: caption_ = QStringLiteral("Detalle del Comprobante Contable ") + clave; break;
-        default: caption_ = QStringLiteral("Detalle del Comprobante ") + clave; break;
-        }
-        nav_->Titulo(caption_);
-    });
-}
-
-void FrmPaginaVinculada::Show() {
-    CorrePasosOmitiendo({[&] { nav_->Muestra(); }});
-}
-
-void FrmPaginaVinculada::Toolbar1_Click(const QString& clave) {
-    BotonBarraPagina(*nav_, clave, [this] { Form_Unload(); });
-}
-
-void FrmPaginaVinculada::Form_KeyDown(int keyCode, int) {
-    if (keyCode == 3) Form_Unload();
+    const QString nombre = iTC + QLatin1Char(' ') + iSucursal + iNumero + iLetra;
+    QString caption;
+    switch (clase_) {
+    case ClasePagina::Recibo: caption = QStringLiteral("Detalle de ") + nombre; break;
+    case ClasePagina::Asiento: caption = QStringLiteral("Detalle del Comprobante Contable ") + nombre; break;
+    default: caption = QStringLiteral("Detalle del Comprobante ") + nombre; break;
+    }
+    MuestraPagina([this](const QString& carpeta) { kit_.writeStyleCSS(carpeta); },
+                  [&](const Reporte& reporta) {
+                      switch (clase_) {
+                      case ClasePagina::Stock: return GenerarDetalleStock(kit_, clave, EsVenta, reporta);
+                      case ClasePagina::Comercial: return GenerarDetalleCBTE(kit_, clave, EsVenta, iCuenta, reporta);
+                      case ClasePagina::Recibo: return GenerarDetalleRecibo(kit_, clave, EsVenta, reporta);
+                      case ClasePagina::Asiento: break;
+                      }
+                      return GenerarDetalleAsiento(kit_, clave, iCuenta, reporta);
+                  },
+                  caption);
 }
 
 void FrmPaginaVinculada::Form_Unload() {
-    CorrePasosOmitiendo({[&] { nav_->Oculta(); }});
+    CorrePasosOmitiendo({[&] { Navegador()->Oculta(); }});
     if (Compartida() == this) Compartida() = nullptr;
     auto& v = Ventanas();
     for (auto it = v.begin(); it != v.end(); ++it) {
@@ -204,18 +141,6 @@ void FrmPaginaVinculada::Form_Unload() {
         BorraLuego(p);
         return;
     }
-}
-
-QString FrmPaginaVinculada::DireccionPagina() const { return DireccionArchivoPagina(pagina_); }
-
-DecisionEnlace FrmPaginaVinculada::DecideNavegacion(const QString& direccion) const {
-    return EnrutaEnlace(VentanaDe(clase_), direccion, DireccionPagina());
-}
-
-DecisionEnlace FrmPaginaVinculada::wbExplorer_BeforeNavigate2(const QString& direccion) {
-    const DecisionEnlace d = DecideNavegacion(direccion);
-    CorrePasosOmitiendo({[&] { AbrePaginaEnlazada(d); }});
-    return d;
 }
 
 void RegistraPaginasVinculadas() {

@@ -10,7 +10,7 @@
 // after which a stock, commercial or receipt link opens one more window of
 // its class, and an entry link the one shared entry window.
 #include "ClsConsCptesVtas.h"
-#include "FrmConsCpteVtasDetalle.h"
+#include "LogicaPagina.h"
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -30,6 +30,7 @@ public:
     static int Abiertas(ClasePagina clase);
     // Closes every linked page window at once (the program ends).
     static void CierraTodas();
+    // How a window builds its Qt side, as for the viewer.
     using FabricaNavegador = std::function<std::unique_ptr<NavegadorPagina>(FrmPaginaVinculada&)>;
     static void EstableceFabricaNavegador(FabricaNavegador fabrica);
 
@@ -39,21 +40,11 @@ public:
     // stock, commercial and receipt pages, `iCuenta` by the commercial and
     // entry pages. Errors are handled inside.
     void Mostrar(QString& iTC, QString& iSucursal, QString& iNumero, QString& iLetra, bool& EsVenta, QString& iCuenta);
-    void Show();
 
-    void Toolbar1_Click(const QString& clave) override;
-    void Form_KeyDown(int keyCode, int shift) override;
     // Hides the window and lets it go. Do not touch the object afterwards.
     void Form_Unload() override;
-    DecisionEnlace wbExplorer_BeforeNavigate2(const QString& direccion);
-    DecisionEnlace DecideNavegacion(const QString& direccion) const override;
-    QString ArchivoPagina() const override { return pagina_; }
 
     ClasePagina Clase() const { return clase_; }
-    QString Caption() const { return caption_; }
-    QString CarpetaTrabajo() const { return carpeta_; }
-    QString DireccionPagina() const;
-    NavegadorPagina* Navegador() { return nav_.get(); }
 
     // The window's class name, design caption, first size and page file.
     static QString NombreClase(ClasePagina clase);
@@ -62,14 +53,9 @@ public:
 
 private:
     explicit FrmPaginaVinculada(ClasePagina clase);
-    void Form_Load();
 
     ClasePagina clase_;
-    QString caption_;
-    QString carpeta_;
-    QString pagina_;
-    std::unique_ptr<ClsCtrlDiff_HTM> kit_;
-    std::unique_ptr<NavegadorPagina> nav_;
+    ClsCtrlDiff_HTM kit_;
 };
 
 // Ties the destinations of the page links to these windows, and the article

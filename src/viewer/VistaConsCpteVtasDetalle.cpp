@@ -1,8 +1,10 @@
 #include "VistaConsCpteVtasDetalle.h"
+#include "FrmPaginaVinculada.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/GuardaFoco.h"
 #include "startup/ImpresorReportes.h"
+#include <QApplication>
 #include <QGuiApplication>
 #include <QAction>
 #include <QCloseEvent>
@@ -371,6 +373,27 @@ std::unique_ptr<NavegadorPagina> CreaVistaPagina(LogicaPagina& logica, const QSt
 }
 
 void MarcaSalidaVistas() { EnvoltorioVista::Saliendo() = true; }
+
+void RegistraVistasPaginas() {
+    const auto hayVentanas = [] { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; };
+    FrmConsCpteVtasDetalle::EstableceFabricaNavegador(
+        [hayVentanas](FrmConsCpteVtasDetalle& v) -> std::unique_ptr<NavegadorPagina> {
+            if (!hayVentanas()) return nullptr;
+            return CreaVistaConsCpteVtasDetalle(v);
+        });
+    FrmPaginaVinculada::EstableceFabricaNavegador([hayVentanas](FrmPaginaVinculada& v) -> std::unique_ptr<NavegadorPagina> {
+        if (!hayVentanas()) return nullptr;
+        static const bool alSalir = [] {
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+                MarcaSalidaVistas();
+                FrmPaginaVinculada::CierraTodas();
+            });
+            return true;
+        }();
+        (void)alSalir;
+        return CreaVistaPagina(v, FrmPaginaVinculada::NombreClase(v.Clase()), FrmPaginaVinculada::TamanoInicial(v.Clase()));
+    });
+}
 
 bool ApagaSandboxComoRoot(unsigned uid, bool variableFijada, const QByteArray& banderasMotor) {
     return uid == 0 && !variableFijada && !banderasMotor.contains("--no-sandbox");

@@ -97,6 +97,11 @@ std::unique_ptr<NavegadorPagina> CreaVistaPagina(LogicaPagina& logica, const QSt
 // The program is ending: page windows are deleted at once.
 void MarcaSalidaVistas();
 
+// Makes this view the Qt side of the viewer and of every linked page window
+// built from now on, while a QApplication runs (the program does it once at
+// start-up); the windows go with the application's end.
+void RegistraVistasPaginas();
+
 // Whether the browser engine must run without its sandbox: the engine ends
 // the whole process when it starts as root with the sandbox on. Nothing
 // changes when the user already turned it off.

@@ -151,11 +151,10 @@ TEST_F(InicioTest, SinNombreDeBaseSoloEscribeElAcceso) {
     EXPECT_EQ(Accesos().size(), 2);
 }
 
-TEST_F(InicioTest, EnlacesConImpresorYConsultas) {
-    QString carpetaImpresor, cadena, archivo;
+TEST_F(InicioTest, EnlacesConConsultas) {
+    QString cadena, archivo;
     int definiciones = 0;
     EnlacesInicio e;
-    e.carpetaImpresor = [&](const QString& c) { carpetaImpresor = c; };
     e.preparaConsulta = [&](const QString& c, const QString& a) {
         cadena = c;
         archivo = a;
@@ -168,7 +167,6 @@ TEST_F(InicioTest, EnlacesConImpresorYConsultas) {
     EstableceEnlacesInicio(e);
     Inicia();
     Inicia();
-    EXPECT_EQ(carpetaImpresor, base.Carpeta() + QStringLiteral("/"));
     EXPECT_EQ(archivo, base.Carpeta() + QStringLiteral("/consultas.dnl"));
     EXPECT_EQ(cadena, gDatos().TextoConexion);
     EXPECT_EQ(definiciones, 1);  // an existing file is left alone

@@ -66,6 +66,7 @@ protected:
     void SetUp() override {
         (void)kSinSandbox;
         App();
+        RegistraVistasPaginas();  // as the program does
         EntornoVisor::SetUp();
     }
 };

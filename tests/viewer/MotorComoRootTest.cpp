@@ -38,6 +38,7 @@ TEST_F(Hijo, AbreElVisor) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     static QApplication* app = new QApplication(argc, argv);
     (void)app;
+    RegistraVistasPaginas();  // as the program does
     auto& visor = FrmConsCpteVtasDetalle::Compartida();
     auto* v = dynamic_cast<VistaConsCpteVtasDetalle*>(visor.Navegador()->Ventana());
     ASSERT_NE(v, nullptr);

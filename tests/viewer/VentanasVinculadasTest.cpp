@@ -3,6 +3,7 @@
 // files, the 29-line style sheet, new or shared instances, and the article
 // link that starts the article master through the launcher.
 #include "EntornoVisor.h"
+#include "viewer/FrmConsCpteVtasDetalle.h"
 #include "viewer/FrmPaginaVinculada.h"
 #include <QDir>
 #include <QFile>

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(gDatos().UltimoErrorConexion()));
         return 2;
     }
+    RegistraVistasPaginas();      // the windows on screen
     RegistraPaginasVinculadas();  // the page's links open their windows
     const QString tc = resto[1];
     const QStringList ids = resto.mid(2);

@@ -445,8 +445,8 @@ TEST_F(GrabaBrisomarTest, NoBoxOfASaveOrADeletionWaitsWhileItsTransactionHoldsTh
          // (told by the save, by the proposal after it and by the window made
          // ready for the next requisition)
          std::vector<int>(6, Respuesta::Aceptar), "Todos los talonarios del comprobante RM", 4},
-        {"sin artículos", {sinCantidad}, nullptr, false, nullptr, {Respuesta::Aceptar},
-         "No se encontraron artículos para la solicitud!!!", 3},
+        {"sin cantidades", {sinCantidad}, nullptr, false, nullptr, {Respuesta::Aceptar},
+         "Ningún artículo de la solicitud tiene cantidad", 3},
         {"borrado que falla", {}, "DELETE BRISOMARDET", true, nullptr, {Respuesta::Si, Respuesta::Abortar}, "(8645)", 3},
         {"borrado que falla, reintentar", {}, "DELETE BRISOMARDET", false, nullptr,
          {Respuesta::Si, Respuesta::Reintentar}, "(8645)", 2},

@@ -306,6 +306,10 @@ TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition)
     infinita.cantidad = "1e309";
     Linea carisima = kTuerca;
     carisima.precio = "1e309";
+    // A quantity the line holds, which raises the work order's prepared
+    // quantity (16) past what its DECIMAL(18,4) column holds.
+    Linea inmensa = kTornillo;
+    inmensa.cantidad = "99999999999999";
     const Caso casos[] = {
         {"sin origen", {kTornillo, sinOrigen, sinOrigen}, {Respuesta::Aceptar},
          "No esta habilitado para generar Brisomar sin una OT asociada", "Solicitudes al Pañol"},
@@ -329,6 +333,8 @@ TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition)
         {"precio infinito", {kTornillo, carisima}, {Respuesta::Aceptar},
          "El precio del renglón 2 (\"1e309\") no es un número o no es menor que 922337203685477,5",
          "Solicitudes al Pañol"},
+        {"cantidad preparada fuera de rango", {kTuerca, inmensa}, {Respuesta::Abortar},
+         "Arithmetic overflow error converting numeric to data type numeric.", nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -71,6 +71,46 @@ TEST_F(Herramientas, StockPostFallaConUnaFechaInvalida) {
     EXPECT_TRUE(error.contains(QStringLiteral("fecha"))) << error.toStdString();
 }
 
+// A price that no money column holds is refused by the database and the
+// posting is rolled back whole; a quantity or price that is no finite number
+// is refused before anything is posted. A valid first line shows that
+// nothing is left half posted.
+TEST_F(Herramientas, StockPostRechazaCantidadesYPreciosQueLasColumnasNoAdmiten) {
+    const QString grilla = QDir(dir.path()).filePath(QStringLiteral("grilla.csv"));
+    struct Caso {
+        const char* renglon;  // columns 0, 1, 5, 7 (quantity) and 14 (price)
+        int salida;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"TOR840;Tornillo;UN;2;1e20", 1, "Arithmetic overflow error converting expression to data type money."},
+        {"TOR840;Tornillo;UN;NaN;1", 2, "\"NaN\" no es un número finito"},
+        {"TOR840;Tornillo;UN;inf;1", 2, "\"inf\" no es un número finito"},
+        {"TOR840;Tornillo;UN;1e-400;1", 2, "\"1e-400\" no es un número finito"},
+        {"TOR840;Tornillo;UN;0x10;1", 2, "\"0x10\" no es un número finito"},
+        {"TOR840;Tornillo;UN;2;-nan", 2, "\"-nan\" no es un número finito"},
+    };
+    int numero = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.renglon);
+        QFile f(grilla);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("0;1;5;7;14\nBUL1050;Bulón;UN;1;0,9\n") + c.renglon + "\n");
+        f.close();
+        const QString id = QStringLiteral("00010000000%1X").arg(numero++);
+        QString error;
+        EXPECT_EQ(Corre(KV_STOCK_POST, {"--fecha", "12/03/2024", archivo, grilla, "RM", id}, &error), c.salida);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.mensaje))) << error.toStdString();
+        KelvaraDatos d;
+        d.ServidorSesion = QStringLiteral("sqlite");
+        d.BaseDatosSesion = archivo;
+        ASSERT_TRUE(d.Conectar());
+        Recordset rs;
+        d.AbreRecordset(QStringLiteral("SELECT count(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id), rs);
+        EXPECT_EQ(rs.Fields(0).ComoEntero(), 0);
+    }
+}
+
 TEST_F(Herramientas, SqlrunFallaCuandoUnTextoDejaUnError) {
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT COUNT(*) FROM V_MA_ARTICULOS\nGO\n"), 0);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT * FROM NO_EXISTE\nGO\nSELECT 1\n"), 1);

@@ -17,10 +17,14 @@
 #include "startup/Globales.h"
 #include "vouchers/ColumnasCpte.h"
 #include "vouchers/StockCpte.h"
+#include "platform/KelvaraFunciones.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -40,6 +44,25 @@ public:
                                                                              : Respuesta::Aceptar;
     }
 };
+
+// The cells of a line that hold a quantity or a price (or an amount): the
+// posting reads them as numbers, and one it cannot read counts as 0, which
+// passes the line over or posts a nought without a word. Such a cell must
+// be empty or a finite number as written: NaN, inf, 0x10 and 1e-400 (which
+// reads as 0) are refused.
+const int kCeldasNumericas[] = {ColCpte::CANTIDAD,       ColCpte::CANT_EQUIV, ColCpte::IMPORTE_UD,
+                                ColCpte::IMPORTE,        ColCpte::AUX_PRECIO_SIN_IVA, ColCpte::COSTO,
+                                ColCpte::IMPUESTOS,      ColCpte::IVA_RNI,    ColCpte::CANT_M3,
+                                ColCpte::CANT_BLPQ,      ColCpte::CANT_KG,    ColCpte::CANTIDAD_UD_BASE};
+
+bool NumeroFinito(const QString& celda) {
+    const Valor v(celda);
+    if (!gFunciones().EsNumerico(v)) return false;
+    if (gFunciones().TextoADoble(v) != 0) return true;
+    // a nought must be written as one: digits other than 0 before the exponent were lost
+    const QString mantisa = celda.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0);
+    return !mantisa.contains(QRegularExpression(QStringLiteral("[1-9]")));
+}
 
 bool LeeGrilla(const QString& archivo, Grilla& g) {
     QFile f(archivo);
@@ -68,7 +91,16 @@ bool LeeGrilla(const QString& archivo, Grilla& g) {
             continue;
         }
         g.SetRows(++fila + 1);
-        for (int i = 0; i < celdas.size() && i < columnas.size(); ++i) g.SetTextMatrix(fila, columnas[i], celdas[i]);
+        for (int i = 0; i < celdas.size() && i < columnas.size(); ++i) {
+            const int c = columnas[i];
+            if (std::find(std::begin(kCeldasNumericas), std::end(kCeldasNumericas), c) != std::end(kCeldasNumericas) &&
+                !celdas[i].trimmed().isEmpty() && !NumeroFinito(celdas[i])) {
+                std::fprintf(stderr, "stock-post: renglón %d, columna %d: \"%s\" no es un número finito (cantidad o precio)\n",
+                             fila, c, celdas[i].toLocal8Bit().constData());
+                return false;
+            }
+            g.SetTextMatrix(fila, c, celdas[i]);
+        }
     }
     return !primera;
 }

@@ -401,6 +401,13 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
         } else if (codigo == SQLITE_CONSTRAINT_CHECK && detalle.trimmed().startsWith(QLatin1String("w_"))) {
             e.nativo = 8152;
             e.descripcion = QStringLiteral("String or binary data would be truncated.");
+        } else if (codigo == SQLITE_CONSTRAINT_CHECK &&
+                   (detalle.trimmed().startsWith(QLatin1String("n_")) || detalle.trimmed().startsWith(QLatin1String("m_")))) {
+            // the range of a DECIMAL(18,4) (n_) or MONEY (m_) column, computed values included
+            e.nativo = 8115;
+            e.descripcion = detalle.trimmed().startsWith(QLatin1String("m_"))
+                                ? QStringLiteral("Arithmetic overflow error converting expression to data type money.")
+                                : QStringLiteral("Arithmetic overflow error converting numeric to data type numeric.");
         } else if (codigo == SQLITE_CONSTRAINT_CHECK || codigo == SQLITE_CONSTRAINT_FOREIGNKEY) {
             e.nativo = 547;
             e.descripcion = QStringLiteral("The %1 statement conflicted with the %2 constraint \"%3\". The conflict "

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <csignal>
 #include <cstring>
@@ -953,6 +954,84 @@ TEST_F(Fixture, ArchivoBorradoOReemplazadoNoTomaEscrituras) {
         datos.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('B')");
         EXPECT_EQ(NativosDe(datos.Conexion()), "0");
     }
+}
+
+// The result of PRAGMA integrity_check and the keys of CLAVES in a file,
+// read by a connection of its own.
+QString EstadoDelArchivo(const QString& archivo) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "no abre";
+    RegistraFuncionesTSQL(db);
+    QStringList r;
+    for (const char* sql : {"PRAGMA integrity_check", "SELECT group_concat(CLAVE, ' ') FROM (SELECT CLAVE FROM CLAVES ORDER BY 1)"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            r << QString::fromUtf8(sqlite3_errmsg(db));
+            continue;
+        }
+        QStringList filas;
+        while (sqlite3_step(st) == SQLITE_ROW) filas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        r << filas.join('/');
+    }
+    sqlite3_close(db);
+    return r.join(" | ");
+}
+
+// An administrator restores a backup over the open file in place (same
+// device, inode and links, as "cp" does) after a save. The window that saved
+// last, whose pages are those of the file it wrote, refuses its next write
+// as for a replaced file, and for good. Another window, which the last save
+// made read its pages again, writes onto the backup soundly. The file stays
+// the backup, whole.
+TEST_F(Fixture, UnRespaldoCopiadoSobreElArchivoAbiertoNoSeSobrescribe) {
+    BaseDePrueba propia;
+    propia.Sql(kFixture);
+    KelvaraDatos& una = propia.Datos();
+    const auto otra = propia.OtraConexion();
+    una.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')\rINSERT INTO CLAVES (CLAVE) VALUES ('B')");
+    const QString respaldo = propia.Carpeta() + "/respaldo.db";
+    {
+        sqlite3* desde = nullptr;
+        sqlite3* hacia = nullptr;
+        ASSERT_EQ(sqlite3_open(propia.Archivo().toUtf8().constData(), &desde), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(respaldo.toUtf8().constData(), &hacia), SQLITE_OK);
+        sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(sqlite3_backup_step(b, -1), SQLITE_DONE);
+        sqlite3_backup_finish(b);
+        sqlite3_close(desde);
+        sqlite3_close(hacia);
+    }
+    // The two windows save in turn, with transactions and without: neither
+    // takes the other's writes for a copy.
+    for (int i = 0; i < 20; ++i) {
+        otra->EjecutaLote(QStringLiteral("INSERT INTO CLAVES (CLAVE) VALUES ('O%1')").arg(i));
+        ASSERT_EQ(NativosDe(*otra), "");
+        una.EjecutaSQL(QStringLiteral("BEGIN TRANSACTION\rDELETE CLAVES WHERE CLAVE = 'B'\rINSERT INTO CLAVES (CLAVE) "
+                                      "VALUES ('U%1')\rCOMMIT TRANSACTION").arg(i));
+        ASSERT_EQ(NativosDe(una.Conexion()), "");
+    }
+    EXPECT_EQ(EstadoDelArchivo(propia.Archivo()).section(" | ", 0, 0), "ok");
+    // file times have the system clock's tick as their grain; a restore comes later than that
+    QThread::msleep(30);
+    ASSERT_EQ(QProcess::execute("cp", {respaldo, propia.Archivo()}), 0);
+    // what another program reads now is the backup
+    EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A B");
+    una.EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('X')\rCOMMIT TRANSACTION");
+    ASSERT_EQ(NativosDe(una.Conexion()), "0");
+    EXPECT_TRUE(una.Conexion().Errors().Item(0).Description.contains("fue borrado o reemplazado"));
+    EXPECT_EQ(una.Conexion().NivelTransaccion(), 0);
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('Y')");
+    EXPECT_EQ(NativosDe(*otra), "");
+    // and for good, whatever the other connection wrote since
+    una.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
+    EXPECT_EQ(NativosDe(una.Conexion()), "0");
+    EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A B Y");
+    // the programs close: the file is still the backup, with the sound write
+    otra->Close();
+    una.Conexion().Close();
+    EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A B Y");
 }
 
 // A write the system refuses says why: only a full disk (or a file size

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QThread>
 #include <csignal>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -1044,6 +1045,74 @@ TEST_F(ImprimeBrisomarTest, ADatabaseFileGoneDuringTheSaveIsToldAndNothingIsPrin
         QFile::remove(base.Archivo());
         ASSERT_TRUE(QFile::rename(base.Archivo() + QStringLiteral(".aparte"), base.Archivo()));
         NadaGrabado();
+    }
+}
+
+// An administrator restores a backup over the open file in place ("cp",
+// same inode) after a save: the next GRABAR is refused with the reason and
+// prints nothing, and the file is the backup, whole, with the requisition
+// only it holds.
+TEST_F(ImprimeBrisomarTest, ABackupCopiedOverTheOpenFileIsToldAndNothingIsWrittenOverIt) {
+    const QString respaldo = QDir(base.Carpeta()).filePath(QStringLiteral("respaldo.db"));
+    {
+        sqlite3* desde = nullptr;
+        sqlite3* hacia = nullptr;
+        ASSERT_EQ(sqlite3_open(base.Archivo().toUtf8().constData(), &desde), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(respaldo.toUtf8().constData(), &hacia), SQLITE_OK);
+        sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(sqlite3_backup_step(b, -1), SQLITE_DONE);
+        sqlite3_backup_finish(b);
+        RegistraFuncionesTSQL(hacia);
+        ASSERT_EQ(sqlite3_exec(hacia,
+                               "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, USUARIO, UNEGOCIO) VALUES "
+                               "('000100000099X', '2024-03-01 08:00:00', 'JUAN', '   1')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(desde);
+        sqlite3_close(hacia);
+    }
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_TRUE(respuestas.Cajas().isEmpty());
+    ASSERT_TRUE(QFile::remove(Pdf()));
+    // file times have the system clock's tick as their grain; a restore comes later than that
+    QThread::msleep(30);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {respaldo, base.Archivo()}), 0);
+    Lineas({kTornillo, kTuerca});
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("fue borrado o reemplazado")))
+        << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_FALSE(QFile::exists(Pdf()));
+    EXPECT_TRUE(w.HayError());
+    EXPECT_EQ(w.MSFlexGrid2.TextMatrix(2, 0), QStringLiteral("TUE8"));
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+    // The file, read by another program while the window is open and after
+    // it closed: sound, and the backup's requisitions.
+    for (const bool cerrada : {false, true}) {
+        SCOPED_TRACE(cerrada ? "cerrada" : "abierta");
+        if (cerrada) Reinicia();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(base.Archivo().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        RegistraFuncionesTSQL(db);
+        QStringList r;
+        for (const char* sql : {"PRAGMA integrity_check", "SELECT group_concat(NROSOLICITUD, ' ') FROM BRISOMAR",
+                                "SELECT CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND IDCOMPROBANTE = "
+                                "'000100000245X' AND IDARTICULO = 'TOR840'"}) {
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            QStringList filas;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                filas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+            r << filas.join(QLatin1Char('/'));
+        }
+        sqlite3_close(db);
+        EXPECT_EQ(r.join(QStringLiteral(" | ")),
+                  QStringLiteral("ok | 000100000001X 000100000002X 000100000003X 000100000099X | 16"));
     }
 }
 

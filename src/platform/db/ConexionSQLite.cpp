@@ -967,6 +967,15 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
             c->vigilaArchivo_ = true;
             c->dispositivo_ = st.st_dev;
             c->inodo_ = st.st_ino;
+            // the mark reads the log's shared index, which only a WAL file has
+            sqlite3_stmt* modo = nullptr;
+            if (!soloLectura && sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &modo, nullptr) == SQLITE_OK &&
+                sqlite3_step(modo) == SQLITE_ROW)
+                c->marcaVigilada_ = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(modo, 0)), "wal") == 0;
+            sqlite3_finalize(modo);
+            // a read opens the log's index (the schema's was read before WAL began)
+            if (c->marcaVigilada_ && sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
+                c->TomaMarca();
         }
     }
     return c;
@@ -1078,13 +1087,86 @@ int ConexionSQLite::ErrorSistema() const {
 bool ConexionSQLite::ArchivoIntacto() {
     if (!vigilaArchivo_) return true;
     struct stat st {};
-    if (::stat(ruta_.constData(), &st) == 0 && st.st_dev == dispositivo_ && st.st_ino == inodo_ && st.st_nlink > 0)
+    if (::stat(ruta_.constData(), &st) == 0 && st.st_dev == dispositivo_ && st.st_ino == inodo_ && st.st_nlink > 0 &&
+        !EscritoDeAfuera())
         return true;
     errores_.Agrega(0, QStringLiteral("El archivo de la base de datos '%1' fue borrado o reemplazado por otro mientras "
                                       "el programa lo tenía abierto: no se grabó nada. Cierre el programa y vuelva a "
                                       "abrirlo.")
                            .arg(QFile::decodeName(ruta_)));
     return false;
+}
+
+namespace {
+bool MismaMarca(const struct stat& st, long long tamano, long long segundos, long long nanos) {
+    return st.st_size == tamano && st.st_mtim.tv_sec == segundos && st.st_mtim.tv_nsec == nanos;
+}
+// SQLite's own file of the main database, when its system has the shared
+// memory of the write-ahead log.
+sqlite3_file* ArchivoPrincipal(sqlite3* db) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods ||
+        f->pMethods->iVersion < 2 || !f->pMethods->xShmMap || !f->pMethods->xShmLock)
+        return nullptr;
+    return f;
+}
+// The log's checkpoint state in its shared index (the documented WAL-index
+// layout): the two salts of the log's header, new at each restart of the log,
+// and the count of frames copied into the database file. A connection that
+// writes the file, a checkpoint, moves it; a copy from outside does not.
+bool PuntoDeControl(sqlite3_file* f, unsigned c[3]) {
+    volatile void* p = nullptr;
+    if (f->pMethods->xShmMap(f, 0, 32768, 0, &p) != SQLITE_OK || !p) return false;
+    const volatile unsigned* w = static_cast<const volatile unsigned*>(p);
+    c[0] = w[8];   // aSalt[0], at byte 32 of the index header
+    c[1] = w[9];   // aSalt[1]
+    c[2] = w[24];  // nBackfill, at byte 96 (after the header's two copies)
+    return true;
+}
+constexpr int kCerrojoPuntoControl = 1;  // WAL_CKPT_LOCK
+}  // namespace
+
+void ConexionSQLite::TomaMarca() {
+    struct stat st {};
+    marca_ = Marca();
+    if (::stat(ruta_.constData(), &st) != 0) return;
+    if (sqlite3_file* f = ArchivoPrincipal(db_)) PuntoDeControl(f, marca_.puntoControl);
+    marca_.tamano = st.st_size;
+    marca_.segundos = st.st_mtim.tv_sec;
+    marca_.nanos = st.st_mtim.tv_nsec;
+}
+
+void ConexionSQLite::Sella() {
+    escribio_ = false;
+    if (!marcaVigilada_ || escritoDeAfuera_) return;
+    // What was committed goes into the file now, while nothing else runs:
+    // a backup copied over the file later is then what every connection
+    // reads, instead of lying under pages of the log.
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    TomaMarca();
+}
+
+bool ConexionSQLite::EscritoDeAfuera() {
+    if (escritoDeAfuera_) return true;
+    if (marca_.tamano < 0) return false;
+    struct stat st {};
+    if (::stat(ruta_.constData(), &st) != 0 || MismaMarca(st, marca_.tamano, marca_.segundos, marca_.nanos)) return false;
+    sqlite3_file* f = ArchivoPrincipal(db_);
+    if (!f) return false;
+    // The file changed. Another connection's checkpoint writes it too, and
+    // moves the log's state; it is read with checkpoints held off, so that
+    // one half done is not taken for a copy. One running now explains the
+    // change.
+    if (f->pMethods->xShmLock(f, kCerrojoPuntoControl, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) != SQLITE_OK) return false;
+    unsigned c[3] = {};
+    const bool leido = PuntoDeControl(f, c) && ::stat(ruta_.constData(), &st) == 0;
+    f->pMethods->xShmLock(f, kCerrojoPuntoControl, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+    if (!leido || std::memcmp(c, marca_.puntoControl, sizeof c) != 0) {
+        TomaMarca();
+        return false;
+    }
+    escritoDeAfuera_ = true;
+    return true;
 }
 
 void ConexionSQLite::ReservaEscritura() {
@@ -1667,6 +1749,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
                 break;
             }
             if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos, textos);
+            if (!sqlite3_stmt_readonly(p.st)) escribio_ = true;
             const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
             const int desde = sqlLectura.isEmpty() ? 0 : 1;
             const ColumnasSentencia* columnas = nullptr;
@@ -1718,6 +1801,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         esquemaLeido_ = false;
         LimpiaCache();
     }
+    if (escribio_ && nivelTran_ == 0) Sella();
 }
 
 void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& asignaciones) {
@@ -1842,6 +1926,8 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     const int errorSistema = rc == SQLITE_DONE ? 0 : ErrorSistema();
     sqlite3_finalize(st);
     if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
+    escribio_ = true;
+    if (nivelTran_ == 0) Sella();
     if (rc != SQLITE_DONE) {
         const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_, errorSistema, db_);
         errores_.Agrega(e.nativo, e.descripcion);

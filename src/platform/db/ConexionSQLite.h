@@ -80,6 +80,14 @@ private:
     // deleted, or replaced by another file, must not take writes that
     // nobody will ever read. False with the error collected.
     bool ArchivoIntacto();
+    // Whether the file's content was written from outside SQLite since this
+    // connection last looked (a backup copied over it in place): its cache
+    // and log would be written over what was put there. Once seen, for good.
+    bool EscritoDeAfuera();
+    // After a batch of this connection that committed a write: what the log
+    // holds is copied into the file, and the file's mark is taken anew.
+    void Sella();
+    void TomaMarca();
     // The system error (errno) of the last failure, 0 when none is known.
     int ErrorSistema() const;
 
@@ -100,6 +108,16 @@ private:
     QByteArray ruta_;
     bool vigilaArchivo_ = false;
     unsigned long long dispositivo_ = 0, inodo_ = 0;
+    // the file's size and modification time, and the log's checkpoint state
+    // (its salts and the frames copied into the file), as this connection
+    // last saw them
+    struct Marca {
+        long long tamano = -1, segundos = 0, nanos = 0;
+        unsigned puntoControl[3] = {};
+    } marca_;
+    bool marcaVigilada_ = false;  // a file of ours in WAL mode, open for writing
+    bool escritoDeAfuera_ = false;
+    bool escribio_ = false;  // a write committed since the last mark
     using CachePreparados = CacheLRU<QString, Preparado>;
     CachePreparados cache_{500};
     // adapted batches by their T-SQL text (the schema is fixed while open)

@@ -5,8 +5,6 @@
 #include "platform/Regional.h"
 #include "platform/Reloj.h"
 #include "platform/Respondedor.h"
-#include "platform/db/ColacionTSQL.h"
-#include "platform/db/ConexionSQLite.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/AnfitrionDialogos.h"
 #include "platform/ui/Formularios.h"
@@ -17,11 +15,6 @@
 #include "startup/Layout.h"
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
-#include <QHash>
-#include <algorithm>
-#include <map>
-#include <optional>
-#include <sqlite3.h>
 
 namespace {
 const QString kTituloAviso = QStringLiteral("Aviso al operador");
@@ -691,311 +684,16 @@ void FrmBrisomar::InicializaGrids() {
     }, ReglaOmiteCinco(QStringLiteral("Inicializa")));
 }
 
-namespace {
-// A linked voucher as the list shows it: TC and IdComprobante, and fecha.
-using Ligado = std::array<QString, 2>;
-
-// Origins compared as the database compares them (case and trailing blanks
-// ignored).
-struct MenorTSQL {
-    bool operator()(const QByteArray& a, const QByteArray& b) const {
-        return ColacionTSQL::ComparaUtf8(a.constData(), int(a.size()), b.constData(), int(b.size())) < 0;
-    }
-};
-
-bool EsEmbebida() {
-    return gDatos().ServidorSesion.trimmed().compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0;
-}
-
-// What tells whether the embedded file changed: the commits of other
-// connections and the rows this one changed. None for another back end.
-struct EstadoBase {
-    qint64 version = 0, cambios = 0;
-};
-// A column's text as the list shows it (ValorNoNulo(..).Texto()); a date
-// is written out once for a run of rows that show the same one (many
-// requisitions and vouchers share their dates).
-class TextoDeColumna {
-public:
-    QString operator()(const Valor& v) {
-        if (v.tipo() != Valor::Tipo::Fecha) {
-            // a text repeated from the row before (the user, the mode) is
-            // kept once for all the rows that show it
-            QString t = gFunciones().ValorNoNulo(v).Texto();
-            if (t.isNull() == anterior_.isNull() && t == anterior_) return anterior_;
-            anterior_ = t;
-            return t;
-        }
-        const QDateTime t = v.ComoFecha();
-        if (texto_.isNull() || dia_ != t.date() || hora_ != t.time()) {
-            dia_ = t.date();
-            hora_ = t.time();
-            texto_ = v.Texto();
-        }
-        return texto_;
-    }
-
-private:
-    QDate dia_;
-    QTime hora_;
-    QString texto_;
-    QString anterior_;
-};
-
-// A field of a result found by its name once, not again at every row (a
-// name the result lacks still fails as the read by name does).
-class CampoDe {
-public:
-    CampoDe(const Recordset& rs, const char* nombre)
-        : nombre_(QString::fromLatin1(nombre)), lugar_(rs.IndiceCampo(nombre_)) {}
-    Valor operator()(const Recordset& rs) const { return lugar_ >= 0 ? rs.Fields(lugar_) : rs.Fields(nombre_); }
-
-private:
-    QString nombre_;
-    int lugar_;
-};
-
-// The origins as a JSON array (what json_each reads), and in `lugares`
-// each row's place in it. A blank origin links nothing and is left out
-// (place -1), and a run of rows with one origin gives it once.
-QString ListaJson(const QVector<QString>& origenes, QVector<int>* lugares) {
-    // Written straight out: the origins are short codes, and a JSON array
-    // of thousands of them built value by value costs more than the query.
-    QString r;
-    qsizetype largo = 2;
-    for (const QString& t : origenes) largo += t.size() + 3;
-    r.reserve(largo);
-    r += QLatin1Char('[');
-    lugares->clear();
-    lugares->reserve(origenes.size());
-    const QString* anterior = nullptr;
-    int enLista = 0;
-    for (const QString& t : origenes) {
-        if (t.trimmed().isEmpty()) {
-            lugares->append(-1);
-            continue;
-        }
-        if (anterior && *anterior == t) {
-            lugares->append(enLista - 1);
-            continue;
-        }
-        lugares->append(enLista++);
-        if (anterior) r += QLatin1Char(',');
-        anterior = &t;
-        r += QLatin1Char('"');
-        const auto escapa = [](QChar c) { return c == u'"' || c == u'\\' || c.unicode() < 0x20; };
-        if (std::none_of(t.cbegin(), t.cend(), escapa)) {
-            r += t;
-        } else {
-            for (const QChar c : t) {
-                const char16_t u = c.unicode();
-                if (u == u'"' || u == u'\\') {
-                    r += QLatin1Char('\\');
-                    r += c;
-                } else if (u < 0x20) {
-                    r += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-                } else {
-                    r += c;
-                }
-            }
-        }
-        r += QLatin1Char('"');
-    }
-    r += QLatin1Char(']');
-    return r;
-}
-
-std::optional<EstadoBase> EstadoBaseEmbebida() {
-    auto* c = dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual());
-    if (!c || !c->Manejador()) return std::nullopt;
-    sqlite3* db = c->Manejador();
-    sqlite3_stmt* st = nullptr;
-    std::optional<EstadoBase> e;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        e = EstadoBase{sqlite3_column_int64(st, 0), sqlite3_total_changes64(db)};
-    sqlite3_finalize(st);
-    return e;
-}
-}  // namespace
-
-QString FrmBrisomar::SentenciaPendientes(bool embebida) const {
-    const bool todos = gDatos().EsAdministrador();
-    // The embedded file reads only the requisition's columns the list
-    // shows: SQLite copies every text column of every row it gives.
-    QString sql = QStringLiteral("SELECT ") +
-                  (embebida ? QStringLiteral("BRISOMAR.NroSolicitud, BRISOMAR.FechaCarga,BRISOMAR.FechaComprometido,"
-                                             "BRISOMAR.Usuario,BRISOMAR.comentario")
-                            : CamposSolicitud) +
-                  QStringLiteral(",BRISOMARDET.CPTEORIGEN, MODO FROM BRISOMAR INNER JOIN BRISOMARDET ON BRISOMAR.NROSOLICITUD = "
-                                 "BRISOMARDET.NROSOLICITUD WHERE ");
-    if (todos)
-        sql += QStringLiteral("UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
-               QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null))  ");
-    else
-        sql += QStringLiteral(" UNEGOCIO =") + LiteralSQL::Texto(gUNegocio) +
-               QStringLiteral(" AND (BRISOMARDET.ESTADO = 1 and (BRISOMAR.Finalizada = 0 or BRISOMAR.Finalizada  is null)) "
-                              "AND (BRISOMAR.USUARIO = ") +
-               LiteralSQL::Texto(gUsuario) + QStringLiteral(") ");
-    // The embedded file groups by the requisition and the origin alone. The
-    // requisition's other columns are those of its one row (the number is
-    // its key, compared as the join compares it), so the groups and what
-    // they show are the same; and the rows, grouped in the number's and the
-    // origin's order, are in the order the statement below leaves them
-    // (sorting by the number keeps the grouping's order among the rows of
-    // one requisition). SQLite then reads them in its indexes' order
-    // without grouping by ten columns and sorting them again.
-    if (embebida)
-        sql += QStringLiteral("GROUP BY BRISOMAR.NROSOLICITUD, BRISOMARDET.CPTEORIGEN ORDER BY BRISOMAR.NROSOLICITUD, "
-                              "BRISOMARDET.CPTEORIGEN");
-    else if (todos)
-        sql += QStringLiteral("GROUP BY BRISOMARDET.cpteorigen, BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA, "
-                              "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
-                              "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD ");
-    else
-        sql += QStringLiteral("GROUP BY BRISOMAR.NROSOLICITUD, BRISOMAR.FECHACARGA,BRISOMARDET.cpteorigen, "
-                              "BRISOMAR.FECHACOMPROMETIDO, BRISOMAR.USUARIO, BRISOMAR.COMENTARIO, BRISOMAR.FECHAORDENCPRA,"
-                              "BRISOMAR.PROVEEDORSUG,BRISOMAR.UNEGOCIO, MODO order by BRISOMAR.NROSOLICITUD");
-    return sql;
-}
-
 void FrmBrisomar::CargaPendientes() {
-    KelvaraDatos& d = gDatos();
-    const bool todos = d.EsAdministrador();
     // The caption names the user whose requisitions are listed.
-    LblSol = todos ? QStringLiteral("Solicitudes de Compras Pendientes (de Todos los Usuarios)")
-                   : QStringLiteral("Solicitudes de Compras Pendientes (del usuario: ") + gUsuario + QStringLiteral(")");
-    const bool embebida = EsEmbebida();
-    const QString sql = SentenciaPendientes(embebida);
-    // Nothing changed in the database since the last read of this same
-    // list (a NUEVO, a cancellation): the rows are the ones read then.
-    const std::optional<EstadoBase> estado = EstadoBaseEmbebida();
-    const QString base = d.ServidorSesion + QLatin1Char('|') + d.BaseDatosSesion;
-    PendientesLeidos& leidos = pendientesLeidos_;
-    if (estado && leidos.valido && leidos.sql == sql && leidos.base == base && leidos.version == estado->version &&
-        leidos.cambios == estado->cambios) {
-        LlenaPendientes(leidos.filas);
-        emit Cambiado();
-        return;
-    }
-    leidos.valido = false;
-
-    KelvaraFunciones& f = gFunciones();
-    QVector<std::array<QString, 8>> filas;
-    QVector<QString> origenes;
-    Recordset rs, rsCpte;
-    d.AbreRecordset(sql, rs, nullptr, 0, 1);
-    try {
-        filas.reserve(rs.RecordCount());
-        origenes.reserve(rs.RecordCount());
-        const CampoDe numero(rs, "NroSolicitud"), carga(rs, "FechaCarga"), entrega(rs, "FechaComprometido"),
-            comentario(rs, "comentario"), usuario(rs, "Usuario"), modo(rs, "MODO"), origen(rs, "cpteorigen");
-        TextoDeColumna texto, textoCarga, textoEntrega, textoUsuario, textoModo;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            std::array<QString, 8> fila;
-            fila[0] = texto(numero(rs));
-            fila[1] = textoCarga(carga(rs));
-            fila[2] = textoEntrega(entrega(rs));
-            fila[3] = texto(comentario(rs));
-            fila[7] = textoUsuario(usuario(rs));
-            fila[6] = textoModo(modo(rs));
-            filas.append(std::move(fila));
-            origenes.append(texto(origen(rs)));
-        }
-    } catch (...) {
-        if (rs.Abierto()) d.CierraRecordset(rs);
-        throw;
-    }
-    d.CierraRecordset(rs);
-
-    // The voucher linked to each origin: the first voucher of V_MV_CPTE
-    // whose NROORDENDETRABAJO is the origin, read once however many rows
-    // share it. An empty origin links none (it would match any voucher
-    // that refers to no order).
-    TextoDeColumna textoLigado;
-    struct CamposLigado {
-        explicit CamposLigado(const Recordset& r) : tc(r, "TC"), id(r, "IdComprobante"), fecha(r, "fecha") {}
-        CampoDe tc, id, fecha;
-    };
-    const auto leeLigado = [&](const Recordset& r, const CamposLigado& c) -> Ligado {
-        return {f.ValorNoNulo(c.tc(r)).Texto() + f.ValorNoNulo(c.id(r)).Texto(), textoLigado(c.fecha(r))};
-    };
-    const bool hayOrigen = std::any_of(origenes.cbegin(), origenes.cend(), [](const QString& o) { return !o.trimmed().isEmpty(); });
-    const bool todosALaVez = hayOrigen && embebida;
-    // The embedded file reads them all at once. The origins go as one list
-    // (a JSON array, one literal) of those the rows show, and each voucher
-    // comes back with the place in the list of the origin it refers to; of
-    // an origin's vouchers the one stored first (lowest ID) is the one its
-    // own query would give first. An empty origin links nothing and is not
-    // asked for.
-    QVector<int> lugares;       // per row: its origin's place in the list, or -1
-    QVector<Ligado> porLugar;   // per place: its linked voucher
-    QVector<qint64> idPorLugar; // per place: that voucher's ID, or -1 while none
-    if (todosALaVez) {
-        const QString lista = LiteralSQL::Texto(ListaJson(origenes, &lugares));
-        QString sqlLigados;
-        sqlLigados.reserve(lista.size() + 200);
-        sqlLigados += QLatin1String("select lista.[key] AS Lugar, v_mv_cpte.ID, v_mv_cpte.IdComprobante, "
-                                    "v_mv_cpte.fecha, v_mv_cpte.TC from json_each(");
-        sqlLigados += lista;
-        sqlLigados += QLatin1String(") lista inner join v_mv_cpte on v_mv_cpte.nroordendetrabajo = lista.value");
-        const int enLista = lugares.isEmpty() ? 0 : *std::max_element(lugares.cbegin(), lugares.cend()) + 1;
-        porLugar.resize(enLista);
-        idPorLugar.fill(-1, enLista);
-        d.AbreRecordset(sqlLigados, rsCpte, nullptr, 0, 1);
-        try {
-            const CamposLigado campos(rsCpte);
-            for (; !rsCpte.Eof(); rsCpte.MoveNext()) {
-                // the place and the ID are the first two columns
-                const qint64 lugar = rsCpte.Fields(0).ComoEntero(), id = rsCpte.Fields(1).ComoEntero();
-                if (lugar < 0 || lugar >= enLista) continue;
-                if (idPorLugar[lugar] >= 0 && idPorLugar[lugar] < id) continue;
-                idPorLugar[lugar] = id;
-                porLugar[lugar] = leeLigado(rsCpte, campos);
-            }
-        } catch (...) {
-            if (rsCpte.Abierto()) d.CierraRecordset(rsCpte);
-            throw;
-        }
-        d.CierraRecordset(rsCpte);
-    }
-    std::map<QByteArray, Ligado, MenorTSQL> leidosUnoAUno;
-    for (int i = 0; i < filas.size(); ++i) {
-        const QString& origen = origenes[i];
-        const Ligado* ligado = nullptr;
-        if (todosALaVez) {
-            const int lugar = lugares[i];
-            if (lugar >= 0 && idPorLugar[lugar] >= 0) ligado = &porLugar[lugar];
-        } else {
-            if (origen.trimmed().isEmpty()) continue;
-            const QByteArray clave = origen.toUtf8();
-            auto e = leidosUnoAUno.find(clave);
-            if (e == leidosUnoAUno.end()) {
-                Ligado v;
-                d.AbreRecordset(QStringLiteral("select * from v_mv_cpte where nroordendetrabajo=") + LiteralSQL::Texto(origen),
-                                rsCpte, nullptr, 0, 1);
-                if (!rsCpte.Eof()) v = leeLigado(rsCpte, CamposLigado(rsCpte));
-                d.CierraRecordset(rsCpte);
-                e = leidosUnoAUno.emplace(clave, v).first;
-            }
-            ligado = &e->second;
-        }
-        if (!ligado) continue;
-        filas[i][4] = (*ligado)[0];
-        filas[i][5] = (*ligado)[1];
-    }
-    LlenaPendientes(filas);
-    if (estado) {
-        leidos.filas = filas;
-        leidos.sql = sql;
-        leidos.base = base;
-        leidos.version = estado->version;
-        leidos.cambios = estado->cambios;
-        leidos.valido = true;
-    }
+    LblSol = gDatos().EsAdministrador()
+                 ? QStringLiteral("Solicitudes de Compras Pendientes (de Todos los Usuarios)")
+                 : QStringLiteral("Solicitudes de Compras Pendientes (del usuario: ") + gUsuario + QStringLiteral(")");
+    LlenaPendientes(pendientes_.Lee(CamposSolicitud));
     emit Cambiado();
 }
 
-void FrmBrisomar::LlenaPendientes(const QVector<std::array<QString, 8>>& filas) {
+void FrmBrisomar::LlenaPendientes(const QVector<FilaPendiente>& filas) {
     MSFlexGrid1.SetRedraw(false);
     // The rows are made at once: the first row of an earlier fill stays (as
     // when the list grew one row at a time), the rest come new and empty.
@@ -1004,7 +702,7 @@ void FrmBrisomar::LlenaPendientes(const QVector<std::array<QString, 8>>& filas) 
         MSFlexGrid1.SetRows(int(filas.size()) + 1);
     }
     int fila = 0;
-    for (const std::array<QString, 8>& l : filas) {
+    for (const FilaPendiente& l : filas) {
         ++fila;
         for (int c : {0, 1, 2, 3, 7, 6, 4, 5}) MSFlexGrid1.SetTextMatrix(fila, c, l[c]);
     }

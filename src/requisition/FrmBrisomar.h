@@ -10,6 +10,7 @@
 // through the hooks of `Enlaces`. A hook left empty answers with a message
 // that the function is not available yet, so no command is ever silently
 // dead.
+#include "LecturaPendientes.h"
 #include "platform/Valor.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/CampoTexto.h"
@@ -216,9 +217,6 @@ public:
     // ---- Grids and pending list ----
     void InicializaGrids();
     void CargaPendientes();
-    // The pending list's statement for the session's user. `embebida` gives
-    // the embedded file's form of it (the same rows in the same order).
-    QString SentenciaPendientes(bool embebida) const;
     void MSFlexGrid1_Click();
     void MSFlexGrid1_DblClick();
     void HabilitaEncabezado(bool habilita);
@@ -284,15 +282,8 @@ signals:
 private:
     void Avisa(const QString& funcion);
     void NumeroVacio();
-    // The pending list as last read (one entry per list row, its 8 cells),
-    // the query that read it and the state of the database then: while the
-    // database has not changed, a new fill takes the rows from here.
-    struct PendientesLeidos {
-        QVector<std::array<QString, 8>> filas;
-        QString sql;
-        QString base;
-        qint64 version = -1, cambios = -1;
-        bool valido = false;
-    } pendientesLeidos_;
-    void LlenaPendientes(const QVector<std::array<QString, 8>>& filas);
+    // The pending list as last read: while the database has not changed, a
+    // new fill takes its rows from there.
+    LecturaPendientes pendientes_;
+    void LlenaPendientes(const QVector<FilaPendiente>& filas);
 };

@@ -1,9 +1,10 @@
 #include "ParametrosBrisomar.h"
+#include "platform/db/BaseEmbebida.h"
+#include "platform/db/KelvaraDatos.h"
 #include "startup/ParametrosInicio.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-#include <sqlite3.h>
 
 bool EsModoConocido(const QString& adicional) {
     const QString a = adicional.trimmed();
@@ -17,38 +18,22 @@ bool EsBaseDelSistema(const QString& archivo, QString& motivo) {
         motivo = QStringLiteral("No existe el archivo de la base de datos '%1'.").arg(archivo);
         return false;
     }
-    sqlite3* db = nullptr;
-    const QByteArray ruta = archivo.toUtf8();
-    if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const BaseEmbebida::Tablas t = BaseEmbebida::CuentaTablas(
+        archivo, {QStringLiteral("BRISOMAR"), QStringLiteral("BRISOMARDET"), QStringLiteral("TA_USUARIOS"),
+                  QStringLiteral("CONTROL_ACCESO"), QStringLiteral("TA_CONFIGURACION")});
+    if (t.lectura == BaseEmbebida::Tablas::NoSeAbre) {
         motivo = QStringLiteral("No se pudo abrir la base de datos '%1'.").arg(archivo);
-        sqlite3_close(db);
         return false;
     }
-    // No wait for another program's lock: a read it blocks tells nothing
-    // about the file, and the data object, which opens it next, waits the
-    // configured time-out once and says so.
-    int encontradas = 0;
-    sqlite3_stmt* st = nullptr;
-    const char* sql =
-        "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND upper(name) IN "
-        "('BRISOMAR', 'BRISOMARDET', 'TA_USUARIOS', 'CONTROL_ACCESO', 'TA_CONFIGURACION')";
-    bool leida = false;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        encontradas = sqlite3_column_int(st, 0);
-        leida = true;
-    }
-    const int error = sqlite3_extended_errcode(db) & 0xFF;
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     // Only a file that is no database is called so here; any other reason
     // (a read-only folder, a lock) is the data object's to tell, in its own
     // words, when the start-up opens the file.
-    if (!leida && error != SQLITE_NOTADB) return true;
-    if (!leida) {
+    if (t.lectura == BaseEmbebida::Tablas::NoLeidas) return true;
+    if (t.lectura == BaseEmbebida::Tablas::NoEsBase) {
         motivo = QStringLiteral("El archivo '%1' no es una base de datos.").arg(archivo);
         return false;
     }
-    if (encontradas < 5) {
+    if (t.encontradas < 5) {
         motivo = QStringLiteral("El archivo '%1' no es una base de datos de este sistema.").arg(archivo);
         return false;
     }
@@ -76,7 +61,7 @@ bool RevisaParametrosInicio(const QString& texto, const QString& carpetaPrograma
         return false;
     }
     const ParametrosInicio p = LeeParametrosInicio(texto);
-    if (ExtraeServidor(p.servidor).trimmed().compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) {
+    if (KelvaraDatos::ServidorEmbebido(ExtraeServidor(p.servidor))) {
         QString archivo = p.base.trimmed();
         if (QFileInfo(archivo).isRelative() && archivo != QLatin1String(":memory:"))
             archivo = QDir(carpetaPrograma).filePath(archivo);

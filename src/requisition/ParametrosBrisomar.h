@@ -15,7 +15,7 @@ bool EsModoConocido(const QString& adicional);
 // file name is taken from.
 bool RevisaParametrosInicio(const QString& texto, const QString& carpetaPrograma, QString& mensaje);
 
-// Whether an SQLite file is a database of this system (opened read-only;
+// Whether an embedded database file is one of this system (opened read-only;
 // the file is never changed). `motivo` says why not. A file that cannot be
 // read for another reason than not being a database passes: the data
 // object's connection then tells the reason.

@@ -347,9 +347,9 @@ TEST_F(PendientesBrisomarTest, TheEmbeddedFormReadsWhatTheStatementReads) {
             gDatos().CierraRecordset(rs);
             return filas;
         };
-        const QStringList propia = lee(w.SentenciaPendientes(false));
+        const QStringList propia = lee(SentenciaPendientes(w.CamposSolicitud, false));
         EXPECT_GE(propia.size(), 7) << usuario;
-        EXPECT_EQ(lee(w.SentenciaPendientes(true)), propia) << usuario;
+        EXPECT_EQ(lee(SentenciaPendientes(w.CamposSolicitud, true)), propia) << usuario;
     }
 }
 

@@ -115,4 +115,35 @@ void AseguraIndices(sqlite3* db) {
 bool CreaEstadisticas(const QString& archivo, QString* error) {
     return CreaDesde(archivo, {EstadisticasSQL()}, error);
 }
+
+Tablas CuentaTablas(const QString& archivo, const QStringList& nombres) {
+    Tablas t;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        t.lectura = Tablas::NoSeAbre;
+        return t;
+    }
+    // No wait for another program's lock: a read it blocks tells nothing
+    // about the file, and the data object, which opens it next, waits the
+    // configured time-out once and says so.
+    QByteArray sql = "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND upper(name) IN (";
+    for (int i = 0; i < nombres.size(); ++i) sql += i ? ", ?" : "?";
+    sql += ')';
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        for (int i = 0; i < nombres.size(); ++i) {
+            const QByteArray n = nombres[i].toUtf8();
+            sqlite3_bind_text(st, i + 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            t.lectura = Tablas::Leidas;
+            t.encontradas = sqlite3_column_int(st, 0);
+        }
+    }
+    if (t.lectura != Tablas::Leidas && (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_NOTADB) t.lectura = Tablas::NoEsBase;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return t;
+}
 }  // namespace BaseEmbebida

@@ -2,6 +2,7 @@
 // The schema and demo data compiled into the binaries, and the builder of a
 // fresh database file from them.
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -22,4 +23,14 @@ bool Crea(const QString& archivo, bool demo, QString* error);
 void AseguraIndices(sqlite3* db);
 // Creates the statistics database `archivo` afresh, with its demo row.
 bool CreaEstadisticas(const QString& archivo, QString* error);
+
+// What a look at the tables of an existing file found.
+struct Tablas {
+    enum Lectura { Leidas, NoSeAbre, NoEsBase, NoLeidas } lectura = NoLeidas;
+    int encontradas = 0;  // with Leidas: how many of the names asked are tables of the file
+};
+// Counts which of `nombres` (upper case) the file `archivo` holds as tables.
+// The file is opened read-only and never changed; a program that is saving
+// or starting on it makes the look wait (up to 30 s) rather than fail.
+Tablas CuentaTablas(const QString& archivo, const QStringList& nombres);
 }

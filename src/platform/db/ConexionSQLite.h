@@ -48,6 +48,10 @@ public:
     void SetCommandTimeout(int segundos) override;
     void ReservaEscritura() override;
     void AcotaEsperas(bool acotadas) override;
+    // The file's data version (what commits, this connection's and those it
+    // saw of others, moved) and the rows this connection changed.
+    std::optional<MarcaCambios> Marca(bool alDia) override;
+    bool Embebida() const override { return true; }
 
     // Busy timeout in milliseconds, as set on the SQLite handle.
     int TiempoEsperaMs() const { return esperaMs_; }
@@ -92,6 +96,7 @@ private:
     int ErrorSistema() const;
 
     sqlite3* db_ = nullptr;
+    const qint64 serie_;  // this connection among those the process opened, for its marks
     EsquemaBD esquema_;
     bool esquemaLeido_ = false;
     QString prefijoAdmin_;

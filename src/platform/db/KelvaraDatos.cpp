@@ -50,6 +50,10 @@ bool KelvaraDatos::EsAdministrador() const {
     return false;
 }
 
+bool KelvaraDatos::ServidorEmbebido(const QString& servidor) {
+    return servidor.trimmed().compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0;
+}
+
 bool KelvaraDatos::Conectado() const { return cn_ && cn_->Abierta(); }
 
 void KelvaraDatos::Desconectar() {
@@ -61,7 +65,7 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
     Desconectar();
     errorConexion_.clear();
     QString error;
-    if (ServidorSesion.trimmed().compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0) {
+    if (ServidorEmbebido(ServidorSesion)) {
         const QString archivo = RutaDesde(ajustes.carpetaPrograma, BaseDatosSesion.trimmed());
         auto c = ConexionSQLite::Abre(archivo, &error, false, ajustes.esperaAlConectar);
         if (c && !ajustes.baseAdministracion.trimmed().isEmpty()) {

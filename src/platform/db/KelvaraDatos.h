@@ -44,6 +44,9 @@ public:
     QString UsuarioAplicacion;
     bool EsAdministrador() const;
 
+    // Whether a server name opens the embedded file ("sqlite", any case).
+    static bool ServidorEmbebido(const QString& servidor);
+
     // Opens the connection. Never raises: on failure Conectado() is false,
     // nothing stays half-open, and UltimoErrorConexion() says why.
     bool Conectar(bool preguntarUsuario = false, int modo = 3, const QString& textoConexion = {},
@@ -55,6 +58,13 @@ public:
     // The connection (raises 3704 when there is none).
     ConexionBD& Conexion();
     ConexionBD* ConexionActual() { return cn_.get(); }
+    // The data's mark on the connection, as it sees the database now
+    // (ConexionBD::Marca): equal marks, nothing written in between. None
+    // when the back end cannot tell.
+    std::optional<MarcaCambios> Marca() { return cn_->Marca(true); }
+    // Whether the connection is the embedded file's: a read written in two
+    // forms takes the embedded one.
+    bool Embebida() const { return cn_->Embebida(); }
     // Puts another connection in place (a wrapper around the current one,
     // for tests and tools) and hands back the one it replaces.
     std::unique_ptr<ConexionBD> CambiaConexion(std::unique_ptr<ConexionBD> nueva);

@@ -11,33 +11,12 @@
 
 namespace {
 
-// What tells a database that nothing was written to it: its data version
-// (moved by every commit, of this connection or another, that the connection
-// has seen at its last read) and this connection's changes.
-struct Huella {
-    unsigned version = 0;
-    qint64 cambios = 0;
-    bool operator==(const Huella& o) const { return version == o.version && cambios == o.cambios; }
-};
-
-// None while a transaction is open: what it wrote is not what another
-// connection reads. `alDia` first makes the connection look at the file
-// (a read), so that commits since its last statement count.
-std::optional<Huella> HuellaDe(ConexionSQLite* c, bool alDia) {
+// What tells that nothing was written (ConexionBD::Marca). None while a
+// transaction is open: what it wrote is not what another connection reads.
+std::optional<MarcaCambios> MarcaDe(ConexionSQLite* c, bool alDia) {
     if (!c || !c->Manejador() || c->NivelTransaccion() > 0 || !sqlite3_get_autocommit(c->Manejador()))
         return std::nullopt;
-    sqlite3* db = c->Manejador();
-    if (alDia) {
-        sqlite3_stmt* st = nullptr;
-        const bool leida = sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
-                           sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
-        if (!leida) return std::nullopt;
-    }
-    Huella h;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &h.version) != SQLITE_OK) return std::nullopt;
-    h.cambios = sqlite3_total_changes64(db);
-    return h;
+    return c->Marca(alDia);
 }
 
 }  // namespace
@@ -50,7 +29,7 @@ struct LecturasAnticipadas::Estado {
     QStringList textos;
     QHash<QString, int> indice;
     ConexionSQLite* principal = nullptr;
-    Huella huella;
+    MarcaCambios marca;
     // under m
     QVector<Fase> fase;
     QVector<std::shared_ptr<ResultadoBD>> resultado;
@@ -119,7 +98,7 @@ LecturasAnticipadas::LecturasAnticipadas(ConexionBD* principal, const QStringLis
     gActiva = e_.get();
     e_->abandonada = true;
     auto* c = dynamic_cast<ConexionSQLite*>(principal);
-    const std::optional<Huella> h = HuellaDe(c, true);
+    const std::optional<MarcaCambios> h = MarcaDe(c, true);
     if (!h) return;
     const char* archivo = sqlite3_db_filename(c->Manejador(), "main");
     // an in-memory database cannot be opened a second time
@@ -131,7 +110,7 @@ LecturasAnticipadas::LecturasAnticipadas(ConexionBD* principal, const QStringLis
     }
     if (e_->textos.isEmpty()) return;
     e_->principal = c;
-    e_->huella = *h;
+    e_->marca = *h;
     e_->fase.fill(Estado::Pendiente, e_->textos.size());
     e_->resultado.resize(e_->textos.size());
     try {
@@ -179,8 +158,8 @@ std::shared_ptr<ResultadoBD> LecturasAnticipadas::Toma(const QString& sentencia,
     // connection's last statement (the load's other reads of the line): as
     // the caller's own statement would have read. Anything written ends the
     // reading ahead.
-    const std::optional<Huella> h = HuellaDe(e->principal, false);
-    if (!h || !(*h == e->huella)) {
+    const std::optional<MarcaCambios> h = MarcaDe(e->principal, false);
+    if (!h || *h != e->marca) {
         e->abandonada = true;
         e->Detiene();
         return nullptr;

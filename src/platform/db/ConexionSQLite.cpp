@@ -1129,7 +1129,7 @@ constexpr int kCerrojoPuntoControl = 1;  // WAL_CKPT_LOCK
 
 void ConexionSQLite::TomaMarca() {
     struct stat st {};
-    marca_ = Marca();
+    marca_ = HuellaArchivo();
     if (::stat(ruta_.constData(), &st) != 0) return;
     if (sqlite3_file* f = ArchivoPrincipal(db_)) PuntoDeControl(f, marca_.puntoControl);
     marca_.tamano = st.st_size;

@@ -116,7 +116,7 @@ private:
     // the file's size and modification time, and the log's checkpoint state
     // (its salts and the frames copied into the file), as this connection
     // last saw them
-    struct Marca {
+    struct HuellaArchivo {
         long long tamano = -1, segundos = 0, nanos = 0;
         unsigned puntoControl[3] = {};
     } marca_;

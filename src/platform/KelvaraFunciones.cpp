@@ -102,7 +102,7 @@ bool LeeFechaDeTexto(const QString& texto, QDateTime* fecha);
 bool LeeFecha(const QString& texto, QDateTime* fecha) {
     // A post reads the same document date once for every line, and building
     // a local QDateTime asks the C library for the time zone, a system call
-    // each time (FIGURA_LEEFECHA).
+    // each time (see Recientes).
     if (texto.size() > 40) return LeeFechaDeTexto(texto, fecha);
     thread_local Recientes<QString, std::optional<QDateTime>, 4> leidas;
     const std::optional<QDateTime> f = leidas.Lee(texto, [](const QString& t) {

@@ -415,7 +415,7 @@ QString FechaCalculada(const QString& texto, bool* fueraDeRango) {
 }  // namespace
 
 QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango) {
-    // a posting stores the same document date in every line it writes (FIGURA_CONVERSIONES)
+    // a posting stores the same document date in every line it writes (see Recientes)
     struct Conversion {
         QString fecha;
         bool fuera = false;

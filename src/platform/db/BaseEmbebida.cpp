@@ -17,7 +17,7 @@ const char* Texto(const unsigned char* b) { return reinterpret_cast<const char*>
 void BaseEmbebida::IniciaProceso() {
     // SQLite keeps no statistics of its memory: nothing reads them, and
     // keeping them takes a lock of the whole process at each of its
-    // allocations (FIGURA).
+    // allocations.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 

@@ -646,7 +646,8 @@ bool CambiaEsquema(const QString& sql) {
 // The date of a stored date text. Dates repeat down a result (the lines of
 // one document) and from one result to the next (the document's date, read
 // back by every lookup of a post), and building a local QDateTime asks the
-// C library for the time zone, a system call each time (FIGURA_FECHAS).
+// C library for the time zone, a system call each time. Kept through
+// Recientes, which says what it buys.
 std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n) {
     QDateTime f;
     if (!p || (n != 19 && n != 10)) return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
@@ -1355,7 +1356,7 @@ double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero);
 // The number a decimal text stands for, read by SQLite itself, so that a
 // parameter holds exactly what the number written in a statement would.
 // `st` keeps the statement that reads it. A posting writes the same prices
-// and rates in line after line (FIGURA_REALES).
+// and rates in line after line: the last ones are kept (see Recientes).
 double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
     thread_local Recientes<std::u16string, double, 8> leidos;
     return leidos.Lee(std::u16string_view(numero.utf16(), size_t(numero.size())),

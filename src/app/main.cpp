@@ -1,6 +1,7 @@
 // The program: the requisition window over the database the parameter
 // string names.
 #include "Enlaces.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/GuardaFoco.h"
@@ -28,6 +29,7 @@ bool HayPantalla() {
 }
 
 int main(int argc, char* argv[]) {
+    MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
     if (!HayPantalla()) {
         std::fprintf(stderr,

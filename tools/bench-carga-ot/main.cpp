@@ -10,6 +10,7 @@
 // xvfb-run) and `ventana:` is the shown time over the time without a window.
 #include "../comun/BancoVentana.h"
 #include "platform/Regional.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomar.h"
@@ -61,6 +62,7 @@ bool Siembra(const QString& archivo, int insumos, int historia) {
 
 int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
+    MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     std::unique_ptr<QCoreApplication> app(args.ventana ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));

@@ -7,6 +7,7 @@
 // statement shape is prepared once, and its values are bound. Both sides read
 // every column of every row, both run several rounds (alternately, so both
 // meet the same load of the machine) and the best round of each is kept.
+#include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/ConexionSQLite.h"
@@ -299,6 +300,7 @@ bool CorrePrograma(KelvaraDatos& datos, const QStringList& textos, long& celdas)
 
 int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
+    MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
     const int vueltas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const int rondas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

@@ -8,6 +8,7 @@
 // side. Without a display the window is drawn off screen.
 #include "../comun/BancoVentana.h"
 #include "platform/Regional.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomar.h"
@@ -86,6 +87,7 @@ bool Siembra(const QString& archivo, int pendientes, int comprobantes) {
 
 // One start, in this process: the window built, hooked, loaded and shown.
 int UnInicio(int argc, char** argv, const QString& archivo) {
+    MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
     QApplication app(argc, argv);
     QElapsedTimer t;

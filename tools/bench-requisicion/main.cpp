@@ -9,6 +9,7 @@
 // round from the same database; the best of RONDAS rounds (7) counts.
 #include "../comun/BancoVentana.h"
 #include "platform/Regional.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "requisition/FrmBrisomar.h"
 #include "requisition/GrabaBrisomar.h"
@@ -46,6 +47,7 @@ bool Siembra(const QString& archivo, int lineas, int historia) {
 
 int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
+    MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
     QCoreApplication app(argc, argv);
     const ArgumentosBanco args = LeeArgumentos(argc, argv);

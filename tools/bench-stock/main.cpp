@@ -8,6 +8,7 @@
 // round from the same database; the best of RONDAS rounds (5) counts.
 #include "../comun/PosteoBanco.h"
 #include "numbering/ClsCmnCptes.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "startup/Globales.h"
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@ bool Siembra(const QString& archivo, int lineas, int historia) {
 
 int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
+    MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);

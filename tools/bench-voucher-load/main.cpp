@@ -8,6 +8,7 @@
 // statements of a load are printed on standard error.
 #include "../comun/Banco.h"
 #include "numbering/ClsCmnCptes.h"
+#include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
@@ -59,6 +60,7 @@ bool Siembra(sqlite3* db, int lineas) {
 
 int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
+    MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);

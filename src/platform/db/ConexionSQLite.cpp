@@ -1481,6 +1481,51 @@ std::shared_ptr<ResultadoBD> ConexionSQLite::Abre(const QString& sql, bool actua
     return r;
 }
 
+// The running of one batch, in its steps: its adaptation found or made, every
+// statement compiled, then each run by its kind (BEGIN, COMMIT, ROLLBACK and
+// SAVE are the connection's own emulation). Nested in the connection, it
+// works on the connection's caches and transaction state.
+struct ConexionSQLite::Ejecucion {
+    Ejecucion(ConexionSQLite& conexion, const QString& texto, ResultadoBD* r, bool paraActualizar, Borrador& b)
+        : c(conexion), sql(texto), resultado(r), actualizable(paraActualizar), borrador(b) {}
+
+    ConexionSQLite& c;
+    const QString& sql;
+    ResultadoBD* resultado;  // where the rows of the first statement that returns rows go; null: none wanted
+    bool actualizable;
+    Borrador& borrador;
+    AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
+    std::optional<TextosLote> textos;
+    // an updatable read: the statement that reads the rowid too, and its table
+    QString sqlLectura, tablaActualizable;
+    bool capturado = false;  // the result has its rows
+    bool huboDDL = false;
+
+    void Corre();
+
+private:
+    enum class Compilacion { Lista, OtraRonda, Fallida };
+    AdaptacionTSQL Adaptacion();
+    void LecturaActualizable();
+    Compilacion Compila(bool primera);
+    bool CorreBegin(const SentenciaTSQL& s);
+    bool CorreCommit(const SentenciaTSQL& s);
+    bool CorreRollback(const SentenciaTSQL& s);
+    bool CorreSave(const SentenciaTSQL& s);
+    bool CorreComun(const Preparada& p);
+    bool Simple(const SentenciaTSQL& s, const char* texto);
+    void Falla(const ErrorMapeado& e) { c.errores_.Agrega(e.nativo, e.descripcion); }
+
+    // read only: the copy shares its statements with the cache, and a write
+    // access would copy every one of them
+    const QVector<SentenciaTSQL>& Sentencias() const { return a.sentencias; }
+    // The statement as received, for messages: an adaptation of a form holds
+    // the values of the text it was made from.
+    QString Original(const SentenciaTSQL& s) const {
+        return a.parametrizada ? ReponeLiteralesTSQL(s, borrador.literales) : s.original;
+    }
+};
+
 void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool actualizable) {
     errores_.Clear();
     if (!db_) {
@@ -1509,6 +1554,53 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         if (borrador.lote.capacity() > 16) borrador.lote = QVector<Preparada>();
         else borrador.lote.clear();  // the statements' values are not kept
     });
+    Ejecucion(*this, sql, resultado, actualizable, borrador).Corre();
+}
+
+void ConexionSQLite::Ejecucion::Corre() {
+    a = Adaptacion();
+    if (a.errorNativo) {
+        c.errores_.Agrega(a.errorNativo, a.errorDescripcion);
+        return;
+    }
+    textos.emplace(borrador.textos, a.parametrizada ? sql.size() : 0);
+    // A statement of a form that SQLite cannot prepare is adapted again from
+    // this text, values written in, so that the failure reads as it always
+    // has: at most a second round.
+    Compilacion compilacion = Compila(true);
+    if (compilacion == Compilacion::OtraRonda) {
+        c.formas_.Pon(borrador.forma, AdaptacionTSQL{});
+        a = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
+        c.adaptaciones_.Pon(sql, a);
+        if (a.errorNativo) {
+            c.errores_.Agrega(a.errorNativo, a.errorDescripcion);
+            return;
+        }
+        compilacion = Compila(false);
+    }
+    if (compilacion != Compilacion::Lista) return;
+    for (const Preparada& p : std::as_const(borrador.lote)) {
+        const SentenciaTSQL& s = *p.s;
+        bool seguir = true;
+        switch (s.clase) {
+        case SentenciaTSQL::Clase::BeginTran: seguir = CorreBegin(s); break;
+        case SentenciaTSQL::Clase::CommitTran: seguir = CorreCommit(s); break;
+        case SentenciaTSQL::Clase::RollbackTran: seguir = CorreRollback(s); break;
+        case SentenciaTSQL::Clase::SaveTran: seguir = CorreSave(s); break;
+        case SentenciaTSQL::Clase::Comun: seguir = CorreComun(p); break;
+        }
+        // SQLite may end a transaction by itself (I/O errors, full disk)
+        if (c.nivelTran_ > 0 && !c.bloqueoPendiente_ && sqlite3_get_autocommit(c.db_)) c.FinTransaccion();
+        if (!seguir) break;
+    }
+    if (huboDDL) {
+        c.esquemaLeido_ = false;
+        c.LimpiaCache();
+    }
+    if (c.escribio_ && c.nivelTran_ == 0) c.Sella();
+}
+
+AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
     // A text is adapted and prepared once per form, its values (literals, and
     // the bare numbers of INSERT and UPDATE) bound as parameters: the program
     // sends the same statements again and again with other values. A form
@@ -1520,310 +1612,253 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     literales.reserve(std::max<qsizetype>(32, sql.size() / 8));
     FormaTSQL(sql, &literales, &borrador.forma);
     const QString& forma = borrador.forma;
-    AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
-    // read only: the copy shares its statements with the cache, and a write
-    // access would copy every one of them
-    const QVector<SentenciaTSQL>& sentencias = a.sentencias;
     const auto porTexto = [&] {
-        if (const AdaptacionTSQL* x = adaptaciones_.Busca(sql)) {
-            a = *x;
-        } else {
-            a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
-            adaptaciones_.Pon(sql, a);
-        }
+        if (const AdaptacionTSQL* x = c.adaptaciones_.Busca(sql)) return *x;
+        const AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
+        c.adaptaciones_.Pon(sql, hecha);
+        return hecha;
     };
-    if (literales.isEmpty()) {
-        porTexto();
-    } else if (const AdaptacionTSQL* f = formas_.Busca(forma)) {
-        if (f->parametrizada) a = *f;
-        else porTexto();
+    if (literales.isEmpty()) return porTexto();
+    if (const AdaptacionTSQL* f = c.formas_.Busca(forma)) return f->parametrizada ? *f : porTexto();
+    const AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_, true);
+    if (hecha.parametrizada) {
+        c.formas_.Pon(forma, hecha);
     } else {
-        a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_, true);
-        if (a.parametrizada) {
-            formas_.Pon(forma, a);
-        } else {
-            formas_.Pon(forma, AdaptacionTSQL{});
-            adaptaciones_.Pon(sql, a);
-        }
+        c.formas_.Pon(forma, AdaptacionTSQL{});
+        c.adaptaciones_.Pon(sql, hecha);
     }
-    if (a.errorNativo) {
-        errores_.Agrega(a.errorNativo, a.errorDescripcion);
+    return hecha;
+}
+
+void ConexionSQLite::Ejecucion::LecturaActualizable() {
+    // The result of an updatable open: one statement reading one table gets
+    // the rowid as a hidden first column.
+    sqlLectura.clear();
+    tablaActualizable.clear();
+    if (!resultado) return;
+    resultado->lecturaFila.clear();
+    const QVector<SentenciaTSQL>& sentencias = Sentencias();
+    if (!actualizable || sentencias.size() != 1 || !sentencias[0].devuelveFilas || !sentencias[0].condicion.isEmpty())
         return;
-    }
-    // the statement as received, for messages: an adaptation of a form holds
-    // the values of the text it was made from
-    const auto original = [&](const SentenciaTSQL& s) {
-        return a.parametrizada ? ReponeLiteralesTSQL(s, literales) : s.original;
-    };
+    const auto m = FormaActualizable().match(sentencias[0].sql);
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (!m.hasMatch() || m.captured(1).contains(from)) return;
+    QString tabla = m.captured(2);
+    if (tabla.startsWith(QLatin1Char('['))) tabla = tabla.mid(1, tabla.size() - 2);
+    const QString ref = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3);
+    if (!c.Esquema().ExisteTabla(tabla)) return;
+    tablaActualizable = tabla;
+    sqlLectura = QStringLiteral("SELECT %1.rowid, %2 FROM %3 %4").arg(ref, m.captured(1), m.captured(2), m.captured(3));
+    resultado->lecturaFila = sqlLectura + QStringLiteral(" WHERE %1.rowid = ?").arg(ref);
+    sqlLectura += QLatin1Char(' ') + m.captured(4);
+}
 
-    QString sqlLectura;
-    QString tablaActualizable;
+// Compiles the whole batch first: a statement that cannot be prepared stops
+// everything before anything runs. OtraRonda: a form SQLite cannot prepare,
+// to adapt again with its values written in.
+ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool primera) {
+    LecturaActualizable();
     QVector<Preparada>& lote = borrador.lote;
-    TextosLote textos(borrador.textos, a.parametrizada ? sql.size() : 0);
-    // A statement of a form that SQLite cannot prepare is adapted again from
-    // this text, values written in, so that the failure reads as it always
-    // has: at most a second round.
-    for (int ronda = 0;; ++ronda) {
-        // The result of an updatable open: one statement reading one table gets
-        // the rowid as a hidden first column.
-        sqlLectura.clear();
-        tablaActualizable.clear();
-        if (resultado) resultado->lecturaFila.clear();
-        if (resultado && actualizable && sentencias.size() == 1 && sentencias[0].devuelveFilas &&
-            sentencias[0].condicion.isEmpty()) {
-            const auto m = FormaActualizable().match(sentencias[0].sql);
-            static const QRegularExpression from(QStringLiteral("\\bFROM\\b"), QRegularExpression::CaseInsensitiveOption);
-            if (m.hasMatch() && !m.captured(1).contains(from)) {
-                QString tabla = m.captured(2);
-                if (tabla.startsWith(QLatin1Char('['))) tabla = tabla.mid(1, tabla.size() - 2);
-                const QString ref = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3);
-                if (Esquema().ExisteTabla(tabla)) {
-                    tablaActualizable = tabla;
-                    sqlLectura = QStringLiteral("SELECT %1.rowid, %2 FROM %3 %4")
-                                     .arg(ref, m.captured(1), m.captured(2), m.captured(3));
-                    resultado->lecturaFila = sqlLectura + QStringLiteral(" WHERE %1.rowid = ?").arg(ref);
-                    sqlLectura += QLatin1Char(' ') + m.captured(4);
-                }
+    const QVector<SentenciaTSQL>& sentencias = Sentencias();
+    lote.clear();
+    lote.reserve(sentencias.size());
+    const auto falla = [&](int codigo, const QString& error, const SentenciaTSQL& s) {
+        Falla(Mapea(codigo, error, Original(s), c.nombreBase_));
+        return Compilacion::Fallida;
+    };
+    for (const SentenciaTSQL& s : sentencias) {
+        Preparada& p = lote.emplace_back();
+        p.s = &s;
+        if (s.clase != SentenciaTSQL::Clase::Comun || (s.errorNativo != 0 && !s.errorSoloSiSeCumple)) continue;
+        QString error;
+        int codigo = 0;
+        // a statement that will raise its own deferred error is never run
+        const bool preparaEsta = s.errorNativo == 0;
+        if (preparaEsta && !sqlLectura.isEmpty()) {
+            p.preparado = c.Prepara(sqlLectura, &error, &codigo);
+            if (!p.preparado) {
+                // a view has no rowid: the result is then read-only
+                sqlLectura.clear();
+                tablaActualizable.clear();
+                resultado->lecturaFila.clear();
             }
         }
+        if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, borrador.literales, &p, c.db_, c.real_, *textos)) {
+            c.errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
+            return Compilacion::Fallida;
+        }
+        if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
+            p.preparado = c.Prepara(s.sql, &error, &codigo);
+        if (p.preparado) p.st = p.preparado->st;
+        if (!error.isEmpty() && !p.st && a.parametrizada && primera) return Compilacion::OtraRonda;
+        if (!p.st && !error.isEmpty()) return falla(codigo, error, s);
+        if (!s.condicion.isEmpty()) {
+            Preparado* cond = c.Prepara(s.condicion, &error, &codigo);
+            p.cond = cond ? cond->st : nullptr;
+            if (!p.cond) return falla(codigo, error, s);
+        }
+    }
+    return Compilacion::Lista;
+}
 
-        // compile the whole batch first: a statement that cannot be prepared
-        // stops everything before anything runs
-        lote.clear();
-        lote.reserve(sentencias.size());
-        bool otraRonda = false;
-        for (const SentenciaTSQL& s : sentencias) {
-            Preparada& p = lote.emplace_back();
-            p.s = &s;
-            if (s.clase == SentenciaTSQL::Clase::Comun && (s.errorNativo == 0 || s.errorSoloSiSeCumple)) {
-                QString error;
-                int codigo = 0;
-                // a statement that will raise its own deferred error is never run
-                const bool preparaEsta = s.errorNativo == 0;
-                if (preparaEsta && !sqlLectura.isEmpty()) {
-                    p.preparado = Prepara(sqlLectura, &error, &codigo);
-                    if (!p.preparado) {
-                        // a view has no rowid: the result is then read-only
-                        sqlLectura.clear();
-                        tablaActualizable.clear();
-                        resultado->lecturaFila.clear();
-                    }
-                }
-                if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, literales, &p, db_, real_, textos)) {
-                    errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
-                    return;
-                }
-                if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
-                    p.preparado = Prepara(s.sql, &error, &codigo);
-                if (p.preparado) p.st = p.preparado->st;
-                if (!error.isEmpty() && !p.st && a.parametrizada && ronda == 0) {
-                    otraRonda = true;
-                    break;
-                }
-                if (!p.st && !error.isEmpty()) {
-                    const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
-                    errores_.Agrega(e.nativo, e.descripcion);
-                    return;
-                }
-                if (!s.condicion.isEmpty()) {
-                    Preparado* c = Prepara(s.condicion, &error, &codigo);
-                    p.cond = c ? c->st : nullptr;
-                    if (!p.cond) {
-                        const ErrorMapeado e = Mapea(codigo, error, original(s), nombreBase_);
-                        errores_.Agrega(e.nativo, e.descripcion);
-                        return;
-                    }
-                }
-            }
-        }
-        if (!otraRonda) break;
-        formas_.Pon(forma, AdaptacionTSQL{});
-        a = AdaptaTSQL(sql, Esquema(), prefijoAdmin_);
-        adaptaciones_.Pon(sql, a);
-        if (a.errorNativo) {
-            errores_.Agrega(a.errorNativo, a.errorDescripcion);
-            return;
-        }
-    }
+// Runs a statement of SQLite's own for statement s (its errors are s's).
+bool ConexionSQLite::Ejecucion::Simple(const SentenciaTSQL& s, const char* texto) {
+    if (sqlite3_exec(c.db_, texto, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    Falla(Mapea(sqlite3_extended_errcode(c.db_), Utf8(sqlite3_errmsg(c.db_)), Original(s), c.nombreBase_,
+                c.ErrorSistema(), c.db_));
+    return false;
+}
 
-    bool capturado = false;
-    bool huboDDL = false;
-    for (const Preparada& p : lote) {
-        const SentenciaTSQL& s = *p.s;
-        bool seguir = true;
-        auto simple = [&](const char* texto) -> bool {
-            const int rc = sqlite3_exec(db_, texto, nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK) return true;
-            const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema(), db_);
-            errores_.Agrega(e.nativo, e.descripcion);
-            return false;
-        };
-        switch (s.clase) {
-        case SentenciaTSQL::Clase::BeginTran:
-            // SQL Server's BEGIN never waits for a lock: the write lock is taken
-            // before the transaction's first statement runs
-            if (nivelTran_ == 0) {
-                if (!ArchivoIntacto()) {
-                    seguir = false;
-                    break;
-                }
-                bloqueoPendiente_ = true;
-                puntos_.clear();
-                nombreTran_ = s.nombre;
-            }
-            ++nivelTran_;
-            break;
-        case SentenciaTSQL::Clase::CommitTran:
-            if (nivelTran_ == 0) {
-                errores_.Agrega(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            } else if (nivelTran_ == 1) {
-                if (!bloqueoPendiente_ && !ArchivoIntacto()) {
-                    // the work went into a file nobody will open again: undone
-                    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                    FinTransaccion();
-                    seguir = false;
-                } else if (bloqueoPendiente_ || simple("COMMIT")) {
-                    FinTransaccion();
-                } else {
-                    // a COMMIT that fails (a full disk) stores nothing: the
-                    // transaction ends rolled back, never left open
-                    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                    FinTransaccion();
-                    seguir = false;
-                }
-            } else {
-                --nivelTran_;
-            }
-            break;
-        case SentenciaTSQL::Clase::RollbackTran:
-            if (nivelTran_ == 0) {
-                errores_.Agrega(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
-            } else if (!s.nombre.isEmpty() && puntos_.contains(s.nombre) && s.nombre != nombreTran_) {
-                // to a savepoint: the transaction and its count stay
-                const QByteArray t = QStringLiteral("ROLLBACK TO \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
-                seguir = simple(t.constData());
-                puntos_.resize(puntos_.lastIndexOf(s.nombre) + 1);
-            } else if (!s.nombre.isEmpty() && s.nombre != nombreTran_) {
-                errores_.Agrega(6401, QStringLiteral("Cannot roll back %1. No transaction or savepoint of that name was found.").arg(s.nombre));
-                seguir = false;
-            } else {
-                if (!bloqueoPendiente_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                FinTransaccion();
-            }
-            break;
-        case SentenciaTSQL::Clase::SaveTran: {
-            if (nivelTran_ == 0) {
-                errores_.Agrega(628, QStringLiteral("Cannot issue SAVE TRANSACTION when there is no active transaction."));
-                seguir = false;
-                break;
-            }
-            if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
-                seguir = false;
-                break;
-            }
-            const QByteArray t = QStringLiteral("SAVEPOINT \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
-            seguir = simple(t.constData());
-            if (seguir) puntos_ << s.nombre;
-            break;
-        }
-        case SentenciaTSQL::Clase::Comun: {
-            if (s.errorNativo && !s.errorSoloSiSeCumple) {
-                errores_.Agrega(s.errorNativo, s.errorDescripcion);
-                seguir = false;
-                break;
-            }
-            if (p.cond) {
-                if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
-                    seguir = false;
-                    break;
-                }
-                int rc = sqlite3_step(p.cond);
-                const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
-                if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema(), db_);
-                    sqlite3_reset(p.cond);
-                    errores_.Agrega(e.nativo, e.descripcion);
-                    if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
-                    seguir = e.terminaSentencia;
-                    break;
-                }
-                sqlite3_reset(p.cond);
-                if (existe == s.condicionNegada) break;
-            }
-            if (s.errorNativo) {
-                errores_.Agrega(s.errorNativo, s.errorDescripcion);
-                seguir = false;
-                break;
-            }
-            if (!p.st) break;
-            if (p.error) {
-                errores_.Agrega(p.error, p.descripcion);
-                seguir = false;
-                break;
-            }
-            if (bloqueoPendiente_ && !TomaBloqueo(original(s))) {
-                seguir = false;
-                break;
-            }
-            // a write outside a transaction is a transaction of its own
-            if (nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !ArchivoIntacto()) {
-                seguir = false;
-                break;
-            }
-            if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos, textos);
-            if (!sqlite3_stmt_readonly(p.st)) escribio_ = true;
-            const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
-            const int desde = sqlLectura.isEmpty() ? 0 : 1;
-            const ColumnasSentencia* columnas = nullptr;
-            if (recoge) {
-                capturado = true;
-                columnas = &Columnas(*p.preparado, desde);
-                resultado->columnas = columnas->nombres;
-                resultado->indice = columnas->indice;
-                if (!tablaActualizable.isEmpty()) {
-                    resultado->actualizable = true;
-                    resultado->tabla = tablaActualizable;
-                }
-            }
-            int rc;
-            std::shared_ptr<FilasSQLite> crudas;
-            if (recoge) crudas = std::make_shared<FilasSQLite>(columnas->clases, desde);
-            while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
-                if (!recoge) continue;
-                crudas->Agrega(p.st, sqlite3_column_count(p.st));
-                resultado->filas.emplace_back();  // read from crudas
-                if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
-            }
-            if (recoge && !resultado->filas.isEmpty()) resultado->crudas = std::move(crudas);
-            if (rc != SQLITE_DONE) {
-                const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), original(s), nombreBase_, ErrorSistema(), db_);
-                sqlite3_reset(p.st);
-                if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
-                if (recoge) {
-                    resultado->filas.clear();
-                    resultado->idFilas.clear();
-                    resultado->crudas.reset();
-                }
-                errores_.Agrega(e.nativo, e.descripcion);
-                if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
-                seguir = e.terminaSentencia;
-            } else {
-                sqlite3_reset(p.st);
-                if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
-            }
-            if (CambiaEsquema(s.sql)) huboDDL = true;
-            break;
-        }
-        }
-        // SQLite may end a transaction by itself (I/O errors, full disk)
-        if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
-        if (!seguir) break;
+// Each statement kind run in its turn: false when the batch stops there.
+
+bool ConexionSQLite::Ejecucion::CorreBegin(const SentenciaTSQL& s) {
+    // SQL Server's BEGIN never waits for a lock: the write lock is taken
+    // before the transaction's first statement runs
+    if (c.nivelTran_ == 0) {
+        if (!c.ArchivoIntacto()) return false;
+        c.bloqueoPendiente_ = true;
+        c.puntos_.clear();
+        c.nombreTran_ = s.nombre;
     }
-    if (huboDDL) {
-        esquemaLeido_ = false;
-        LimpiaCache();
+    ++c.nivelTran_;
+    return true;
+}
+
+bool ConexionSQLite::Ejecucion::CorreCommit(const SentenciaTSQL& s) {
+    if (c.nivelTran_ == 0) {
+        c.errores_.Agrega(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+        return true;
     }
-    if (escribio_ && nivelTran_ == 0) Sella();
+    if (c.nivelTran_ > 1) {
+        --c.nivelTran_;
+        return true;
+    }
+    if (!c.bloqueoPendiente_ && !c.ArchivoIntacto()) {
+        // the work went into a file nobody will open again: undone
+        sqlite3_exec(c.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        c.FinTransaccion();
+        return false;
+    }
+    if (c.bloqueoPendiente_ || Simple(s, "COMMIT")) {
+        c.FinTransaccion();
+        return true;
+    }
+    // a COMMIT that fails (a full disk) stores nothing: the transaction
+    // ends rolled back, never left open
+    if (!sqlite3_get_autocommit(c.db_)) sqlite3_exec(c.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    c.FinTransaccion();
+    return false;
+}
+
+bool ConexionSQLite::Ejecucion::CorreRollback(const SentenciaTSQL& s) {
+    if (c.nivelTran_ == 0) {
+        c.errores_.Agrega(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+        return true;
+    }
+    if (!s.nombre.isEmpty() && c.puntos_.contains(s.nombre) && s.nombre != c.nombreTran_) {
+        // to a savepoint: the transaction and its count stay
+        const QByteArray t =
+            QStringLiteral("ROLLBACK TO \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
+        const bool hecho = Simple(s, t.constData());
+        c.puntos_.resize(c.puntos_.lastIndexOf(s.nombre) + 1);
+        return hecho;
+    }
+    if (!s.nombre.isEmpty() && s.nombre != c.nombreTran_) {
+        c.errores_.Agrega(6401,
+                          QStringLiteral("Cannot roll back %1. No transaction or savepoint of that name was found.").arg(s.nombre));
+        return false;
+    }
+    if (!c.bloqueoPendiente_) sqlite3_exec(c.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    c.FinTransaccion();
+    return true;
+}
+
+bool ConexionSQLite::Ejecucion::CorreSave(const SentenciaTSQL& s) {
+    if (c.nivelTran_ == 0) {
+        c.errores_.Agrega(628, QStringLiteral("Cannot issue SAVE TRANSACTION when there is no active transaction."));
+        return false;
+    }
+    if (c.bloqueoPendiente_ && !c.TomaBloqueo(Original(s))) return false;
+    const QByteArray t =
+        QStringLiteral("SAVEPOINT \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
+    if (!Simple(s, t.constData())) return false;
+    c.puntos_ << s.nombre;
+    return true;
+}
+
+bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
+    const SentenciaTSQL& s = *p.s;
+    if (s.errorNativo && !s.errorSoloSiSeCumple) {
+        c.errores_.Agrega(s.errorNativo, s.errorDescripcion);
+        return false;
+    }
+    // A failure of the statement: the batch goes on only past a statement
+    // that SQL Server terminates alone (3621).
+    const auto falla = [&](sqlite3_stmt* st) {
+        const ErrorMapeado e = Mapea(sqlite3_extended_errcode(c.db_), Utf8(sqlite3_errmsg(c.db_)), Original(s),
+                                     c.nombreBase_, c.ErrorSistema(), c.db_);
+        sqlite3_reset(st);
+        if (st == p.st && !p.vinculos.isEmpty()) sqlite3_clear_bindings(st);
+        Falla(e);
+        if (e.terminaSentencia) c.errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
+        return e.terminaSentencia;
+    };
+    if (p.cond) {
+        if (c.bloqueoPendiente_ && !c.TomaBloqueo(Original(s))) return false;
+        const int rc = sqlite3_step(p.cond);
+        const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return falla(p.cond);
+        sqlite3_reset(p.cond);
+        if (existe == s.condicionNegada) return true;
+    }
+    if (s.errorNativo) {
+        c.errores_.Agrega(s.errorNativo, s.errorDescripcion);
+        return false;
+    }
+    if (!p.st) return true;
+    if (p.error) {
+        c.errores_.Agrega(p.error, p.descripcion);
+        return false;
+    }
+    if (c.bloqueoPendiente_ && !c.TomaBloqueo(Original(s))) return false;
+    // a write outside a transaction is a transaction of its own
+    if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
+    if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos, *textos);
+    if (!sqlite3_stmt_readonly(p.st)) c.escribio_ = true;
+    const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
+    const int desde = sqlLectura.isEmpty() ? 0 : 1;
+    std::shared_ptr<FilasSQLite> crudas;
+    if (recoge) {
+        capturado = true;
+        const ColumnasSentencia& columnas = Columnas(*p.preparado, desde);
+        resultado->columnas = columnas.nombres;
+        resultado->indice = columnas.indice;
+        if (!tablaActualizable.isEmpty()) {
+            resultado->actualizable = true;
+            resultado->tabla = tablaActualizable;
+        }
+        crudas = std::make_shared<FilasSQLite>(columnas.clases, desde);
+    }
+    int rc;
+    while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
+        if (!recoge) continue;
+        crudas->Agrega(p.st, sqlite3_column_count(p.st));
+        resultado->filas.emplace_back();  // read from crudas
+        if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
+    }
+    if (recoge && !resultado->filas.isEmpty()) resultado->crudas = std::move(crudas);
+    if (CambiaEsquema(s.sql)) huboDDL = true;
+    if (rc != SQLITE_DONE) {
+        if (recoge) {
+            resultado->filas.clear();
+            resultado->idFilas.clear();
+            resultado->crudas.reset();
+        }
+        return falla(p.st);
+    }
+    sqlite3_reset(p.st);
+    if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
+    return true;
 }
 
 void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& asignaciones) {

@@ -5,9 +5,12 @@
 // database with 1,000 (or INSUMOS) seeded articles and N stored requisition
 // lines and N/4 vouchers; then runs the statements of that load (recorded in
 // a run of their own) on plain SQLite over an identical database, each
-// statement shape prepared once. The best of RONDAS rounds (5) on each side.
+// statement shape prepared once. The best of RONDAS rounds (5) on each side,
+// the sides in turn. The program reads ahead on a second core, the floor on
+// one: `ratio_un_nucleo:` is the program held to one core over the floor.
 // With --ventana the window is shown on the current display (run it under
-// xvfb-run) and `ventana:` is the shown time over the time without a window.
+// xvfb-run) and `ventana:` is the shown time over the time without a window
+// (the same load in a process of its own, its rounds in turn with these).
 #include "../comun/BancoVentana.h"
 #include "platform/Regional.h"
 #include "platform/MemoriaProceso.h"
@@ -103,28 +106,23 @@ int main(int argc, char** argv) {
     limpia();
     const QStringList textos = GrabaTextos([&] { carga.CargaOrdenTrabajo(kOrden); });
 
-    // Without a window, in a process of its own, both before the shown
-    // rounds and after them (the best of the two): a slow spell of the
-    // machine then falls on both sides, not on one.
-    double sinVentana = vista ? ProgramaMsSinVentana(argc, argv) : 0;
-    double tObjeto = 1e9, tPlano = 1e9;
+    // One round of the program: its time in seconds, negative when it failed.
     long lineas = 0, muestras = 0, avisosRonda = 0;
     QElapsedTimer t;
-    for (int ronda = 0; ronda < rondas; ++ronda) {
+    const auto ronda = [&]() -> double {
         limpia();
         t.start();
         carga.CargaOrdenTrabajo(kOrden);
         if (vista) QCoreApplication::processEvents();
-        tObjeto = std::min(tObjeto, t.nsecsElapsed() / 1e9);
+        const double s = t.nsecsElapsed() / 1e9;
         lineas = long(carga.LineasCargadas());
         muestras = cartel.muestras;
         avisosRonda = avisos;
-        if (lineas < insumos) {
-            std::fprintf(stderr, "bench-carga-ot: se cargaron %ld renglones de %d insumos\n", lineas, insumos);
-            return 1;
-        }
-    }
-    EstableceCartel(nullptr);
+        if (lineas >= insumos) return s;
+        std::fprintf(stderr, "bench-carga-ot: se cargaron %ld renglones de %d insumos\n", lineas, insumos);
+        return -1;
+    };
+    if (args.aPedido) return RondasAPedido([&] { return std::max(0.0, ronda() * 1e3); });
 
     QString error;
     auto cn = ConexionSQLite::Abre(a2, &error);
@@ -134,8 +132,41 @@ int main(int argc, char** argv) {
     }
     ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
     long lecturas = 0;
-    tPlano = MejorRondaPlano(plano, rondas, lecturas);
-    if (tPlano < 0) return 1;
+    RondasPlano piso(plano, lecturas);
+    // With a window, the same load without one, in a process of its own.
+    std::unique_ptr<RondasSinVentana> sinVentana;
+    if (vista) {
+        sinVentana = std::make_unique<RondasSinVentana>();
+        if (!sinVentana->Inicia(argc, argv)) {
+            std::fprintf(stderr, "bench-carga-ot: la carga sin ventana no arrancó\n");
+            return 1;
+        }
+    }
+
+    // The sides take turns in every round, so that a slow spell of the
+    // machine falls on all of them: the program; the program on one core
+    // (its reading ahead takes a second core, the floor reads everything on
+    // one thread); the floor; with a window, the load without one.
+    double tObjeto = 1e9, tUnNucleo = 1e9, msSinVentana = 1e12;
+    for (int r = 0; r < rondas; ++r) {
+        const double s = ronda();
+        double u = -1;
+        EnUnNucleo([&] { u = ronda(); });
+        if (s < 0 || u < 0 || !piso.Ronda()) return 1;
+        tObjeto = std::min(tObjeto, s);
+        tUnNucleo = std::min(tUnNucleo, u);
+        if (sinVentana) {
+            const double ms = sinVentana->Ronda();
+            if (ms <= 0) {
+                std::fprintf(stderr, "bench-carga-ot: la carga sin ventana falló\n");
+                return 1;
+            }
+            msSinVentana = std::min(msSinVentana, ms);
+        }
+    }
+    EstableceCartel(nullptr);
+    piso.Informa();
+    const double tPlano = piso.Mejor();
 
     std::printf("insumos: %d  renglones cargados: %ld  rondas: %d  historia: %d  sentencias por carga: %d (%d formas)\n",
                 insumos, lineas, rondas, args.historia, plano.Sentencias(), plano.Formas());
@@ -143,14 +174,11 @@ int main(int argc, char** argv) {
                 vista ? "ventana a la vista" : "ventana sin mostrar", tPlano * 1e3 / lineas);
     std::printf("cartel: %.2f actualizaciones por renglón; avisos de la grilla: %ld en la carga\n",
                 double(muestras) / lineas, avisosRonda);
-    QByteArray ventana;
-    if (vista) {
-        const double despues = ProgramaMsSinVentana(argc, argv);
-        if (despues > 0 && (sinVentana <= 0 || despues < sinVentana)) sinVentana = despues;
-        ventana = QByteArray("ventana: ") + QByteArray::number(sinVentana > 0 ? tObjeto * 1e3 / sinVentana : 0.0, 'f', 2);
-        std::printf("sin ventana: %.1f ms\n", sinVentana);
-    }
-    InformaBanco(dir, tObjeto, tPlano, vista ? ventana.constData() : nullptr);
+    if (vista) std::printf("sin ventana: %.1f ms\n", msSinVentana);
+    QByteArray antes = "un_nucleo_ms: " + QByteArray::number(tUnNucleo * 1e3, 'f', 1) + "\nratio_un_nucleo: " +
+                       QByteArray::number(tPlano > 0 ? tUnNucleo / tPlano : 0.0, 'f', 2);
+    if (vista) antes += "\nventana: " + QByteArray::number(tObjeto * 1e3 / msSinVentana, 'f', 2);
+    InformaBanco(dir, tObjeto, tPlano, antes);
     vista.reset();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sched.h>
 #include <sqlite3.h>
 
 // ---- the folder ----------------------------------------------------------------
@@ -51,6 +52,7 @@ struct ArgumentosBanco {
     QVector<int> numeros;  // the positional arguments
     int historia = 0;      // --historia N
     bool ventana = false;  // --ventana
+    bool aPedido = false;  // --a-pedido: rounds when asked (RondasSinVentana)
     int Numero(int i, int siNo) const { return i < numeros.size() && numeros[i] > 0 ? numeros[i] : siNo; }
 };
 
@@ -61,6 +63,7 @@ inline ArgumentosBanco LeeArgumentos(int argc, char** argv) {
         if (s == "--historia" && i + 1 < argc) a.historia = std::max(0, std::atoi(argv[++i]));
         else if (s.startsWith("--historia=")) a.historia = std::max(0, s.mid(11).toInt());
         else if (s == "--ventana") a.ventana = true;
+        else if (s == "--a-pedido") a.aPedido = true;
         else a.numeros << std::atoi(argv[i]);
     }
     return a;
@@ -237,6 +240,11 @@ inline bool RestauraBase(sqlite3* db, const QString& origen) {
     // automatic checkpoint), a cost that grows with the history and that a
     // database in use, checkpointed as it goes, never pays for one posting.
     if (rc == SQLITE_DONE) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // The copy also made the connection forget the schema, which its next
+    // statement reads again (0.8 ms on this schema): read here, outside the
+    // clock, on both sides alike. Else the window's own preparation read it
+    // on the program's side, while the floor read it inside its round.
+    if (rc == SQLITE_DONE) sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_DONE) std::fprintf(stderr, "restaura: %s\n", sqlite3_errmsg(db));
     return rc == SQLITE_DONE;
 }
@@ -679,36 +687,84 @@ private:
     QStringList puntos_;
 };
 
-// The floor's best round, in seconds (negative when a round failed). With
-// `base`, each round first restores the database from that file, outside
-// the clock.
+// The floor's rounds one at a time, so that they can take turns with the
+// program's (a slow spell of the machine then falls on both sides): each
+// `Ronda` runs one counted round and keeps the best. With `db` and `base`,
+// each round first restores the database from that file, outside the clock.
+class RondasPlano {
+public:
+    RondasPlano(ReplayPlano& plano, long& lecturas, sqlite3* db = nullptr, const QString& base = {})
+        : plano_(plano), lecturas_(lecturas), db_(db), base_(base) {}
+
+    // False (with a message) when the round failed. A round in which the
+    // floor wrote in the constants of shapes SQLite prepared again at every
+    // binding is run again: its time is not the floor's.
+    bool Ronda() {
+        for (int intento = 0; intento < 4; ++intento) {
+            if (db_ && !RestauraBase(db_, base_)) return false;
+            t_.start();
+            if (!plano_.Corre(lecturas_)) return false;
+            const double s = t_.nsecsElapsed() / 1e9;
+            if (plano_.FijaConstantesRepreparadas()) continue;
+            mejor_ = std::min(mejor_, s);
+            break;
+        }
+        return true;
+    }
+    // The best round, in seconds.
+    double Mejor() const { return mejor_; }
+    // Says how many shapes have their constants written in, when any.
+    void Informa() const {
+        if (plano_.FormasConConstantes())
+            std::printf("piso: %d formas con sus valores fijos escritos (SQLite las preparaba de nuevo al ligarlos)\n",
+                        plano_.FormasConConstantes());
+    }
+
+private:
+    ReplayPlano& plano_;
+    long& lecturas_;  // every value read, so that no reading is left out
+    sqlite3* db_;
+    QString base_;
+    double mejor_ = 1e9;
+    QElapsedTimer t_;
+};
+
+// The floor's best of `rondas` rounds, in seconds (negative when a round
+// failed), for a benchmark that runs the floor after the program.
 inline double MejorRondaPlano(ReplayPlano& plano, int rondas, long& lecturas, sqlite3* db = nullptr,
                               const QString& base = {}) {
-    double mejor = 1e9;
-    QElapsedTimer t;
-    for (int ronda = 0, contadas = 0; contadas < rondas && ronda < 2 * rondas + 2; ++ronda) {
-        if (db && !RestauraBase(db, base)) return -1;
-        t.start();
-        if (!plano.Corre(lecturas)) return -1;
-        const double s = t.nsecsElapsed() / 1e9;
-        if (plano.FijaConstantesRepreparadas()) continue;
-        mejor = std::min(mejor, s);
-        ++contadas;
-    }
-    if (plano.FormasConConstantes())
-        std::printf("piso: %d formas con sus valores fijos escritos (SQLite las preparaba de nuevo al ligarlos)\n",
-                    plano.FormasConConstantes());
-    return mejor;
+    RondasPlano piso(plano, lecturas, db, base);
+    for (int ronda = 0; ronda < rondas; ++ronda)
+        if (!piso.Ronda()) return -1;
+    piso.Informa();
+    return piso.Mejor();
+}
+
+// ---- one core ------------------------------------------------------------------
+
+// Runs `trabajo` with this thread, and every thread it starts meanwhile, on
+// the one core it is on: the program without a second core for the reading
+// ahead, where the floor reads everything on one thread anyway.
+template <class Trabajo>
+void EnUnNucleo(Trabajo trabajo) {
+    cpu_set_t antes, uno;
+    const bool fijado = sched_getaffinity(0, sizeof antes, &antes) == 0;
+    CPU_ZERO(&uno);
+    CPU_SET(std::max(0, sched_getcpu()), &uno);
+    if (fijado) sched_setaffinity(0, sizeof uno, &uno);
+    trabajo();
+    if (fijado) sched_setaffinity(0, sizeof antes, &antes);
 }
 
 // ---- the figures -------------------------------------------------------------------
 
 // The closing lines every benchmark prints: where the files were, the
 // program's best round, the floor's, and last the ratio.
-inline void InformaBanco(const CarpetaBanco& c, double segPrograma, double segPlano, const char* antesDelRatio = nullptr) {
+// `antesDelRatio` lines go just before it.
+inline void InformaBanco(const CarpetaBanco& c, double segPrograma, double segPlano, const QByteArray& antesDelRatio = {}) {
     std::printf("bases en: %s\n", c.donde.toUtf8().constData());
     std::printf("programa_ms: %.1f\n", segPrograma * 1e3);
     std::printf("plano_ms: %.1f\n", segPlano * 1e3);
-    if (antesDelRatio) std::printf("%s\n", antesDelRatio);
+    if (!antesDelRatio.isEmpty()) std::printf("%s\n", antesDelRatio.constData());
     std::printf("ratio: %.2f\n", segPlano > 0 ? segPrograma / segPlano : 0.0);
 }

@@ -43,17 +43,58 @@ inline void MuestraVentanaDeBanco(FrmBrisomarVista& vista) {
     QCoreApplication::processEvents();
 }
 
-// The same benchmark without a window, in a process of its own: its
-// programa_ms figure, 0 when it failed.
-inline double ProgramaMsSinVentana(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) != "--ventana") args << QString::fromLocal8Bit(argv[i]);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QString::fromLocal8Bit(argv[0]), args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) return 0;
-    for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
-        if (l.startsWith("programa_ms:")) return l.mid(12).trimmed().toDouble();
+// The same benchmark without a window, in a process of its own that runs
+// one round of the program each time it is asked (`--a-pedido`: it answers
+// "listo" once set up, then "ms: X" for every line "ronda" it reads). The
+// shown rounds and these take turns, so that a slow spell of the machine
+// falls on both sides.
+class RondasSinVentana {
+public:
+    // False when the process did not get ready.
+    bool Inicia(int argc, char** argv) {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            if (QByteArray(argv[i]) != "--ventana") args << QString::fromLocal8Bit(argv[i]);
+        args << QStringLiteral("--a-pedido");
+        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p_.start(QString::fromLocal8Bit(argv[0]), args);
+        for (QByteArray l = Linea(); !l.isNull(); l = Linea())
+            if (l == "listo") return true;
+        return false;
+    }
+    // One round's time in ms, 0 when it failed.
+    double Ronda() {
+        p_.write("ronda\n");
+        p_.waitForBytesWritten(-1);
+        const QByteArray l = Linea();
+        return l.startsWith("ms:") ? l.mid(3).trimmed().toDouble() : 0;
+    }
+    ~RondasSinVentana() {
+        p_.closeWriteChannel();
+        if (!p_.waitForFinished(30000)) p_.kill();
+    }
+
+private:
+    QByteArray Linea() {
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(-1)) return QByteArray();  // null: the process ended
+        const QByteArray l = p_.readLine().trimmed();
+        return l.isNull() ? QByteArray("") : l;
+    }
+    QProcess p_;
+};
+
+// The side of `RondasSinVentana` in the process it started: `ronda` runs one
+// round and gives its time in ms (0 when it failed). Returns at the end of
+// the input.
+template <class Ronda>
+int RondasAPedido(Ronda ronda) {
+    std::printf("listo\n");
+    std::fflush(stdout);
+    char linea[64];
+    while (std::fgets(linea, sizeof linea, stdin)) {
+        std::printf("ms: %.3f\n", ronda());
+        std::fflush(stdout);
+    }
     return 0;
 }

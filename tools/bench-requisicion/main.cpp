@@ -111,7 +111,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    double tObjeto = 1e9, tPlano = 1e9;
+    QString error;
+    auto cn = ConexionSQLite::Abre(a2, &error);
+    if (!cn) {
+        std::fprintf(stderr, "bench-requisicion: %s\n", qPrintable(error));
+        return 2;
+    }
+    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
+    long lecturas = 0;
+    RondasPlano piso(plano, lecturas, cn->Manejador(), base);
+
+    // The program's rounds and the floor's in turn, so that a slow spell of
+    // the machine falls on both sides.
+    double tObjeto = 1e9;
     QElapsedTimer t;
     for (int ronda = 0; ronda < rondas; ++ronda) {
         if (!prepara()) return 2;
@@ -122,18 +134,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench-requisicion: la grabación o la recarga falló (%ld de %d renglones)\n", leidas, lineas);
             return 1;
         }
+        if (!piso.Ronda()) return 1;
     }
-
-    QString error;
-    auto cn = ConexionSQLite::Abre(a2, &error);
-    if (!cn) {
-        std::fprintf(stderr, "bench-requisicion: %s\n", qPrintable(error));
-        return 2;
-    }
-    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
-    long lecturas = 0;
-    tPlano = MejorRondaPlano(plano, rondas, lecturas, cn->Manejador(), base);
-    if (tPlano < 0) return 1;
+    piso.Informa();
+    const double tPlano = piso.Mejor();
 
     std::printf("renglones: %d  rondas: %d  historia: %d  sentencias por ronda: %d (%d formas)\n", lineas, rondas,
                 args.historia, plano.Sentencias(), plano.Formas());

@@ -71,7 +71,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-stock: el posteo falló\n");
         return 1;
     }
-    double tObjeto = 1e9, tPlano = 1e9;
+    QString error;
+    auto cn = ConexionSQLite::Abre(a2, &error);
+    if (!cn) return 2;
+    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
+    long lecturas = 0;
+    RondasPlano piso(plano, lecturas, cn->Manejador(), base);
+
+    // The program's rounds and the floor's in turn, so that a slow spell of
+    // the machine falls on both sides.
+    double tObjeto = 1e9;
     QElapsedTimer t;
     for (int ronda = 0; ronda < rondas; ++ronda) {
         if (!RestauraBase(ManejadorSesion(), base)) return 2;
@@ -82,15 +91,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench-stock: el posteo falló\n");
             return 1;
         }
+        if (!piso.Ronda()) return 1;
     }
-
-    QString error;
-    auto cn = ConexionSQLite::Abre(a2, &error);
-    if (!cn) return 2;
-    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
-    long lecturas = 0;
-    tPlano = MejorRondaPlano(plano, rondas, lecturas, cn->Manejador(), base);
-    if (tPlano < 0) return 1;
+    piso.Informa();
+    const double tPlano = piso.Mejor();
 
     std::printf("lineas: %d  rondas: %d  historia: %d  sentencias: %d (%d formas, %.2f por linea)\n", lineas, rondas,
                 args.historia, plano.Sentencias(), plano.Formas(), double(plano.Sentencias()) / lineas);

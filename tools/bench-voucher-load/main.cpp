@@ -96,6 +96,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("BENCH_MUESTRA"))
         for (int i = 0; i < qMin(40, int(textos.size())); ++i) std::fprintf(stderr, "%s\n", textos[i].left(200).toUtf8().constData());
 
+    // the same statements through plain SQLite, on a connection of its own
+    auto cn = ConexionSQLite::Abre(archivo, &error);
+    if (!cn) return 2;
+    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
+    long lecturas = 0;
+    RondasPlano piso(plano, lecturas);
+
+    // The program's rounds and the floor's in turn, so that a slow spell of
+    // the machine falls on both sides.
     double tCarga = 1e9;
     int cargadas = 0;
     QElapsedTimer t;
@@ -106,19 +115,14 @@ int main(int argc, char** argv) {
         tCarga = std::min(tCarga, t.nsecsElapsed() / 1e9);
         cargadas = 0;
         for (int f = 1; f < g2.Rows(); ++f) cargadas += !g2.TextMatrix(f, 0).isEmpty();
+        if (!piso.Ronda()) return 1;
     }
     if (cargadas < lineas) {
         std::fprintf(stderr, "bench-voucher-load: se cargaron %d de %d líneas\n", cargadas, lineas);
         return 1;
     }
-
-    // the same statements through plain SQLite, on a connection of its own
-    auto cn = ConexionSQLite::Abre(archivo, &error);
-    if (!cn) return 2;
-    ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
-    long lecturas = 0;
-    const double tPlano = MejorRondaPlano(plano, rondas, lecturas);
-    if (tPlano < 0) return 1;
+    piso.Informa();
+    const double tPlano = piso.Mejor();
 
     std::printf("lineas: %d  cargadas: %d  rondas: %d  historia: %d\n", lineas, cargadas, rondas, args.historia);
     std::printf("carga: %.3f ms por linea; sentencias: %d (%d formas, %.2f por linea)\n", tCarga / lineas * 1000,

@@ -729,17 +729,6 @@ private:
     QElapsedTimer t_;
 };
 
-// The floor's best of `rondas` rounds, in seconds (negative when a round
-// failed), for a benchmark that runs the floor after the program.
-inline double MejorRondaPlano(ReplayPlano& plano, int rondas, long& lecturas, sqlite3* db = nullptr,
-                              const QString& base = {}) {
-    RondasPlano piso(plano, lecturas, db, base);
-    for (int ronda = 0; ronda < rondas; ++ronda)
-        if (!piso.Ronda()) return -1;
-    piso.Informa();
-    return piso.Mejor();
-}
-
 // ---- one core ------------------------------------------------------------------
 
 // Runs `trabajo` with this thread, and every thread it starts meanwhile, on

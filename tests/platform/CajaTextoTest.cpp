@@ -7,7 +7,7 @@
 namespace {
 // A full date box on screen, filtered by the window's key filter: whatever
 // the clerk selects, the field knows it, and typing replaces the selection.
-TEST(CajaTexto, TypingOverASelectionOfAFullBoxReplacesIt) {
+TEST(CajaTexto, EscribirSobreUnaSeleccionDeUnaCajaLlenaLaReemplaza) {
     AppDePrueba();
     struct Caso {
         const char* como;

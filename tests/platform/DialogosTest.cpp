@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 // First in the file: no test before it has started the window system.
-TEST(SinPantalla, ADialogCountsAsClosedByItsCloseBox) {
+TEST(SinPantalla, UnDialogoCuentaComoCerradoPorSuCajaDeCierre) {
     ASSERT_EQ(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
     DialogoFecha d;
     d.Elegida = true;
@@ -32,7 +32,7 @@ struct Fechas : ::testing::Test {
 };
 }
 
-TEST_F(Fechas, ScriptedPickerWritesTheChosenDateInTheShortFormat) {
+TEST_F(Fechas, ElSelectorGuionadoEscribeLaFechaElegidaEnFormatoCorto) {
     AnfitrionGuionado anfitrion;
     QDate mostrada;
     anfitrion.Espera(QStringLiteral("PideFecha"), [&](DialogoModal& d) {
@@ -47,7 +47,7 @@ TEST_F(Fechas, ScriptedPickerWritesTheChosenDateInTheShortFormat) {
     EXPECT_EQ(anfitrion.Pendientes(), 0);
 }
 
-TEST_F(Fechas, ClosingWithoutAChoiceLeavesTheTextEmpty) {
+TEST_F(Fechas, CerrarSinElegirDejaElTextoVacio) {
     AnfitrionGuionado anfitrion;
     anfitrion.Espera(QStringLiteral("PideFecha"), [](DialogoModal& d) {
         auto& f = dynamic_cast<DialogoFecha&>(d);
@@ -59,7 +59,7 @@ TEST_F(Fechas, ClosingWithoutAChoiceLeavesTheTextEmpty) {
     EXPECT_EQ(fecha, QString());
 }
 
-TEST(AnfitrionDialogos, AnUnexpectedDialogIsReportedAndCountsAsClosed) {
+TEST(AnfitrionDialogos, UnDialogoInesperadoSeAvisaYCuentaComoCerrado) {
     AnfitrionGuionado anfitrion;
     QStringList fallas;
     anfitrion.AlFallar = [&](const QString& f) { fallas << f; };
@@ -71,7 +71,7 @@ TEST(AnfitrionDialogos, AnUnexpectedDialogIsReportedAndCountsAsClosed) {
     EXPECT_EQ(d.NombreArchivo, QString());
 }
 
-TEST_F(Fechas, TheRealPickerRunsModallyAndReturnsTheActivatedDate) {
+TEST_F(Fechas, ElSelectorRealEsModalYDevuelveLaFechaActivada) {
     AppDePrueba();
     CuandoAparezca([] {
         auto* dlg = VentanaVisible<QDialog>();
@@ -86,14 +86,14 @@ TEST_F(Fechas, TheRealPickerRunsModallyAndReturnsTheActivatedDate) {
     EXPECT_EQ(fecha, QStringLiteral("20/03/2024"));
 }
 
-TEST(DialogoArchivos, FiltersBecomeQtNameFilters) {
+TEST(DialogoArchivos, LosFiltrosSeVuelvenFiltrosDeNombreDeQt) {
     EXPECT_EQ(DialogoArchivos::FiltrosQt(QStringLiteral("Archivos de Texto|*.Txt;")),
               QStringList({"Archivos de Texto (*.Txt)"}));
     EXPECT_EQ(DialogoArchivos::FiltrosQt(QStringLiteral("Texto|*.txt;*.csv|Todos|*.*")),
               QStringList({"Texto (*.txt *.csv)", "Todos (*.*)"}));
 }
 
-TEST(CursorEspera, CallsNest) {
+TEST(CursorEspera, LasLlamadasSeAnidan) {
     CursorEspera(1);
     CursorEspera(1);
     CursorEspera(0);

@@ -33,7 +33,7 @@ struct Editor : ::testing::Test {
 };
 }
 
-TEST_F(Editor, APrintableKeyReplacesTheCellAndControlKeysEditIt) {
+TEST_F(Editor, UnaTeclaImprimibleReemplazaLaCeldaYLasDeControlLaEditan) {
     g.SetText(QStringLiteral("viejo"));
     e.Abre('a');
     EXPECT_TRUE(caja.Visible());
@@ -48,7 +48,7 @@ TEST_F(Editor, APrintableKeyReplacesTheCellAndControlKeysEditIt) {
     }
 }
 
-TEST_F(Editor, OpeningBindsFieldLookupAndLengthOfTheColumn) {
+TEST_F(Editor, AbrirLigaCampoConsultaYLongitudDeLaColumna) {
     e.Abre(Tecla::Espacio);
     EXPECT_EQ(caja.DataField, QStringLiteral("idarticulo"));
     EXPECT_EQ(caja.Tag, QStringLiteral("V_MA_ARTICULOS"));
@@ -61,7 +61,7 @@ TEST_F(Editor, OpeningBindsFieldLookupAndLengthOfTheColumn) {
     EXPECT_EQ(caja.MaxLength(), 0);
 }
 
-TEST_F(Editor, CellsTheWindowForbidsAndReadOnlyGridsDoNotOpen) {
+TEST_F(Editor, LasCeldasQueLaVentanaProhibeYLasGrillasDeSoloLecturaNoAbren) {
     e.PuedeEditar = [](int, int col) { return col != 1; };
     g.SetCol(1);
     e.Abre('x');
@@ -72,7 +72,7 @@ TEST_F(Editor, CellsTheWindowForbidsAndReadOnlyGridsDoNotOpen) {
     EXPECT_FALSE(caja.Visible());
 }
 
-TEST_F(Editor, EnterValidatesWritesTheCellAndMovesOn) {
+TEST_F(Editor, EnterValidaEscribeLaCeldaYAvanza) {
     e.Abre('a');
     Teclea(QStringLiteral("A1"));
     EXPECT_TRUE(e.TeclaEnEditor(Tecla::Enter));
@@ -82,7 +82,7 @@ TEST_F(Editor, EnterValidatesWritesTheCellAndMovesOn) {
     EXPECT_EQ(g.Col(), 1);
 }
 
-TEST_F(Editor, ARefusedTextKeepsTheEditorOpenWhateverKeyMovesOn) {
+TEST_F(Editor, UnTextoRechazadoMantieneAbiertoElEditorConCualquierTeclaDeAvance) {
     g.SetText(QStringLiteral("bien"));
     for (int tecla : {Tecla::Enter, Tecla::Arriba, Tecla::Abajo}) {
         e.Abre('m');
@@ -96,7 +96,7 @@ TEST_F(Editor, ARefusedTextKeepsTheEditorOpenWhateverKeyMovesOn) {
     }
 }
 
-TEST_F(Editor, EscapeDropsTheTextAndOtherKeysAreNotAdvanceKeys) {
+TEST_F(Editor, EscapeDescartaElTextoYLasOtrasTeclasNoSonDeAvance) {
     g.SetText(QStringLiteral("viejo"));
     e.Abre('n');
     EXPECT_FALSE(e.TeclaEnEditor('B'));   // typing goes on in the box
@@ -106,7 +106,7 @@ TEST_F(Editor, EscapeDropsTheTextAndOtherKeysAreNotAdvanceKeys) {
     EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("viejo"));
 }
 
-TEST_F(Editor, EscapeDropsARefusedTextWithoutJudgingItAgain) {
+TEST_F(Editor, EscapeDescartaUnTextoRechazadoSinJuzgarloDeNuevo) {
     g.SetText(QStringLiteral("bien"));
     e.Abre('m');
     Teclea(QStringLiteral("mal"));
@@ -123,7 +123,7 @@ TEST_F(Editor, EscapeDropsARefusedTextWithoutJudgingItAgain) {
 
 // Where column 0 is a title column, Down keeps to the cells the editor opens
 // on: the current column, or the first one the row lets it open.
-TEST_F(Editor, DownOverTitleColumnsLandsOnACellTheEditorOpens) {
+TEST_F(Editor, AbajoSobreColumnasDeTituloCaeEnUnaCeldaQueElEditorAbre) {
     g.SetCols(4);
     g.SetRows(4);
     g.SetFixedCols(1);
@@ -141,7 +141,7 @@ TEST_F(Editor, DownOverTitleColumnsLandsOnACellTheEditorOpens) {
     EXPECT_EQ(g.Col(), 3);
 }
 
-TEST_F(Editor, UpAndDownWriteTheCellAndMoveWithinTheLines) {
+TEST_F(Editor, ArribaYAbajoEscribenLaCeldaYSeMuevenEntreLosRenglones) {
     g.SetRows(3);
     g.MueveA(1, 2);
     e.TeclaConfirmada(Tecla::Arriba);   // on the first line: stays
@@ -156,7 +156,7 @@ TEST_F(Editor, UpAndDownWriteTheCellAndMoveWithinTheLines) {
     EXPECT_EQ(g.Rows(), 3);
 }
 
-TEST_F(Editor, EnterOnTheLastColumnOfTheLastLineAppendsALine) {
+TEST_F(Editor, EnterEnLaUltimaColumnaDelUltimoRenglonAgregaUnRenglon) {
     g.MueveA(1, 2);
     e.Abre('5');
     e.TeclaEnEditor(Tecla::Enter);
@@ -165,14 +165,14 @@ TEST_F(Editor, EnterOnTheLastColumnOfTheLastLineAppendsALine) {
     EXPECT_EQ(g.Col(), 0);
 }
 
-TEST_F(Editor, AWindowsOwnEnterRuleReplacesTheDefault) {
+TEST_F(Editor, LaReglaDeEnterPropiaDeUnaVentanaReemplazaLaPredeterminada) {
     e.MueveConEnter = [this] { e.SiguienteLinea(2); };
     e.Abre('x');
     e.TeclaEnEditor(Tecla::Enter);
     EXPECT_EQ(g.Row(), 2);
 }
 
-TEST_F(Editor, ACellCutOffAtTheBottomScrollsOneRow) {
+TEST_F(Editor, UnaCeldaCortadaAbajoDesplazaUnaFila) {
     g.SetRows(30);
     g.SetHeight(5 * g.AltoFila());   // title + 4 lines visible
     g.MueveA(5, 0);
@@ -180,7 +180,7 @@ TEST_F(Editor, ACellCutOffAtTheBottomScrollsOneRow) {
     EXPECT_EQ(g.TopRow(), 2);
 }
 
-TEST_F(Editor, DecimalFilterGivesTheSystemSeparatorOnce) {
+TEST_F(Editor, ElFiltroDecimalDaElSeparadorDelSistemaUnaVez) {
     Regional::EstableceSeparadorDecimal(QLatin1Char(','));
     int c = '.';
     e.FiltraDecimal(c);
@@ -195,7 +195,7 @@ TEST_F(Editor, DecimalFilterGivesTheSystemSeparatorOnce) {
     Regional::Restablece();
 }
 
-TEST_F(Editor, OnScreenEnterCommitsAndEscapeCancels) {
+TEST_F(Editor, EnPantallaEnterConfirmaYEscapeCancela) {
     AppDePrueba();
     VistaGrilla v(g);
     CajaTexto* ed = v.EnlazaEditor(caja);
@@ -228,7 +228,7 @@ TEST_F(Editor, OnScreenEnterCommitsAndEscapeCancels) {
 // During a load a view whose window is not drawn waits: it catches up once
 // at the end of the outermost load; a view on screen never waits, and one
 // deleted meanwhile is left alone.
-TEST_F(Editor, AViewOffScreenCatchesUpOnceWhenTheLoadEnds) {
+TEST_F(Editor, UnaVistaFueraDePantallaSePoneAlDiaUnaVezAlTerminarLaCarga) {
     AppDePrueba();
     QWidget ventana, aLaVista;
     ventana.setUpdatesEnabled(false);
@@ -253,7 +253,7 @@ TEST_F(Editor, AViewOffScreenCatchesUpOnceWhenTheLoadEnds) {
 
 // Enter lets the pending events run, except while a loader feeds lines
 // through the editor: the loader's banner lets them run once per line.
-TEST_F(Editor, EnterLetsTheEventsRunExceptDuringABulkLoad) {
+TEST_F(Editor, EnterDejaCorrerLosEventosSalvoDuranteUnaCargaEnBloque) {
     AppDePrueba();
     int corridos = 0;
     const auto enter = [&] {

@@ -29,14 +29,14 @@ int NumeroFalla(const std::function<void()>& f) {
 }
 }
 
-TEST_F(GrillaLineas, CellsOutsideTheGridRaise381) {
+TEST_F(GrillaLineas, LasCeldasFueraDeLaGrillaDanError381) {
     EXPECT_EQ(NumeroFalla([&] { g.TextMatrix(3, 0); }), 381);
     EXPECT_EQ(NumeroFalla([&] { g.SetTextMatrix(0, 4, "x"); }), 381);
     EXPECT_EQ(NumeroFalla([&] { g.SetCol(4); }), 381);   // Enter asking for a column past the last
     EXPECT_EQ(NumeroFalla([&] { g.SetRow(-1); }), 381);
 }
 
-TEST_F(GrillaLineas, TextArrayNumbersCellsRowByRow) {
+TEST_F(GrillaLineas, TextArrayNumeraLasCeldasFilaPorFila) {
     g.SetTextMatrix(1, 2, QStringLiteral("b"));
     EXPECT_EQ(g.TextArray(2), QStringLiteral("T2"));   // header of column 2
     EXPECT_EQ(g.TextArray(1 * 4 + 2), QStringLiteral("b"));
@@ -44,7 +44,7 @@ TEST_F(GrillaLineas, TextArrayNumbersCellsRowByRow) {
     EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("z"));
 }
 
-TEST_F(GrillaLineas, AddItemInsertsAndRemoveItemMovesRowsUp) {
+TEST_F(GrillaLineas, AddItemInsertaYRemoveItemSubeLasFilas) {
     g.SetTextMatrix(1, 0, QStringLiteral("a"));
     g.SetTextMatrix(2, 0, QStringLiteral("b"));
     g.AddItem(QString(), 2);   // Insert on row 2: an empty line there
@@ -63,7 +63,7 @@ TEST_F(GrillaLineas, AddItemInsertsAndRemoveItemMovesRowsUp) {
 // Texts and formatting stay with their cells however the grid changes
 // shape: rows inserted, removed, cut off and grown again, columns added and
 // taken away, with formatting set before or after.
-TEST_F(GrillaLineas, CellsAndTheirFormattingFollowTheShapeChanges) {
+TEST_F(GrillaLineas, LasCeldasYSuFormatoSiguenLosCambiosDeForma) {
     const auto pinta = [&](int f, int c, long color, bool negrita) {
         g.MueveA(f, c);
         g.SetCellBackColor(color);
@@ -101,7 +101,7 @@ TEST_F(GrillaLineas, CellsAndTheirFormattingFollowTheShapeChanges) {
     }
 }
 
-TEST_F(GrillaLineas, ClearEmptiesTitlesAndKeepsSizeAndWidths) {
+TEST_F(GrillaLineas, ClearVaciaTitulosYConservaTamanoYAnchos) {
     g.SetColWidth(1, 5400);
     g.SetTextMatrix(1, 1, QStringLiteral("x"));
     g.SetCellBackColor(0xFFFF00);
@@ -113,7 +113,7 @@ TEST_F(GrillaLineas, ClearEmptiesTitlesAndKeepsSizeAndWidths) {
     EXPECT_EQ(g.ColWidth(1), 5400);
 }
 
-TEST_F(GrillaLineas, MovingTheCurrentCellRaisesLeaveEnterAndRowColChangeOnce) {
+TEST_F(GrillaLineas, MoverLaCeldaActualDisparaLeaveEnterYRowColChangeUnaVez) {
     QStringList orden;
     QObject::connect(&g, &Grilla::LeaveCell, [&] { orden << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); });
     QObject::connect(&g, &Grilla::EnterCell, [&] { orden << QStringLiteral("enter %1,%2").arg(g.Row()).arg(g.Col()); });
@@ -124,7 +124,7 @@ TEST_F(GrillaLineas, MovingTheCurrentCellRaisesLeaveEnterAndRowColChangeOnce) {
     EXPECT_EQ(orden, QStringList({"leave 1,1", "enter 1,0", "change", "leave 1,0", "enter 2,3", "change"}));
 }
 
-TEST_F(GrillaLineas, BulkChangesTellTheViewsOnce) {
+TEST_F(GrillaLineas, LosCambiosEnBloqueAvisanALasVistasUnaVez) {
     int celdas = 0, estructura = 0;
     QObject::connect(&g, &Grilla::CeldaCambiada, [&] { ++celdas; });
     QObject::connect(&g, &Grilla::EstructuraCambiada, [&] { ++estructura; });
@@ -140,7 +140,7 @@ TEST_F(GrillaLineas, BulkChangesTellTheViewsOnce) {
     EXPECT_EQ(celdas, 1);
 }
 
-TEST_F(GrillaLineas, CellRectangleFollowsWidthsFixedRowsAndScroll) {
+TEST_F(GrillaLineas, ElRectanguloDeCeldaSigueAnchosFilasFijasYDesplazamiento) {
     g.SetColWidth(0, 1000);
     g.SetColWidth(1, 5400);
     g.SetRows(20);
@@ -154,7 +154,7 @@ TEST_F(GrillaLineas, CellRectangleFollowsWidthsFixedRowsAndScroll) {
     EXPECT_EQ(g.TopRow(), 1);
 }
 
-TEST_F(GrillaLineas, ModelShowsScrollingCellsWithTitlesAlignmentAndColours) {
+TEST_F(GrillaLineas, ElModeloMuestraLasCeldasDesplazablesConTitulosAlineacionYColores) {
     ModeloGrilla m(g);
     EXPECT_EQ(m.rowCount(), 2);
     EXPECT_EQ(m.columnCount(), 4);
@@ -173,7 +173,7 @@ TEST_F(GrillaLineas, ModelShowsScrollingCellsWithTitlesAlignmentAndColours) {
 }
 
 // The row titles are the fixed columns' texts; a hidden one is left out.
-TEST_F(GrillaLineas, RowTitlesLeaveHiddenTitleColumnsOut) {
+TEST_F(GrillaLineas, LosTitulosDeFilaDejanFueraLasColumnasDeTituloOcultas) {
     g.SetFixedCols(2);
     g.SetTextMatrix(1, 0, QStringLiteral("L-0001"));
     g.SetTextMatrix(1, 1, QStringLiteral("S-77"));
@@ -186,7 +186,7 @@ TEST_F(GrillaLineas, RowTitlesLeaveHiddenTitleColumnsOut) {
     EXPECT_EQ(m.headerData(0, Qt::Vertical).toString(), QStringLiteral("S-77"));
 }
 
-TEST_F(GrillaLineas, ViewShowsTheGridAndTheUserMovesItsCurrentCell) {
+TEST_F(GrillaLineas, LaVistaMuestraLaGrillaYElUsuarioMueveSuCeldaActual) {
     AppDePrueba();
     g.SetColWidth(1, 1500);
     g.SetColWidth(2, 0);

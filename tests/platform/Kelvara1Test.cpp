@@ -17,7 +17,7 @@ struct Barra : ::testing::Test {
 };
 }
 
-TEST_F(Barra, EachKeyReportsItsKeyWordWhileEnabled) {
+TEST_F(Barra, CadaBotonAvisaSuPalabraClaveMientrasEstaHabilitado) {
     for (int n = 1; n <= 8; ++n) k.Pulsa(n);
     EXPECT_EQ(pulsadas, QStringList({"NUEVO", "BORRAR", "GRABAR", "PLANILLA", "CONSULTAR", "REPORTE", "CERRAR",
                                      "CANCELAR"}));
@@ -27,7 +27,7 @@ TEST_F(Barra, EachKeyReportsItsKeyWordWhileEnabled) {
     EXPECT_TRUE(pulsadas.isEmpty());
 }
 
-TEST_F(Barra, FunctionKeysPressEnabledKeysAndAreSwallowed) {
+TEST_F(Barra, LasTeclasDeFuncionPulsanBotonesHabilitadosYSeConsumen) {
     int codigo = Kelvara1::TeclaDe(5);
     k.ProcesaTecla(codigo);
     EXPECT_EQ(codigo, 0);
@@ -43,7 +43,7 @@ TEST_F(Barra, FunctionKeysPressEnabledKeysAndAreSwallowed) {
     EXPECT_EQ(pulsadas.size(), 1);
 }
 
-TEST_F(Barra, ViewActionsFollowEnablesAndStyleAndReportKeyWords) {
+TEST_F(Barra, LasAccionesDeLaVistaSiguenHabilitacionYEstiloYAvisanPalabrasClave) {
     AppDePrueba();
     VistaKelvara1 v(k);
     EXPECT_EQ(v.objectName(), QStringLiteral("Kelvara1"));

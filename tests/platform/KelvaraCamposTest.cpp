@@ -21,7 +21,7 @@ struct Campos : ::testing::Test {
 };
 }
 
-TEST_F(Campos, IndiceCampoFindsTheBoxBoundToAFieldIgnoringCase) {
+TEST_F(Campos, IndiceCampoHallaLaCajaLigadaAUnCampoSinMirarMayusculas) {
     Agrega("TxtFields", 0, "SUCURSAL");
     Agrega("TxtFields", 3, "Fecha");
     EXPECT_EQ(k.IndiceCampo("fecha", cajas), 3);
@@ -29,12 +29,12 @@ TEST_F(Campos, IndiceCampoFindsTheBoxBoundToAFieldIgnoringCase) {
     EXPECT_EQ(k.IndiceCampo("NUMERO", cajas), -1);
 }
 
-TEST_F(Campos, AdvanceKeysAreEnterEscapeUpAndDown) {
+TEST_F(Campos, LasTeclasDeAvanceSonEnterEscapeArribaYAbajo) {
     for (int t : {Tecla::Enter, Tecla::Escape, Tecla::Arriba, Tecla::Abajo}) EXPECT_TRUE(k.EsTeclaAvance(t)) << t;
     for (int t : {int('A'), int(Tecla::Tabulador), int(Tecla::Suprimir), int(Tecla::F2)}) EXPECT_FALSE(k.EsTeclaAvance(t)) << t;
 }
 
-TEST_F(Campos, KeyFilterStopsTypingAtTheMaximumLength) {
+TEST_F(Campos, ElFiltroDeTeclasDetieneLaEscrituraEnLaLongitudMaxima) {
     CampoTexto* c = Agrega("txtEdit2", -1, "IDUNIDAD");
     c->SetMaxLength(4);
     c->SetText("KG");
@@ -54,7 +54,7 @@ TEST_F(Campos, KeyFilterStopsTypingAtTheMaximumLength) {
     EXPECT_EQ(car, int('Y'));
 }
 
-TEST_F(Campos, SeparatorEmptyingAndAvanzaFocoHook) {
+TEST_F(Campos, SeparadorVaciadoYEnganceAvanzaFoco) {
     Regional::EstableceSeparadorDecimal(QLatin1Char(','));
     EXPECT_EQ(k.SeparadorDecimal(), QStringLiteral(","));
     Regional::Restablece();
@@ -73,7 +73,7 @@ TEST_F(Campos, SeparatorEmptyingAndAvanzaFocoHook) {
     EXPECT_EQ(avances, 1);
 }
 
-TEST_F(Campos, BoxesTakeTheirFieldsFromARow) {
+TEST_F(Campos, LasCajasTomanSusCamposDeUnaFila) {
     BaseDePrueba db;
     db.Sql("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('K1', 'valor', NULL)");
     Recordset rs;

@@ -25,7 +25,7 @@ struct Lista : ::testing::Test {
 };
 }
 
-TEST_F(Lista, ATableListReturnsTheCodeOfTheChosenRow) {
+TEST_F(Lista, UnaListaDeTablaDevuelveElCodigoDeLaFilaElegida) {
     AnfitrionGuionado anfitrion;
     anfitrion.Espera(QStringLiteral("KelvaraConsulta"), [](DialogoModal& d) {
         auto& l = dynamic_cast<KelvaraConsulta&>(d);
@@ -42,7 +42,7 @@ TEST_F(Lista, ATableListReturnsTheCodeOfTheChosenRow) {
     EXPECT_EQ(c.Tabla, QStringLiteral("v_ta_unidad"));
 }
 
-TEST_F(Lista, AnSqlListGivesTheReturnColumnsOfTheChosenRow) {
+TEST_F(Lista, UnaListaSqlDaLasColumnasDeRetornoDeLaFilaElegida) {
     AnfitrionGuionado anfitrion;
     anfitrion.Espera(QStringLiteral("KelvaraConsulta"), [](DialogoModal& d) {
         auto& l = dynamic_cast<KelvaraConsulta&>(d);
@@ -58,7 +58,7 @@ TEST_F(Lista, AnSqlListGivesTheReturnColumnsOfTheChosenRow) {
     EXPECT_EQ(*c.ValoresRetorno, QStringList({"O'Brien Hnos", "Sarmiento 5", ""}));
 }
 
-TEST_F(Lista, TheSqlTextNamesTheRowsAndTheTableOnlyNamesTheList) {
+TEST_F(Lista, ElTextoSqlDaLasFilasYLaTablaSoloNombraLaLista) {
     AnfitrionGuionado anfitrion;
     anfitrion.Espera(QStringLiteral("KelvaraConsulta"), [](DialogoModal& d) {
         auto& l = dynamic_cast<KelvaraConsulta&>(d);
@@ -74,7 +74,7 @@ TEST_F(Lista, TheSqlTextNamesTheRowsAndTheTableOnlyNamesTheList) {
     EXPECT_EQ(c.Tabla, QStringLiteral("VT_PROVEEDORES"));
 }
 
-TEST_F(Lista, MultipleChoiceStartsFromTheCodesTypedAndReturnsTheTickedOnes) {
+TEST_F(Lista, LaEleccionMultipleParteDeLosCodigosEscritosYDevuelveLosMarcados) {
     AnfitrionGuionado anfitrion;
     anfitrion.Espera(QStringLiteral("KelvaraConsulta"), [](DialogoModal& d) {
         auto& l = dynamic_cast<KelvaraConsulta&>(d);
@@ -98,7 +98,7 @@ TEST_F(Lista, MultipleChoiceStartsFromTheCodesTypedAndReturnsTheTickedOnes) {
     EXPECT_EQ(c.ValorElegido, QStringLiteral("CJ"));
 }
 
-TEST_F(Lista, CancellingChoosesNothingAndLeavesNoReturnList) {
+TEST_F(Lista, CancelarNoEligeNadaYNoDejaListaDeRetorno) {
     AnfitrionGuionado anfitrion;
     anfitrion.Espera(QStringLiteral("KelvaraConsulta"), [](DialogoModal& d) { dynamic_cast<KelvaraConsulta&>(d).Cancela(); });
     c.ValorElegido = QStringLiteral("viejo");
@@ -108,7 +108,7 @@ TEST_F(Lista, CancellingChoosesNothingAndLeavesNoReturnList) {
     EXPECT_FALSE(c.ValoresRetorno.has_value());
 }
 
-TEST_F(Lista, ColumnWidthsAreKeptPerTableForTheNextShowing) {
+TEST_F(Lista, LosAnchosDeColumnaSeGuardanPorTablaParaLaProximaVez) {
     AnfitrionGuionado anfitrion;
     anfitrion.Espera(QStringLiteral("KelvaraConsulta"), [](DialogoModal& d) {
         auto& l = dynamic_cast<KelvaraConsulta&>(d);
@@ -128,7 +128,7 @@ TEST_F(Lista, ColumnWidthsAreKeptPerTableForTheNextShowing) {
     EXPECT_EQ(c.AnchosDe(QStringLiteral("nada")), QString());
 }
 
-TEST_F(Lista, ABadSourceRaisesToTheCaller) {
+TEST_F(Lista, UnOrigenErradoLlegaAlLlamador) {
     AnfitrionGuionado anfitrion;
     EXPECT_THROW(c.MuestraConsulta(QStringLiteral("NO_EXISTE")), Falla);
     EXPECT_TRUE(anfitrion.Mostrados.isEmpty());
@@ -136,7 +136,7 @@ TEST_F(Lista, ABadSourceRaisesToTheCaller) {
     EXPECT_THROW(sinConexion.MuestraConsulta(QStringLiteral("V_TA_UNIDAD")), Falla);
 }
 
-TEST_F(Lista, TheWindowFiltersAsTheUserTypesAndAcceptsOnDoubleClick) {
+TEST_F(Lista, LaVentanaFiltraMientrasElUsuarioEscribeYAceptaConDobleClic) {
     AppDePrueba();
     CuandoAparezca([] {
         auto* dlg = VentanaVisible<QDialog>(QStringLiteral("KelvaraConsulta"));

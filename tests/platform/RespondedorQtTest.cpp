@@ -15,7 +15,7 @@ QStringList Textos(const QMessageBox& caja) {
 }
 }
 
-TEST(RespondedorQt, ButtonsIconsAndDefaultFollowTheStyleFlags) {
+TEST(RespondedorQt, BotonesIconoYPredeterminadoSiguenLasBanderasDeEstilo) {
     AppDePrueba();
     struct Caso {
         int estilo;
@@ -43,7 +43,7 @@ TEST(RespondedorQt, ButtonsIconsAndDefaultFollowTheStyleFlags) {
     }
 }
 
-TEST(RespondedorQt, AnswersAreNumberedAsTheStyleNumbersThem) {
+TEST(RespondedorQt, LasRespuestasSeNumeranComoLasNumeraElEstilo) {
     AppDePrueba();
     auto caja = RespondedorQt::CreaCaja(QStringLiteral("¿Seguro?"), Estilo::SiNo, QString());
     EXPECT_EQ(caja->windowTitle(), QGuiApplication::applicationDisplayName());   // no title: the program's
@@ -58,7 +58,7 @@ TEST(RespondedorQt, AnswersAreNumberedAsTheStyleNumbersThem) {
     EXPECT_EQ(RespondedorQt::RespuestaDe(*RespondedorQt::CreaCaja("t", Estilo::SiNoCancelar, "")), Respuesta::Cancelar);
 }
 
-TEST(RespondedorQt, ShowsTheBoxThroughMsgBox) {
+TEST(RespondedorQt, MuestraLaCajaPorMsgBox) {
     AppDePrueba();
     RespondedorQt r;
     EstableceRespondedor(&r);
@@ -76,7 +76,7 @@ TEST(RespondedorQt, ShowsTheBoxThroughMsgBox) {
 
 // Yes and No take Alt+S and Alt+N, and no two buttons of one box share a
 // letter.
-TEST(RespondedorQt, YesAndNoHaveTheirAltLetters) {
+TEST(RespondedorQt, SiYNoTienenSusLetrasAlt) {
     AppDePrueba();
     for (int estilo : {int(Estilo::SiNo), int(Estilo::SiNoCancelar)}) {
         auto caja = RespondedorQt::CreaCaja(QStringLiteral("¿Seguro?"), estilo, QStringLiteral("Atención"));
@@ -93,7 +93,7 @@ TEST(RespondedorQt, YesAndNoHaveTheirAltLetters) {
 }
 
 // A message quoting data (a description holding tags) is shown as typed.
-TEST(RespondedorQt, MessagesAreNeverReadAsMarkup) {
+TEST(RespondedorQt, LosMensajesNuncaSeLeenComoMarcado) {
     AppDePrueba();
     const QString texto = QStringLiteral("Artículo <b>TOR</b><img src=\"/etc/logo.png\"> inexistente");
     auto caja = RespondedorQt::CreaCaja(texto, Estilo::SoloAceptar, QStringLiteral("Atención"));

@@ -82,14 +82,14 @@ QStringList Lineas(const QByteArray& b) { return QString::fromLatin1(b).split(QS
 
 }  // namespace
 
-TEST(EspaciosHTML, GivesTheNonBreakingSpacesOfTheHeaderCells) {
+TEST(EspaciosHTML, DaLosEspaciosDurosDeLasCeldasDeCabecera) {
     EXPECT_EQ(EspaciosHTML(1), QStringLiteral("&nbsp"));
     EXPECT_EQ(EspaciosHTML(4), QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
     EXPECT_EQ(EspaciosHTML(0), QString());
     EXPECT_EQ(EspaciosHTML(-3), QString());
 }
 
-TEST_F(Exportacion, HtmlFileMatchesTheGoldenFileLineByLine) {
+TEST_F(Exportacion, ElArchivoHtmlCoincideConElDoradoLineaPorLinea) {
     Grilla g;
     g.SetCols(3);
     g.SetRows(3);
@@ -136,7 +136,7 @@ TEST_F(Exportacion, HtmlFileMatchesTheGoldenFileLineByLine) {
               QStringLiteral("<CENTER><U><FONT SIZE=20 COLOR=PURPLE> DETALLE REMITOS</FONT></U></CENTER>"));
 }
 
-TEST_F(Exportacion, HtmlCellsKeepFormulaLikeTextAsTextAndCarryNoRawControlCharacter) {
+TEST_F(Exportacion, LasCeldasHtmlGuardanComoTextoLoQueParecenFormulasYNoLlevanCaracteresDeControl) {
     struct Caso {
         QString celda;
         QString escrita;   // what follows "<TD>" in the file
@@ -178,7 +178,7 @@ TEST_F(Exportacion, HtmlCellsKeepFormulaLikeTextAsTextAndCarryNoRawControlCharac
     }
 }
 
-TEST_F(Exportacion, TheTargetFollowsUsaExcelTheQuestionAndTheForceFlag) {
+TEST_F(Exportacion, ElDestinoSigueUsaExcelLaPreguntaYLaBanderaDeForzar) {
     struct Caso {
         const char* usaExcel;   // nullptr: no key
         bool fuerza;
@@ -214,7 +214,7 @@ TEST_F(Exportacion, TheTargetFollowsUsaExcelTheQuestionAndTheForceFlag) {
     }
 }
 
-TEST_F(Exportacion, SpreadsheetHasTheHeadingHeaderRowAndTypedFormattedCells) {
+TEST_F(Exportacion, LaPlanillaTieneElTituloLaFilaDeCabeceraYCeldasConTipoYFormato) {
     Grilla g;
     g.SetCols(5);
     g.SetRows(3);
@@ -283,7 +283,7 @@ TEST_F(Exportacion, SpreadsheetHasTheHeadingHeaderRowAndTypedFormattedCells) {
     EXPECT_EQ(cartel.cerrados, 1);
 }
 
-TEST_F(Exportacion, WithTwoColumnsTitleAndDateDoNotCollideAndWidthsComeFromTwips) {
+TEST_F(Exportacion, ConDosColumnasTituloYFechaNoChocanYLosAnchosVienenDeTwips) {
     Grilla g;
     g.SetCols(2);
     g.SetRows(2);
@@ -302,7 +302,7 @@ TEST_F(Exportacion, WithTwoColumnsTitleAndDateDoNotCollideAndWidthsComeFromTwips
     EXPECT_NEAR(x.anchos.value(2), 20.0, 0.8);
 }
 
-TEST_F(Exportacion, AnUnwritableFolderIsToldAndLeavesNothing) {
+TEST_F(Exportacion, UnaCarpetaSinEscrituraSeAvisaYNoDejaNada) {
     Grilla g;
     LlenaLista(g, 3);
     // A folder below a plain file: nobody, root included, can write there.
@@ -325,7 +325,7 @@ TEST_F(Exportacion, AnUnwritableFolderIsToldAndLeavesNothing) {
     EXPECT_EQ(QDir(entorno.Temporal()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("archivo")});
 }
 
-TEST_F(Exportacion, AGridWithNoWideColumnIsToldInsteadOfExported) {
+TEST_F(Exportacion, UnaGrillaSinColumnaAnchaSeAvisaEnLugarDeExportarse) {
     Grilla g;
     g.SetCols(2);
     g.SetColWidth(0, 50);
@@ -338,7 +338,7 @@ TEST_F(Exportacion, AGridWithNoWideColumnIsToldInsteadOfExported) {
     EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(Exportacion, NoSecondExportStartsWhileOneRunsAndTheBannerIsNotRepaintedPerCell) {
+TEST_F(Exportacion, NoEmpiezaOtraExportacionMientrasCorreUnaYElCartelNoSeRepintaPorCelda) {
     Grilla g;
     LlenaLista(g, 2000);
     int llamadas = 0;

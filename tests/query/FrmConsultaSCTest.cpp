@@ -105,7 +105,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Consulta, SearchesByDateRangeSupplierDescriptionScopeAndState) {
+TEST_F(Consulta, BuscaPorRangoDeFechasProveedorDescripcionAlcanceYEstado) {
     struct Caso {
         const char* usuario;
         const char* desde;
@@ -148,7 +148,7 @@ TEST_F(Consulta, SearchesByDateRangeSupplierDescriptionScopeAndState) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(Consulta, ListRowsCarryEveryColumnAndTheSupplierName) {
+TEST_F(Consulta, LasFilasDeLaListaLlevanCadaColumnaYElNombreDelProveedor) {
     f.CmdBuscar_Click();
     const int r = FilaDe(QStringLiteral("000100000001X"));
     ASSERT_GT(r, 0);
@@ -174,7 +174,7 @@ TEST_F(Consulta, ListRowsCarryEveryColumnAndTheSupplierName) {
     EXPECT_TRUE(Lista().isEmpty());
 }
 
-TEST_F(Consulta, BadDatesAreRefusedBeforeAnyStatementRuns) {
+TEST_F(Consulta, LasFechasErradasSeRechazanAntesDeCorrerSentencias) {
     struct Caso {
         const char* desde;
         const char* hasta;
@@ -203,7 +203,7 @@ TEST_F(Consulta, BadDatesAreRefusedBeforeAnyStatementRuns) {
     }
 }
 
-TEST_F(Consulta, DoubleClickShowsTheHeaderAndAllLinesWithQuotationAndOrder) {
+TEST_F(Consulta, ElDobleClicMuestraLaCabeceraYTodosLosRenglonesConCotizacionYOrden) {
     f.CmdBuscar_Click();
     f.MSFlexGrid1.MueveA(FilaDe(QStringLiteral("000100000001X")), 3);
     f.MSFlexGrid1_DblClick();
@@ -253,7 +253,7 @@ TEST_F(Consulta, DoubleClickShowsTheHeaderAndAllLinesWithQuotationAndOrder) {
 // The "Equiv" text says what the requisition window says of the same line:
 // the line's quantity in the article's base unit. Screws counted in units
 // and bought in boxes of 100: a line of 1 CJ is 100 UN, one of 40 UN is 40 UN.
-TEST_F(Consulta, TheStatusBarShowsTheLineInTheArticlesBaseUnitAsTheRequisitionWindowDoes) {
+TEST_F(Consulta, LaBarraDeEstadoMuestraElRenglonEnLaUnidadBaseDelArticuloComoLaVentanaDeSolicitudes) {
     base.Sql(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, UD_CPRA) VALUES "
                             "('TOR850', 'Tornillo 8 x 50', 'UN', 'CJ')"));
     base.Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
@@ -275,7 +275,7 @@ TEST_F(Consulta, TheStatusBarShowsTheLineInTheArticlesBaseUnitAsTheRequisitionWi
     EXPECT_EQ(equiv, (QStringList{QStringLiteral("CJ: Equiv 100 UN"), QStringLiteral("UN: Equiv 40 UN")}));
 }
 
-TEST_F(Consulta, DoubleClickWithAnUnknownSupplierTellsAndStillLoads) {
+TEST_F(Consulta, ElDobleClicConUnProveedorDesconocidoAvisaYCargaIgual) {
     Usuario(QStringLiteral("ANA"));
     f.CmdBuscar_Click();
     f.MSFlexGrid1.MueveA(FilaDe(QStringLiteral("000100000003X")), 0);
@@ -295,7 +295,7 @@ TEST_F(Consulta, DoubleClickWithAnUnknownSupplierTellsAndStillLoads) {
     EXPECT_EQ(Caja("NUMERO").Text(), QStringLiteral("00000003"));
 }
 
-TEST_F(Consulta, ValidationOfTheBoxes) {
+TEST_F(Consulta, ValidacionDeLasCajas) {
     struct Caso {
         const char* campo;
         const char* valor;
@@ -337,7 +337,7 @@ TEST_F(Consulta, ValidationOfTheBoxes) {
 // Every box with a lookup, by F5 and by the right mouse button, on the demo
 // database with the program's lookup definitions: each opens its list (the
 // suppliers' included) and the choice lands in the box, validated.
-TEST(ConsultaDemo, EveryLookupOfTheWindowOpensAndWritesItsChoice) {
+TEST(ConsultaDemo, CadaConsultaDeLaVentanaAbreYEscribeSuEleccion) {
     EntornoInicio entorno;
     BaseDePrueba base(true);
     RespondedorDePrueba respuestas;
@@ -409,7 +409,7 @@ TEST(ConsultaDemo, EveryLookupOfTheWindowOpensAndWritesItsChoice) {
 
 // A check that cannot finish refuses the value; Retry runs it again, any
 // other answer leaves it refused.
-TEST_F(Consulta, AnErrorInTheValidationRefusesAndRetryRunsItAgain) {
+TEST_F(Consulta, UnErrorEnLaValidacionRechazaYReintentarLaCorreDeNuevo) {
     auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
     ConexionEnvuelta& e = *envuelta;
     gDatos().CambiaConexion(std::move(envuelta));
@@ -442,7 +442,7 @@ TEST_F(Consulta, AnErrorInTheValidationRefusesAndRetryRunsItAgain) {
     gDatos().CambiaConexion(e.Suelta());
 }
 
-TEST_F(Consulta, PrintsTheRequisitionShownAndNothingWithoutOne) {
+TEST_F(Consulta, ImprimeLaSolicitudMostradaYNadaSinUna) {
     AppDePrueba();
     SalidaPdf pdf(QDir(entorno.Temporal()).filePath(QStringLiteral("solicitud.pdf")));
     gImpresor().EstableceSalida(&pdf);
@@ -465,7 +465,7 @@ TEST_F(Consulta, PrintsTheRequisitionShownAndNothingWithoutOne) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(Consulta, ExcelExportsTheListWithItsHeading) {
+TEST_F(Consulta, ExcelExportaLaListaConSuTitulo) {
     base.Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('USAEXCEL', 'SI')"));
     QStringList abiertos;
     EstableceCarpetaExportacion([this] { return entorno.Temporal(); });
@@ -488,7 +488,7 @@ TEST_F(Consulta, ExcelExportsTheListWithItsHeading) {
     EXPECT_EQ(x.celdas.value("J3").estilo.fondo, QStringLiteral("FFFFFFFF"));
 }
 
-TEST_F(Consulta, OpensModallyAndKeysReachTheHandlers) {
+TEST_F(Consulta, AbreModalYLasTeclasLleganALosManejadores) {
     AnfitrionGuionado anfitrion;
     bool visto = false;
     anfitrion.Espera(QStringLiteral("FrmConsultaSC"), [&](DialogoModal& d) {
@@ -520,7 +520,7 @@ TEST_F(Consulta, OpensModallyAndKeysReachTheHandlers) {
     EXPECT_EQ(anfitrion.Mostrados.size(), 2);
 }
 
-TEST_F(Consulta, EachButtonHasItsOwnAltLetter) {
+TEST_F(Consulta, CadaBotonTieneSuPropiaLetraAlt) {
     AppDePrueba();
     std::unique_ptr<QDialog> vista = f.CreaVista(nullptr);
     Muestra(*vista);
@@ -528,7 +528,7 @@ TEST_F(Consulta, EachButtonHasItsOwnAltLetter) {
     vista->close();
 }
 
-TEST_F(Consulta, TheWindowShowsTheListAndTheChosenRequisition) {
+TEST_F(Consulta, LaVentanaMuestraLaListaYLaSolicitudElegida) {
     AppDePrueba();
     std::unique_ptr<QDialog> vista = f.CreaVista(nullptr);
     Muestra(*vista);

@@ -75,7 +75,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Plantilla, AccountStockReasonUnitAndQuantityBranches) {
+TEST_F(Plantilla, RamasDeCuentaStockMotivoUnidadYCantidad) {
     struct Caso {
         const char* campo;
         const char* valor;
@@ -112,7 +112,7 @@ TEST_F(Plantilla, AccountStockReasonUnitAndQuantityBranches) {
     Valida("IDUNIDAD", QStringLiteral("UN"), QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
 }
 
-TEST_F(Plantilla, ArticleBranchFillsOrEmptiesTheCurrentDetailLine) {
+TEST_F(Plantilla, LaRamaArticuloLlenaOVaciaElRenglonDeDetalleActual) {
     f.MSFlexGrid2.SetRows(3);
     f.MSFlexGrid2.MueveA(2, 0);
     Valida("idarticulo", QStringLiteral("TOR840"), {});
@@ -153,7 +153,7 @@ TEST_F(Plantilla, ArticleBranchFillsOrEmptiesTheCurrentDetailLine) {
     EXPECT_EQ(f.MSFlexGrid2.TextMatrix(0, 1), QStringLiteral("Descripción"));
 }
 
-TEST_F(Plantilla, ArticleOnTheTitleRowOrUnitOfAnUnknownArticleGoesToTheErrorDialog) {
+TEST_F(Plantilla, ArticuloEnLaFilaDeTituloOUnidadDeUnArticuloDesconocidoVaAlDialogoDeError) {
     // The error dialog is answered "Abortar": the routine ends, nothing is
     // written into the titles.
     f.MSFlexGrid2.MueveA(0, 0);
@@ -180,7 +180,7 @@ TEST_F(Plantilla, ArticleOnTheTitleRowOrUnitOfAnUnknownArticleGoesToTheErrorDial
 
 // ---- Key filter, editor binding and grid keys ------------------------------------------
 
-TEST_F(Plantilla, BloqueaTeclasKeepsOnlyEnterAndArrows) {
+TEST_F(Plantilla, BloqueaTeclasDejaSoloEnterYFlechas) {
     QVector<int> avances;
     f.Campos.AlAvanzarFoco = [&](int t) { avances << t; };
     struct Caso {
@@ -202,7 +202,7 @@ TEST_F(Plantilla, BloqueaTeclasKeepsOnlyEnterAndArrows) {
     }
 }
 
-TEST_F(Plantilla, TextPropiedadesBindsTheFourDetailColumnsAndLeavesOthersAlone) {
+TEST_F(Plantilla, TextPropiedadesLigaLasCuatroColumnasDeDetalleYDejaLasDemas) {
     struct Caso {
         long columna;
         const char* campo;
@@ -228,7 +228,7 @@ TEST_F(Plantilla, TextPropiedadesBindsTheFourDetailColumnsAndLeavesOthersAlone) 
     }
 }
 
-TEST_F(Plantilla, MsflexKeyDeletesEmptiesInsertsAndMovesOn) {
+TEST_F(Plantilla, TeclaMsflexBorraVaciaInsertaYAvanza) {
     Grilla& g = f.MSFlexGrid2;
     const auto llena = [&] {
         g.SetRows(4);
@@ -303,7 +303,7 @@ protected:
     }
 };
 
-TEST_F(Ubicaciones, GivesTheFirstPositionWithRoomArticleThenFamilyThenType) {
+TEST_F(Ubicaciones, DaLaPrimeraPosicionConLugarPorArticuloLuegoFamiliaLuegoTipo) {
     struct Caso {
         const char* articulo;
         const char* deposito;
@@ -334,14 +334,14 @@ TEST_F(Ubicaciones, GivesTheFirstPositionWithRoomArticleThenFamilyThenType) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(Ubicaciones, WithoutADepositPrefixOnlyABlankDepositMatches) {
+TEST_F(Ubicaciones, SinPrefijoDeDepositoSoloCoincideUnDepositoEnBlanco) {
     UbicacionesLctr::gLargoPrefijoUbicacion = 0;
     EXPECT_EQ(Da("TOR840", "0001", 5), (std::pair<float, QString>{0, QString()}));
     // Every position with capacity: the own one of deposit 0002 has room.
     EXPECT_EQ(Da("TOR840", "  ", 5), (std::pair<float, QString>{5, QStringLiteral("0002A01")}));
 }
 
-TEST_F(Ubicaciones, AFailingSearchGoesToTheErrorDialog) {
+TEST_F(Ubicaciones, UnaBusquedaQueFallaVaAlDialogoDeError) {
     base.Sql(QStringLiteral("DROP TABLE V_MA_POSIC"));
     // "Ignorar" goes on with the next criterion, so each of the three fails.
     for (int i = 0; i < 3; ++i) respuestas.Espera(Respuesta::Ignorar);
@@ -355,7 +355,7 @@ TEST_F(Ubicaciones, AFailingSearchGoesToTheErrorDialog) {
     EXPECT_EQ(respuestas.Cajas().size(), 1);
 }
 
-TEST_F(Ubicaciones, GivingBackChangesNothing) {
+TEST_F(Ubicaciones, DevolverNoCambiaNada) {
     QString a = QStringLiteral("TOR840"), d = QStringLiteral("0001"), u, l, ubicacion = QStringLiteral("0001B01");
     float pedida = 3, asignada = 3;
     f.Lctr_DevuelveUbicacion(a, d, u, l, pedida, asignada, ubicacion);
@@ -400,7 +400,7 @@ protected:
     int Cuenta(const char* tabla) { return int(Filas(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(tabla)).size()); }
 };
 
-TEST_F(Grabacion, ActualizarDatosInsertsTheHeaderAndTheLinesWithAnArticle) {
+TEST_F(Grabacion, ActualizarDatosInsertaLaCabeceraYLosRenglonesConArticulo) {
     Encabezado();
     f.ActualizarDatos();
     EXPECT_FALSE(f.ConError);
@@ -415,7 +415,7 @@ TEST_F(Grabacion, ActualizarDatosInsertsTheHeaderAndTheLinesWithAnArticle) {
                            "000100000077X|TOR840|Tornillo 'largo'|CJ|2,5|1|JUAN"}));
 }
 
-TEST_F(Grabacion, ActualizarDatosWithoutArticlesOrInDeleteModeOrFailingWritesNothing) {
+TEST_F(Grabacion, ActualizarDatosSinArticulosEnModoBorrarOFallandoNoEscribeNada) {
     Encabezado();
     for (int r = 1; r < f.MSFlexGrid2.Rows(); ++r) f.MSFlexGrid2.SetTextMatrix(r, 0, QStringLiteral("   "));
     respuestas.Espera(Respuesta::Aceptar);
@@ -461,7 +461,7 @@ TEST_F(Grabacion, ActualizarDatosWithoutArticlesOrInDeleteModeOrFailingWritesNot
     EXPECT_EQ(Cuenta("BRISOMARDET"), 2);
 }
 
-TEST_F(Grabacion, DatosvalidosStopsAtTheFirstRefusedBox) {
+TEST_F(Grabacion, DatosvalidosSeDetieneEnLaPrimeraCajaRechazada) {
     respuestas.Espera(Respuesta::Aceptar);
     EXPECT_FALSE(f.Datosvalidos());
     ASSERT_EQ(respuestas.Cajas().size(), 1);   // FECHA (index 3) only, not SUCURSAL after it
@@ -476,7 +476,7 @@ TEST_F(Grabacion, DatosvalidosStopsAtTheFirstRefusedBox) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(Grabacion, ToolbarKeyWords) {
+TEST_F(Grabacion, PalabrasClaveDeLaBarra) {
     QString clave = QStringLiteral("otra cosa");
     f.ProcesaBotonBarra(clave);
     EXPECT_FALSE(f.ModoAlta);
@@ -538,7 +538,7 @@ TEST_F(Grabacion, ToolbarKeyWords) {
     EXPECT_TRUE(f.Descargado());
 }
 
-TEST_F(Grabacion, ReporteStartsTheStockReportProgramWithoutAShell) {
+TEST_F(Grabacion, ReporteArrancaElProgramaDeReporteDeStockSinShell) {
     QString clave = QStringLiteral("REPORTE");
     // Not installed: the launcher says so, nothing starts.
     respuestas.Espera(Respuesta::Aceptar);
@@ -557,7 +557,7 @@ TEST_F(Grabacion, ReporteStartsTheStockReportProgramWithoutAShell) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(Grabacion, PlanillaListsTheLinesTable) {
+TEST_F(Grabacion, PlanillaListaLaTablaDeRenglones) {
     AppDePrueba();
     Encabezado();
     f.ActualizarDatos();

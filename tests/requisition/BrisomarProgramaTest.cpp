@@ -16,7 +16,7 @@ QProcessEnvironment Entorno(const QTemporaryDir& dir) {
     return e;
 }
 
-TEST(BrisomarProgramaTest, OpensOnTheDemoAndClosesByCerrarWritingTheExitTime) {
+TEST(BrisomarProgramaTest, AbreEnLaDemoYCierraConCerrarEscribiendoLaHoraDeSalida) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString archivo = QDir(dir.path()).filePath(QStringLiteral("demo.db"));
@@ -48,7 +48,7 @@ TEST(BrisomarProgramaTest, OpensOnTheDemoAndClosesByCerrarWritingTheExitTime) {
     EXPECT_TRUE(rs.Eof());
 }
 
-TEST(BrisomarProgramaTest, WithoutADisplayItSaysSoAndFails) {
+TEST(BrisomarProgramaTest, SinPantallaLoDiceYFalla) {
     QTemporaryDir dir;
     QProcess p;
     QProcessEnvironment e = Entorno(dir);

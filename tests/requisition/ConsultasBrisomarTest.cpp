@@ -56,7 +56,7 @@ protected:
     QStringList validados;
 };
 
-TEST_F(ConsultasBrisomarTest, DatePickerOnBothDateBoxesFromToolbarAndRightClick) {
+TEST_F(ConsultasBrisomarTest, SelectorDeFechaEnLasDosCajasDeFechaDesdeLaBarraYElClicDerecho) {
     FrmBrisomar& w = Abre();
     // Toolbar, right click, and the toolbar's function key.
     for (int via : {0, 1, 2}) {
@@ -92,7 +92,7 @@ TEST_F(ConsultasBrisomarTest, DatePickerOnBothDateBoxesFromToolbarAndRightClick)
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(ConsultasBrisomarTest, OriginTypeCellOnlyTellsWhatToType) {
+TEST_F(ConsultasBrisomarTest, LaCeldaDeTipoOrigenSoloDiceQueEscribir) {
     FrmBrisomar& w = Abre();
     EnCelda(w, 12, QStringLiteral("TCOrigen"), QStringLiteral("X"));
     respuestas.Espera(Respuesta::Aceptar);
@@ -107,7 +107,7 @@ TEST_F(ConsultasBrisomarTest, OriginTypeCellOnlyTellsWhatToType) {
 
 // The origin voucher cell opens the picker for the line's origin type
 // (any letter case); another type opens nothing.
-TEST_F(ConsultasBrisomarTest, OriginVoucherPickerByTheLinesType) {
+TEST_F(ConsultasBrisomarTest, SelectorDeComprobanteOrigenPorElTipoDelRenglon) {
     struct Caso { const char* tipo; const char* tc; const char* elige; const char* queda; bool valida; };
     const Caso casos[] = {
         {"ot", "OT", "000100000246X", "000100000246X", true},
@@ -144,7 +144,7 @@ TEST_F(ConsultasBrisomarTest, OriginVoucherPickerByTheLinesType) {
     }
 }
 
-TEST_F(ConsultasBrisomarTest, ArticleSearchUsesTheTypedTextAndCancelEmptiesTheCell) {
+TEST_F(ConsultasBrisomarTest, LaBusquedaDeArticulosUsaElTextoEscritoYCancelarVaciaLaCelda) {
     FrmBrisomar& w = Abre();
     QStringList codigos;
     anfitrion.Espera(QStringLiteral("KelvaraConsulta"), [&](DialogoModal& d) {
@@ -169,7 +169,7 @@ TEST_F(ConsultasBrisomarTest, ArticleSearchUsesTheTypedTextAndCancelEmptiesTheCe
 
 // A line with an article offers the units of its equivalences, each once;
 // one without, every unit. The code reaches SQL as a literal.
-TEST_F(ConsultasBrisomarTest, UnitsOfTheLinesArticleOrAll) {
+TEST_F(ConsultasBrisomarTest, UnidadesDelArticuloDelRenglonOTodas) {
     Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
                        "('ACEH68', 'LT', 'M3', 1000)"));
     struct Caso { const char* articulo; QStringList unidades; const char* elige; };
@@ -201,7 +201,7 @@ TEST_F(ConsultasBrisomarTest, UnitsOfTheLinesArticleOrAll) {
 
 // The validation's verdict holds: a refused value stays in the box and the
 // focus stays with it, as after a typed Enter.
-TEST_F(ConsultasBrisomarTest, ARefusedChoiceStaysForTheUserToCorrect) {
+TEST_F(ConsultasBrisomarTest, UnaEleccionRechazadaQuedaParaQueElUsuarioLaCorrija) {
     FrmBrisomar& w = Abre();
     w.Enlaces.CampoValida = [](FrmBrisomar& v, CampoTexto&) { v.ConError = Valor(true); };
     anfitrion.Espera(QStringLiteral("PideFecha"), [](DialogoModal& d) { static_cast<DialogoFecha&>(d).Acepta(QDate(2024, 3, 1)); });
@@ -215,7 +215,7 @@ TEST_F(ConsultasBrisomarTest, ARefusedChoiceStaysForTheUserToCorrect) {
 // choice written into the line by the editor's own Enter (validated, the
 // article's cells filled); a voucher deleted since the picker listed it is
 // refused as if typed.
-TEST_F(ConsultasBrisomarTest, ChoicesLandInTheLineThroughTheEditor) {
+TEST_F(ConsultasBrisomarTest, LasEleccionesLleganAlRenglonPorElEditor) {
     FrmBrisomar& w = Carga();
     PreparaConsulta(QString(), ArchivoConsultasPrograma());
     DefineConsultas(gConsulta().ArchivoConsultas);

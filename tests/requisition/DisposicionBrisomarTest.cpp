@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(DisposicionBrisomarTest, ResizeFollowsTheWindowSize) {
+TEST(DisposicionBrisomarTest, ElRedimensionadoSigueElTamanoDeLaVentana) {
     DisposicionBrisomar d;
     d.Redimensiona(19200, 12000);
     EXPECT_EQ(d.MSFlexGrid1, (Rectangulo{0, 1065, 19100, 5000}));
@@ -30,7 +30,7 @@ TEST(DisposicionBrisomarTest, ResizeFollowsTheWindowSize) {
     EXPECT_EQ(d.MSFlexGrid2.Top + d.MSFlexGrid2.Height, d.StatusBar1.Top);
 }
 
-TEST(DisposicionBrisomarTest, DraggingTheSplitterMovesTheBorderButNotTheBottomRow) {
+TEST(DisposicionBrisomarTest, ArrastrarElDivisorMueveElBordePeroNoLaFilaDeAbajo) {
     DisposicionBrisomar d;
     d.Redimensiona(19200, 12000);
     const DisposicionBrisomar antes = d;

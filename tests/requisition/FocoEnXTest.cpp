@@ -214,7 +214,7 @@ protected:
 
 // "Orden de Trabajo", Enter on an order whose budget is not approved, Enter
 // on the message: a message box opened right after a dialog closed.
-TEST_F(FocoEnX, AfterTheBudgetMessageOfAWorkOrder) {
+TEST_F(FocoEnX, TrasElMensajeDePresupuestoDeUnaOrdenDeTrabajo) {
     QWidget* control = nullptr;
     auto* boton = vista->findChild<QPushButton*>(QStringLiteral("cmdCargarTomaPedido"));
     ASSERT_NE(boton, nullptr);
@@ -242,7 +242,7 @@ TEST_F(FocoEnX, AfterTheBudgetMessageOfAWorkOrder) {
 
 // The print-by-number key, a number that does not exist, Enter on "No
 // existe la solicitud…": typing goes on in the comment box.
-TEST_F(FocoEnX, AfterPrintingANumberThatDoesNotExist) {
+TEST_F(FocoEnX, TrasImprimirUnNumeroQueNoExiste) {
     QWidget* control = vista->Caja(5);
     auto* imprimir = vista->findChild<QToolButton*>(f->CmdImprimir.Name);
     ASSERT_NE(imprimir, nullptr);
@@ -275,7 +275,7 @@ TEST_F(FocoEnX, AfterPrintingANumberThatDoesNotExist) {
 }
 
 // "Ver Comprobante Origen", then Salir on the viewer: a modeless window.
-TEST_F(FocoEnX, AfterTheViewerOfTheOriginVoucherCloses) {
+TEST_F(FocoEnX, TrasCerrarseElVisorDelComprobanteOrigen) {
     int fila = -1;
     for (int r = 1; r < f->MSFlexGrid1.Rows() && fila < 0; ++r)
         if (!f->MSFlexGrid1.TextMatrix(r, 4).trimmed().isEmpty()) fila = r;
@@ -307,7 +307,7 @@ TEST_F(FocoEnX, AfterTheViewerOfTheOriginVoucherCloses) {
 }
 
 // The change of user, left by Escape.
-TEST_F(FocoEnX, EscapeLeavesTheChangeOfUser) {
+TEST_F(FocoEnX, EscapeSaleDelCambioDeUsuario) {
     QWidget* control = vista->Caja(4);
     auto* usuario = vista->findChild<QToolButton*>(f->CmdUsuario.Name);
     ASSERT_NE(usuario, nullptr);

@@ -23,7 +23,7 @@ class FrmBrisomarTest : public EntornoSolicitud {};
 
 // ---- Load and Inicializa ---------------------------------------------------------
 
-TEST_F(FrmBrisomarTest, LoadOnTheDemoProposesTheNextNumberTodayAndListsThePendingRequisitions) {
+TEST_F(FrmBrisomarTest, LaCargaEnLaDemoProponeElNumeroSiguienteHoyYListaLasSolicitudesPendientes) {
     FrmBrisomar& w = Carga();
     EXPECT_TRUE(fines.isEmpty());
     EXPECT_EQ(gUsuario, QStringLiteral("JUAN"));
@@ -54,7 +54,7 @@ TEST_F(FrmBrisomarTest, LoadOnTheDemoProposesTheNextNumberTodayAndListsThePendin
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(FrmBrisomarTest, EditingStateAfterInicializa) {
+TEST_F(FrmBrisomarTest, EstadoDeEdicionTrasInicializa) {
     FrmBrisomar& w = Carga();
     // Number and load date locked, promised date and comment open.
     const bool habilitadas[6] = {false, false, false, false, true, true};
@@ -66,7 +66,7 @@ TEST_F(FrmBrisomarTest, EditingStateAfterInicializa) {
     EXPECT_TRUE(w.MSFlexGrid2.Enabled);
 }
 
-TEST_F(FrmBrisomarTest, DetalleOnTable) {
+TEST_F(FrmBrisomarTest, DetalleSobreLaTabla) {
     FrmBrisomar& w = Carga();
     struct Caso { bool off; bool propiedades[8]; };
     const Caso casos[] = {
@@ -82,7 +82,7 @@ TEST_F(FrmBrisomarTest, DetalleOnTable) {
     }
 }
 
-TEST_F(FrmBrisomarTest, ModesFromTheAdditionalParameterInAnyCase) {
+TEST_F(FrmBrisomarTest, ModosDelParametroAdicionalEnCualquierCaja) {
     struct Caso { const char* adicional; const char* guardado; bool transf, movs, ajustes, parte; };
     const Caso casos[] = {
         {"", "0", false, false, false, false},
@@ -105,7 +105,7 @@ TEST_F(FrmBrisomarTest, ModesFromTheAdditionalParameterInAnyCase) {
     }
 }
 
-TEST_F(FrmBrisomarTest, HelpSwitchShowsTheParametersAndTheStartUpGoesOn) {
+TEST_F(FrmBrisomarTest, LaOpcionDeAyudaMuestraLosParametrosYElInicioSigue) {
     // The switch alone: the help box, then the start-up finds no connection
     // values and says so.
     respuestas.Espera(Respuesta::Aceptar);
@@ -124,7 +124,7 @@ TEST_F(FrmBrisomarTest, HelpSwitchShowsTheParametersAndTheStartUpGoesOn) {
     EXPECT_EQ(fines, QVector<int>{2});
 }
 
-TEST_F(FrmBrisomarTest, BadParameterStringsAreRefusedBeforeAnythingIsWritten) {
+TEST_F(FrmBrisomarTest, LosParametrosErradosSeRechazanAntesDeEscribirNada) {
     // A valid SQLite file of somebody else's.
     const QString ajena = QDir(base.Carpeta()).filePath(QStringLiteral("ajena.db"));
     {
@@ -180,7 +180,7 @@ TEST_F(FrmBrisomarTest, BadParameterStringsAreRefusedBeforeAnythingIsWritten) {
 // connection tells its own reason. Its shared-memory file ("-shm", which a
 // database in WAL mode needs beside it) cannot be made: its name is a link
 // to nowhere, or (not as root) the file and its folder are read-only.
-TEST_F(FrmBrisomarTest, ADatabaseThatCannotBeOpenedIsToldItsOwnReason) {
+TEST_F(FrmBrisomarTest, UnaBaseQueNoSePuedeAbrirSeAvisaConSuPropioMotivo) {
     struct Caso { const char* nombre; bool soloLectura; const char* motivo; };
     const Caso casos[] = {
         {"enlace", false, "No se pudo abrir la base de datos"},
@@ -223,7 +223,7 @@ TEST_F(FrmBrisomarTest, ADatabaseThatCannotBeOpenedIsToldItsOwnReason) {
 // Another program holds the file in exclusive mode, readers too: the check
 // of the parameter string does not wait for it, so that the start-up waits
 // once, in the data object, the configured time-out.
-TEST_F(FrmBrisomarTest, TheParameterCheckDoesNotWaitForALockedFile) {
+TEST_F(FrmBrisomarTest, ElControlDeParametrosNoEsperaPorUnArchivoBloqueado) {
     QTemporaryDir carpeta;
     const QString archivo = QDir(carpeta.path()).filePath(QStringLiteral("empresa.db"));
     ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, nullptr));  // a rollback journal: its lock keeps readers out
@@ -239,7 +239,7 @@ TEST_F(FrmBrisomarTest, TheParameterCheckDoesNotWaitForALockedFile) {
     sqlite3_close(otro);
 }
 
-TEST_F(FrmBrisomarTest, UserRowDecidesTheExemptionAndAMissingRowTakesItAway) {
+TEST_F(FrmBrisomarTest, LaFilaDelUsuarioDecideLaExencionYSinFilaNoHay) {
     FrmBrisomar& w = Carga(P(QStringLiteral("ANA")));
     EXPECT_TRUE(w.PermiteSinOT);
     gUsuario = QStringLiteral("NADIE");
@@ -254,7 +254,7 @@ TEST_F(FrmBrisomarTest, UserRowDecidesTheExemptionAndAMissingRowTakesItAway) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(FrmBrisomarTest, StartUpWritesTheLookupDefinitionsSoTheFreeTextArticleSearchWorks) {
+TEST_F(FrmBrisomarTest, ElInicioEscribeLasDefinicionesDeConsultaYLaBusquedaLibreDeArticulosAnda) {
     EnlazaInicioPrograma();
     const QString archivo = QDir(base.Carpeta()).filePath(QStringLiteral("consultas.dnl"));
     ASSERT_FALSE(QFile::exists(archivo));
@@ -275,7 +275,7 @@ TEST_F(FrmBrisomarTest, StartUpWritesTheLookupDefinitionsSoTheFreeTextArticleSea
 
 // ---- Toolbar ---------------------------------------------------------------------
 
-TEST_F(FrmBrisomarTest, FunctionKeysPressTheToolbarKeysByTheirEnableProperties) {
+TEST_F(FrmBrisomarTest, LasTeclasDeFuncionPulsanLosBotonesDeLaBarraSegunSuHabilitacion) {
     FrmBrisomar& w = Carga();
     // Property → key word, and the function key that presses it.
     const char* palabras[8] = {"CANCELAR", "GRABAR", "BORRAR", "NUEVO", "CONSULTAR", "REPORTE", "CERRAR", "PLANILLA"};
@@ -303,7 +303,7 @@ TEST_F(FrmBrisomarTest, FunctionKeysPressTheToolbarKeysByTheirEnableProperties) 
     EXPECT_EQ(codigo, int('A'));
 }
 
-TEST_F(FrmBrisomarTest, NuevoPlanillaAndUnknownKeyWords) {
+TEST_F(FrmBrisomarTest, NuevoPlanillaYPalabrasClaveDesconocidas) {
     FrmBrisomar& w = Carga();
     w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("algo"));
     for (const char* k : {"PLANILLA", "OTRA", ""}) w.Kelvara1_Click(QString::fromLatin1(k));
@@ -319,7 +319,7 @@ TEST_F(FrmBrisomarTest, NuevoPlanillaAndUnknownKeyWords) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(FrmBrisomarTest, CancelarAsksAndOnYesClearsTheWindow) {
+TEST_F(FrmBrisomarTest, CancelarPreguntaYConSiLimpiaLaVentana) {
     FrmBrisomar& w = Carga();
     int focoFecha = 0;
     QObject::connect(w.TxtFields[4], &CampoTexto::FocoPedido, [&] { ++focoFecha; });
@@ -339,7 +339,7 @@ TEST_F(FrmBrisomarTest, CancelarAsksAndOnYesClearsTheWindow) {
     EXPECT_EQ(focoFecha, 1);
 }
 
-TEST_F(FrmBrisomarTest, BorrarAndGrabarGoThroughTheirHooks) {
+TEST_F(FrmBrisomarTest, BorrarYGrabarPasanPorSusEnganches) {
     FrmBrisomar& w = Carga();
     // BORRAR answered No changes nothing.
     respuestas.Espera(Respuesta::No);
@@ -389,7 +389,7 @@ TEST_F(FrmBrisomarTest, BorrarAndGrabarGoThroughTheirHooks) {
     EXPECT_FALSE(w.Grabando);
 }
 
-TEST_F(FrmBrisomarTest, CerrarWritesTheExitTimeAndEndsTheProcess) {
+TEST_F(FrmBrisomarTest, CerrarEscribeLaHoraDeSalidaYTerminaElProceso) {
     FrmBrisomar& w = Carga();
     w.Kelvara1_Click(QStringLiteral("CERRAR"));
     EXPECT_EQ(fines, QVector<int>{0});
@@ -400,7 +400,7 @@ TEST_F(FrmBrisomarTest, CerrarWritesTheExitTimeAndEndsTheProcess) {
 
 // ---- Buttons ---------------------------------------------------------------------
 
-TEST_F(FrmBrisomarTest, ChangeOfUser) {
+TEST_F(FrmBrisomarTest, CambioDeUsuario) {
     FrmBrisomar& w = Carga();
     const QString titulo = w.Caption;
     // Cancelled: user and caption stay, the window is cleared all the same.
@@ -434,7 +434,7 @@ TEST_F(FrmBrisomarTest, ChangeOfUser) {
     EXPECT_EQ(anfitrion.Pendientes(), 0);
 }
 
-TEST_F(FrmBrisomarTest, StockCardGoesToTheSiblingProgramWithTheArticleAsData) {
+TEST_F(FrmBrisomarTest, LaFichaDeStockVaAlProgramaHermanoConElArticuloComoDato) {
     FrmBrisomar& w = Carga();
     // Empty line.
     respuestas.Espera(Respuesta::Aceptar);
@@ -471,7 +471,7 @@ TEST_F(FrmBrisomarTest, StockCardGoesToTheSiblingProgramWithTheArticleAsData) {
     EXPECT_EQ(respuestas.Cajas().size(), cajas);
 }
 
-TEST_F(FrmBrisomarTest, OriginVoucherKeyIsCutFromTheRight) {
+TEST_F(FrmBrisomarTest, LaClaveDelComprobanteOrigenSeCortaDesdeLaDerecha) {
     struct Caso { const char* clave, *tc, *suc, *num, *letra; };
     const Caso casos[] = {
         {"FC000100000118X", "FC", "0001", "00000118", "X"},
@@ -486,7 +486,7 @@ TEST_F(FrmBrisomarTest, OriginVoucherKeyIsCutFromTheRight) {
     }
 }
 
-TEST_F(FrmBrisomarTest, PendingListClickEnablesTheViewerAndButtonsReachTheirHooks) {
+TEST_F(FrmBrisomarTest, ElClicEnLaListaPendienteHabilitaElVisorYLosBotonesLleganASusEnganches) {
     FrmBrisomar& w = Carga();
     w.MSFlexGrid1.SetRow(1);
     w.MSFlexGrid1_Click();
@@ -520,7 +520,7 @@ TEST_F(FrmBrisomarTest, PendingListClickEnablesTheViewerAndButtonsReachTheirHook
 
 // ---- Header boxes ----------------------------------------------------------------
 
-TEST_F(FrmBrisomarTest, HeaderBoxFocusValidationKeysAndRightClick) {
+TEST_F(FrmBrisomarTest, CajasDelEncabezadoFocoValidacionTeclasYClicDerecho) {
     FrmBrisomar& w = Carga();
     gCFondo = 0x00FFFF;
     gCLetra = 0x000080;
@@ -587,7 +587,7 @@ TEST_F(FrmBrisomarTest, HeaderBoxFocusValidationKeysAndRightClick) {
     EXPECT_EQ(buscado, w.TxtFields[3]);
 }
 
-TEST_F(FrmBrisomarTest, TemplateKeyFiltersOfTheNumberBoxes) {
+TEST_F(FrmBrisomarTest, FiltrosDeTeclasDeLaPlantillaEnLasCajasDelNumero) {
     FrmBrisomar& w = Carga();
     int avances = 0;
     w.Campos.AlAvanzarFoco = [&](int) { ++avances; };
@@ -611,7 +611,7 @@ TEST_F(FrmBrisomarTest, TemplateKeyFiltersOfTheNumberBoxes) {
 
 // ---- Numbering -------------------------------------------------------------------
 
-TEST_F(FrmBrisomarTest, NumberingPerPointOfSale) {
+TEST_F(FrmBrisomarTest, NumeracionPorPuntoDeVenta) {
     FrmBrisomar& w = Carga();
     struct Caso { const char* preparacion; const char* numero; bool mensaje; };
     const Caso casos[] = {
@@ -646,7 +646,7 @@ TEST_F(FrmBrisomarTest, NumberingPerPointOfSale) {
     EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QStringLiteral("99999999")));
 }
 
-TEST_F(FrmBrisomarTest, APointOfSaleOfMoreThanFourDigitsIsRefused) {
+TEST_F(FrmBrisomarTest, UnPuntoDeVentaDeMasDeCuatroDigitosSeRechaza) {
     FrmBrisomar& w = Carga();
     Sql(QStringLiteral("UPDATE V_TA_CPTE SET A_SUC_DEFAULT = 12345 WHERE CODIGO = 'FC'"));
     respuestas.Espera(Respuesta::Aceptar);
@@ -657,7 +657,7 @@ TEST_F(FrmBrisomarTest, APointOfSaleOfMoreThanFourDigitsIsRefused) {
 
 // ---- Pending list ----------------------------------------------------------------
 
-TEST_F(FrmBrisomarTest, PendingListScope) {
+TEST_F(FrmBrisomarTest, AlcanceDeLaListaPendiente) {
     // A requisition of a user with an apostrophe, two origins, and rows that
     // must not be listed: finalized, another business unit, no pending line.
     Sql(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO, UNEGOCIO) VALUES ('O''BRIEN', 'KV000RT', 0, '   1')"));

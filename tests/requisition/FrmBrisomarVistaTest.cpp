@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(FrmBrisomarVistaTest, BoxesTakeFocusColoursAdvanceAndTheWindowForwardsFunctionKeys) {
+TEST_F(FrmBrisomarVistaTest, LasCajasTomanColoresDeFocoAvanzanYLaVentanaPasaLasTeclasDeFuncion) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);
@@ -72,7 +72,7 @@ TEST_F(FrmBrisomarVistaTest, BoxesTakeFocusColoursAdvanceAndTheWindowForwardsFun
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Control_Acceso WHERE EGRESO IS NOT NULL")), 1);
 }
 
-TEST_F(FrmBrisomarVistaTest, TheCloseBoxEndsTheProcessLikeCerrar) {
+TEST_F(FrmBrisomarVistaTest, LaCajaDeCierreTerminaElProcesoComoCerrar) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);
@@ -89,7 +89,7 @@ TEST_F(FrmBrisomarVistaTest, TheCloseBoxEndsTheProcessLikeCerrar) {
 // the pending list acts, at start and after a save: a box nobody typed into
 // refuses nothing when left (the save refuses an empty date); a typed one
 // still does.
-TEST_F(FrmBrisomarVistaTest, TheDateBoxHasTheFocusAndTheFirstClickActs) {
+TEST_F(FrmBrisomarVistaTest, LaCajaDeFechaTieneElFocoYElPrimerClicActua) {
     // A second pending requisition of the user, so that each click moves.
     Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, "
                        "UNEGOCIO, MODO, FINALIZADA) VALUES ('000100000009X', '07/03/2024 10:00:00', '09/03/2024', "
@@ -147,7 +147,7 @@ TEST_F(FrmBrisomarVistaTest, TheDateBoxHasTheFocusAndTheFirstClickActs) {
 
 // After a message box the window has the keyboard again, in the control
 // that had it, even when nothing (no window manager) activates it.
-TEST_F(FrmBrisomarVistaTest, TheKeyboardComesBackToTheBoxAfterAMessage) {
+TEST_F(FrmBrisomarVistaTest, ElTecladoVuelveALaCajaTrasUnMensaje) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);
@@ -179,7 +179,7 @@ TEST_F(FrmBrisomarVistaTest, TheKeyboardComesBackToTheBoxAfterAMessage) {
 }
 
 // The status bar sits at the window's bottom, the lines grid right above it.
-TEST_F(FrmBrisomarVistaTest, TheStatusBarSitsAtTheBottomUnderTheLines) {
+TEST_F(FrmBrisomarVistaTest, LaBarraDeEstadoQuedaAbajoBajoLosRenglones) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);
@@ -196,7 +196,7 @@ TEST_F(FrmBrisomarVistaTest, TheStatusBarSitsAtTheBottomUnderTheLines) {
 }
 
 // Data holding tags (a description, a user name) is shown as typed.
-TEST_F(FrmBrisomarVistaTest, DataInLabelsIsNeverReadAsMarkup) {
+TEST_F(FrmBrisomarVistaTest, LosDatosEnEtiquetasNuncaSeLeenComoMarcado) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);

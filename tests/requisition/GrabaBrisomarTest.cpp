@@ -143,7 +143,7 @@ const Linea kBlanco{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullpt
 
 // ---- The main road -------------------------------------------------------------------
 
-TEST_F(GrabaBrisomarTest, GrabarStoresHeaderLinesAndPreparedQuantitiesThenClearsTheWindow) {
+TEST_F(GrabaBrisomarTest, GrabarGuardaCabeceraRenglonesYCantidadesPreparadasYLuegoLimpiaLaVentana) {
     FrmBrisomar& w = Abre();
     const QString comentario = QStringLiteral("Entrega d'Ana \"urgente\" — ñandú ✓; DROP TABLE BRISOMAR --");
     Encabezado(QStringLiteral("14/03/2024"), comentario);
@@ -194,7 +194,7 @@ TEST_F(GrabaBrisomarTest, GrabarStoresHeaderLinesAndPreparedQuantitiesThenClears
 // articles: after years of requisitions a save writes about as many pages
 // as on a fresh database, the deeper levels of the indexes aside (each line
 // of this save in the middle of its article's past made it 9 times as many).
-TEST_F(GrabaBrisomarTest, ASaveWritesAsManyPagesWhateverTheStoreRoomsPast) {
+TEST_F(GrabaBrisomarTest, UnaGrabacionEscribeLasMismasPaginasSeaCualSeaElPasadoDelPanol) {
     constexpr int kArticulos = 300;
     const auto articulo = [](int i) { return QStringLiteral("HA%1").arg(i, 5, 10, QLatin1Char('0')); };
     FrmBrisomar& w = Abre();
@@ -245,7 +245,7 @@ TEST_F(GrabaBrisomarTest, ASaveWritesAsManyPagesWhateverTheStoreRoomsPast) {
     EXPECT_LE(conPasado, 2 * sinPasado) << "sin pasado: " << sinPasado;
 }
 
-TEST_F(GrabaBrisomarTest, AnExemptUserSavesLinesWithoutOriginAndTheirUpdateChangesNothing) {
+TEST_F(GrabaBrisomarTest, UnUsuarioExentoGuardaRenglonesSinOrigenYSuActualizacionNoCambiaNada) {
     FrmBrisomar& w = Abre(QStringLiteral("ANA"));
     ASSERT_TRUE(w.PermiteSinOT);
     // A comment as long as its box allows, apostrophes included.
@@ -263,7 +263,7 @@ TEST_F(GrabaBrisomarTest, AnExemptUserSavesLinesWithoutOriginAndTheirUpdateChang
     EXPECT_EQ(Preparada("GUANIT"), QStringLiteral("4"));
 }
 
-TEST_F(GrabaBrisomarTest, AStatementCuredByRetryLeavesTheSaveSuccessful) {
+TEST_F(GrabaBrisomarTest, UnaSentenciaQueReintentarArreglaDejaLaGrabacionHecha) {
     FrmBrisomar& w = Abre();
     Lineas({kTornillo, kTuerca});
     ConexionEnvuelta& e = Envuelve();
@@ -285,7 +285,7 @@ TEST_F(GrabaBrisomarTest, AStatementCuredByRetryLeavesTheSaveSuccessful) {
 
 // ---- Refusals and failures -----------------------------------------------------------
 
-TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition) {
+TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConservanLaSolicitud) {
     struct Caso {
         const char* nombre;
         std::vector<Linea> lineas;
@@ -363,7 +363,7 @@ TEST_F(GrabaBrisomarTest, RefusedOrFailedSavesStoreNothingAndKeepTheRequisition)
     }
 }
 
-TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutIsToldOnceAndRetryOrCancelLeaveNothingHalfStored) {
+TEST_F(GrabaBrisomarTest, UnaBaseBloqueadaMasAllaDelTiempoSeAvisaUnaVezYReintentarOCancelarNoDejanNadaAMedias) {
     FrmBrisomar& w = Abre();
     Lineas({kTornillo});
     auto otra = base.OtraConexion();
@@ -421,7 +421,7 @@ TEST_F(GrabaBrisomarTest, ADatabaseLockedPastTheTimeOutIsToldOnceAndRetryOrCance
 // program writes: none may find the database held (the box would block every
 // other user's save for as long as it stays open). A failure is undone before
 // its box opens, Retry runs the whole save again, and nothing is half stored.
-TEST_F(GrabaBrisomarTest, NoBoxOfASaveOrADeletionWaitsWhileItsTransactionHoldsTheDatabase) {
+TEST_F(GrabaBrisomarTest, NingunaCajaDeUnaGrabacionOBorradoEsperaMientrasSuTransaccionTieneLaBase) {
     struct Caso {
         const char* nombre;
         std::vector<Linea> lineas;     // empty: BORRAR on requisition 3
@@ -516,7 +516,7 @@ TEST_F(GrabaBrisomarTest, NoBoxOfASaveOrADeletionWaitsWhileItsTransactionHoldsTh
 // The point of sale's numbers are used up: the window opens with the number
 // boxes empty and says why, and GRABAR says it again instead of asking for
 // the first empty box; nothing is stored.
-TEST_F(GrabaBrisomarTest, GrabarWithTheNumberingUsedUpSaysSo) {
+TEST_F(GrabaBrisomarTest, GrabarConLaNumeracionAgotadaLoDice) {
     Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, FINALIZADA) VALUES ('000199999999X', 'JUAN', 1)"));
     respuestas.Espera(Respuesta::Aceptar);
     FrmBrisomar& w = Abre();
@@ -540,7 +540,7 @@ TEST_F(GrabaBrisomarTest, GrabarWithTheNumberingUsedUpSaysSo) {
 // Another program holds the write lock: finalizing asks as GRABAR does, and
 // Cancelar leaves the window as it was with the requisition still pending;
 // Reintentar finalizes once the lock is let go.
-TEST_F(GrabaBrisomarTest, FinalizarAgainstABusyDatabaseAsksAndLeavesTheWindowAsItWas) {
+TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaPreguntaYDejaLaVentanaComoEstaba) {
     FrmBrisomar& w = Abre();
     MuestraNumero(QStringLiteral("000100000003X"));
     Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
@@ -581,7 +581,7 @@ TEST_F(GrabaBrisomarTest, FinalizarAgainstABusyDatabaseAsksAndLeavesTheWindowAsI
 // The disk fills up while the COMMIT writes: the database ends the
 // transaction, so Retry saves the requisition again as a whole, under the
 // same reason, never "no corresponding BEGIN TRANSACTION".
-TEST_F(GrabaBrisomarTest, ACommitThatFailsOnAFullDiskIsRetriedAsAWholeSave) {
+TEST_F(GrabaBrisomarTest, UnCommitQueFallaConElDiscoLlenoSeReintentaComoGrabacionEntera) {
     DiscoConFallas disco;
     FrmBrisomar& w = Abre();
     Lineas({kTornillo, kTuerca});
@@ -620,7 +620,7 @@ protected:
     }
 };
 
-TEST_F(GrabaInsumosRepetidosTest, TheOrdersPreparedTotalRisesByTheQuantitySaved) {
+TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuardada) {
     struct Caso {
         const char* nombre;
         const char* preparacion;  // SQL run first, or nullptr
@@ -659,7 +659,7 @@ TEST_F(GrabaInsumosRepetidosTest, TheOrdersPreparedTotalRisesByTheQuantitySaved)
 
 // ---- What a save leaves behind ---------------------------------------------------------
 
-TEST_F(GrabaBrisomarTest, ATransactionLeftOpenIsRolledBackAndToldOnceTheWindowWaitsAgain) {
+TEST_F(GrabaBrisomarTest, UnaTransaccionQueQuedaAbiertaSeDeshaceYSeAvisaYLaVentanaVuelveAEsperar) {
     AppDePrueba();
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
@@ -713,7 +713,7 @@ TEST_F(GrabaBrisomarTest, ATransactionLeftOpenIsRolledBackAndToldOnceTheWindowWa
 
 // ---- The header's number taken by another session ------------------------------------
 
-TEST_F(GrabaBrisomarTest, AHeaderNumberAnotherSessionStoredMeanwhileIsRetriedWithTheNextNumber) {
+TEST_F(GrabaBrisomarTest, UnNumeroQueOtraSesionGuardoEntretantoSeReintentaConElSiguiente) {
     FrmBrisomar& w = Abre();
     Lineas({kTornillo});
     ConexionEnvuelta& e = Envuelve();
@@ -747,7 +747,7 @@ TEST_F(GrabaBrisomarTest, AHeaderNumberAnotherSessionStoredMeanwhileIsRetriedWit
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000006/X"));
 }
 
-TEST_F(GrabaBrisomarTest, HeaderAttemptsEndOnAnotherErrorOrAfterTenDuplicates) {
+TEST_F(GrabaBrisomarTest, LosIntentosDeCabeceraTerminanConOtroErrorOTrasDiezDuplicados) {
     enum Modo { Duplicado, OtroError, ComentarioLargo };
     struct Caso {
         const char* nombre;
@@ -823,7 +823,7 @@ TEST_F(GrabaBrisomarHijo, DISABLED_GrabaEnLaBaseDelPadre) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(GrabaBrisomarTest, AProcessKilledInTheMiddleOfASaveLeavesNothingHalfStored) {
+TEST_F(GrabaBrisomarTest, UnProcesoMatadoEnMedioDeUnaGrabacionNoDejaNadaAMedias) {
     auto hijo = Hijo(QStringLiteral("muere"));
     ASSERT_TRUE(hijo->waitForFinished(60000));
     ASSERT_EQ(hijo->exitStatus(), QProcess::CrashExit) << hijo->readAll().toStdString();
@@ -837,7 +837,7 @@ TEST_F(GrabaBrisomarTest, AProcessKilledInTheMiddleOfASaveLeavesNothingHalfStore
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
 }
 
-TEST_F(GrabaBrisomarTest, TwoProgramsSavingAtOnceStoreTwoRequisitionsUnderTwoNumbers) {
+TEST_F(GrabaBrisomarTest, DosProgramasQueGrabanALaVezGuardanDosSolicitudesConDosNumeros) {
     auto a = Hijo(QStringLiteral("graba"));
     auto b = Hijo(QStringLiteral("graba"));
     for (QProcess* p : {a.get(), b.get()}) {
@@ -856,7 +856,7 @@ TEST_F(GrabaBrisomarTest, TwoProgramsSavingAtOnceStoreTwoRequisitionsUnderTwoNum
 
 // ---- Deleting ------------------------------------------------------------------------
 
-TEST_F(GrabaBrisomarTest, BorrarDeletesTheRequisitionShownWithinTheUsersReach) {
+TEST_F(GrabaBrisomarTest, BorrarEliminaLaSolicitudMostradaDentroDelAlcanceDelUsuario) {
     struct Caso {
         const char* nombre;
         const char* numero;
@@ -902,7 +902,7 @@ TEST_F(GrabaBrisomarTest, BorrarDeletesTheRequisitionShownWithinTheUsersReach) {
     }
 }
 
-TEST_F(GrabaBrisomarTest, AfterAFailedDeletionGrabarSaves) {
+TEST_F(GrabaBrisomarTest, TrasUnBorradoFallidoGrabarGuarda) {
     FrmBrisomar& w = Abre();
     MuestraNumero(QStringLiteral("000100000003X"));
     ConexionEnvuelta& e = Envuelve();
@@ -930,7 +930,7 @@ TEST_F(GrabaBrisomarTest, AfterAFailedDeletionGrabarSaves) {
 
 // ---- Finalizing ----------------------------------------------------------------------
 
-TEST_F(GrabaBrisomarTest, FinalizaMarksTheRequisitionShownAndThePendingListDropsIt) {
+TEST_F(GrabaBrisomarTest, FinalizaMarcaLaSolicitudMostradaYLaListaPendienteLaQuita) {
     FrmBrisomar& w = Abre();
     const auto finalizada = [&](const char* nro) {
         return Filas(QStringLiteral("SELECT FINALIZADA FROM BRISOMAR WHERE NROSOLICITUD = '%1'").arg(QString::fromLatin1(nro)))
@@ -1000,7 +1000,7 @@ protected:
     QString preset;
 };
 
-TEST_F(ImprimeBrisomarTest, ASavedRequisitionIsPrintedWithItsNumberCommentAndLines) {
+TEST_F(ImprimeBrisomarTest, UnaSolicitudGuardadaSeImprimeConSuNumeroComentarioYRenglones) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "sin pdftotext";
     FrmBrisomar& w = Abre();
     Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("Entrega d'Ana — ñandú"));
@@ -1017,7 +1017,7 @@ TEST_F(ImprimeBrisomarTest, ASavedRequisitionIsPrintedWithItsNumberCommentAndLin
 // The database file deleted, or replaced by another file, while the window
 // saves: the save is refused with the reason, nothing is printed, and the
 // requisition stays in the window.
-TEST_F(ImprimeBrisomarTest, ADatabaseFileGoneDuringTheSaveIsToldAndNothingIsPrinted) {
+TEST_F(ImprimeBrisomarTest, UnArchivoDeBaseQueDesapareceDuranteLaGrabacionSeAvisaYNoSeImprimeNada) {
     for (const bool reemplaza : {false, true}) {
         SCOPED_TRACE(reemplaza ? "reemplazado" : "borrado");
         FrmBrisomar& w = Abre();
@@ -1052,7 +1052,7 @@ TEST_F(ImprimeBrisomarTest, ADatabaseFileGoneDuringTheSaveIsToldAndNothingIsPrin
 // same inode) after a save: the next GRABAR is refused with the reason and
 // prints nothing, and the file is the backup, whole, with the requisition
 // only it holds.
-TEST_F(ImprimeBrisomarTest, ABackupCopiedOverTheOpenFileIsToldAndNothingIsWrittenOverIt) {
+TEST_F(ImprimeBrisomarTest, UnRespaldoCopiadoSobreElArchivoAbiertoSeAvisaYNadaSeEscribeEncima) {
     const QString respaldo = QDir(base.Carpeta()).filePath(QStringLiteral("respaldo.db"));
     {
         sqlite3* desde = nullptr;
@@ -1116,7 +1116,7 @@ TEST_F(ImprimeBrisomarTest, ABackupCopiedOverTheOpenFileIsToldAndNothingIsWritte
     }
 }
 
-TEST_F(ImprimeBrisomarTest, AFailedPrintIsToldAndTheSaveStaysStored) {
+TEST_F(ImprimeBrisomarTest, UnaImpresionFallidaSeAvisaYLaGrabacionQuedaGuardada) {
     FrmBrisomar& w = Abre();
     SalidaPdf inalcanzable(QDir(base.Carpeta()).filePath(QStringLiteral("no-existe/reporte.pdf")));
     gImpresor().EstableceSalida(&inalcanzable);
@@ -1131,7 +1131,7 @@ TEST_F(ImprimeBrisomarTest, AFailedPrintIsToldAndTheSaveStaysStored) {
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
 }
 
-TEST_F(ImprimeBrisomarTest, ImprimirPrintsByTypedNumberOnlyWhatExistsAndIsTheUsers) {
+TEST_F(ImprimeBrisomarTest, ImprimirPorNumeroEscritoImprimeSoloLoQueExisteYEsDelUsuario) {
     FrmBrisomar& w = Abre();
     w.MSFlexGrid1.MueveA(1, 0);
     struct Caso {

@@ -139,7 +139,7 @@ const QMap<int, QString> kGuantes{{1, QStringLiteral("Guantes de nitrilo talle 9
                                   {14, QStringLiteral("24")},
                                   {15, QStringLiteral("10")}};
 
-TEST_P(LineasValidaTest, VerdictMessageAndLine) {
+TEST_P(LineasValidaTest, VeredictoMensajeYRenglon) {
     const CasoValida& c = GetParam();
     c.prepara(*this);
     CampoTexto suelta(QStringLiteral("Suelta"));
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                    S("La Unidad informada no existe!!!")}),
     [](const ::testing::TestParamInfo<CasoValida>& i) { return std::string(i.param.nombre); });
 
-TEST_F(LineasTest, OmitirMensajeSilencesOneRefusalAndRetryRunsTheCheckAgain) {
+TEST_F(LineasTest, OmitirMensajeCallaUnRechazoYReintentarVuelveAControlar) {
     f->OmitirMensaje = true;
     ValidaCelda(0, QStringLiteral("TRAPO"));
     EXPECT_TRUE(f->HayError());
@@ -364,7 +364,7 @@ TEST_F(LineasTest, OmitirMensajeSilencesOneRefusalAndRetryRunsTheCheckAgain) {
     EXPECT_TRUE(f->HayError());
 }
 
-TEST_F(LineasTest, DayFirstDatesWhateverTheLocaleAndTheDecimalSeparator) {
+TEST_F(LineasTest, FechasConElDiaPrimeroSeaCualSeaLaRegionYElSeparadorDecimal) {
     Regional::EstableceFormatoFechaCorta(QStringLiteral("MM/dd/yyyy"));
     QDate d;
     EXPECT_TRUE(EsFechaBrisomar(QStringLiteral("13/03/2024"), &d));
@@ -393,7 +393,7 @@ void PrintTo(const CasoTecla& c, std::ostream* os) { *os << c.nombre; }
 
 class LineasTeclaTest : public LineasTest, public ::testing::WithParamInterface<CasoTecla> {};
 
-TEST_P(LineasTeclaTest, MovesAsTheTableSays) {
+TEST_P(LineasTeclaTest, SeMueveComoDiceLaTabla) {
     const CasoTecla& c = GetParam();
     // Keys only: every value is accepted.
     f->Enlaces.CampoValida = [](FrmBrisomar& v, CampoTexto&) { v.ConError = Valor(false); };
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTecla{"InsertarLineaVacia", {A, B}, 2, 0, false, Tecla::Insertar, QString(), 2, 0, 4}),
     [](const ::testing::TestParamInfo<CasoTecla>& i) { return std::string(i.param.nombre); });
 
-TEST_F(LineasTest, DeleteAndInsertMoveTheRightLines) {
+TEST_F(LineasTest, BorrarEInsertarMuevenLosRenglonesCorrectos) {
     Linea(1, A);
     Linea(2, B);
     Linea(3, {{0, QStringLiteral("ARA10")}});
@@ -475,7 +475,7 @@ TEST_F(LineasTest, DeleteAndInsertMoveTheRightLines) {
 
 // The stock figures are the program's: the clerk cannot type over them,
 // so the quantity check compares with what the database says.
-TEST_F(LineasTest, TheStockFiguresCannotBeTypedOver) {
+TEST_F(LineasTest, LasCifrasDeStockNoSePuedenSobrescribir) {
     ASSERT_TRUE(f->IngresaEnLinea(1, 0, QStringLiteral("TOR840")));
     for (int c : {14, 15}) {
         lineas->editor.Cancela();
@@ -494,7 +494,7 @@ TEST_F(LineasTest, TheStockFiguresCannotBeTypedOver) {
     EXPECT_EQ(respuestas.Cajas()[0].texto, kSinStock);
 }
 
-TEST_F(LineasTest, WhichCellsOpenTheEditorAndWithWhatText) {
+TEST_F(LineasTest, QueCeldasAbrenElEditorYConQueTexto) {
     Linea(1, {{0, QStringLiteral("GUANIT")}, {1, QStringLiteral("Guantes")}, {4, QStringLiteral("12")}});
     const auto abre = [&](int fila, int col, int tecla) {
         lineas->editor.Cancela();
@@ -532,7 +532,7 @@ TEST_F(LineasTest, WhichCellsOpenTheEditorAndWithWhatText) {
     EXPECT_EQ(g().TextMatrix(1, 0), QStringLiteral("*"));
 }
 
-TEST_F(LineasTest, DecimalFilterStatusBarAndRefusedValues) {
+TEST_F(LineasTest, FiltroDecimalBarraDeEstadoYValoresRechazados) {
     Regional::EstableceSeparadorDecimal(QLatin1Char(','));
     ASSERT_TRUE(f->IngresaEnLinea(1, 0, QStringLiteral("TOR840")));
     EXPECT_EQ(g().Col(), 4);
@@ -588,7 +588,7 @@ TEST_F(LineasTest, DecimalFilterStatusBarAndRefusedValues) {
     EXPECT_EQ(f->StatusBar1[3], QString());
 }
 
-TEST_F(LineasTest, AStoredRequisitionTakesNoEdits) {
+TEST_F(LineasTest, UnaSolicitudGuardadaNoAdmiteCambios) {
     Linea(1, A);
     f->SolicitudCargada = true;
     g().MueveA(1, 4);
@@ -610,7 +610,7 @@ TEST_F(LineasTest, AStoredRequisitionTakesNoEdits) {
 
 namespace {
 
-TEST_F(LineasTest, LoadersPutValuesThroughTheSimulatedEnter) {
+TEST_F(LineasTest, LosCargadoresPonenValoresPorElEnterSimulado) {
     // A loader silences one refusal at a time.
     f->OmitirMensaje = true;
     EXPECT_FALSE(f->IngresaEnLinea(1, 0, QStringLiteral("TRAPO")));

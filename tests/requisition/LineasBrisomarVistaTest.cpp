@@ -59,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(LineasVistaTest, TypingOverACellEditsItThereAndEnterFillsTheLine) {
+TEST_F(LineasVistaTest, EscribirSobreUnaCeldaLaEditaAhiYEnterLlenaElRenglon) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);
@@ -127,7 +127,7 @@ TEST_F(LineasVistaTest, TypingOverACellEditsItThereAndEnterFillsTheLine) {
 
 // After a bulk load the grid shows the lines loaded, the current one among
 // them, not the top of the list.
-TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {
+TEST_F(LineasVistaTest, TrasUnaCargaLosRenglonesCargadosEstanALaVista) {
     OrdenDe(60);
     CartelMudo cartel;
     EstableceCartel(&cartel);
@@ -157,7 +157,7 @@ TEST_F(LineasVistaTest, AfterALoadTheLoadedLinesAreInSight) {
 // lookup key goes on and off, the box shows each article), they catch up
 // once when the load ends and then show what their models hold. The real
 // banner lets the events run at every line.
-TEST_F(LineasVistaTest, TheWindowFollowsALoadOnceAtItsEnd) {
+TEST_F(LineasVistaTest, LaVentanaSigueUnaCargaUnaVezAlFinal) {
     OrdenDe(60);
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
@@ -186,7 +186,7 @@ TEST_F(LineasVistaTest, TheWindowFollowsALoadOnceAtItsEnd) {
 
 // At the window's size every title, a three-letter unit and a brand show
 // whole, and the last column is on screen.
-TEST_F(LineasVistaTest, TitlesAndUnitsShowWholeAndTheRowFitsTheWindow) {
+TEST_F(LineasVistaTest, TitulosYUnidadesSeVenEnterosYLaFilaCabeEnLaVentana) {
     f = std::make_unique<FrmBrisomar>();
     f->TerminaProceso = [this](int c) { fines << c; };
     FrmBrisomarVista vista(*f);

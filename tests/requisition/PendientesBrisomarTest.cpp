@@ -74,7 +74,7 @@ protected:
     QStringList validados;
 };
 
-TEST_F(PendientesBrisomarTest, DoubleClickLoadsOnlyThePendingLinesReadOnly) {
+TEST_F(PendientesBrisomarTest, ElDobleClicCargaSoloLosRenglonesPendientesSinEdicion) {
     Sql(QStringLiteral(
         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, PRECIO, ESTADO, USUARIO, "
         "SECUENCIA, CLIENTE, OT, TCORIGEN, CPTEORIGEN) VALUES "
@@ -133,7 +133,7 @@ TEST_F(PendientesBrisomarTest, DoubleClickLoadsOnlyThePendingLinesReadOnly) {
 
 // Whatever the double click finds that holds no pending line leaves the
 // window as it was: open for the requisition being typed.
-TEST_F(PendientesBrisomarTest, NothingToLoadLeavesTheWindowAsItWas) {
+TEST_F(PendientesBrisomarTest, SinNadaQueCargarLaVentanaQuedaComoEstaba) {
     Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000030X', 'JUAN', '   1')"));
     Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA) VALUES ('000100000030X', 'TUE8', 1, 1)"));
     FrmBrisomar& w = Abre();
@@ -169,7 +169,7 @@ TEST_F(PendientesBrisomarTest, NothingToLoadLeavesTheWindowAsItWas) {
     }
 }
 
-TEST_F(PendientesBrisomarTest, AnEmptyResultLeavesNoRowsOfAnEarlierFill) {
+TEST_F(PendientesBrisomarTest, UnResultadoVacioNoDejaFilasDeUnLlenadoAnterior) {
     Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES "
                        "('000100000020X', 'JUAN', '   1'), ('000100000021X', 'JUAN', '   1')"));
     Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA) VALUES "
@@ -192,7 +192,7 @@ TEST_F(PendientesBrisomarTest, AnEmptyResultLeavesNoRowsOfAnEarlierFill) {
 
 // ANA lists every user's requisitions, each with the voucher linked to its
 // origin; the click offers "Ver Comprobante Origen" only where there is one.
-TEST_F(PendientesBrisomarTest, ClickOffersTheLinkedVoucherOnlyWhereThereIsOne) {
+TEST_F(PendientesBrisomarTest, ElClicOfreceElComprobanteVinculadoSoloDondeLoHay) {
     Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000020X', 'PEDRO', '   1')"));
     Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
                        "('000100000020X', 'TUE8', 1, 1, 'OT', '000100000246X'), "
@@ -215,7 +215,7 @@ TEST_F(PendientesBrisomarTest, ClickOffersTheLinkedVoucherOnlyWhereThereIsOne) {
 
 // A pending requisition without an origin has no linked voucher, even when
 // a voucher's order field is empty text.
-TEST_F(PendientesBrisomarTest, ARowWithoutOriginHasNoLinkedVoucher) {
+TEST_F(PendientesBrisomarTest, UnaFilaSinOrigenNoTieneComprobanteVinculado) {
     Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, UNEGOCIO, NROORDENDETRABAJO) VALUES "
                        "('PR', '000100000120X', '20240307', '   1', '')"));
     Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000020X', 'JUAN', '   1')"));
@@ -235,7 +235,7 @@ TEST_F(PendientesBrisomarTest, ARowWithoutOriginHasNoLinkedVoucher) {
 
 // Several thousand pending rows: every one listed, beyond any 16-bit limit
 // of the row counter, each with its linked voucher.
-TEST_F(PendientesBrisomarTest, ALongListHasEveryRow) {
+TEST_F(PendientesBrisomarTest, UnaListaLargaTieneCadaFila) {
     const int n = 33000;
     QString cab = QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ");
     QString det = QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, CPTEORIGEN) VALUES ");
@@ -262,7 +262,7 @@ TEST_F(PendientesBrisomarTest, ALongListHasEveryRow) {
 // The voucher linked to an origin is the first one stored whose order is
 // that origin, compared as the database compares (case and trailing blanks
 // aside); an empty origin links none, not a voucher that names no order.
-TEST_F(PendientesBrisomarTest, EachOriginShowsItsFirstLinkedVoucherAndAnEmptyOneNone) {
+TEST_F(PendientesBrisomarTest, CadaOrigenMuestraSuPrimerComprobanteVinculadoYUnoVacioNinguno) {
     Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, FECHA, NROORDENDETRABAJO) VALUES "
                        "('PR', '000100000901X', '01/02/2024', 'ot0001000077x  '), "
                        "('PR', '000100000902X', '02/02/2024', 'OT0001000077X'), "
@@ -284,7 +284,7 @@ TEST_F(PendientesBrisomarTest, EachOriginShowsItsFirstLinkedVoucherAndAnEmptyOne
 
 // Who sees which rows, with which dates and linked vouchers, in which
 // order.
-TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndVouchers) {
+TEST_F(PendientesBrisomarTest, CadaUsuarioVeSusSolicitudesAbiertasConSusFechasYComprobantes) {
     SiembraVariada();
     using Fila = std::array<const char*, 8>;
     const Fila f49{"000100000049X", "01/03/2024 08:15:00", "", "Primera", "PR000100000302X", "01/02/2024", "NORMAL", "JUAN"};
@@ -318,7 +318,7 @@ TEST_F(PendientesBrisomarTest, EachUserSeesHisOpenRequisitionsWithTheirDatesAndV
 // itself reads: every column the list shows, of every row, in the same order, for a user and
 // for the administrator, also where one requisition's lines spell its number
 // or one origin differently, and where an origin is missing.
-TEST_F(PendientesBrisomarTest, TheEmbeddedFormReadsWhatTheStatementReads) {
+TEST_F(PendientesBrisomarTest, LaFormaEmbebidaLeeLoQueLeeLaSentencia) {
     SiembraVariada();
     Sql(QStringLiteral(
         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES "
@@ -356,7 +356,7 @@ TEST_F(PendientesBrisomarTest, TheEmbeddedFormReadsWhatTheStatementReads) {
 // The user's list is read from the user's open requisitions, and its linked
 // vouchers by their orders: no step goes through every pending line of the
 // store room, every requisition or every voucher.
-TEST_F(PendientesBrisomarTest, TheListIsReadFromTheUsersOpenRequisitions) {
+TEST_F(PendientesBrisomarTest, LaListaSeLeeDeLasSolicitudesAbiertasDelUsuario) {
     FrmBrisomar& w = Abre();
     Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('000100000040X', 'JUAN', '   1')"));
     Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, SECUENCIA, CPTEORIGEN) VALUES "
@@ -402,7 +402,7 @@ TEST_F(PendientesBrisomarTest, TheListIsReadFromTheUsersOpenRequisitions) {
 // NUEVO or a cancellation with nothing changed in the database shows the
 // list without reading it again; a change made meanwhile by another
 // connection is read.
-TEST_F(PendientesBrisomarTest, TheListIsReadAgainOnlyWhenTheDatabaseChanged) {
+TEST_F(PendientesBrisomarTest, LaListaSeLeeDeNuevoSoloCuandoLaBaseCambio) {
     FrmBrisomar& w = Abre();
     const int filas = w.MSFlexGrid1.Rows();
     QStringList antes;
@@ -433,7 +433,7 @@ TEST_F(PendientesBrisomarTest, TheListIsReadAgainOnlyWhenTheDatabaseChanged) {
 
 // The demo's status window, for the administrator, shows each state in its
 // colour: an accepted line with its authorisation, a rejected and a pending one.
-TEST_F(PendientesBrisomarTest, TheDemoStatusWindowShowsEveryState) {
+TEST_F(PendientesBrisomarTest, LaVentanaDeEstadosDeLaDemoMuestraCadaEstado) {
     Carga(P(QStringLiteral("ANA")));
     ASSERT_TRUE(gDatos().EsAdministrador());
     FrmSolicitudesFinalizadas estados;
@@ -446,7 +446,7 @@ TEST_F(PendientesBrisomarTest, TheDemoStatusWindowShowsEveryState) {
 }
 
 // The view: the dates of the list show whole.
-TEST_F(PendientesBrisomarTest, TheViewShowsTheDatesWhole) {
+TEST_F(PendientesBrisomarTest, LaVistaMuestraLasFechasEnteras) {
     static int argc = 1;
     static char nombre[] = "PendientesBrisomarTest";
     static char* argv[] = {nombre, nullptr};
@@ -467,7 +467,7 @@ TEST_F(PendientesBrisomarTest, TheViewShowsTheDatesWhole) {
 
 // The view measures the list's columns again only after its rows changed,
 // not at every change of the window (a bulk load changes it at every line).
-TEST_F(PendientesBrisomarTest, TheViewRefitsTheListOnlyWhenItsRowsChange) {
+TEST_F(PendientesBrisomarTest, LaVistaReajustaLaListaSoloCuandoCambianSusFilas) {
     static int argc = 1;
     static char nombre[] = "PendientesBrisomarTest";
     static char* argv[] = {nombre, nullptr};

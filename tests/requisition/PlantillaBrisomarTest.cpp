@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(ArchivoTexto, EachRecordBecomesALineAndUnknownCodesAreMarked) {
+TEST_F(ArchivoTexto, CadaRegistroEsUnRenglonYLosCodigosDesconocidosSeMarcan) {
     // 8-bit text: "Ñ" is one byte; quotes keep commas and doubled quotes.
     const QByteArray datos = QByteArray("TOR840,Tornillo,3\r\n") + "NOEXISTE, Cosa rara ,2.5\r\n" +
                              "\"CA\xD1O12\",\"Ca\xF1o 1/2\"\" x 6,4 m\",-1\r\n" +
@@ -94,7 +94,7 @@ TEST_F(ArchivoTexto, EachRecordBecomesALineAndUnknownCodesAreMarked) {
     EXPECT_FALSE(CursorEsperaActivo());
 }
 
-TEST_F(ArchivoTexto, TheGridIsCutToThreeRowsAndFilledFromItsLastRow) {
+TEST_F(ArchivoTexto, LaGrillaSeCortaATresFilasYSeLlenaDesdeSuUltimaFila) {
     struct Caso {
         const char* nombre;
         int lineas;            // lines before the load
@@ -129,7 +129,7 @@ TEST_F(ArchivoTexto, TheGridIsCutToThreeRowsAndFilledFromItsLastRow) {
     EXPECT_EQ(Fila(2, {0, 4, 7}), QStringList({"ARA10", "viejo", " 1"}));
 }
 
-TEST_F(ArchivoTexto, MalformedRecordsAreListedByLineAndTheOthersLoad) {
+TEST_F(ArchivoTexto, LosRegistrosMalFormadosSeListanPorLineaYLosDemasSeCargan) {
     const QByteArray datos = "TOR840\n"                 // 1: one field
                              "TOR840,Tornillo\n"        // 2: two
                              "TOR840,a,1,2\n"           // 3: four
@@ -154,7 +154,7 @@ TEST_F(ArchivoTexto, MalformedRecordsAreListedByLineAndTheOthersLoad) {
     EXPECT_EQ(respuestas.Cajas()[2].texto, kCompletado);
 }
 
-TEST_F(ArchivoTexto, NoAnswerCancelledDialogOrMissingFileLeaveTheGridAlone) {
+TEST_F(ArchivoTexto, ResponderNoCancelarElDialogoOFaltarElArchivoDejanLaGrillaIntacta) {
     Lineas(6);
     // No to the question: no dialog.
     respuestas.Espera(Respuesta::No);
@@ -177,7 +177,7 @@ TEST_F(ArchivoTexto, NoAnswerCancelledDialogOrMissingFileLeaveTheGridAlone) {
     EXPECT_FALSE(CursorEsperaActivo());
 }
 
-TEST_F(ArchivoTexto, TenThousandRecordsLoad) {
+TEST_F(ArchivoTexto, DiezMilRegistrosSeCargan) {
     QByteArray datos;
     for (int i = 0; i < 10000; ++i) datos += (i % 2 ? "ARA10,Arandela," : "Z,Nada,") + QByteArray::number(i) + "\r\n";
     Elige(Archivo(datos));
@@ -219,7 +219,7 @@ protected:
         "movimiento): esos datos del comprobante no se cargan.");
 };
 
-TEST_F(Voucher, LoadsHeaderAndLinesAndAnnouncesTheMissingColumnsOnce) {
+TEST_F(Voucher, CargaCabeceraYRenglonesYAvisaLasColumnasFaltantesUnaVez) {
     Movimiento("EG", "000300000123X", "TOR840", -3);
     Movimiento("EG", "000300000123X", "ARA10", 2, "   2");
     // Header boxes: the identifier cut into branch, number and letter.
@@ -236,7 +236,7 @@ TEST_F(Voucher, LoadsHeaderAndLinesAndAnnouncesTheMissingColumnsOnce) {
     EXPECT_EQ(respuestas.Cajas()[0].texto, kFaltan);
 }
 
-TEST_F(Voucher, TransfersGiveTheirOutgoingLinesAndPeShowsItsBalance) {
+TEST_F(Voucher, LasTransferenciasDanSusRenglonesDeSalidaYPeMuestraSuSaldo) {
     Movimiento("TR", "000100000001X", "TOR840", -5);
     Movimiento("TR", "000100000001X", "TOR840", 5, "0002");
     const long long pe1 = Movimiento("PE", "000100000002X", "TOR840", 10);
@@ -262,7 +262,7 @@ TEST_F(Voucher, TransfersGiveTheirOutgoingLinesAndPeShowsItsBalance) {
     }
 }
 
-TEST_F(Voucher, NoRowsOrAForeignRecordset) {
+TEST_F(Voucher, SinFilasOUnRecordsetAjeno) {
     Lineas(3);
     const QString antes = Numero();
     // No rows: an empty grid, the header as it was, nothing shown.
@@ -294,7 +294,7 @@ TEST_F(Voucher, NoRowsOrAForeignRecordset) {
 
 // ---- Totals -------------------------------------------------------------------------------
 
-TEST_F(Plantilla, TotalsReadColumnSevenAndTheAmountColumnFifteen) {
+TEST_F(Plantilla, LosTotalesLeenLaColumnaSieteYElImporteLaQuince) {
     struct Caso {
         const char* nombre;
         QStringList col7, col15;
@@ -333,7 +333,7 @@ TEST_F(Plantilla, TotalsReadColumnSevenAndTheAmountColumnFifteen) {
 
 // ---- Storage positions ---------------------------------------------------------------------
 
-TEST_F(Plantilla, PositionsComeFromTheSharedLocatorWithTheWindowsStockObject) {
+TEST_F(Plantilla, LasPosicionesVienenDelUbicadorCompartidoConElObjetoDeStockDeLaVentana) {
     Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET IDRUBRO = 'BUL' WHERE IDARTICULO = 'TOR840'"));
     Sql(QStringLiteral("INSERT INTO V_MA_POSIC (IDPOSICION, CAPACIDAD, IDARTICULO, IDRUBRO, IDTIPO) VALUES "
                        "('0001A01', 10, 'TOR840', NULL, NULL), ('0001B01', 50, NULL, 'BUL', NULL)"));

@@ -53,7 +53,7 @@ protected:
 // The pending list puts the stored load date with its time into FECHA; the
 // deletion goes through the real validation all the same, also when the
 // line's article has since left the article master.
-TEST_F(SolicitudCompleta, ARequisitionLoadedFromThePendingListIsDeleted) {
+TEST_F(SolicitudCompleta, UnaSolicitudCargadaDeLaListaPendienteSeBorra) {
     struct Caso {
         const char* nombre;
         const char* numero;
@@ -105,7 +105,7 @@ TEST_F(SolicitudCompleta, ARequisitionLoadedFromThePendingListIsDeleted) {
 // What a clerk types for an article may be a barcode, a DUN or "qty*code":
 // the line is stored under the article's own code and raises its origin's
 // prepared quantity; the barcode stays in its column.
-TEST_F(SolicitudCompleta, ALineTypedByBarcodeIsSavedUnderTheArticlesOwnCode) {
+TEST_F(SolicitudCompleta, UnRenglonEscritoPorCodigoDeBarrasSeGuardaConElCodigoPropioDelArticulo) {
     for (const char* tecleado : {"2000000000017", "2000000001014", "3*TOR840", "tor840"}) {
         SCOPED_TRACE(tecleado);
         FrmBrisomar& w = Abre();
@@ -140,7 +140,7 @@ TEST_F(SolicitudCompleta, ALineTypedByBarcodeIsSavedUnderTheArticlesOwnCode) {
 // leaves the input prepared to exactly 40. A bill of materials' components
 // come in the bill's unit likewise. A line the clerk types in boxes raises
 // its input by the units the boxes hold.
-TEST_F(SolicitudCompleta, ArticlesBoughtInBoxesKeepTheUnitTheirQuantityCameIn) {
+TEST_F(SolicitudCompleta, LosArticulosCompradosEnCajasConservanLaUnidadEnQueVinoSuCantidad) {
     Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA='CJ' WHERE IDARTICULO IN ('TOR840', 'ARA10')"));
     Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
                        "('ARA10', 'UN', 'CJ', 50)"));
@@ -189,7 +189,7 @@ TEST_F(SolicitudCompleta, ArticlesBoughtInBoxesKeepTheUnitTheirQuantityCameIn) {
 
 // "5*TUE8" in the article cell: the quantity before the asterisk is the
 // line's, and it is the one stored.
-TEST_F(SolicitudCompleta, AQuantityTypedBeforeTheCodeIsTheLinesQuantity) {
+TEST_F(SolicitudCompleta, UnaCantidadEscritaAntesDelCodigoEsLaDelRenglon) {
     FrmBrisomar& w = Abre();
     const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
     w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
@@ -206,7 +206,7 @@ TEST_F(SolicitudCompleta, AQuantityTypedBeforeTheCodeIsTheLinesQuantity) {
 
 // A loaded line that the validation refused (suspended, blocked for
 // purchases) and that has a quantity is not saved: one message lists them.
-TEST_F(SolicitudCompleta, RefusedLoadedLinesAreNotSaved) {
+TEST_F(SolicitudCompleta, LosRenglonesCargadosRechazadosNoSeGuardan) {
     Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET SUSPENDIDO=1 WHERE IDARTICULO='TOR840'"));
     Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET SUSPENDIDOC=1 WHERE IDARTICULO='TUE8'"));
     FrmBrisomar& w = Abre();

@@ -9,7 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-TEST(Cartel, LinesLeftOutKeepTheirTextAndNullEmptiesOne) {
+TEST(Cartel, LasLineasOmitidasGuardanSuTextoYNullVaciaUna) {
     Dll_Display d;
     bool cancelado = true;
     d.CartelInicio(QStringLiteral("Cargando"), false);
@@ -26,7 +26,7 @@ TEST(Cartel, LinesLeftOutKeepTheirTextAndNullEmptiesOne) {
     EXPECT_FALSE(d.Ventana()->CancelarVisible);
 }
 
-TEST(Cartel, CancelStaysReportedUntilTheBannerIsClosed) {
+TEST(Cartel, LaCancelacionQuedaAvisadaHastaQueSeCierraElCartel) {
     Dll_Display d;
     bool cancelado = false;
     d.CartelInicio(QStringLiteral("t"), true);
@@ -47,7 +47,7 @@ TEST(Cartel, CancelStaysReportedUntilTheBannerIsClosed) {
     EXPECT_EQ(d.Ventana()->CmdDisplayCancelar, QStringLiteral("&Cancelar"));
 }
 
-TEST(Cartel, ShowingTextsBeforeTheStartCreatesAHiddenWindow) {
+TEST(Cartel, MostrarTextosAntesDelInicioCreaUnaVentanaOculta) {
     Dll_Display d;
     bool cancelado = true;
     d.CartelMostrar(cancelado, QStringLiteral("x"));
@@ -58,7 +58,7 @@ TEST(Cartel, ShowingTextsBeforeTheStartCreatesAHiddenWindow) {
     d.CartelCerrar();
 }
 
-TEST(Cartel, TheAnimationRunsTwelveFramesAndStartsAgain) {
+TEST(Cartel, LaAnimacionPasaDoceCuadrosYEmpiezaDeNuevo) {
     Lbf_CtrlDisplay v;
     v.Form_Load();
     EXPECT_EQ(v.CuadroMostrado, 1);
@@ -69,7 +69,7 @@ TEST(Cartel, TheAnimationRunsTwelveFramesAndStartsAgain) {
     EXPECT_EQ(v.CuadroMostrado, 1);
 }
 
-TEST(Cartel, TheProcessBannerIsReplaceableAndReleasedAtShutDown) {
+TEST(Cartel, ElCartelDelProcesoSeReemplazaYSeLiberaAlCerrar) {
     Dll_Display propio;
     EstableceCartel(&propio);
     EXPECT_EQ(&gCartel(), &propio);
@@ -84,7 +84,7 @@ TEST(Cartel, TheProcessBannerIsReplaceableAndReleasedAtShutDown) {
     ReiniciaGlobales();
 }
 
-TEST(Cartel, OnScreenItIsFramelessTranslucentTopmostAndNeverTakesTheFocus) {
+TEST(Cartel, EnPantallaNoTieneMarcoEsTranslucidoQuedaArribaYNuncaTomaElFoco) {
     AppDePrueba();
     QWidget ventana;
     auto* caja = new QLineEdit(&ventana);
@@ -133,7 +133,7 @@ TEST(Cartel, OnScreenItIsFramelessTranslucentTopmostAndNeverTakesTheFocus) {
 
 // A long load reports every line: the banner is drawn at most about ten
 // times a second, yet its count moves on and Cancel is seen at once.
-TEST(Cartel, ManyLinesInAMomentDrawTheBannerOnlyAFewTimes) {
+TEST(Cartel, MuchasLineasEnUnMomentoDibujanElCartelPocasVeces) {
     AppDePrueba();
     Dll_Display d;
     d.CartelInicio(QStringLiteral("Cargando Artículos"), true);

@@ -36,14 +36,14 @@ struct Login : ::testing::Test {
 };
 }
 
-TEST_F(Login, ListsTheUsersOfThisSystemInNameOrderWithoutGroups) {
+TEST_F(Login, ListaLosUsuariosDelSistemaPorNombreSinGrupos) {
     db.Sql(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ESGRUPO) VALUES ('OTRO', 'KV999', 0)"));
     f.Form_Load();
     EXPECT_EQ(f.LstUsuarios, QStringList({"ANA", "JUAN", "PEDRO"}));
     EXPECT_EQ(f.ListIndex, 0);
 }
 
-TEST_F(Login, TheRightPasswordMakesTheUserCurrentWithHisCashBox) {
+TEST_F(Login, LaClaveCorrectaHaceActualAlUsuarioConSuCaja) {
     f.Form_Load();
     Elige(QStringLiteral("PEDRO"), QStringLiteral("DEMO"));   // letter case does not count
     f.CmdAceptar_Click();
@@ -56,7 +56,7 @@ TEST_F(Login, TheRightPasswordMakesTheUserCurrentWithHisCashBox) {
     EXPECT_EQ(gCaja, QStringLiteral("0002"));
 }
 
-TEST_F(Login, AWrongPasswordIsRefusedAsOftenAsTyped) {
+TEST_F(Login, UnaClaveErradaSeRechazaCadaVezQueSeEscribe) {
     f.Form_Load();
     for (const QString& clave : {QStringLiteral("otra"), QStringLiteral("demo "), QString()}) {
         respuestas.Espera(Respuesta::Aceptar);
@@ -73,7 +73,7 @@ TEST_F(Login, AWrongPasswordIsRefusedAsOftenAsTyped) {
     }
 }
 
-TEST_F(Login, ThePasswordIsCheckedEvenWhenTheCallerAsksNotTo) {
+TEST_F(Login, LaClaveSeVerificaAunqueElLlamadorPidaQueNo) {
     f.NoPideContra = true;
     f.Form_Load();
     respuestas.Espera(Respuesta::Aceptar);
@@ -93,7 +93,7 @@ TEST_F(Login, ThePasswordIsCheckedEvenWhenTheCallerAsksNotTo) {
     EXPECT_TRUE(gDatos().EsAdministrador());  // the lists now follow the new user
 }
 
-TEST_F(Login, NoUserChosenOrARemovedUserAcceptsNobody) {
+TEST_F(Login, SinUsuarioElegidoOConUnUsuarioBorradoNoAceptaANadie) {
     db.Sql(QStringLiteral("DELETE FROM TA_USUARIOS"));
     f.Form_Load();
     EXPECT_TRUE(f.LstUsuarios.isEmpty());
@@ -113,7 +113,7 @@ TEST_F(Login, NoUserChosenOrARemovedUserAcceptsNobody) {
     EXPECT_FALSE(f.Descargado());
 }
 
-TEST_F(Login, AUserWithoutCashBoxGetsAnEmptyOneOfWidthFour) {
+TEST_F(Login, UnUsuarioSinCajaRecibeUnaVaciaDeAnchoCuatro) {
     db.Sql(QStringLiteral("UPDATE TA_USUARIOS SET IDCAJA = NULL, PASSWORD = '") + Cifrado::Encripta("Clave") +
            QStringLiteral("' WHERE NOMBRE = 'JUAN'"));
     f.Form_Load();
@@ -123,7 +123,7 @@ TEST_F(Login, AUserWithoutCashBoxGetsAnEmptyOneOfWidthFour) {
     EXPECT_EQ(gCaja, QStringLiteral("    "));
 }
 
-TEST_F(Login, CancelAndTheCloseBoxBothCancel) {
+TEST_F(Login, CancelarYLaCajaDeCierreCancelanAmbos) {
     f.Form_Load();
     f.Cancelar = false;
     f.OK = true;
@@ -145,7 +145,7 @@ TEST_F(Login, CancelAndTheCloseBoxBothCancel) {
     EXPECT_EQ(gUsuario, QStringLiteral("JUAN"));
 }
 
-TEST_F(Login, EnterInThePasswordBoxAccepts) {
+TEST_F(Login, EnterEnLaCajaDeClaveAcepta) {
     f.Form_Load();
     Elige(QStringLiteral("JUAN"), QStringLiteral("demo"));
     int c = 'x';
@@ -157,7 +157,7 @@ TEST_F(Login, EnterInThePasswordBoxAccepts) {
     EXPECT_TRUE(f.OK);
 }
 
-TEST_F(Login, TheRealWindowListsUsersAndAcceptsTheTypedPassword) {
+TEST_F(Login, LaVentanaRealListaUsuariosYAceptaLaClaveEscrita) {
     AppDePrueba();
     CuandoAparezca([] {
         auto* dlg = VentanaVisible<QDialog>(QStringLiteral("Frm_LoginV"));
@@ -189,7 +189,7 @@ TEST_F(Login, TheRealWindowListsUsersAndAcceptsTheTypedPassword) {
 
 // Escape leaves the form as Cancelar does, also from the password box that
 // keeps Enter for accepting; Cancelar has its Alt letter.
-TEST_F(Login, EscapeCancelsFromEveryControlAndCancelarHasALetter) {
+TEST_F(Login, EscapeCancelaDesdeCadaControlYCancelarTieneSuLetra) {
     AppDePrueba();
     f.Form_Load();
     Elige(QStringLiteral("ANA"), QStringLiteral("demo"));

@@ -38,7 +38,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Impresor, PrintsTheRequisitionWithItsLinesOverSeveralNumberedPages) {
+TEST_F(Impresor, ImprimeLaSolicitudConSusRenglonesEnVariasPaginasNumeradas) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "sin pdftotext";
     ASSERT_TRUE(gImpresor().ImprimeReporte(QStringLiteral("BRISOMAR"), {QString()},
                                            QStringLiteral("{BRISOMAR.NroSolicitud}='000100000007X'"),
@@ -63,7 +63,7 @@ TEST_F(Impresor, PrintsTheRequisitionWithItsLinesOverSeveralNumberedPages) {
     EXPECT_TRUE(paginas.last().contains(QStringLiteral("Descripción")));
 }
 
-TEST_F(Impresor, TheLinesTextsAreEscapedInTheReport) {
+TEST_F(Impresor, LosTextosDeLosRenglonesSeEscapanEnElReporte) {
     base.Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, "
                             "SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES ('000100000007X', 'A&B', 'Tuerca <M8> & \"ancha\"', "
                             "'U>', 2.5, 1, 71, '', NULL)"));
@@ -76,7 +76,7 @@ TEST_F(Impresor, TheLinesTextsAreEscapedInTheReport) {
     EXPECT_TRUE(html.contains(QStringLiteral("<p>Renglones: 71</p>")));
 }
 
-TEST_F(Impresor, AReportThatCannotBeMadeIsToldAndNothingIsWritten) {
+TEST_F(Impresor, UnReporteQueNoSePuedeArmarSeAvisaYNoSeEscribeNada) {
     struct Caso {
         const char* reporte;
         const char* formula;
@@ -102,7 +102,7 @@ TEST_F(Impresor, AReportThatCannotBeMadeIsToldAndNothingIsWritten) {
     }
 }
 
-TEST_F(Impresor, AnOutputThatCannotBeWrittenIsTold) {
+TEST_F(Impresor, UnaSalidaQueNoSePuedeEscribirSeAvisa) {
     SalidaPdf mala(QStringLiteral("/proc/no-se-puede/reporte.pdf"));
     gImpresor().EstableceSalida(&mala);
     respuestas.Espera(Respuesta::Aceptar);

@@ -32,7 +32,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Listado, ListsEveryRowOfTheTableOverNumberedPages) {
+TEST_F(Listado, ListaCadaFilaDeLaTablaEnPaginasNumeradas) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "sin pdftotext";
     ASSERT_TRUE(gListado().ListaTabla(QStringLiteral("brisomardet"), gDatos().TextoConexion,
                                       QStringLiteral("Reporte de líneas"), QString()));
@@ -50,7 +50,7 @@ TEST_F(Listado, ListsEveryRowOfTheTableOverNumberedPages) {
     EXPECT_TRUE(paginas.last().contains(QStringLiteral("IDARTICULO")));   // heading repeated
 }
 
-TEST_F(Listado, OnlyTheTablesOfTheListCanBeListed) {
+TEST_F(Listado, SoloSePuedenListarLasTablasDeLaLista) {
     const char* tablas[] = {"MA_CUENTAS", "BRISOMARDET; DROP TABLE BRISOMAR", "BRISOMARDET WHERE 1=0", "", "sqlite_master"};
     for (const char* t : tablas) {
         respuestas.Espera(Respuesta::Aceptar);
@@ -69,7 +69,7 @@ TEST_F(Listado, OnlyTheTablesOfTheListCanBeListed) {
     EXPECT_TRUE(QFile::exists(pdf.Archivo()));
 }
 
-TEST_F(Listado, AnOutputThatCannotBeWrittenIsToldAndTheObjectLivesAgainAfterShutDown) {
+TEST_F(Listado, UnaSalidaQueNoSePuedeEscribirSeAvisaYElObjetoVuelveTrasElCierre) {
     SalidaPdf mala(QStringLiteral("/proc/no-se-puede/listado.pdf"));
     gImpresor().EstableceSalida(&mala);
     respuestas.Espera(Respuesta::Aceptar);

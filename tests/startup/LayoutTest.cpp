@@ -21,7 +21,7 @@ struct Layout : ::testing::Test {
 };
 }
 
-TEST_F(Layout, LevelEndsAreTheRunningSumsOfTheDigitCounts) {
+TEST_F(Layout, LosFinesDeNivelSonLasSumasAcumuladasDeLosDigitos) {
     Clave("LAYOUT_NIVEL1", "2");
     Clave("LAYOUT_NIVEL2", "3");
     Clave("LAYOUT_NIVEL3", "2");
@@ -35,7 +35,7 @@ TEST_F(Layout, LevelEndsAreTheRunningSumsOfTheDigitCounts) {
     EXPECT_EQ(l.LargoCodigo, 11);
 }
 
-TEST_F(Layout, MissingKeysGiveZeroCountsAndBlankNames) {
+TEST_F(Layout, LasClavesQueFaltanDanCeroDigitosYNombresEnBlanco) {
     CalculaNivelesLayout();
     const LayoutUbicaciones& l = gLayoutNivel;
     for (int n = 0; n < 4; ++n) {
@@ -48,7 +48,7 @@ TEST_F(Layout, MissingKeysGiveZeroCountsAndBlankNames) {
     EXPECT_EQ(l.LargoCodigo, 0);
 }
 
-TEST_F(Layout, NamesAreInProperCaseAndCountsRoundHalvesToEven) {
+TEST_F(Layout, LosNombresVanConMayusculaInicialYLasCuentasRedondeanLaMitadAlPar) {
     Clave("TIT_LAYOUT_NIVEL_1", "PASILLO");
     Clave("ARTICULO_LAYOUT_NIVEL_1", "el");
     Clave("PLURAL_LAYOUT_NIVEL_1", "pASILLOS");
@@ -68,7 +68,7 @@ TEST_F(Layout, NamesAreInProperCaseAndCountsRoundHalvesToEven) {
     EXPECT_EQ(l.FinNivel[1], 6);
 }
 
-TEST_F(Layout, CountsSummingPastSixteenBitsOverflow) {
+TEST_F(Layout, LasCuentasQueSumanMasDeDieciseisBitsDesbordan) {
     Clave("LAYOUT_NIVEL1", "20000");
     Clave("LAYOUT_NIVEL2", "20000");
     try {

@@ -45,7 +45,7 @@ struct Skin : ::testing::Test {
 };
 }
 
-TEST_F(Skin, TheSkinNumberOfTheUserPicksTheStyleSheet) {
+TEST_F(Skin, ElNumeroDeSkinDelUsuarioEligeLaHojaDeEstilo) {
     AppDePrueba();
     struct Caso {
         QString valor;
@@ -67,7 +67,7 @@ TEST_F(Skin, TheSkinNumberOfTheUserPicksTheStyleSheet) {
     }
 }
 
-TEST_F(Skin, NoIniFileOrKeyGivesSkinOne) {
+TEST_F(Skin, SinArchivoIniOSinClaveTomaElSkinUno) {
     AppDePrueba();
     gIni() = KelvaraIni(ini.path());   // an empty folder
     QWidget w;
@@ -76,7 +76,7 @@ TEST_F(Skin, NoIniFileOrKeyGivesSkinOne) {
     EXPECT_EQ(w.styleSheet(), Hoja("Styles/Vista.qss"));
 }
 
-TEST_F(Skin, AProgramFolderWithoutStylesUsesTheBuiltInSheets) {
+TEST_F(Skin, UnaCarpetaDelProgramaSinEstilosUsaLasHojasIncorporadas) {
     KelvaraSistema::Valores v;
     v.usuario = QStringLiteral("operador");
     v.programa = ini.path();   // a program folder without Styles
@@ -85,7 +85,7 @@ TEST_F(Skin, AProgramFolderWithoutStylesUsesTheBuiltInSheets) {
     for (int numero : {1, 2, 3, 4, 5}) EXPECT_FALSE(HojaDeEstilo(numero).isEmpty()) << numero;
 }
 
-TEST_F(Skin, DecorationStylesTheToolbarsAndSkipsWhatIsMissing) {
+TEST_F(Skin, LaDecoracionDaEstiloALasBarrasYOmiteLoQueFalta) {
     AppDePrueba();
     gFlatToolbars = 0;
     QWidget w;

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Formatos, LotesySeries, ::testing::Values(',', '.'), No
 
 // ---- Loading ------------------------------------------------------------
 
-TEST_P(LotesySeries, OutgoingLotsAreListedAndTheQuantityDistributedFirstRowFirst) {
+TEST_P(LotesySeries, LosLotesDeSalidaSeListanYLaCantidadSeRepartePrimeroEnLaPrimeraFila) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}, {"L3", {}, "10"}});
     Saliente(7);
     f.CargaDatos();
@@ -77,7 +77,7 @@ TEST_P(LotesySeries, OutgoingLotsAreListedAndTheQuantityDistributedFirstRowFirst
     EXPECT_EQ(cant, QStringList({"5", "3", "10", "0"}));
 }
 
-TEST_P(LotesySeries, FractionalStockIsReadBackAsWritten) {
+TEST_P(LotesySeries, ElStockFraccionarioSeLeeComoSeEscribio) {
     Stock({{"L1", {}, "2.5"}, {"L2", {}, "4"}});
     Saliente(3);
     f.CargaDatos();
@@ -87,7 +87,7 @@ TEST_P(LotesySeries, FractionalStockIsReadBackAsWritten) {
     EXPECT_EQ(f.SumaFilas(1), 0.5);
 }
 
-TEST_P(LotesySeries, OtherLinesPicksComeOffTheStockAndNeverMakeItNegativeForTheDistribution) {
+TEST_P(LotesySeries, LasEleccionesDeOtrosRenglonesSeDescuentanDelStockSinVolverloNegativoParaElReparto) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(4);
     // Another line holds 4 of L1, yet another 6 of L2 and 2 without a lot.
@@ -98,7 +98,7 @@ TEST_P(LotesySeries, OtherLinesPicksComeOffTheStockAndNeverMakeItNegativeForTheD
     EXPECT_EQ(Columna(3), QStringList({"1", "0", "0"}));
 }
 
-TEST_P(LotesySeries, EarlierPicksAreRestoredWithLotsNoLongerInStock) {
+TEST_P(LotesySeries, LasEleccionesAnterioresSeRestauranConLotesQueYaNoEstanEnStock) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(6);
     f.Lotes = "|L2" + Y + "|L9" + Y + "|" + Y + "|";
@@ -125,7 +125,7 @@ TEST_P(LotesySeries, EarlierPicksAreRestoredWithLotsNoLongerInStock) {
     EXPECT_EQ(f.Series, QStringLiteral("|3|2|0|1|"));
 }
 
-TEST_P(LotesySeries, WithoutStockOnlyTheEarlierPicksShowAndNoEmptyRow) {
+TEST_P(LotesySeries, SinStockSoloSeVenLasEleccionesAnterioresYNingunaFilaVacia) {
     Saliente(2);
     f.CargaDatos();
     EXPECT_EQ(f.MSFlexGrid1.Rows(), 1);
@@ -139,7 +139,7 @@ TEST_P(LotesySeries, WithoutStockOnlyTheEarlierPicksShowAndNoEmptyRow) {
     EXPECT_EQ(g.MSFlexGrid1.TextMatrix(1, 3), QStringLiteral("0"));
 }
 
-TEST_P(LotesySeries, SeriesKindsFillOnlyTheSeriesAndTheSizeKindHasItsOwnCaption) {
+TEST_P(LotesySeries, LosTiposDeSerieLlenanSoloLaSerieYElTipoTalleTieneSuPropioTitulo) {
     Stock({{"L1", "S1", "1"}, {"L1", "S2", "1"}});
     Saliente(1, false, true);
     f.CargaDatos();
@@ -162,7 +162,7 @@ TEST_P(LotesySeries, SeriesKindsFillOnlyTheSeriesAndTheSizeKindHasItsOwnCaption)
     EXPECT_EQ(n.Caption, QStringLiteral("Numeros de Serie"));
 }
 
-TEST_P(LotesySeries, IncomingRowsPerUnitAndEarlierListsRestored) {
+TEST_P(LotesySeries, EntradaConFilasPorUnidadYListasAnterioresRestauradas) {
     struct Caso { double cantidad; QString series, lotes; QStringList filas; };
     const QVector<Caso> casos = {
         {3, "|A|B|", "", {"A", "B", ""}},
@@ -190,7 +190,7 @@ TEST_P(LotesySeries, IncomingRowsPerUnitAndEarlierListsRestored) {
     }
 }
 
-TEST_P(LotesySeries, IncomingBelowOneUnitShowsTheHeaderOnlyAndReturnsEmptyLists) {
+TEST_P(LotesySeries, EntradaDeMenosDeUnaUnidadMuestraSoloElEncabezadoYDevuelveListasVacias) {
     Entrante(0.5, true, false);
     f.CargaDatos();
     EXPECT_EQ(f.MSFlexGrid1.Rows(), 1);
@@ -200,7 +200,7 @@ TEST_P(LotesySeries, IncomingBelowOneUnitShowsTheHeaderOnlyAndReturnsEmptyLists)
     EXPECT_TRUE(f.Descargado());
 }
 
-TEST_P(LotesySeries, IncomingSeriesAndLotsHaveAColumnEachAndParallelLists) {
+TEST_P(LotesySeries, EntradaConSerieYLoteTieneUnaColumnaCadaUnoYListasParalelas) {
     Entrante(2, true, true);
     f.LotesAnteriores = "|L1|L2|";
     f.SeriesAnteriores = "|S1|";
@@ -226,7 +226,7 @@ TEST_P(LotesySeries, IncomingSeriesAndLotsHaveAColumnEachAndParallelLists) {
 
 // ---- Editing ------------------------------------------------------------
 
-TEST_P(LotesySeries, IncomingFirstRowFillsTheBlankRowsOthersDoNot) {
+TEST_P(LotesySeries, EntradaLaPrimeraFilaLlenaLasFilasEnBlancoLasOtrasNo) {
     Entrante(3, true, false);
     f.CargaDatos();
     f.MSFlexGrid1.SetTextMatrix(3, 1, "Z");
@@ -249,7 +249,7 @@ TEST_P(LotesySeries, IncomingFirstRowFillsTheBlankRowsOthersDoNot) {
     EXPECT_EQ(f.Series, QString());
 }
 
-TEST_P(LotesySeries, IncomingBlankUnitsAreWrittenAsDashes) {
+TEST_P(LotesySeries, EntradaLasUnidadesEnBlancoSeEscribenComoGuiones) {
     Entrante(2, true, false);
     f.CargaDatos();
     f.CmdAceptar_Click();
@@ -257,7 +257,7 @@ TEST_P(LotesySeries, IncomingBlankUnitsAreWrittenAsDashes) {
     EXPECT_EQ(f.Series, QString());
 }
 
-TEST_P(LotesySeries, OutgoingQuantityChecksByKind) {
+TEST_P(LotesySeries, SalidaControlesDeCantidadPorTipo) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(1);
     f.CargaDatos();
@@ -294,7 +294,7 @@ TEST_P(LotesySeries, OutgoingQuantityChecksByKind) {
     EXPECT_FALSE(f.TxtEdit.Visible());
 }
 
-TEST_P(LotesySeries, OutgoingSeriesKindIsNotHeldToTheStockAndEnterStaysInTheRow) {
+TEST_P(LotesySeries, SalidaElTipoSerieNoSeAtaAlStockYEnterSeQuedaEnLaFila) {
     Stock({{{}, "S1", "1"}, {{}, "S2", "1"}});
     Saliente(1, false, true);
     f.CargaDatos();
@@ -316,7 +316,7 @@ TEST_P(LotesySeries, OutgoingSeriesKindIsNotHeldToTheStockAndEnterStaysInTheRow)
     EXPECT_EQ(f.MSFlexGrid1.Row(), 1);
 }
 
-TEST_P(LotesySeries, OutgoingEnterGoesDownTheQuantityColumn) {
+TEST_P(LotesySeries, SalidaEnterBajaPorLaColumnaDeCantidad) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(1);
     f.CargaDatos();
@@ -328,7 +328,7 @@ TEST_P(LotesySeries, OutgoingEnterGoesDownTheQuantityColumn) {
     EXPECT_EQ(f.MSFlexGrid1.Col(), 3);
 }
 
-TEST_P(LotesySeries, ToolbarCopiesOrClearsTheRowsBelowOnly) {
+TEST_P(LotesySeries, LaBarraCopiaOBorraSoloLasFilasDeAbajo) {
     Entrante(5, true, false);
     f.CargaDatos();
     for (int r = 1; r <= 5; ++r) f.MSFlexGrid1.SetTextMatrix(r, 1, QString::number(r));
@@ -345,7 +345,7 @@ TEST_P(LotesySeries, ToolbarCopiesOrClearsTheRowsBelowOnly) {
     EXPECT_EQ(Columna(1), QStringList({"1", " X ", "", "", "Q"}));
 }
 
-TEST_P(LotesySeries, ProposalGivesZeroStockRowsTheRemainder) {
+TEST_P(LotesySeries, LaPropuestaDaElRestoALasFilasSinStock) {
     Stock({{"L1", {}, "3"}, {"L2", {}, "1"}, {"L3", {}, "5"}});
     Saliente(6);
     f.CargaDatos();
@@ -357,7 +357,7 @@ TEST_P(LotesySeries, ProposalGivesZeroStockRowsTheRemainder) {
 
 // ---- Accept ---------------------------------------------------------------
 
-TEST_P(LotesySeries, AcceptComparesTheSumExactlyAndAsksBeforeAdjusting) {
+TEST_P(LotesySeries, AceptarComparaLaSumaExactaYPreguntaAntesDeAjustar) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(5);
     f.MostrarForm = true;
@@ -386,7 +386,7 @@ TEST_P(LotesySeries, AcceptComparesTheSumExactlyAndAsksBeforeAdjusting) {
     EXPECT_EQ(f.Series, QStringLiteral("|4|3|0|"));
 }
 
-TEST_P(LotesySeries, ShortfallAsksWhenShownAndRefusesWhenSilent) {
+TEST_P(LotesySeries, ElFaltantePreguntaALaVistaYRechazaEnSilencio) {
     Stock({{"L1", {}, "2"}});
     Saliente(5);
     f.CargaDatos();
@@ -405,7 +405,7 @@ TEST_P(LotesySeries, ShortfallAsksWhenShownAndRefusesWhenSilent) {
     EXPECT_TRUE(f.Descargado());
 }
 
-TEST_P(LotesySeries, TheSumIsComparedWithoutTolerance) {
+TEST_P(LotesySeries, LaSumaSeComparaSinTolerancia) {
     Stock({{"L1", {}, "1"}, {"L2", {}, "1"}});
     Saliente(0.3);
     f.MostrarForm = true;
@@ -426,7 +426,7 @@ TEST_P(LotesySeries, TheSumIsComparedWithoutTolerance) {
     EXPECT_FALSE(g.ValidaCantidadCantidadPedida());
 }
 
-TEST_P(LotesySeries, AcceptNamesTheFirstBadRow) {
+TEST_P(LotesySeries, AceptarNombraLaPrimeraFilaErrada) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(4);
     f.MostrarForm = true;
@@ -441,7 +441,7 @@ TEST_P(LotesySeries, AcceptNamesTheFirstBadRow) {
     EXPECT_FALSE(f.Descargado());
 }
 
-TEST_P(LotesySeries, SeriesFormatSettingRequiresTheStar) {
+TEST_P(LotesySeries, ElFormatoDeSerieConfiguradoExigeLaEstrella) {
     base.Sql("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('ART_FormatoSerieAsterisco', 'si')");
     Entrante(3, false, true);
     f.CargaDatos();
@@ -459,7 +459,7 @@ TEST_P(LotesySeries, SeriesFormatSettingRequiresTheStar) {
     EXPECT_EQ(f.Series, QStringLiteral("|A12*3|A12*3|B1*1|"));
 }
 
-TEST_P(LotesySeries, F2Accepts) {
+TEST_P(LotesySeries, F2Acepta) {
     Entrante(1, true, false);
     f.CargaDatos();
     f.Form_KeyDown(Tecla::F3);
@@ -484,7 +484,7 @@ std::unique_ptr<Grilla> Articulos(const QVector<QStringList>& filas) {
     return g;
 }
 
-TEST_P(LotesySeries, GridListsOfTheArticleAreJoined) {
+TEST_P(LotesySeries, LasListasDeLaGrillaDelArticuloSeUnen) {
     auto g = Articulos({{"A1", "|L1|", "|1|"}, {"B", "|X|", "|9|"}, {"a1", "", ""}, {"A1 ", "|Z|", "|9|"},
                         {"A1", "|L2|L3|", "|2|3|"}});
     QString lotes = "x", cant = "x";
@@ -495,7 +495,7 @@ TEST_P(LotesySeries, GridListsOfTheArticleAreJoined) {
     EXPECT_EQ(lotes, QString());
 }
 
-TEST_P(LotesySeries, IncomingOpenerSetsTheFieldsAndReturnsTrimmedLists) {
+TEST_P(LotesySeries, EntradaElQueAbreFijaLosCamposYDevuelveListasRecortadas) {
     AnfitrionGuionado host;
     QString serie = "x", lote = "x";
     PideSerieLote("A1", 0, "", "", serie, lote, true, false, false);
@@ -532,7 +532,7 @@ TEST_P(LotesySeries, IncomingOpenerSetsTheFieldsAndReturnsTrimmedLists) {
 
 // What the dialog proposed goes out as it stands in silent use: a fraction,
 // a short stock told as such, a stock the other lines took below zero.
-TEST_P(LotesySeries, SilentAcceptTakesTheDistributionAsItStands) {
+TEST_P(LotesySeries, AceptarEnSilencioTomaElRepartoComoEsta) {
     Stock({{"L1", {}, "10"}}, "TOR840");
     Stock({{"L7", {}, "1.5"}}, "TUE8");
     Saliente(2.5);
@@ -568,7 +568,7 @@ TEST_P(LotesySeries, SilentAcceptTakesTheDistributionAsItStands) {
     EXPECT_EQ(cants, QStringLiteral("|0|3|0|"));
 }
 
-TEST_P(LotesySeries, OutgoingOpenerSilentAndShown) {
+TEST_P(LotesySeries, SalidaElQueAbreEnSilencioYALaVista) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     AnfitrionGuionado host;
     auto g = Articulos({{"A1", "|L1" + Y + "|", "|4|"}});
@@ -616,7 +616,7 @@ TEST_P(LotesySeries, OutgoingOpenerSilentAndShown) {
 
 // ---- The window -----------------------------------------------------------
 
-TEST_P(LotesySeries, RealWindowEditsTheQuantityAndAccepts) {
+TEST_P(LotesySeries, LaVentanaRealEditaLaCantidadYAcepta) {
     AppDePrueba();
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(2);
@@ -645,7 +645,7 @@ TEST_P(LotesySeries, RealWindowEditsTheQuantityAndAccepts) {
 
 // Serials typed one after the other with Down between them each land in
 // their own row.
-TEST_P(LotesySeries, RealWindowTakesSerialsTypedWithDownBetween) {
+TEST_P(LotesySeries, LaVentanaRealTomaSeriesEscritasConAbajoEntreEllas) {
     AppDePrueba();
     Entrante(3, false, true);
     f.CargaDatos();
@@ -674,7 +674,7 @@ TEST_P(LotesySeries, RealWindowTakesSerialsTypedWithDownBetween) {
 }
 
 // Escape on a refused quantity drops it and the cell keeps its proposal.
-TEST_P(LotesySeries, RealWindowEscapeDropsARefusedQuantity) {
+TEST_P(LotesySeries, LaVentanaRealConEscapeDescartaUnaCantidadRechazada) {
     AppDePrueba();
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(2);

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Formatos, LoteyPosicion, ::testing::Values(',', '.'), N
 
 // ---- Loading ------------------------------------------------------------
 
-TEST_P(LoteyPosicion, PositionsAndLotsInTheUnitOfTheLineWithTheRowWithoutAPosition) {
+TEST_P(LoteyPosicion, PosicionesYLotesEnLaUnidadDelRenglonConLaFilaSinPosicion) {
     Fixture();
     Abre(3, true, true, "CJ");
     f.ArticuloDescripcion = "ACEITE hidráulico";
@@ -88,7 +88,7 @@ TEST_P(LoteyPosicion, PositionsAndLotsInTheUnitOfTheLineWithTheRowWithoutAPositi
     EXPECT_EQ(f.SumaFilas(2), 1.0);
 }
 
-TEST_P(LoteyPosicion, PositionModeHidesTheLotAndKeepsEveryRecord) {
+TEST_P(LoteyPosicion, ElModoPosicionOcultaElLoteYConservaCadaRegistro) {
     Fixture();
     Abre(60, true, false);
     f.CargaDatos();
@@ -101,7 +101,7 @@ TEST_P(LoteyPosicion, PositionModeHidesTheLotAndKeepsEveryRecord) {
     EXPECT_EQ(Columna(4), QStringList({"6", "24", "3", "12", "7"}));
 }
 
-TEST_P(LoteyPosicion, ASingleRowTakesTheWholeQuantity) {
+TEST_P(LoteyPosicion, UnaSolaFilaTomaTodaLaCantidad) {
     Saldo({}, {}, "2");
     Abre(5, true, false);
     f.CargaDatos();
@@ -115,7 +115,7 @@ TEST_P(LoteyPosicion, ASingleRowTakesTheWholeQuantity) {
     EXPECT_EQ(g.MSFlexGrid1.Rows(), 2);
 }
 
-TEST_P(LoteyPosicion, NothingInStockLeavesTheHeaderOnly) {
+TEST_P(LoteyPosicion, SinStockQuedaSoloElEncabezado) {
     Abre(5, true, true);
     f.CargaDatos();
     EXPECT_EQ(f.MSFlexGrid1.Rows(), 1);
@@ -125,7 +125,7 @@ TEST_P(LoteyPosicion, NothingInStockLeavesTheHeaderOnly) {
     EXPECT_EQ(respuestas.Cajas().value(0).texto, QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada "));
 }
 
-TEST_P(LoteyPosicion, ANegativeBalanceWithoutAPositionOffersNothing) {
+TEST_P(LoteyPosicion, UnSaldoNegativoSinPosicionNoOfreceNada) {
     Saldo("A1", "L1", "2");
     Saldo({}, {}, "-3");
     Abre(4, true, false);
@@ -134,7 +134,7 @@ TEST_P(LoteyPosicion, ANegativeBalanceWithoutAPositionOffersNothing) {
     EXPECT_EQ(Columna(4), QStringList({"2", "0"}));
 }
 
-TEST_P(LoteyPosicion, AZeroCoefficientStopsTheLoadWithTheReason) {
+TEST_P(LoteyPosicion, UnCoeficienteCeroDetieneLaCargaConElMotivo) {
     Fixture();
     base.Sql("INSERT INTO S_TA_EQUIV VALUES ('ART', 'UN', 'KG', 0)");
     Abre(1, true, true, "KG");
@@ -146,7 +146,7 @@ TEST_P(LoteyPosicion, AZeroCoefficientStopsTheLoadWithTheReason) {
     EXPECT_EQ(f.FilaSinPosicion(), 0);
 }
 
-TEST_P(LoteyPosicion, EarlierPicksComeBackByPositionAndLot) {
+TEST_P(LoteyPosicion, LasEleccionesAnterioresVuelvenPorPosicionYLote) {
     Fixture();
     struct Caso { bool lotes; QString posiciones, lotesAnt; QStringList cant; };
     const QVector<Caso> casos = {
@@ -171,7 +171,7 @@ TEST_P(LoteyPosicion, EarlierPicksComeBackByPositionAndLot) {
     }
 }
 
-TEST_P(LoteyPosicion, WithoutARowWithoutPositionAnEmptyPositionPickIsDropped) {
+TEST_P(LoteyPosicion, SinFilaSinPosicionSeDescartaUnaEleccionDePosicionVacia) {
     Saldo("A1", "L1", "5");
     Saldo("B2", "L1", "5");
     Abre(3, true, false);
@@ -181,7 +181,7 @@ TEST_P(LoteyPosicion, WithoutARowWithoutPositionAnEmptyPositionPickIsDropped) {
     EXPECT_EQ(Columna(4), QStringList({"", ""}));
 }
 
-TEST_P(LoteyPosicion, LotModeAndNoModeListNothingAndReturnNoList) {
+TEST_P(LoteyPosicion, ElModoLoteYSinModoNoListanNadaNiDevuelvenLista) {
     Fixture();
     Abre(0, false, true);
     f.EsConsultaDePosicionLote = true;
@@ -203,7 +203,7 @@ TEST_P(LoteyPosicion, LotModeAndNoModeListNothingAndReturnNoList) {
 
 // ---- Editing ------------------------------------------------------------
 
-TEST_P(LoteyPosicion, OnlyCantOpensAndItsChecks) {
+TEST_P(LoteyPosicion, SoloCantAbreYSusControles) {
     Fixture();
     Abre(1, true, true);
     f.CargaDatos();
@@ -252,7 +252,7 @@ TEST_P(LoteyPosicion, OnlyCantOpensAndItsChecks) {
     EXPECT_EQ(f.MSFlexGrid1.Col(), F::COL_CANT);
 }
 
-TEST_P(LoteyPosicion, ToolbarFillsZeroesAndProposesAnew) {
+TEST_P(LoteyPosicion, LaBarraLlenaCerosYProponeDeNuevo) {
     Fixture();
     Abre(8, true, false);
     f.CargaDatos();
@@ -276,7 +276,7 @@ TEST_P(LoteyPosicion, ToolbarFillsZeroesAndProposesAnew) {
 
 // ---- Accept ---------------------------------------------------------------
 
-TEST_P(LoteyPosicion, TheListBuilderTakesRowsWithAQuantity) {
+TEST_P(LoteyPosicion, ElArmadoDeListasTomaLasFilasConCantidad) {
     Fixture();
     Abre(6, true, true);
     f.CargaDatos();
@@ -293,7 +293,7 @@ TEST_P(LoteyPosicion, TheListBuilderTakesRowsWithAQuantity) {
     }
 }
 
-TEST_P(LoteyPosicion, AcceptChecksTheTotalInEveryMode) {
+TEST_P(LoteyPosicion, AceptarControlaElTotalEnCadaModo) {
     Fixture();
     struct Caso {
         bool lotes; bool mostrar; double cantidad; QStringList cant; QVector<int> respuestas;
@@ -340,7 +340,7 @@ TEST_P(LoteyPosicion, AcceptChecksTheTotalInEveryMode) {
 
 // The accept takes what the dialog itself put in CANT.: a single row above
 // its balance, and rows left at 0 whatever their balance.
-TEST_P(LoteyPosicion, TheAcceptTakesWhatTheDialogPutThere) {
+TEST_P(LoteyPosicion, AceptarTomaLoQueElDialogoPusoAhi) {
     const struct {
         QVector<std::tuple<QString, QString, QString>> saldos;
         double cantidad;
@@ -373,7 +373,7 @@ TEST_P(LoteyPosicion, TheAcceptTakesWhatTheDialogPutThere) {
     }
 }
 
-TEST_P(LoteyPosicion, TheTotalIsComparedWithoutTolerance) {
+TEST_P(LoteyPosicion, ElTotalSeComparaSinTolerancia) {
     Saldo("A1", "L1", "1");
     Saldo("B2", "L1", "1");
     Saldo("C3", "L1", "1");
@@ -387,7 +387,7 @@ TEST_P(LoteyPosicion, TheTotalIsComparedWithoutTolerance) {
 
 // ---- Opener ---------------------------------------------------------------
 
-TEST_P(LoteyPosicion, OpenerSetsTheFieldsAndHandsBackTheAdjustedQuantity) {
+TEST_P(LoteyPosicion, ElQueAbreFijaLosCamposYDevuelveLaCantidadAjustada) {
     Fixture();
     AnfitrionGuionado host;
     QString pos = "x", lotes = "x";
@@ -435,7 +435,7 @@ TEST_P(LoteyPosicion, OpenerSetsTheFieldsAndHandsBackTheAdjustedQuantity) {
 
 // ---- The window -----------------------------------------------------------
 
-TEST_P(LoteyPosicion, RealWindowTypesAFractionAndAccepts) {
+TEST_P(LoteyPosicion, LaVentanaRealEscribeUnaFraccionYAcepta) {
     AppDePrueba();
     Fixture();
     Abre(1.5, true, false);

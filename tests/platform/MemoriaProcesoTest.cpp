@@ -34,7 +34,7 @@ std::pair<QByteArray, QByteArray> Mapeo(unsigned long direccion) {
 
 // The start's first touches of new memory come a huge page at a time, and
 // memory freed after a long list stays for the next one.
-TEST(MemoriaProceso, TheHeapIsAdvisedForHugePagesAndKeepsWhatIsFreed) {
+TEST(MemoriaProceso, ElMonticuloSeAconsejaParaPaginasGrandesYGuardaLoLiberado) {
     const MemoriaProceso::Zona zona = MemoriaProceso::Prepara();
     if (zona.bytes == 0 && !QFileInfo::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage")))
         GTEST_SKIP() << "el núcleo no ofrece páginas grandes";

@@ -996,6 +996,20 @@ protected:
             else p.CierraVentana();
         });
     }
+    // GRABAR on a file that is no longer the one the program opened: one
+    // message with the reason, nothing printed, the lines (up to `fila`,
+    // whose code is `codigo`) still in the window, no transaction left open.
+    void GrabarRechazadoPorElArchivo(FrmBrisomar& w, int fila, const QString& codigo) {
+        respuestas.Espera(Respuesta::Aceptar);
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        ASSERT_EQ(respuestas.Cajas().size(), 1);
+        EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("fue borrado o reemplazado")))
+            << respuestas.Cajas()[0].texto.toStdString();
+        EXPECT_FALSE(QFile::exists(Pdf()));
+        EXPECT_TRUE(w.HayError());
+        EXPECT_EQ(w.MSFlexGrid2.TextMatrix(fila, 0), codigo);
+        EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+    }
     SalidaPdf pdf{QDir(base.Carpeta()).filePath(QStringLiteral("reporte.pdf"))};
     QString preset;
 };
@@ -1031,15 +1045,7 @@ TEST_F(ImprimeBrisomarTest, UnArchivoDeBaseQueDesapareceDuranteLaGrabacionSeAvis
             if (reemplaza) QFile::rename(otro, base.Archivo());
         };
         respuestas.Olvida();
-        respuestas.Espera(Respuesta::Aceptar);
-        w.Kelvara1_Click(QStringLiteral("GRABAR"));
-        ASSERT_EQ(respuestas.Cajas().size(), 1);
-        EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("fue borrado o reemplazado")))
-            << respuestas.Cajas()[0].texto.toStdString();
-        EXPECT_FALSE(QFile::exists(Pdf()));
-        EXPECT_TRUE(w.HayError());
-        EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, 0), QStringLiteral("TOR840"));
-        EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+        GrabarRechazadoPorElArchivo(w, 1, QStringLiteral("TOR840"));
         // The file set aside holds nothing of the save.
         Reinicia();
         QFile::remove(base.Archivo());
@@ -1081,15 +1087,7 @@ TEST_F(ImprimeBrisomarTest, UnRespaldoCopiadoSobreElArchivoAbiertoSeAvisaYNadaSe
     QThread::msleep(30);
     ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {respaldo, base.Archivo()}), 0);
     Lineas({kTornillo, kTuerca});
-    respuestas.Espera(Respuesta::Aceptar);
-    w.Kelvara1_Click(QStringLiteral("GRABAR"));
-    ASSERT_EQ(respuestas.Cajas().size(), 1);
-    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("fue borrado o reemplazado")))
-        << respuestas.Cajas()[0].texto.toStdString();
-    EXPECT_FALSE(QFile::exists(Pdf()));
-    EXPECT_TRUE(w.HayError());
-    EXPECT_EQ(w.MSFlexGrid2.TextMatrix(2, 0), QStringLiteral("TUE8"));
-    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+    GrabarRechazadoPorElArchivo(w, 2, QStringLiteral("TUE8"));
     // The file, read by another program while the window is open and after
     // it closed: sound, and the backup's requisitions.
     for (const bool cerrada : {false, true}) {

@@ -1089,8 +1089,11 @@ int ConexionSQLite::ErrorSistema() const {
 bool ConexionSQLite::ArchivoIntacto() {
     if (!vigilaArchivo_) return true;
     struct stat st {};
+    // one look at the path answers both questions: it runs before every write
+    // transaction, and the second look cost bench-db some 0.02 of its ratio
+    // (three of the seven looks of a saved requisition)
     if (::stat(ruta_.constData(), &st) == 0 && st.st_dev == dispositivo_ && st.st_ino == inodo_ && st.st_nlink > 0 &&
-        !EscritoDeAfuera())
+        !EscritoDeAfuera(st))
         return true;
     errores_.Agrega(0, QStringLiteral("El archivo de la base de datos '%1' fue borrado o reemplazado por otro mientras "
                                       "el programa lo tenía abierto: no se grabó nada. Cierre el programa y vuelva a "
@@ -1148,11 +1151,10 @@ void ConexionSQLite::Sella() {
     TomaMarca();
 }
 
-bool ConexionSQLite::EscritoDeAfuera() {
+bool ConexionSQLite::EscritoDeAfuera(const struct stat& ahora) {
     if (escritoDeAfuera_) return true;
     if (marca_.tamano < 0) return false;
-    struct stat st {};
-    if (::stat(ruta_.constData(), &st) != 0 || MismaMarca(st, marca_.tamano, marca_.segundos, marca_.nanos)) return false;
+    if (MismaMarca(ahora, marca_.tamano, marca_.segundos, marca_.nanos)) return false;
     sqlite3_file* f = ArchivoPrincipal(db_);
     if (!f) return false;
     // The file changed. Another connection's checkpoint writes it too, and
@@ -1161,6 +1163,7 @@ bool ConexionSQLite::EscritoDeAfuera() {
     // change.
     if (f->pMethods->xShmLock(f, kCerrojoPuntoControl, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) != SQLITE_OK) return false;
     unsigned c[3] = {};
+    struct stat st {};
     const bool leido = PuntoDeControl(f, c) && ::stat(ruta_.constData(), &st) == 0;
     f->pMethods->xShmLock(f, kCerrojoPuntoControl, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
     if (!leido || std::memcmp(c, marca_.puntoControl, sizeof c) != 0) {

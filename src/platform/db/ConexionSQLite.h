@@ -10,6 +10,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct stat;
 struct ColumnasSentencia;
 
 // Registers on a raw connection what every connection of ours has: the
@@ -87,7 +88,8 @@ private:
     // Whether the file's content was written from outside SQLite since this
     // connection last looked (a backup copied over it in place): its cache
     // and log would be written over what was put there. Once seen, for good.
-    bool EscritoDeAfuera();
+    // `ahora`: the file as its path names it now.
+    bool EscritoDeAfuera(const struct stat& ahora);
     // After a batch of this connection that committed a write: what the log
     // holds is copied into the file, and the file's mark is taken anew.
     void Sella();

@@ -17,24 +17,29 @@ Falla ComoFalla(const std::exception& e) {
 
 Falla FallaDesconocida() { return Falla(51, QStringLiteral("Error interno")); }
 
-bool CorrePasos(std::initializer_list<Paso> pasos, const Reporte& reporta, Pasos::Regla regla) {
-    for (const Paso& paso : pasos) {
-        for (;;) {
-            Falla falla(0, {});
-            try {
-                paso();
-                break;
-            } catch (const std::exception& e) {
-                falla = ComoFalla(e);
-            } catch (...) {
-                falla = FallaDesconocida();
-            }
-            const int respuesta = reporta ? reporta(falla) : 0;
-            if (respuesta == Respuesta::Ignorar) break;
-            if (respuesta == Respuesta::Reintentar && regla == Pasos::Regla::Completa) continue;
-            return false;
+bool CorrePaso(const Paso& paso, const Reporte& reporta, Pasos::Regla regla) {
+    for (;;) {
+        Falla falla(0, {});
+        try {
+            paso();
+            return true;
+        } catch (const std::exception& e) {
+            falla = ComoFalla(e);
+        } catch (const Pasos::Salida&) {
+            throw;
+        } catch (...) {
+            falla = FallaDesconocida();
         }
+        const int respuesta = reporta ? reporta(falla) : 0;
+        if (respuesta == Respuesta::Ignorar && regla != Pasos::Regla::SoloReintentar) return true;
+        if (respuesta == Respuesta::Reintentar && regla != Pasos::Regla::SoloIgnorar) continue;
+        return false;
     }
+}
+
+bool CorrePasos(std::initializer_list<Paso> pasos, const Reporte& reporta, Pasos::Regla regla) {
+    for (const Paso& paso : pasos)
+        if (!CorrePaso(paso, reporta, regla)) return false;
     return true;
 }
 

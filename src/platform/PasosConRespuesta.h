@@ -9,6 +9,20 @@
 //       [&] { ... paso 2 ... },
 //   }, [](const Falla& f) { return ReportaError(f, {}, "Rutina"); });
 //
+// The few variants:
+// - Pasos::Regla says what 4 and 5 do: Completa as above, SoloIgnorar (4
+//   leaves too), SoloReintentar (5 leaves too: a check or a load that has
+//   no "go on past the failing step").
+// - CorrePaso runs one step and says whether the routine may go on: the
+//   caller decides what leaving means (a return, its own exception).
+// - A routine that leaves by an exception of its own derives it from
+//   Pasos::Salida: thrown from inside a step (a nested step the user left),
+//   it passes through untouched, neither reported nor retried.
+//
+// The reporter runs after the fault has been caught, outside the step: what
+// it does before and after its dialog (a mark set, a window updated) comes
+// in that order on every fault, and its answer is the one the rule reads.
+//
 // Nothing bounds how often a step is retried: a step that fails every time
 // runs again for as long as the answer is 4.
 #include "BaseOcupada.h"
@@ -20,9 +34,14 @@
 
 namespace Pasos {
 enum class Regla {
-    Completa,     // 4 repeats the step, 5 goes on, anything else leaves
-    SoloIgnorar,  // 5 goes on, anything else (4 included) leaves
+    Completa,        // 4 repeats the step, 5 goes on, anything else leaves
+    SoloIgnorar,     // 5 goes on, anything else (4 included) leaves
+    SoloReintentar,  // 4 repeats the step, anything else (5 included) leaves
 };
+
+// The base of a routine's own "leave" exception. Not a std::exception, so
+// that no step's own handler takes it for an error.
+struct Salida {};
 }
 
 using Paso = std::function<void()>;
@@ -32,6 +51,11 @@ using Reporte = std::function<int(const Falla&)>;
 // reached its end (steps skipped with 5 included), false when it left.
 bool CorrePasos(std::initializer_list<Paso> pasos, const Reporte& reporta,
                 Pasos::Regla regla = Pasos::Regla::Completa);
+
+// One step under the answer rule. True when the routine may go on (the step
+// ran to its end, or 5 skipped it where the rule lets 5 go on), false when
+// the answer left.
+bool CorrePaso(const Paso& paso, const Reporte& reporta, Pasos::Regla regla = Pasos::Regla::Completa);
 
 // The "skip the failing step and go on" style: every step runs, a fault is
 // dropped without a word.

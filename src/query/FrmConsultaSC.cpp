@@ -438,82 +438,80 @@ void FrmConsultaSC::CampoValida(CampoTexto& Texto) {
     static const QString obligatorios = QStringLiteral(
         "FECHA,FECHAESTINICIO,FECHAESTFIN,SUCURSAL,NUMERO,LETRA,NOMBRE,DOMICILIO,LOCALIDAD,CODIGOPOSTAL,MATRICULA,"
         "MODELO,SERIE,CUENTA,IDDEPOSITO");
-    for (;;) {
+    QString mensaje;
+    // A check that could not finish refuses the value; Retry runs it again.
+    const bool hecha = CorrePaso([&] {
         ConError = false;
+        mensaje.clear();
         const QString valor = RecortaBlancos(Texto.Text());
         const QString campo = RecortaBlancos(Texto.DataField);
-        QString mensaje;
-        try {
-            if (valor.isEmpty() && !campo.isEmpty() && obligatorios.contains(campo, Qt::CaseInsensitive)) {
-                mensaje = QStringLiteral("Se debe informar el Campo: ") + Texto.DataField;
-            } else if (Igual(campo, "Proveedor")) {
-                if (valor.isEmpty()) {
-                    lblProv = QStringLiteral("...");
+        if (valor.isEmpty() && !campo.isEmpty() && obligatorios.contains(campo, Qt::CaseInsensitive)) {
+            mensaje = QStringLiteral("Se debe informar el Campo: ") + Texto.DataField;
+        } else if (Igual(campo, "Proveedor")) {
+            if (valor.isEmpty()) {
+                lblProv = QStringLiteral("...");
+            } else {
+                QString codigo = valor;
+                Recordset rs;
+                bool opcional = false;
+                if (BuscaCuenta(codigo, &rs, true, opcional)) {
+                    lblProv = gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
+                    Texto.SetText(gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("Codigo"))).Texto());
                 } else {
-                    QString codigo = valor;
-                    Recordset rs;
-                    bool opcional = false;
-                    if (BuscaCuenta(codigo, &rs, true, opcional)) {
-                        lblProv = gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
-                        Texto.SetText(gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("Codigo"))).Texto());
-                    } else {
-                        lblProv = QStringLiteral("...");
-                        mensaje = QStringLiteral("El proveedor ingresado es inexistente.");
-                    }
-                    gDatos().CierraRecordset(rs);
+                    lblProv = QStringLiteral("...");
+                    mensaje = QStringLiteral("El proveedor ingresado es inexistente.");
                 }
-            } else if (Igual(campo, "FECHA")) {
-                if (!LeeFecha(valor)) mensaje = kFechaInvalida;
-            } else if (Igual(campo, "FECHACOMPROMETIDO")) {
-                QDateTime entrega, carga;
-                if (valor.isEmpty()) mensaje = QStringLiteral("Debe informar la fecha!!!");
-                else if (!LeeFecha(valor, &entrega)) mensaje = kFechaInvalida;
-                else {
-                    CampoTexto* fecha = Caja(QStringLiteral("fecha"));
-                    if (!fecha || !LeeFecha(fecha->Text(), &carga)) throw Falla(13, QStringLiteral("No coinciden los tipos"));
-                    if (carga > entrega) mensaje = QStringLiteral("La Fecha de entrega no puede ser inferior a la de carga!!!");
-                }
-            } else if (Igual(campo, "CUENTA")) {
-                if (!gDatos().ExisteCodigo(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("CODIGO"), nullptr, 8,
-                                           QString(), true))
-                    mensaje = QStringLiteral("La Cuenta Informada no Existe!!!");
-            } else if (Igual(campo, "SUCURSAL")) {
-                if (!valor.isEmpty()) Texto.SetText(CerosIzquierda(valor, 4));
-            } else if (Igual(campo, "NUMERO")) {
-                if (!valor.isEmpty()) Texto.SetText(CerosIzquierda(valor, 8));
-            } else if (Igual(campo, "LETRA")) {
-                // Nothing beyond the mandatory rule.
-            } else if (Igual(campo, "IdMotivoStock")) {
-                if (valor.isEmpty())
-                    mensaje = QStringLiteral("Debe Informar el Motivo de Stock");
-                else if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_MotivoStock"), valor, QStringLiteral("IdMotivoStock"),
-                                                nullptr, 8, QString(), true))
-                    mensaje = QStringLiteral("El motivo de Stock Informado es Inexistente");
-            } else if (Igual(campo, "IDARTICULO")) {
-                mensaje = ValidaArticulo(valor);
-            } else if (Igual(campo, "IDUNIDAD")) {
-                mensaje = ValidaUnidad(valor);
-            } else if (Igual(campo, "CANTIDAD")) {
-                if (NumeroInicial(valor) < 0)
-                    mensaje = QStringLiteral("La cantidad debe ser mayor a cero");
-                else if (!LeeNumeroTexto(valor))
-                    mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
+                gDatos().CierraRecordset(rs);
             }
-        } catch (const std::exception& e) {
-            // A check that could not finish refuses the value; Retry runs it again.
-            ConError = true;
-            const int respuesta = gFunciones().MensajeError(e, QStringLiteral("CAMPO_VALIDA"));
-            Avisa();
-            if (respuesta == Respuesta::Reintentar) continue;
-            return;
+        } else if (Igual(campo, "FECHA")) {
+            if (!LeeFecha(valor)) mensaje = kFechaInvalida;
+        } else if (Igual(campo, "FECHACOMPROMETIDO")) {
+            QDateTime entrega, carga;
+            if (valor.isEmpty()) mensaje = QStringLiteral("Debe informar la fecha!!!");
+            else if (!LeeFecha(valor, &entrega)) mensaje = kFechaInvalida;
+            else {
+                CampoTexto* fecha = Caja(QStringLiteral("fecha"));
+                if (!fecha || !LeeFecha(fecha->Text(), &carga)) throw Falla(13, QStringLiteral("No coinciden los tipos"));
+                if (carga > entrega) mensaje = QStringLiteral("La Fecha de entrega no puede ser inferior a la de carga!!!");
+            }
+        } else if (Igual(campo, "CUENTA")) {
+            if (!gDatos().ExisteCodigo(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("CODIGO"), nullptr, 8,
+                                       QString(), true))
+                mensaje = QStringLiteral("La Cuenta Informada no Existe!!!");
+        } else if (Igual(campo, "SUCURSAL")) {
+            if (!valor.isEmpty()) Texto.SetText(CerosIzquierda(valor, 4));
+        } else if (Igual(campo, "NUMERO")) {
+            if (!valor.isEmpty()) Texto.SetText(CerosIzquierda(valor, 8));
+        } else if (Igual(campo, "LETRA")) {
+            // Nothing beyond the mandatory rule.
+        } else if (Igual(campo, "IdMotivoStock")) {
+            if (valor.isEmpty())
+                mensaje = QStringLiteral("Debe Informar el Motivo de Stock");
+            else if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_MotivoStock"), valor, QStringLiteral("IdMotivoStock"),
+                                            nullptr, 8, QString(), true))
+                mensaje = QStringLiteral("El motivo de Stock Informado es Inexistente");
+        } else if (Igual(campo, "IDARTICULO")) {
+            mensaje = ValidaArticulo(valor);
+        } else if (Igual(campo, "IDUNIDAD")) {
+            mensaje = ValidaUnidad(valor);
+        } else if (Igual(campo, "CANTIDAD")) {
+            if (NumeroInicial(valor) < 0)
+                mensaje = QStringLiteral("La cantidad debe ser mayor a cero");
+            else if (!LeeNumeroTexto(valor))
+                mensaje = QStringLiteral("Debe ingresar un valor numérico!!!");
         }
-        if (!mensaje.isEmpty()) {
-            ConError = true;
-            MsgBox(mensaje, Estilo::Critico, kAvisoValida);
-        }
+    }, [&](const Falla& f) {
+        ConError = true;
+        const int respuesta = gFunciones().MensajeError(f, QStringLiteral("CAMPO_VALIDA"));
         Avisa();
-        return;
+        return respuesta;
+    }, Pasos::Regla::SoloReintentar);
+    if (!hecha) return;
+    if (!mensaje.isEmpty()) {
+        ConError = true;
+        MsgBox(mensaje, Estilo::Critico, kAvisoValida);
     }
+    Avisa();
 }
 
 int FrmConsultaSC::FilaActualDetalle() {

@@ -9,6 +9,7 @@
 #include "platform/BaseOcupada.h"
 #include "platform/Falla.h"
 #include "platform/KelvaraFunciones.h"
+#include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/db/Recordset.h"
@@ -75,7 +76,7 @@ QString EligeOrden(FrmBrisomar& ventana, const QString& tc) {
 }
 
 // A load the user ended from the error dialog.
-struct CargaAbandonada {};
+struct CargaAbandonada : Pasos::Salida {};
 
 // The count of lines the load in course has put in the grid; none outside
 // a load.
@@ -85,28 +86,19 @@ const qint64* lineasDeLaCarga = nullptr;
 // error number: Retry runs the step again, any other answer ends the
 // command (CargaAbandonada). A database busy with another user's work is
 // asked as GRABAR asks it; the lines a load put in the grid before stay.
-void Paso(const QString& rutina, const std::function<void()>& paso) {
-    for (;;) {
-        try {
-            paso();
-            return;
-        } catch (const std::exception& e) {
-            const auto* falla = dynamic_cast<const Falla*>(&e);
-            if (falla && falla->Numero == kBaseOcupada) {
-                const bool enCurso = lineasDeLaCarga && *lineasDeLaCarga > 0;
-                if (PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
-                                        enCurso ? QStringLiteral("La carga se detuvo: los artículos cargados hasta aquí "
-                                                                 "quedan en la solicitud.")
-                                                : QStringLiteral("No se cargó ningún artículo."),
-                                        enCurso ? QStringLiteral("termina la carga")
-                                                : QStringLiteral("deja la solicitud como estaba"),
-                                        QStringLiteral("Aviso al operador")) != Respuesta::Reintentar)
-                    throw CargaAbandonada{};
-                continue;
-            }
-            if (gFunciones().MensajeError(e, rutina) != Respuesta::Reintentar) throw CargaAbandonada{};
-        }
-    }
+void PasoDeCarga(const QString& rutina, const Paso& paso) {
+    const bool hecho = CorrePaso(paso, [&](const Falla& falla) {
+        if (falla.Numero != kBaseOcupada) return gFunciones().MensajeError(falla, rutina);
+        const bool enCurso = lineasDeLaCarga && *lineasDeLaCarga > 0;
+        return PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
+                                   enCurso ? QStringLiteral("La carga se detuvo: los artículos cargados hasta aquí "
+                                                            "quedan en la solicitud.")
+                                           : QStringLiteral("No se cargó ningún artículo."),
+                                   enCurso ? QStringLiteral("termina la carga")
+                                           : QStringLiteral("deja la solicitud como estaba"),
+                                   QStringLiteral("Aviso al operador"));
+    }, Pasos::Regla::SoloReintentar);
+    if (!hecho) throw CargaAbandonada{};
 }
 
 // The order the user picks; none when the picker fails and the user does
@@ -114,7 +106,7 @@ void Paso(const QString& rutina, const std::function<void()>& paso) {
 QString PideOrden(FrmBrisomar& ventana, const QString& tc, const QString& rutina) {
     QString id;
     try {
-        Paso(rutina, [&] { id = EligeOrden(ventana, tc); });
+        PasoDeCarga(rutina, [&] { id = EligeOrden(ventana, tc); });
     } catch (const CargaAbandonada&) {
         return QString();
     }
@@ -301,7 +293,7 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
         bool hayPresupuesto = false;
         Valor aprobado;
         QString presupuesto;
-        Paso(rutina, [&] {
+        PasoDeCarga(rutina, [&] {
             Recordset rs;
             gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC='PR' AND NROORDENDETRABAJO=") +
                                        LiteralSQL::Texto(id) + QStringLiteral(" AND ANULADA=0 AND ANTICIPO=0"),
@@ -321,7 +313,7 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
                        Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador!"));
                 return;
             }
-            Paso(rutina, [&] {
+            PasoDeCarga(rutina, [&] {
                 gDatos().EjecutaSQL(QStringLiteral("UPDATE V_MV_CPTE SET PRVENTA=") + LiteralSQL::Texto(presupuesto) +
                                     QStringLiteral(" WHERE TC='OT' AND IDCOMPROBANTE=") + LiteralSQL::Texto(id));
                 // A link that could not be written is not passed over; the
@@ -331,7 +323,7 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
                     throw Falla(errores.Item(0).NativeError, errores.Item(0).Description, rutina);
             });
         }
-        Paso(rutina, [&] {
+        PasoDeCarga(rutina, [&] {
             gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND IDCOMPROBANTE = ") +
                                        LiteralSQL::Texto(id) + QStringLiteral(" ORDER BY SECUENCIA"),
                                    insumos);
@@ -349,7 +341,7 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
             while (sigue && !insumos.Eof()) {
                 QString articulo, unidad;
                 double resto = 0;
-                Paso(rutina, [&] {
+                PasoDeCarga(rutina, [&] {
                     articulo = Limpio(insumos.Fields(QStringLiteral("IdArticulo")));
                     unidad = Limpio(insumos.Fields(QStringLiteral("IdUnidad")));
                     AbreComponentes(articulo, componentes);
@@ -412,7 +404,7 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
     Grilla& g = f.MSFlexGrid2;
     Recordset insumos, componentes, articulo;
     try {
-        Paso(rutina, [&] {
+        PasoDeCarga(rutina, [&] {
             gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'OP' AND IDCOMPROBANTE = ") +
                                        LiteralSQL::Texto(id),
                                    insumos);
@@ -427,7 +419,8 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
         bool sigue = true;
         try {
             while (sigue && !insumos.Eof()) {
-                Paso(rutina, [&] { AbreComponentes(Limpio(insumos.Fields(QStringLiteral("IdArticulo"))), componentes); });
+                PasoDeCarga(rutina,
+                            [&] { AbreComponentes(Limpio(insumos.Fields(QStringLiteral("IdArticulo"))), componentes); });
                 while (sigue && !componentes.Eof()) {
                     const int fila = FilaParaLinea();
                     QString codigo = Limpio(componentes.Fields(QStringLiteral("IdArticuloInsumo")));
@@ -446,7 +439,7 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
                     g.SetTextMatrix(fila, Col::TcOrigen, QStringLiteral("OP"));
                     g.SetTextMatrix(fila, Col::CpteOrigen, id);
                     // The article's columns; a retry writes them again.
-                    Paso(rutina, [&] {
+                    PasoDeCarga(rutina, [&] {
                         QString buscado = codigo;
                         if (BuscaArticulo(buscado, articulo, true)) {
                             // The quantity is the bill's, in the bill's unit (the
@@ -516,7 +509,7 @@ void CargaLineasBrisomar::CargaArticulos(const FiltroCarga& filtro) {
     const QString rutina = QStringLiteral("CmdInsertar_Click");
     Recordset articulos;
     try {
-        Paso(rutina, [&] {
+        PasoDeCarga(rutina, [&] {
             gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS ") + WhereFiltroCarga(filtro), articulos);
         });
         if (articulos.Eof()) {

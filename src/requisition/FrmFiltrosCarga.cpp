@@ -1,6 +1,7 @@
 #include "FrmFiltrosCarga.h"
 #include "lookup/ListaConsulta.h"
 #include "platform/Falla.h"
+#include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Teclas.h"
@@ -167,31 +168,30 @@ void FrmFiltrosCarga::cmdConsultar_Click() {
     for (const Busqueda& x : busquedas)
         if (tag == QLatin1String(x.tag)) b = &x;
 
-    if (b) {
-        for (;;) {
-            try {
-                QString fuente = QString::fromLatin1(b->fuente);
-                if (tag == QLatin1String("ARTICULOS")) {
-                    // The articles the other boxes select.
-                    ArmaWhereFiltros(false);
-                    fuente += WhereFiltroCarga(Filtro);
-                }
-                KelvaraConsulta& consulta = gConsulta();
-                consulta.CamposRetorno.clear();
-                consulta.MultiSeleccion = true;
-                consulta.CampoCodigo = QString::fromLatin1(b->codigo);
-                consulta.MuestraConsulta(fuente, nullptr, {}, {}, {}, {}, b->modo, caja->Text());
-                if (consulta.ValoresRetorno) {
-                    QStringList codigos;
-                    for (const QString& v : *consulta.ValoresRetorno) codigos << v.trimmed();
-                    caja->SetText(codigos.join(QLatin1Char(',')));
-                }
-                break;
-            } catch (const std::exception& e) {
-                if (gFunciones().MensajeError(e, QStringLiteral("cmdConsultar_Click")) != Respuesta::Reintentar) return;
-            }
+    // The lookup under the error dialog: Retry runs it again, any other
+    // answer ends the click there.
+    const auto busca = [&] {
+        QString fuente = QString::fromLatin1(b->fuente);
+        if (tag == QLatin1String("ARTICULOS")) {
+            // The articles the other boxes select.
+            ArmaWhereFiltros(false);
+            fuente += WhereFiltroCarga(Filtro);
         }
-    }
+        KelvaraConsulta& consulta = gConsulta();
+        consulta.CamposRetorno.clear();
+        consulta.MultiSeleccion = true;
+        consulta.CampoCodigo = QString::fromLatin1(b->codigo);
+        consulta.MuestraConsulta(fuente, nullptr, {}, {}, {}, {}, b->modo, caja->Text());
+        if (consulta.ValoresRetorno) {
+            QStringList codigos;
+            for (const QString& v : *consulta.ValoresRetorno) codigos << v.trimmed();
+            caja->SetText(codigos.join(QLatin1Char(',')));
+        }
+    };
+    if (b && !CorrePaso(busca, [](const Falla& f) {
+            return gFunciones().MensajeError(f, QStringLiteral("cmdConsultar_Click"));
+        }, Pasos::Regla::SoloReintentar))
+        return;
     // The box takes the focus back and Enter moves it on.
     if (caja->Visible() && caja->Enabled()) caja->SetFocus();
     int enter = Tecla::Enter;

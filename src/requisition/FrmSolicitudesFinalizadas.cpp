@@ -1,4 +1,5 @@
 #include "FrmSolicitudesFinalizadas.h"
+#include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
 #include "startup/Globales.h"
@@ -114,19 +115,16 @@ void FrmSolicitudesFinalizadas::Muestra(QWidget* padre) {
         gVentana->activateWindow();
         return;
     }
-    std::unique_ptr<FrmSolicitudesFinalizadas> nueva;
+    auto nueva = std::make_unique<FrmSolicitudesFinalizadas>();
     QDialog* v = nullptr;
-    for (;;) {
-        nueva = std::make_unique<FrmSolicitudesFinalizadas>();
-        try {
-            v = MuestraNoModal(*nueva, padre);
-            break;
-        } catch (const std::exception& e) {
-            // Retry reads the list again; any other answer opens nothing.
-            if (gFunciones().MensajeError(e, QStringLiteral("CargaEstados")) != Respuesta::Reintentar) return;
-        }
-    }
-    if (!v) return;
+    // Retry reads the list again, into a new window; any other answer opens
+    // nothing.
+    const bool abierta = CorrePaso([&] { v = MuestraNoModal(*nueva, padre); }, [&](const Falla& f) {
+        const int respuesta = gFunciones().MensajeError(f, QStringLiteral("CargaEstados"));
+        if (respuesta == Respuesta::Reintentar) nueva = std::make_unique<FrmSolicitudesFinalizadas>();
+        return respuesta;
+    }, Pasos::Regla::SoloReintentar);
+    if (!abierta || !v) return;
     FrmSolicitudesFinalizadas* logica = nueva.get();
     gInstancia = std::move(nueva);
     gVentana = v;

@@ -445,29 +445,21 @@ QString TopeImporte(ImporteLinea tipo) {
 }
 
 void CampoValidaBrisomar(FrmBrisomar& v, CampoTexto& caja) {
-    for (;;) {
-        v.ConError = Valor(false);
-        std::optional<QString> mensaje;
-        std::optional<Falla> falla;
-        try {
-            mensaje = Validacion(v, caja).Corre();
-        } catch (const Falla& f) {
-            falla = f;
-        } catch (const std::exception& e) {
-            falla = ComoFalla(e);
-        }
-        if (!mensaje && !falla) return;
-        // A check that could not finish refuses the value.
+    // A value refused: true when the refusal is to be shown (OmitirMensaje
+    // silences one refusal).
+    const auto rehusa = [&v] {
         v.ConError = Valor(true);
-        if (v.OmitirMensaje) {
-            v.OmitirMensaje = false;
-            return;
-        }
-        if (falla) {
-            if (gFunciones().MensajeError(*falla, QStringLiteral("CAMPO_VALIDA")) == Respuesta::Reintentar) continue;
-            return;
-        }
-        MsgBox(*mensaje, Estilo::Critico | Estilo::SoloAceptar, kTitulo);
-        return;
-    }
+        if (!v.OmitirMensaje) return true;
+        v.OmitirMensaje = false;
+        return false;
+    };
+    std::optional<QString> mensaje;
+    // A check that could not finish refuses the value; Retry runs it again.
+    const bool hecha = CorrePaso([&] {
+        v.ConError = Valor(false);
+        mensaje = Validacion(v, caja).Corre();
+    }, [&](const Falla& falla) {
+        return rehusa() ? gFunciones().MensajeError(falla, QStringLiteral("CAMPO_VALIDA")) : 0;
+    }, Pasos::Regla::SoloReintentar);
+    if (hecha && mensaje && rehusa()) MsgBox(*mensaje, Estilo::Critico | Estilo::SoloAceptar, kTitulo);
 }

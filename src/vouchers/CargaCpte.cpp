@@ -35,9 +35,9 @@ namespace {
 const QString kRutina = QStringLiteral("AsignarDatosPresupuesto");
 constexpr long kBlanco = 16777215;  // text colour of the measure cells an article does not use
 
-// The answer "leave": unwinds the whole load. Not a std::exception, so that
-// no step's handler takes it for an error of its own.
-struct SalidaCarga {};
+// The answer "leave": unwinds the whole load, through the steps it is
+// thrown from.
+struct SalidaCarga : Pasos::Salida {};
 
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -75,29 +75,10 @@ public:
 
 private:
     // ---- steps under the answer rule ----
-    template <class F>
-    void P(F&& paso) {
-        for (;;) {
-            try {
-                paso();
-                return;
-            } catch (const SalidaCarga&) {
-                throw;
-            } catch (const std::exception& e) {
-                if (!Sigue(f_.MensajeError(e, kRutina))) return;
-                continue;
-            } catch (...) {
-                if (!Sigue(f_.MensajeError(FallaDesconocida(), kRutina))) return;
-                continue;
-            }
-        }
-    }
-    // The answer to a failed step: true runs it again, false goes on with
-    // the next one; any other answer leaves the load.
-    static bool Sigue(int respuesta) {
-        if (respuesta == Respuesta::Reintentar) return true;
-        if (respuesta == Respuesta::Ignorar) return false;
-        throw SalidaCarga{};
+    // 4 runs the step again, 5 goes on with the next one; any other answer
+    // leaves the load.
+    void P(const Paso& paso) {
+        if (!CorrePaso(paso, [this](const Falla& f) { return f_.MensajeError(f, kRutina); })) throw SalidaCarga{};
     }
     // One cell of grid g in row `fila`, computed and written as one step.
     void Pon(Grilla& g, const std::function<int()>& fila, int col, const std::function<QString()>& valor) {

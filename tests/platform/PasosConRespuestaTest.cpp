@@ -53,6 +53,60 @@ TEST(PasosConRespuesta, LaRespuestaDecideElPasoSiguiente) {
     }
 }
 
+// One step on its own: whether the routine may go on, what 4 and 5 do under
+// each rule, and a routine's own "leave" thrown from inside the step, which
+// passes through neither reported nor run again.
+TEST(PasosConRespuesta, UnPasoSoloReintentarYSalidaPropia) {
+    struct SalidaPropia : Pasos::Salida {};
+    using R = Pasos::Regla;
+    const struct {
+        const char* caso; int fallas; QVector<int> respuestas; R regla;
+        bool sigue; int corridas; int terminadas; int reportes;
+    } casos[] = {
+        {"solo reintentar: 4 repite", 2, {4, 4}, R::SoloReintentar, true, 3, 1, 2},
+        {"solo reintentar: 5 sale", 1, {5}, R::SoloReintentar, false, 1, 0, 1},
+        {"solo reintentar: otra sale", 1, {3}, R::SoloReintentar, false, 1, 0, 1},
+        {"completa: 5 sigue sin el paso", 1, {5}, R::Completa, true, 1, 0, 1},
+        {"completa: 4 repite", 1, {4}, R::Completa, true, 2, 1, 1},
+        {"solo ignorar: 4 sale", 1, {4}, R::SoloIgnorar, false, 1, 0, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        int fallas = c.fallas, corridas = 0, terminadas = 0, reportes = 0;
+        QVector<int> respuestas = c.respuestas;
+        const bool sigue = CorrePaso([&] {
+            ++corridas;
+            if (fallas-- > 0) throw Falla(11, QStringLiteral("División por cero"));
+            ++terminadas;
+        }, [&](const Falla&) {
+            ++reportes;
+            return respuestas.isEmpty() ? 0 : respuestas.takeFirst();
+        }, c.regla);
+        EXPECT_EQ(sigue, c.sigue);
+        EXPECT_EQ(corridas, c.corridas);
+        EXPECT_EQ(terminadas, c.terminadas);
+        EXPECT_EQ(reportes, c.reportes);
+    }
+
+    // A nested step the user left ends the outer routine too.
+    int reportes = 0, corridas = 0;
+    const auto reporta = [&](const Falla&) { return ++reportes == 1 ? int(Respuesta::Reintentar) : 0; };
+    EXPECT_THROW(CorrePasos({[&] {
+        ++corridas;
+        if (!CorrePaso([] { throw Falla(3704, QStringLiteral("cerrado")); }, [](const Falla&) { return 0; }))
+            throw SalidaPropia{};
+    }}, reporta), SalidaPropia);
+    EXPECT_EQ(corridas, 1);
+    EXPECT_EQ(reportes, 0);
+
+    // Several steps: under SoloReintentar a 5 leaves before the next step.
+    Rutina r;
+    r.fallas = 1;
+    r.respuestas = {5};
+    EXPECT_FALSE(r.Corre(R::SoloReintentar));
+    EXPECT_EQ(r.hechos, QStringList{"1"});
+}
+
 TEST(PasosConRespuesta, OmitiendoCorreTodosLosPasos) {
     QStringList hechos;
     CorrePasosOmitiendo({

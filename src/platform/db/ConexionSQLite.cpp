@@ -1753,6 +1753,14 @@ bool ConexionSQLite::Ejecucion::CorreCommit(const SentenciaTSQL& s) {
     return false;
 }
 
+namespace {
+// SQLite's statement on the savepoint of that name, the name quoted
+QByteArray SobrePunto(const char* orden, QString nombre) {
+    nombre.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QByteArray(orden) + '"' + nombre.toUtf8() + '"';
+}
+}  // namespace
+
 bool ConexionSQLite::Ejecucion::CorreRollback(const SentenciaTSQL& s) {
     if (c.nivelTran_ == 0) {
         c.errores_.Agrega(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
@@ -1760,9 +1768,7 @@ bool ConexionSQLite::Ejecucion::CorreRollback(const SentenciaTSQL& s) {
     }
     if (!s.nombre.isEmpty() && c.puntos_.contains(s.nombre) && s.nombre != c.nombreTran_) {
         // to a savepoint: the transaction and its count stay
-        const QByteArray t =
-            QStringLiteral("ROLLBACK TO \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
-        const bool hecho = Simple(s, t.constData());
+        const bool hecho = Simple(s, SobrePunto("ROLLBACK TO ", s.nombre).constData());
         c.puntos_.resize(c.puntos_.lastIndexOf(s.nombre) + 1);
         return hecho;
     }
@@ -1782,9 +1788,7 @@ bool ConexionSQLite::Ejecucion::CorreSave(const SentenciaTSQL& s) {
         return false;
     }
     if (c.bloqueoPendiente_ && !c.TomaBloqueo(Original(s))) return false;
-    const QByteArray t =
-        QStringLiteral("SAVEPOINT \"%1\"").arg(QString(s.nombre).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
-    if (!Simple(s, t.constData())) return false;
+    if (!Simple(s, SobrePunto("SAVEPOINT ", s.nombre).constData())) return false;
     c.puntos_ << s.nombre;
     return true;
 }

@@ -293,79 +293,70 @@ void Graba(FrmBrisomar& f) {
     QHash<QString, InsumosOrden> ordenes;
     int escritas = 0;
     for (int r = 1; r < g.Rows(); ++r) {
-        bool escribe = false;
+        const QString codigo = Celda(g, r, ColArticulo);
+        if (codigo.trimmed().isEmpty()) continue;
+        const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
+        if (!(cantidad > 0)) continue;
+        const QString articulo = fn.AnchoFijo(codigo, 25);
+        const QString unidad = Celda(g, r, ColUnidad).trimmed();
+        const QString cant = LiteralSQL::Numero(cantidad);
+        const QString tc = Celda(g, r, ColTcOrigen).trimmed();
+        const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
+        const QString tcOrigen = d.FormatoValorSQL(Valor(tc), QStringLiteral("'"));
+        const QString cpteOrigen = d.FormatoValorSQL(Valor(cpte), QStringLiteral("'"));
+        const QString precio =
+            d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
+                              QStringLiteral("@"));
+        // built in place: a chain of + would copy the growing text once per piece
         QString insert;
-        QStringList updates;
-        [&] {
-                escribe = false;
-                updates.clear();
-                const QString codigo = Celda(g, r, ColArticulo);
-                if (codigo.trimmed().isEmpty()) return;
-                const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
-                if (!(cantidad > 0)) return;
-                const QString articulo = fn.AnchoFijo(codigo, 25);
-                const QString unidad = Celda(g, r, ColUnidad).trimmed();
-                const QString cant = LiteralSQL::Numero(cantidad);
-                const QString tc = Celda(g, r, ColTcOrigen).trimmed();
-                const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
-                const QString tcOrigen = d.FormatoValorSQL(Valor(tc), QStringLiteral("'"));
-                const QString cpteOrigen = d.FormatoValorSQL(Valor(cpte), QStringLiteral("'"));
-                const QString precio =
-                    d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
-                                      QStringLiteral("@"));
-                // built in place: a chain of + would copy the growing text once per piece
-                insert.clear();
-                insert.reserve(400);
-                insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
-                                        "ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
-                insert += clave;
-                insert += QLatin1Char(',');
-                insert += LiteralSQL::Texto(articulo);
-                insert += QLatin1Char(',');
-                insert += LiteralSQL::Texto(Celda(g, r, ColDescripcion));
-                insert += QLatin1Char(',');
-                insert += LiteralSQL::Texto(fn.AnchoFijo(Celda(g, r, ColUnidad), 4));
-                insert += QLatin1Char(',');
-                insert += cant;
-                insert += QLatin1String(",1,");
-                insert += usuario;
-                insert += QLatin1Char(',');
-                insert += QString::number(r);
-                insert += QLatin1Char(',');
-                insert += d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'"));
-                insert += QLatin1Char(',');
-                insert += d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'"));
-                insert += QLatin1Char(',');
-                insert += precio;
-                insert += QLatin1Char(',');
-                insert += tcOrigen;
-                insert += QLatin1Char(',');
-                insert += cpteOrigen;
-                insert += QLatin1Char(')');
-                QVector<Insumo>* insumos = nullptr;
-                if (!tc.isEmpty() && !cpte.isEmpty()) {
-                    const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
-                    auto it = ordenes.find(orden);
-                    if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
-                    auto jt = it->find(ClaveArticulo(articulo));
-                    if (jt != it->end()) insumos = &*jt;
-                }
-                // The input's prepared quantity is in the input's unit: a line in
-                // another unit of the article (1 CJ of 100 UN) raises it by what
-                // it holds in that unit (100).
-                double preparada = cantidad;
-                if (insumos && !insumos->isEmpty() && !unidad.isEmpty() && !insumos->first().unidad.isEmpty() &&
-                    unidad.compare(insumos->first().unidad, Qt::CaseInsensitive) != 0) {
-                    QString origen = unidad;
-                    preparada = Valor::Moneda(ConvierteCantidad(codigo.trimmed(), origen, cantidad,
-                                                                insumos->first().unidad))
-                                    .ComoDoble();
-                }
-                updates = SubePreparadas(insumos, preparada, LiteralSQL::Numero(preparada), tcOrigen, cpteOrigen,
-                                         d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")));
-                escribe = true;
-            }();
-        if (!escribe) continue;
+        insert.reserve(400);
+        insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
+                                "ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
+        insert += clave;
+        insert += QLatin1Char(',');
+        insert += LiteralSQL::Texto(articulo);
+        insert += QLatin1Char(',');
+        insert += LiteralSQL::Texto(Celda(g, r, ColDescripcion));
+        insert += QLatin1Char(',');
+        insert += LiteralSQL::Texto(fn.AnchoFijo(Celda(g, r, ColUnidad), 4));
+        insert += QLatin1Char(',');
+        insert += cant;
+        insert += QLatin1String(",1,");
+        insert += usuario;
+        insert += QLatin1Char(',');
+        insert += QString::number(r);
+        insert += QLatin1Char(',');
+        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'"));
+        insert += QLatin1Char(',');
+        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'"));
+        insert += QLatin1Char(',');
+        insert += precio;
+        insert += QLatin1Char(',');
+        insert += tcOrigen;
+        insert += QLatin1Char(',');
+        insert += cpteOrigen;
+        insert += QLatin1Char(')');
+        QVector<Insumo>* insumos = nullptr;
+        if (!tc.isEmpty() && !cpte.isEmpty()) {
+            const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
+            auto it = ordenes.find(orden);
+            if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
+            auto jt = it->find(ClaveArticulo(articulo));
+            if (jt != it->end()) insumos = &*jt;
+        }
+        // The input's prepared quantity is in the input's unit: a line in
+        // another unit of the article (1 CJ of 100 UN) raises it by what
+        // it holds in that unit (100).
+        double preparada = cantidad;
+        if (insumos && !insumos->isEmpty() && !unidad.isEmpty() && !insumos->first().unidad.isEmpty() &&
+            unidad.compare(insumos->first().unidad, Qt::CaseInsensitive) != 0) {
+            QString origen = unidad;
+            preparada = Valor::Moneda(ConvierteCantidad(codigo.trimmed(), origen, cantidad,
+                                                        insumos->first().unidad))
+                            .ComoDoble();
+        }
+        const QStringList updates = SubePreparadas(insumos, preparada, LiteralSQL::Numero(preparada), tcOrigen,
+                                                   cpteOrigen, d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")));
         d.Conexion().Execute(insert);
         for (const QString& update : updates) d.Conexion().Execute(update);
         ++escritas;

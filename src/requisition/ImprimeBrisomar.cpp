@@ -71,6 +71,7 @@ bool ImprimeSolicitudActual(FrmBrisomar& f) {
 }
 
 void CmdFinaliza_Click(FrmBrisomar& f) {
+    const Reporte reporta = [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); };
     QString nro;
     bool fuera = false;
     if (!CorrePasos({
@@ -79,7 +80,7 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
                 fuera = MsgBox(QStringLiteral("Desea Finalizar la solicitud de compra ") + nro,
                                Estilo::SiNo | Estilo::Pregunta, QStringLiteral("Aviso al operador!")) != Respuesta::Si;
             },
-        }, [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); }) ||
+        }, reporta) ||
         fuera)
         return;
     // The database's work as one whole: a database busy with another user's
@@ -104,7 +105,7 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
             if (e.NativeError == kBaseOcupada) throw Falla(e.NativeError, e.Description, e.Source);
             error = e.Description;
         },
-        [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); },
+        reporta,
         [](const Falla&) {
             return PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
                                        QStringLiteral("La solicitud no se finalizó: sigue pendiente."),
@@ -116,8 +117,7 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
         return;
     }
     if (!error.isEmpty()) MsgBox(error, Estilo::SoloAceptar, TituloAplicacion());
-    CorrePasos({[&] { f.Inicializa(); }},
-               [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); });
+    CorrePasos({[&] { f.Inicializa(); }}, reporta);
 }
 
 void CmdImprimir_Click(FrmBrisomar& f, QWidget* padre) {

@@ -271,8 +271,8 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
         // A new quantity, in the unit the line takes now, checked as if it
         // had been typed in its cell; refused, the line stays as it was.
         cantidad = Valor(prefijo).Texto();
-        if (auto refusal = CompruebaCantidad(cantidad, figuras.stock, figuras.reserva, codigo, unidad, base))
-            return refusal;
+        if (auto rechazo = CompruebaCantidad(cantidad, figuras.stock, figuras.reserva, codigo, unidad, base))
+            return rechazo;
     } else if (Recorta(cantidad).isEmpty()) {
         cantidad = QStringLiteral("1");
     } else {

@@ -30,7 +30,8 @@ struct Tablas {
     int encontradas = 0;  // with Leidas: how many of the names asked are tables of the file
 };
 // Counts which of `nombres` (upper case) the file `archivo` holds as tables.
-// The file is opened read-only and never changed; a program that is saving
-// or starting on it makes the look wait (up to 30 s) rather than fail.
+// The file is opened read-only and never changed, and the look does not wait
+// for another program's lock: a file held locked at that moment (a program
+// starting on it) gives NoLeidas.
 Tablas CuentaTablas(const QString& archivo, const QStringList& nombres);
 }

@@ -1013,9 +1013,9 @@ QString EstadoDelArchivo(const QString& archivo) {
 // An administrator restores a backup over the open file in place (same
 // device, inode and links, as "cp" does) after a save. The window that saved
 // last, whose pages are those of the file it wrote, refuses its next write
-// as for a replaced file, and for good. Another window, which the last save
-// made read its pages again, writes onto the backup soundly. The file stays
-// the backup, whole.
+// as for a replaced file, and for good; so does the other window, which read
+// the file before the copy too. A program that opens the file afterwards
+// writes onto the backup soundly. The file stays the backup, whole.
 TEST_F(Fixture, UnRespaldoCopiadoSobreElArchivoAbiertoNoSeSobrescribe) {
     BaseDePrueba propia;
     propia.Sql(kFixture);
@@ -1055,15 +1055,189 @@ TEST_F(Fixture, UnRespaldoCopiadoSobreElArchivoAbiertoNoSeSobrescribe) {
     EXPECT_TRUE(una.Conexion().Errors().Item(0).Description.contains("fue borrado o reemplazado"));
     EXPECT_EQ(una.Conexion().NivelTransaccion(), 0);
     otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('Y')");
-    EXPECT_EQ(NativosDe(*otra), "");
-    // and for good, whatever the other connection wrote since
+    EXPECT_EQ(NativosDe(*otra), "0");
+    const auto nueva = propia.OtraConexion();
+    nueva->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('Y')");
+    EXPECT_EQ(NativosDe(*nueva), "");
+    // and for good, whatever another connection wrote since
     una.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
     EXPECT_EQ(NativosDe(una.Conexion()), "0");
     EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A B Y");
     // the programs close: the file is still the backup, with the sound write
+    nueva->Close();
     otra->Close();
     una.Conexion().Close();
     EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A B Y");
+}
+
+// The log is emptied into the file once per user's action that wrote, not
+// at each of its commits, and at rest it holds nothing to replay.
+TEST_F(Fixture, ElRegistroSeVaciaUnaVezPorAccionQueGraba) {
+    const QString wal = base.Archivo() + "-wal";
+    {
+        KelvaraDatos::EsperaUnica accion(d());
+        d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+        d().EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('B')\rCOMMIT TRANSACTION");
+        EXPECT_GT(QFileInfo(wal).size(), 0);
+    }
+    EXPECT_EQ(QFileInfo(wal).size(), 0);
+    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('C')");
+    EXPECT_EQ(QFileInfo(wal).size(), 0);
+    EXPECT_EQ(Cuenta("CLAVES"), 3);
+}
+
+// A backup of `origen` taken through SQLite into `destino`; `cambio`, when
+// given, is then run on the backup (to make it larger, say).
+void Respalda(const QString& origen, const QString& destino, const char* cambio = nullptr) {
+    sqlite3* desde = nullptr;
+    sqlite3* hacia = nullptr;
+    ASSERT_EQ(sqlite3_open(origen.toUtf8().constData(), &desde), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(destino.toUtf8().constData(), &hacia), SQLITE_OK);
+    sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(sqlite3_backup_step(b, -1), SQLITE_DONE);
+    sqlite3_backup_finish(b);
+    RegistraFuncionesTSQL(hacia);
+    if (cambio) {
+        EXPECT_EQ(sqlite3_exec(hacia, cambio, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(hacia);
+    }
+    sqlite3_close(desde);
+    sqlite3_close(hacia);
+}
+
+// Copies `respaldo` over `archivo` in place, as an administrator's "cp" does.
+void CopiaEncima(const QString& respaldo, const QString& archivo) {
+    // file times have the system clock's tick as their grain; a restore comes later than that
+    QThread::msleep(30);
+    ASSERT_EQ(QProcess::execute("cp", {respaldo, archivo}), 0);
+}
+
+// Some pages more than the file the backup was taken from.
+const char* kAgrandaRespaldo = "INSERT INTO CAB (NRO, COMENTARIO) VALUES ('GRANDE', printf('%.20000c', 'g'))";
+
+// Two windows on one file: one saves, the other reads (a clerk types a
+// line), then a backup is copied over the file. Neither window writes onto
+// the backup, whichever presses GRABAR first: the one that only read holds
+// pages of the file as it was before. A program that opens the file
+// afterwards writes onto the backup soundly.
+TEST(KelvaraDatos, UnaVentanaQueSoloLeyoNoEscribeSobreUnRespaldoCopiadoEncima) {
+    for (const bool primeroLaQueGrabo : {false, true}) {
+        SCOPED_TRACE(primeroLaQueGrabo ? "graba primero la que grabó" : "graba solo la que leyó");
+        BaseDePrueba propia;
+        propia.Sql(kFixture);
+        KelvaraDatos& graba = propia.Datos();
+        const auto lee = propia.OtraConexion();
+        graba.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+        const QString respaldo = propia.Carpeta() + "/respaldo.db";
+        Respalda(propia.Archivo(), respaldo);
+        graba.EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('B')\rINSERT INTO DET (NRO, IDARTICULO) "
+                         "VALUES ('1', 'TOR840')\rCOMMIT TRANSACTION");
+        ASSERT_EQ(NativosDe(graba.Conexion()), "");
+        ASSERT_TRUE(lee->Abre("SELECT CLAVE FROM CLAVES", false));
+        CopiaEncima(respaldo, propia.Archivo());
+        if (primeroLaQueGrabo) {
+            graba.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
+            EXPECT_EQ(NativosDe(graba.Conexion()), "0");
+        }
+        lee->EjecutaLote("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('Y')\rINSERT INTO DET (NRO, IDARTICULO) "
+                         "VALUES ('2', 'TUE8')\rCOMMIT TRANSACTION");
+        ASSERT_EQ(NativosDe(*lee), "0");
+        EXPECT_TRUE(lee->Errors().Item(0).Description.contains("fue borrado o reemplazado"));
+        EXPECT_EQ(lee->NivelTransaccion(), 0);
+        // what the window reads now is the backup
+        const auto claves = lee->Abre("SELECT count(*) FROM CLAVES", false);
+        EXPECT_EQ(claves->Campo(0, 0).ComoEntero(), 1);
+        EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A");
+        const auto nueva = propia.OtraConexion();
+        nueva->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('N')");
+        EXPECT_EQ(NativosDe(*nueva), "");
+        lee->Close();
+        nueva->Close();
+        graba.Conexion().Close();
+        EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A N");
+    }
+}
+
+// A backup larger or smaller than the file is copied over it while a window
+// has it open: a program that opens the file then (a second clerk) reads it
+// whole, and writes onto it soundly; the window refuses to write.
+TEST(KelvaraDatos, UnRespaldoDeOtroTamanoSeLeeEnteroConUnaVentanaAbierta) {
+    for (const bool mayor : {true, false}) {
+        SCOPED_TRACE(mayor ? "mayor" : "menor");
+        BaseDePrueba propia;
+        propia.Sql(kFixture);
+        KelvaraDatos& ventana = propia.Datos();
+        ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+        const QString respaldo = propia.Carpeta() + "/respaldo.db";
+        Respalda(propia.Archivo(), respaldo, mayor ? kAgrandaRespaldo : nullptr);
+        if (!mayor) propia.Sql(kAgrandaRespaldo);
+        ventana.EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('B')\rCOMMIT TRANSACTION");
+        ASSERT_EQ(NativosDe(ventana.Conexion()), "");
+        ASSERT_NE(QFileInfo(respaldo).size(), QFileInfo(propia.Archivo()).size());
+        CopiaEncima(respaldo, propia.Archivo());
+        const auto otra = propia.OtraConexion();
+        ASSERT_TRUE(otra);
+        const auto r = otra->Abre("SELECT count(*) FROM CAB WHERE NRO = 'GRANDE'", false);
+        EXPECT_EQ(r->Campo(0, 0).ComoEntero(), mayor ? 1 : 0);
+        EXPECT_EQ(NativosDe(*otra), "");
+        EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A");
+        otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('C')");
+        EXPECT_EQ(NativosDe(*otra), "");
+        ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
+        EXPECT_EQ(NativosDe(ventana.Conexion()), "0");
+        EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A C");
+    }
+}
+
+// A window saves, a backup (of the same size, or larger) is copied over the
+// file, and the window's process ends without closing (killed, or stopped
+// by the system): nothing of the window's save comes back when the file is
+// opened again, and the file is the backup, whole.
+TEST(KelvaraDatos, UnRespaldoCopiadoSobreviveAUnaVentanaQueNoCierra) {
+    struct Caso { int senal; bool mayor; } casos[] = {{SIGKILL, false}, {SIGKILL, true}, {SIGTERM, false}, {SIGTERM, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << strsignal(c.senal) << (c.mayor ? ", mayor" : ""));
+        QTemporaryDir dir;
+        const QString archivo = dir.filePath("base.db"), respaldo = dir.filePath("respaldo.db");
+        {
+            auto cn = ConexionSQLite::Abre(archivo, nullptr, true);
+            ASSERT_TRUE(cn);
+            ASSERT_EQ(sqlite3_exec(cn->Manejador(), kFixture, nullptr, nullptr, nullptr), SQLITE_OK);
+            cn->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+        }
+        Respalda(archivo, respaldo, c.mayor ? kAgrandaRespaldo : nullptr);
+        int tubo[2];
+        ASSERT_EQ(::pipe(tubo), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // the window: saves, says so, and waits for its end
+            ::close(tubo[0]);
+            auto cn = ConexionSQLite::Abre(archivo, nullptr);
+            if (!cn) ::_exit(3);
+            for (int i = 0; i < 5; ++i)
+                cn->EjecutaLote(QStringLiteral("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('V%1')\rINSERT INTO "
+                                               "DET (NRO, IDARTICULO) VALUES ('%1', 'TOR840')\rCOMMIT TRANSACTION").arg(i));
+            const char listo = cn->Errors().Count() == 0 ? 'L' : 'E';
+            if (::write(tubo[1], &listo, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        ::close(tubo[1]);
+        char listo = 0;
+        ASSERT_EQ(::read(tubo[0], &listo, 1), 1);
+        ::close(tubo[0]);
+        EXPECT_EQ(listo, 'L');
+        CopiaEncima(respaldo, archivo);
+        ::kill(pid, c.senal);
+        int estado = 0;
+        ::waitpid(pid, &estado, 0);
+        ASSERT_TRUE(WIFSIGNALED(estado));
+        EXPECT_EQ(EstadoDelArchivo(archivo), "ok | A");
+        // and through the program's own opening
+        auto cn = ConexionSQLite::Abre(archivo, nullptr);
+        ASSERT_TRUE(cn);
+        const auto r = cn->Abre("SELECT count(*) FROM DET", false);
+        EXPECT_EQ(r->Campo(0, 0).ComoEntero(), 0);
+    }
 }
 
 // A write the system refuses says why: only a full disk (or a file size

@@ -934,7 +934,7 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     // a file that is not a database is found out at the first read; one
     // without this system's schema is refused here, not at every statement
     long long objetos = 0, nuestras = 0;
-    const int leido = reintenta([&] {
+    const auto leeTablas = [&] { return reintenta([&] {
         sqlite3_stmt* st = nullptr;
         int rc = sqlite3_prepare_v2(db, "SELECT count(*), sum(type = 'table' AND instr(sql, 'TSQLCI') > 0) FROM sqlite_schema",
                                     -1, &st, nullptr);
@@ -948,7 +948,11 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         }
         sqlite3_finalize(st);
         return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(db);
-    });
+    }); };
+    int leido = leeTablas();
+    // a copy from outside that the log's index of the other connections does
+    // not describe is read again, as the file it is
+    if (!memoria && !soloLectura && !crear && GuardiaArchivo::AlAbrir(db, QFile::encodeName(archivo))) leido = leeTablas();
     if (leido != SQLITE_OK) return fallaSqlite({});
     if (!crear && !memoria && (objetos == 0 || nuestras == 0))
         return falla(QStringLiteral("el archivo no tiene las tablas de este sistema."));
@@ -963,22 +967,16 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     }
     c->nombreBase_ = info.completeBaseName();
     if (!memoria) {
-        struct stat st {};
-        c->ruta_ = QFile::encodeName(archivo);
-        if (::stat(c->ruta_.constData(), &st) == 0) {
-            c->vigilaArchivo_ = true;
-            c->dispositivo_ = st.st_dev;
-            c->inodo_ = st.st_ino;
-            // the mark reads the log's shared index, which only a WAL file has
-            sqlite3_stmt* modo = nullptr;
-            if (!soloLectura && sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &modo, nullptr) == SQLITE_OK &&
-                sqlite3_step(modo) == SQLITE_ROW)
-                c->marcaVigilada_ = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(modo, 0)), "wal") == 0;
-            sqlite3_finalize(modo);
-            // a read opens the log's index (the schema's was read before WAL began)
-            if (c->marcaVigilada_ && sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
-                c->TomaMarca();
-        }
+        // the mark reads the log's shared index, which only a WAL file has
+        bool wal = false;
+        sqlite3_stmt* modo = nullptr;
+        if (!soloLectura && sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &modo, nullptr) == SQLITE_OK &&
+            sqlite3_step(modo) == SQLITE_ROW)
+            wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(modo, 0)), "wal") == 0;
+        sqlite3_finalize(modo);
+        // a read opens the log's index (the schema's was read before WAL began)
+        if (wal) wal = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
+        c->guardia_.Vigila(db, QFile::encodeName(archivo), wal);
     }
     return c;
 }
@@ -1034,6 +1032,7 @@ void ConexionSQLite::Close() {
     LimpiaCache();
     if (nivelTran_ > 0 && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     FinTransaccion();
+    if (guardia_.PorSellar()) guardia_.Sella();
     sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -1070,6 +1069,7 @@ void ConexionSQLite::NuevaEspera() {
 void ConexionSQLite::AcotaEsperas(bool acotadas) {
     if (acotadas && !acotadas_) esperadoMs_ = 0;
     acotadas_ = acotadas;
+    if (db_) SellaEnReposo();
 }
 
 int ConexionSQLite::ErrorSistema() const {
@@ -1087,91 +1087,17 @@ int ConexionSQLite::ErrorSistema() const {
 }
 
 bool ConexionSQLite::ArchivoIntacto() {
-    if (!vigilaArchivo_) return true;
-    struct stat st {};
-    // one look at the path answers both questions: it runs before every write
-    // transaction, and the second look cost bench-db some 0.02 of its ratio
-    // (three of the seven looks of a saved requisition)
-    if (::stat(ruta_.constData(), &st) == 0 && st.st_dev == dispositivo_ && st.st_ino == inodo_ && st.st_nlink > 0 &&
-        !EscritoDeAfuera(st))
-        return true;
+    if (guardia_.Intacto()) return true;
     errores_.Agrega(0, QStringLiteral("El archivo de la base de datos '%1' fue borrado o reemplazado por otro mientras "
                                       "el programa lo tenía abierto: no se grabó nada. Cierre el programa y vuelva a "
                                       "abrirlo.")
-                           .arg(QFile::decodeName(ruta_)));
+                           .arg(QFile::decodeName(guardia_.Ruta())));
     return false;
 }
 
-namespace {
-bool MismaMarca(const struct stat& st, long long tamano, long long segundos, long long nanos) {
-    return st.st_size == tamano && st.st_mtim.tv_sec == segundos && st.st_mtim.tv_nsec == nanos;
-}
-// SQLite's own file of the main database, when its system has the shared
-// memory of the write-ahead log.
-sqlite3_file* ArchivoPrincipal(sqlite3* db) {
-    sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods ||
-        f->pMethods->iVersion < 2 || !f->pMethods->xShmMap || !f->pMethods->xShmLock)
-        return nullptr;
-    return f;
-}
-// The log's checkpoint state in its shared index (the documented WAL-index
-// layout): the two salts of the log's header, new at each restart of the log,
-// and the count of frames copied into the database file. A connection that
-// writes the file, a checkpoint, moves it; a copy from outside does not.
-bool PuntoDeControl(sqlite3_file* f, unsigned c[3]) {
-    volatile void* p = nullptr;
-    if (f->pMethods->xShmMap(f, 0, 32768, 0, &p) != SQLITE_OK || !p) return false;
-    const volatile unsigned* w = static_cast<const volatile unsigned*>(p);
-    c[0] = w[8];   // aSalt[0], at byte 32 of the index header
-    c[1] = w[9];   // aSalt[1]
-    c[2] = w[24];  // nBackfill, at byte 96 (after the header's two copies)
-    return true;
-}
-constexpr int kCerrojoPuntoControl = 1;  // WAL_CKPT_LOCK
-}  // namespace
-
-void ConexionSQLite::TomaMarca() {
-    struct stat st {};
-    marca_ = HuellaArchivo();
-    if (::stat(ruta_.constData(), &st) != 0) return;
-    if (sqlite3_file* f = ArchivoPrincipal(db_)) PuntoDeControl(f, marca_.puntoControl);
-    marca_.tamano = st.st_size;
-    marca_.segundos = st.st_mtim.tv_sec;
-    marca_.nanos = st.st_mtim.tv_nsec;
-}
-
-void ConexionSQLite::Sella() {
-    escribio_ = false;
-    if (!marcaVigilada_ || escritoDeAfuera_) return;
-    // What was committed goes into the file now, while nothing else runs:
-    // a backup copied over the file later is then what every connection
-    // reads, instead of lying under pages of the log.
-    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    TomaMarca();
-}
-
-bool ConexionSQLite::EscritoDeAfuera(const struct stat& ahora) {
-    if (escritoDeAfuera_) return true;
-    if (marca_.tamano < 0) return false;
-    if (MismaMarca(ahora, marca_.tamano, marca_.segundos, marca_.nanos)) return false;
-    sqlite3_file* f = ArchivoPrincipal(db_);
-    if (!f) return false;
-    // The file changed. Another connection's checkpoint writes it too, and
-    // moves the log's state; it is read with checkpoints held off, so that
-    // one half done is not taken for a copy. One running now explains the
-    // change.
-    if (f->pMethods->xShmLock(f, kCerrojoPuntoControl, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) != SQLITE_OK) return false;
-    unsigned c[3] = {};
-    struct stat st {};
-    const bool leido = PuntoDeControl(f, c) && ::stat(ruta_.constData(), &st) == 0;
-    f->pMethods->xShmLock(f, kCerrojoPuntoControl, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
-    if (!leido || std::memcmp(c, marca_.puntoControl, sizeof c) != 0) {
-        TomaMarca();
-        return false;
-    }
-    escritoDeAfuera_ = true;
-    return true;
+void ConexionSQLite::SellaEnReposo() {
+    // once per action that wrote: a user's action may commit more than once
+    if (guardia_.PorSellar() && nivelTran_ == 0 && !acotadas_) guardia_.Sella();
 }
 
 void ConexionSQLite::ReservaEscritura() {
@@ -1536,6 +1462,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         return;
     }
     NuevaEspera();
+    guardia_.Mira(nivelTran_ > 0 || !sqlite3_get_autocommit(db_));
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
@@ -1600,7 +1527,7 @@ void ConexionSQLite::Ejecucion::Corre() {
         c.esquemaLeido_ = false;
         c.LimpiaCache();
     }
-    if (c.escribio_ && c.nivelTran_ == 0) c.Sella();
+    c.SellaEnReposo();
 }
 
 AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
@@ -1831,7 +1758,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     // a write outside a transaction is a transaction of its own
     if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
     if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos, *textos);
-    if (!sqlite3_stmt_readonly(p.st)) c.escribio_ = true;
+    if (!sqlite3_stmt_readonly(p.st)) c.guardia_.Escribio();
     const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
     const int desde = sqlLectura.isEmpty() ? 0 : 1;
     std::shared_ptr<FilasSQLite> crudas;
@@ -1876,6 +1803,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     };
     if (!db_) falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
     NuevaEspera();
+    guardia_.Mira(nivelTran_ > 0 || !sqlite3_get_autocommit(db_));
     if (nivelTran_ == 0 && !ArchivoIntacto()) {
         const ErrorBD e = errores_.Item(0);
         throw Falla(e.NativeError, e.Description);
@@ -1990,8 +1918,8 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     const int errorSistema = rc == SQLITE_DONE ? 0 : ErrorSistema();
     sqlite3_finalize(st);
     if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
-    escribio_ = true;
-    if (nivelTran_ == 0) Sella();
+    guardia_.Escribio();
+    SellaEnReposo();
     if (rc != SQLITE_DONE) {
         const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_, errorSistema, db_);
         errores_.Agrega(e.nativo, e.descripcion);

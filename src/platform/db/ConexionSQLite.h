@@ -5,12 +5,12 @@
 #include "AdaptadorTSQL.h"
 #include "CacheLRU.h"
 #include "EsquemaBD.h"
+#include "GuardiaArchivo.h"
 #include <QHash>
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
-struct stat;
 struct ColumnasSentencia;
 
 // Registers on a raw connection what every connection of ours has: the
@@ -81,19 +81,15 @@ private:
     // A new batch outside a transaction and outside a user's action waits
     // up to the whole time-out again.
     void NuevaEspera();
-    // Whether the path still names the file that was opened: a database
-    // deleted, or replaced by another file, must not take writes that
-    // nobody will ever read. False with the error collected.
+    // Whether the path still names the file that was opened and nothing
+    // wrote it from outside since this connection last read it: a database
+    // deleted, replaced by another file or copied over must not take writes
+    // made from what was read before. False with the error collected.
     bool ArchivoIntacto();
-    // Whether the file's content was written from outside SQLite since this
-    // connection last looked (a backup copied over it in place): its cache
-    // and log would be written over what was put there. Once seen, for good.
-    // `ahora`: the file as its path names it now.
-    bool EscritoDeAfuera(const struct stat& ahora);
-    // After a batch of this connection that committed a write: what the log
-    // holds is copied into the file, and the file's mark is taken anew.
-    void Sella();
-    void TomaMarca();
+    // After a batch or a recordset write: once no transaction is open and
+    // no user's action is running, the log of what this connection wrote is
+    // emptied into the file.
+    void SellaEnReposo();
     // The system error (errno) of the last failure, 0 when none is known.
     int ErrorSistema() const;
 
@@ -111,20 +107,7 @@ private:
     qint64 esperadoMs_ = 0;     // waited for locks since the wait was last renewed
     bool acotadas_ = false;     // a user's action: the waits are not renewed
     int esperasVencidas_ = 0;
-    // the file opened, as the system knows it
-    QByteArray ruta_;
-    bool vigilaArchivo_ = false;
-    unsigned long long dispositivo_ = 0, inodo_ = 0;
-    // the file's size and modification time, and the log's checkpoint state
-    // (its salts and the frames copied into the file), as this connection
-    // last saw them
-    struct HuellaArchivo {
-        long long tamano = -1, segundos = 0, nanos = 0;
-        unsigned puntoControl[3] = {};
-    } marca_;
-    bool marcaVigilada_ = false;  // a file of ours in WAL mode, open for writing
-    bool escritoDeAfuera_ = false;
-    bool escribio_ = false;  // a write committed since the last mark
+    GuardiaArchivo guardia_;
     using CachePreparados = CacheLRU<QString, Preparado>;
     CachePreparados cache_{500};
     // adapted batches by their T-SQL text (the schema is fixed while open)

@@ -1,12 +1,14 @@
 // The developer tools run as processes on a fresh demo database: each exits
 // 0 when its work was done and non-zero when it failed.
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -115,6 +117,90 @@ TEST_F(Herramientas, SqlrunFallaCuandoUnTextoDejaUnError) {
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT COUNT(*) FROM V_MA_ARTICULOS\nGO\n"), 0);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT * FROM NO_EXISTE\nGO\nSELECT 1\n"), 1);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "UPDATE NO_EXISTE SET A = 1\n"), 1);
+}
+
+// What the file holds: PRAGMA integrity_check and the requisitions from
+// number 10 on, read by a connection of its own.
+QString Estado(const QString& archivo) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "no abre";
+    RegistraFuncionesTSQL(db);
+    QStringList r;
+    for (const char* sql : {"PRAGMA integrity_check",
+                            "SELECT group_concat(NROSOLICITUD, ' ') FROM (SELECT NROSOLICITUD FROM BRISOMAR WHERE "
+                            "NROSOLICITUD >= '000100000010X' ORDER BY 1)"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            r << QString::fromUtf8(sqlite3_errmsg(db));
+            continue;
+        }
+        QStringList filas;
+        while (sqlite3_step(st) == SQLITE_ROW) filas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        r << filas.join('/');
+    }
+    sqlite3_close(db);
+    return r.join(" | ");
+}
+
+QString Solicitud(int n) {
+    return QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, USUARIO, UNEGOCIO) VALUES ('0001%1X', "
+                          "'01/03/2024 08:00', 'JUAN', '   1')")
+        .arg(n, 8, 10, QLatin1Char('0'));
+}
+
+// An administrator backs up and restores with sqlrun while a window has the
+// database open and saves on it: the backup holds what was committed; the
+// restore waits for a save in progress up to the configured time-out, then
+// replaces the content whole; the window reads the backup's content at its
+// next read and goes on saving onto it.
+TEST_F(Herramientas, SqlrunRespaldaYRestauraConUnaVentanaAbiertaQueGraba) {
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
+    const QString estadisticas = QDir(dir.path()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));
+    ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(estadisticas, nullptr));
+    {
+        KelvaraDatos est;
+        est.ServidorSesion = QStringLiteral("sqlite");
+        est.BaseDatosSesion = estadisticas;
+        ASSERT_TRUE(est.Conectar());
+        est.EjecutaSQL("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'TIMEOUT'");
+    }
+    KelvaraDatos ventana;
+    ventana.ServidorSesion = QStringLiteral("sqlite");
+    ventana.BaseDatosSesion = archivo;
+    ASSERT_TRUE(ventana.Conectar());
+    ventana.EjecutaSQL(Solicitud(10));
+    // a save in progress is not in the backup
+    ventana.EjecutaSQL("BEGIN TRANSACTION\r" + Solicitud(11));
+    ASSERT_EQ(ventana.Conexion().Errors().Count(), 0);
+    QString error;
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+    EXPECT_EQ(Estado(respaldo), "ok | 000100000010X");
+    EXPECT_FALSE(QFile::exists(respaldo + "-wal"));
+    // the restore waits for the save's lock one time-out, then gives up, changing nothing
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, archivo}, &error), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("ocupada por otro usuario"))) << error.toStdString();
+    ventana.EjecutaSQL("COMMIT TRANSACTION");
+    ventana.EjecutaSQL(Solicitud(12));
+    ASSERT_EQ(ventana.Conexion().Errors().Count(), 0);
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000011X 000100000012X");
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, archivo}, &error), 0) << error.toStdString();
+    Recordset rs;
+    ventana.AbreRecordset("SELECT count(*) AS n FROM BRISOMAR WHERE NROSOLICITUD >= '000100000010X'", rs);
+    EXPECT_EQ(rs.Fields("n").ComoEntero(), 1);
+    ventana.EjecutaSQL(Solicitud(13));
+    EXPECT_EQ(ventana.Conexion().Errors().Count(), 0);
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000013X");
+    ventana.Desconectar();
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000013X");
+    // what is not a sound database of this system is never restored
+    QFile basura(QDir(dir.path()).filePath(QStringLiteral("basura.db")));
+    ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
+    basura.write(QByteArray(8192, 'x'));
+    basura.close();
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", basura.fileName(), archivo}, &error), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("no es una base de datos de este sistema"))) << error.toStdString();
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000013X");
 }
 
 }  // namespace

@@ -5,9 +5,18 @@
 // error of the connection's error collection is printed after each text.
 // The exit status is 1 when any text left an error, 2 for usage and
 // connection faults.
+//
+// sqlrun --respaldar BACKUP DBFILE   copies the database into BACKUP
+// sqlrun --restaurar BACKUP DBFILE   replaces the database's content by BACKUP's
+// Both work while the program's windows have the database open, through
+// SQLite's online backup; the restore waits for the write lock up to the
+// command time-out of the statistics database beside DBFILE. Exit status 0
+// when done, 1 when not (the reason on standard error), 2 for usage.
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/KelvaraDatos.h"
+#include "platform/KelvaraFunciones.h"
 #include "platform/Valor.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -62,9 +71,52 @@ bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
     out.flush();
     return bien;
 }
+// The command time-out (seconds) of the statistics database beside the
+// file, as the program reads it at start-up: 360 when there is none.
+int TiempoDeEspera(const QString& archivo) {
+    const QString estadisticas = QFileInfo(archivo).absoluteDir().filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));
+    if (!QFileInfo(estadisticas).isFile()) return 360;
+    KelvaraDatos est;
+    est.ServidorSesion = QStringLiteral("sqlite");
+    est.BaseDatosSesion = estadisticas;
+    est.ajustes.esperaAlConectar = 1;
+    if (!est.Conectar()) return 360;
+    try {
+        Recordset rs;
+        est.AbreRecordset(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT'"), rs);
+        if (rs.Eof()) return 360;
+        const qint16 t = EnteroPar16(NumeroInicial(rs.Fields(0).Texto()));
+        return t > 0 ? t : 360;
+    } catch (const std::exception&) {
+        return 360;
+    }
+}
+
+const char kUso[] = "uso: sqlrun [--init] [--demo] ARCHIVO\n"
+                    "     sqlrun --respaldar RESPALDO ARCHIVO\n"
+                    "     sqlrun --restaurar RESPALDO ARCHIVO\n";
+
+// --respaldar / --restaurar
+int Copia(const QString& orden, const QString& respaldo, const QString& archivo) {
+    QString error;
+    const bool hecho = orden == QLatin1String("--respaldar")
+                           ? BaseEmbebida::Respalda(archivo, respaldo, &error)
+                           : BaseEmbebida::Restaura(respaldo, archivo, TiempoDeEspera(archivo), &error);
+    if (!hecho) std::fprintf(stderr, "sqlrun: %s\n", error.toLocal8Bit().constData());
+    return hecho ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && (qstrcmp(argv[1], "--respaldar") == 0 || qstrcmp(argv[1], "--restaurar") == 0)) {
+        if (argc != 4) {
+            std::fprintf(stderr, "%s", kUso);
+            return 2;
+        }
+        BaseEmbebida::IniciaProceso();
+        return Copia(QString::fromLocal8Bit(argv[1]), QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
+                     QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath());
+    }
     bool init = false, demo = false;
     QString archivo;
     for (int i = 1; i < argc; ++i) {
@@ -73,12 +125,12 @@ int main(int argc, char** argv) {
         else if (a == QLatin1String("--demo")) demo = true;
         else if (archivo.isEmpty() && !a.startsWith(QLatin1String("--"))) archivo = a;
         else {
-            std::fprintf(stderr, "uso: sqlrun [--init] [--demo] ARCHIVO\n");
+            std::fprintf(stderr, "%s", kUso);
             return 2;
         }
     }
     if (archivo.isEmpty()) {
-        std::fprintf(stderr, "uso: sqlrun [--init] [--demo] ARCHIVO\n");
+        std::fprintf(stderr, "%s", kUso);
         return 2;
     }
     archivo = QFileInfo(archivo).absoluteFilePath();

@@ -1,9 +1,12 @@
 #include "BaseEmbebida.h"
 #include "ConexionSQLite.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVector>
+#include <climits>
+#include <cstdio>
 #include <sqlite3.h>
 
 extern const unsigned char kvEsquemaSQL[];
@@ -145,5 +148,115 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return t;
+}
+
+namespace {
+// The message of a failure of SQLite on `db`, for the administrator.
+QString MotivoSqlite(sqlite3* db, int esperaSegundos = 0) {
+    const int codigo = sqlite3_extended_errcode(db) & 0xFF;
+    if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
+        return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos.")
+            .arg(esperaSegundos);
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Copies every page of `desde` into `hacia` in one step (one read
+// transaction on the first, one write transaction on the second).
+int CopiaPaginas(sqlite3* hacia, sqlite3* desde) {
+    sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
+    if (!b) return sqlite3_errcode(hacia);
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+}  // namespace
+
+bool Respalda(const QString& archivo, const QString& destino, QString* error) {
+    const auto falla = [&](const QString& por) {
+        if (error) *error = QStringLiteral("No se pudo respaldar '%1' en '%2': %3").arg(archivo, destino, por);
+        return false;
+    };
+    if (!QFileInfo(archivo).isFile()) return falla(QStringLiteral("el archivo no existe."));
+    const QString parcial = destino + QStringLiteral(".parcial");
+    for (const char* sufijo : {"", "-journal"}) QFile::remove(parcial + QLatin1String(sufijo));
+    sqlite3* desde = nullptr;
+    sqlite3* hacia = nullptr;
+    const auto cierra = [&] {
+        sqlite3_close(desde);
+        sqlite3_close(hacia);
+    };
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &desde, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString por = MotivoSqlite(desde);
+        cierra();
+        return falla(por);
+    }
+    if (sqlite3_open_v2(parcial.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        const QString por = MotivoSqlite(hacia);
+        cierra();
+        return falla(por);
+    }
+    int rc = CopiaPaginas(hacia, desde);
+    QString por = rc == SQLITE_OK ? QString() : MotivoSqlite(hacia);
+    // the copy is one file: its header no longer says it keeps a log beside it
+    if (rc == SQLITE_OK && sqlite3_exec(hacia, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        rc = SQLITE_ERROR;
+        por = MotivoSqlite(hacia);
+    }
+    cierra();
+    if (rc != SQLITE_OK || std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
+        QFile::remove(parcial);
+        return falla(rc != SQLITE_OK ? por : QStringLiteral("no se pudo escribir el archivo."));
+    }
+    return true;
+}
+
+bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error) {
+    const auto falla = [&](const QString& por) {
+        if (error) *error = QStringLiteral("No se restauró '%1' en '%2': %3").arg(respaldo, archivo, por);
+        return false;
+    };
+    if (!QFileInfo(archivo).isFile()) return falla(QStringLiteral("la base de datos no existe."));
+    if (!QFileInfo(respaldo).isFile()) return falla(QStringLiteral("el respaldo no existe."));
+    if (QFileInfo(respaldo).canonicalFilePath() == QFileInfo(archivo).canonicalFilePath())
+        return falla(QStringLiteral("el respaldo es la misma base de datos."));
+    sqlite3* desde = nullptr;
+    sqlite3* hacia = nullptr;
+    const auto cierra = [&] {
+        sqlite3_close(desde);
+        sqlite3_close(hacia);
+    };
+    // the backup is read only, and must be a sound database of this system
+    QString sano;
+    if (sqlite3_open_v2(respaldo.toUtf8().constData(), &desde, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        RegistraFuncionesTSQL(desde);  // the indexes' collation, for the check
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(desde,
+                               "SELECT (SELECT group_concat(quick_check) FROM pragma_quick_check), (SELECT count(*) FROM "
+                               "sqlite_schema WHERE type = 'table' AND instr(sql, 'TSQLCI') > 0)",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 1) > 0)
+            sano = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    if (sano != QLatin1String("ok")) {
+        cierra();
+        return falla(QStringLiteral("el respaldo no es una base de datos de este sistema, o está dañado."));
+    }
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString por = MotivoSqlite(hacia);
+        cierra();
+        return falla(por);
+    }
+    sqlite3_busy_timeout(hacia, esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000);
+    if (CopiaPaginas(hacia, desde) != SQLITE_OK) {
+        const QString por = MotivoSqlite(hacia, esperaSegundos);
+        cierra();
+        return falla(por);
+    }
+    // into the file now, the log emptied: at rest, as every program leaves it
+    sqlite3_wal_checkpoint_v2(hacia, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    cierra();
+    return true;
 }
 }  // namespace BaseEmbebida

@@ -370,6 +370,60 @@ TEST_F(Fixture, NumerosDeEscriturasDeUnaMismaForma) {
     EXPECT_EQ(Preparadas(d(), "UPDATE CAB"), 1);
 }
 
+// One text of hundreds of statements, as a script or a saved requisition
+// sends it: every value lands in its own line and column (texts, numbers,
+// dates, boxes and units), and statements of one form, wherever they stand
+// in the text, share one prepared statement: their parameters are numbered
+// within each statement.
+TEST_F(Fixture, UnTextoDeMuchasSentenciasGuardaCadaValorEnSuLugar) {
+    const int lineas = 400;
+    QString texto;
+    QStringList esperadas;
+    for (int i = 0; i < lineas; ++i) {
+        const QString nro = QStringLiteral("SC%1").arg(i / 20, 4, 10, QLatin1Char('0'));
+        const int secuencia = i % 20 + 1;
+        const bool enCajas = i % 3 == 0;
+        const QString articulo = QStringLiteral("%1-%2").arg(enCajas ? "CJ-TORN" : "GUANTE").arg(i);
+        const QString descripcion = QStringLiteral("Caja x 12 d'Anunzio nº %1").arg(i);
+        const double cantidad = 0.25 + i % 7;
+        const QString dia = QStringLiteral("%1/03/2024").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+        texto += QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, "
+                                "SECUENCIA, FHHSAUTORIZACION) VALUES (%1, %2, %3, %4, %5, %6, %7)\r\n")
+                     .arg(LiteralSQL::Texto(nro), LiteralSQL::Texto(articulo), LiteralSQL::Texto(descripcion),
+                          LiteralSQL::Texto(enCajas ? "CJ" : "UN"), LiteralSQL::Numero(cantidad))
+                     .arg(secuencia)
+                     .arg(LiteralSQL::Texto(dia));
+        QString precio = "", estado = "1";
+        if (i % 4 == 3) {
+            // the line accepted at a price, by a statement between the inserts
+            precio = QString::number(10 + i);
+            estado = "0";
+            texto += QStringLiteral("UPDATE BRISOMARDET SET ESTADO = 0, PRECIO = %1 WHERE NROSOLICITUD = %2 AND SECUENCIA = %3\r\n")
+                         .arg(precio, LiteralSQL::Texto(nro))
+                         .arg(secuencia);
+        }
+        esperadas << QStringList{nro, QString::number(secuencia), articulo, descripcion, enCajas ? "CJ" : "UN",
+                                 QString::number(cantidad), dia, estado, precio}
+                         .join('|');
+    }
+    d().EjecutaSQL(texto);
+    ASSERT_EQ(Nativos(), V{});
+    Recordset rs;
+    d().AbreRecordset("SELECT NROSOLICITUD, SECUENCIA, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, FHHSAUTORIZACION, "
+                      "ESTADO, PRECIO FROM BRISOMARDET ORDER BY NROSOLICITUD, SECUENCIA",
+                      rs);
+    QStringList guardadas;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList f;
+        for (int c = 0; c < rs.FieldCount(); ++c) f << rs.Fields(c).Texto();
+        guardadas << f.join('|');
+    }
+    ASSERT_EQ(guardadas.size(), lineas);
+    for (int i = 0; i < lineas; ++i) EXPECT_EQ(guardadas[i], esperadas[i]) << i;
+    EXPECT_EQ(Preparadas(d(), "INSERT INTO BRISOMARDET"), 1);
+    EXPECT_EQ(Preparadas(d(), "UPDATE BRISOMARDET"), 1);
+}
+
 // The statement cache lets go of the statements used least recently, never
 // of one the program keeps sending.
 TEST_F(Fixture, LaCacheDeSentenciasConservaLasQueSeUsan) {

@@ -297,10 +297,13 @@ public:
             }
             pega(k.antes);
             if (parametriza && k.literal >= 0 && (k.clase == Clase::Literal || k.clase == Clase::Numero)) {
-                // A bare ? is the parameter after the highest one so far:
-                // SQLite looks each numbered one up among those before it,
-                // which a text of many thousand values made quadratic.
-                const int numero = k.literal + 1;
+                // Numbered within the statement, not the text: SQLite sets up
+                // and clears every slot up to the highest number at each run,
+                // which made a text of many statements quadratic. A bare ? is
+                // the parameter after the highest one so far: SQLite looks each
+                // numbered one up among those before it, which a statement of
+                // many thousand values made quadratic.
+                const int numero = k.literal - primerValor + 1;
                 pega(u"?");
                 if (numero != mayor + 1) s += QString::number(numero);
                 mayor = std::max(mayor, numero);
@@ -320,6 +323,8 @@ public:
     QString descDiferido;
     // literals become ?N parameters (the statement serves every text of its form)
     bool parametriza = false;
+    // the place among the text's values of the one ?1 stands for
+    int primerValor = 0;
 
     // The parameters of the emitted statement; false when a value stands
     // where a parameter would not behave as the value written in the text: an
@@ -1783,6 +1788,7 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 
         Parte parte(std::move(toks), esquema, alm);
         parte.parametriza = parametriza;
+        parte.primerValor = s.primerLiteral;
         if (!parte.Adapta()) return rechaza(parte.error, parte.descripcion);
         if (parametriza && !parte.Parametros(&s.parametros)) return AdaptaTSQL(texto, esquema, prefijoAdmin, false);
         s.sql = parte.Emite();

@@ -41,8 +41,8 @@ struct SentenciaTSQL {
     // raised only when the condition holds, as the server converts only what runs.
     bool errorSoloSiSeCumple = false;
     // A statement adapted with its values as parameters: ?N stands for the
-    // N-th value (literal or number) of the received text, converted as its
-    // place says.
+    // value (literal or number) N - 1 places after the statement's first one
+    // (primerLiteral) in the received text, converted as its place says.
     struct Parametro {
         int literal = 0;         // 0-based, in the order of the text
         bool numero = false;     // a number written bare, not a '...' literal

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -1242,9 +1243,11 @@ struct Preparada {
     sqlite3_stmt* st = nullptr;
     ConexionSQLite::Preparado* preparado = nullptr;  // st's entry in the cache
     sqlite3_stmt* cond = nullptr;
-    // room for the values of a posted line's row (some fifty) without an
-    // allocation of their own: a batch's statements are kept from batch to batch
-    QVarLengthArray<Vinculo, 64> vinculos;
+    // its values: `vinculos` of the batch's values from `primerVinculo` on
+    // (one array for the batch, kept from batch to batch: no allocation per
+    // statement, nor room set aside in each for values it may not have)
+    qsizetype primerVinculo = 0;
+    qsizetype vinculos = 0;
     long error = 0;  // a value the server would not convert: the statement fails when it runs
     QString descripcion;
 };
@@ -1307,14 +1310,13 @@ double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // The values of a parameterized statement, converted as their places say;
 // false when one is missing. A value the server would not convert leaves its
 // error in p, raised when the statement runs.
-bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, sqlite3* db, sqlite3_stmt*& real,
-             TextosLote& textos) {
-    // one allocation for a statement of many values, not one per doubling
-    p->vinculos.reserve(p->vinculos.size() + s.parametros.size());
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, QVector<Vinculo>& vinculos,
+             sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
+    p->primerVinculo = vinculos.size();
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
         if (par.literal >= literales.size()) return false;
         Vinculo v;
-        v.indice = par.literal + 1;
+        v.indice = par.literal - s.primerLiteral + 1;  // numbered within the statement
         const QStringView escrito = literales[par.literal];
         if (par.numero) {
             // a number reads as SQLite reads it written in the statement
@@ -1351,14 +1353,14 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
                 std::tie(v.desde, v.largo) = textos.Agrega(c.clase == ConversionLiteral::Texto ? c.texto : valor);
             }
         }
-        p->vinculos.push_back(std::move(v));
+        vinculos.push_back(std::move(v));
     }
+    p->vinculos = vinculos.size() - p->primerVinculo;
     return true;
 }
 
-template <typename L>
-void Enlaza(sqlite3_stmt* st, const L& vinculos, const TextosLote& textos) {
-    for (const Vinculo& v : vinculos) {
+void Enlaza(sqlite3_stmt* st, const Vinculo* vinculos, qsizetype n, const TextosLote& textos) {
+    for (const Vinculo& v : std::span(vinculos, size_t(n))) {
         switch (v.clase) {
         case Vinculo::Entero: sqlite3_bind_int64(st, v.indice, v.entero); break;
         case Vinculo::Doble: sqlite3_bind_double(st, v.indice, v.doble); break;
@@ -1383,6 +1385,7 @@ struct ConexionSQLite::Borrador {
     QVector<QStringView> literales;
     QByteArray textos;
     QVector<Preparada> lote;
+    QVector<Vinculo> vinculos;  // the values of the lote's statements
 };
 
 namespace {
@@ -1481,8 +1484,10 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         if (borrador.forma.capacity() > kGuardado) borrador.forma = QString();
         if (borrador.literales.capacity() > kGuardado / 8) borrador.literales = QVector<QStringView>();
         if (borrador.textos.capacity() > kGuardado) borrador.textos = QByteArray();
-        if (borrador.lote.capacity() > 16) borrador.lote = QVector<Preparada>();
-        else borrador.lote.clear();  // the statements' values are not kept
+        if (borrador.lote.capacity() > kGuardado / 64) borrador.lote = QVector<Preparada>();
+        else borrador.lote.clear();
+        if (borrador.vinculos.capacity() > kGuardado / 8) borrador.vinculos = QVector<Vinculo>();
+        else borrador.vinculos.clear();  // the statements' values are not kept
     });
     Ejecucion(*this, sql, resultado, actualizable, borrador).Corre();
 }
@@ -1592,6 +1597,9 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
     const QVector<SentenciaTSQL>& sentencias = Sentencias();
     lote.clear();
     lote.reserve(sentencias.size());
+    borrador.vinculos.clear();
+    // one allocation for the values of the whole text, not one per doubling
+    if (a.parametrizada) borrador.vinculos.reserve(borrador.literales.size());
     const auto falla = [&](int codigo, const QString& error, const SentenciaTSQL& s) {
         Falla(Mapea(codigo, error, Original(s), c.nombreBase_));
         return Compilacion::Fallida;
@@ -1613,7 +1621,7 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
                 resultado->lecturaFila.clear();
             }
         }
-        if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, borrador.literales, &p, c.db_, c.real_, *textos)) {
+        if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, borrador.literales, &p, borrador.vinculos, c.db_, c.real_, *textos)) {
             c.errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
             return Compilacion::Fallida;
         }
@@ -1732,7 +1740,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
         const ErrorMapeado e = Mapea(sqlite3_extended_errcode(c.db_), Utf8(sqlite3_errmsg(c.db_)), Original(s),
                                      c.nombreBase_, c.ErrorSistema(), c.db_);
         sqlite3_reset(st);
-        if (st == p.st && !p.vinculos.isEmpty()) sqlite3_clear_bindings(st);
+        if (st == p.st && p.vinculos) sqlite3_clear_bindings(st);
         Falla(e);
         if (e.terminaSentencia) c.errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
         return e.terminaSentencia;
@@ -1757,7 +1765,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     if (c.bloqueoPendiente_ && !c.TomaBloqueo(Original(s))) return false;
     // a write outside a transaction is a transaction of its own
     if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
-    if (!p.vinculos.isEmpty()) Enlaza(p.st, p.vinculos, *textos);
+    if (p.vinculos) Enlaza(p.st, borrador.vinculos.constData() + p.primerVinculo, p.vinculos, *textos);
     if (!sqlite3_stmt_readonly(p.st)) c.guardia_.Escribio();
     const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
     const int desde = sqlLectura.isEmpty() ? 0 : 1;
@@ -1791,7 +1799,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
         return falla(p.st);
     }
     sqlite3_reset(p.st);
-    if (!p.vinculos.isEmpty()) sqlite3_clear_bindings(p.st);
+    if (p.vinculos) sqlite3_clear_bindings(p.st);
     return true;
 }
 

@@ -7,6 +7,7 @@
 // statement shape is prepared once, and its values are bound. Both sides read
 // every column of every row, both run several rounds (alternately, so both
 // meet the same load of the machine) and the best round of each is kept.
+#include "../comun/Carpeta.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/AdaptadorTSQL.h"
@@ -117,6 +118,7 @@ struct Valor1 {
 struct Paso {
     int forma = 0;
     QVector<Valor1> valores;
+    bool sella = false;  // a COMMIT: the log is emptied into the file after it
 };
 
 bool EsPalabraC(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('$'); }
@@ -216,6 +218,7 @@ struct Plano {
                 if (s.clase == SentenciaTSQL::Clase::BeginTran) sql = QStringLiteral("BEGIN IMMEDIATE");
                 else if (s.clase == SentenciaTSQL::Clase::CommitTran) sql = QStringLiteral("COMMIT");
                 else sql = Forma(s.sql, &p.valores);
+                p.sella = s.clase == SentenciaTSQL::Clase::CommitTran;
                 auto it = formas.constFind(sql);
                 if (it == formas.cend()) {
                     it = formas.insert(sql, int(sqls.size()));
@@ -262,6 +265,10 @@ struct Plano {
                 std::fprintf(stderr, "bench-db: %s\n%s\n", sqlite3_errmsg(db), sqls[p.forma].constData());
                 return false;
             }
+            // what the program pays for each committed transaction, so that a
+            // backup copied over the file is what every connection reads and
+            // a crash replays nothing over it
+            if (p.sella) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         }
         return true;
     }
@@ -302,14 +309,16 @@ int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
     MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
-    const int vueltas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const int rondas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    // bench-db [VUELTAS [RONDAS]] [--disco]
+    QVector<int> numeros;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') numeros << std::max(1, std::atoi(argv[i]));
+    const int vueltas = numeros.value(0, 200);
+    const int rondas = numeros.value(1, 5);
     // both files in memory when the system has a RAM-backed folder: the ratio
-    // then measures the code, not the disk
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const bool enMemoria = shm.isDir() && shm.isWritable();
-    std::unique_ptr<QTemporaryDir> dir = enMemoria ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/bench-db-XXXXXX"))
-                                                   : std::make_unique<QTemporaryDir>();
+    // then measures the code, not the disk; `--disco` measures on the disk
+    const CarpetaBanco carpeta = CarpetaRapida(PideDisco(argc, argv));
+    const std::unique_ptr<QTemporaryDir>& dir = carpeta.dir;
     if (!dir->isValid()) return 2;
     const QString a1 = dir->filePath(QStringLiteral("objeto.db")), a2 = dir->filePath(QStringLiteral("plano.db"));
 
@@ -361,8 +370,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("carpeta: %s (%s)\n", qPrintable(QFileInfo(dir->path()).absolutePath()),
-                enMemoria ? "en memoria" : "en disco: no hay /dev/shm");
+    std::printf("carpeta: %s\n", qPrintable(carpeta.donde));
     std::printf("vueltas: %d  rondas: %d  sentencias por ronda: %d  formas: %d  celdas leidas: %ld\n", vueltas, rondas,
                 sentencias, int(plano.formas.size()), celdas);
     std::printf("programa_ms: %.1f\n", mejorObjeto);

@@ -1,6 +1,6 @@
 #pragma once
 // What every benchmark shares: a folder in memory when the machine has one,
-// the command line (`--historia N`, `--ventana`), the seeded articles and
+// the command line (`--historia N`, `--ventana`, `--disco`), the seeded articles and
 // history, a database put back as it was before each round, the replay of
 // the program's statements on plain SQLite (the floor: each statement shape
 // prepared once, its values bound) and the figures printed at the end.
@@ -8,6 +8,7 @@
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
 #include "startup/Globales.h"
+#include "Carpeta.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,28 +24,8 @@
 
 // ---- the folder ----------------------------------------------------------------
 
-// Both databases live in a RAM-backed folder when one exists, so that the
-// ratio measures code and not the disk.
-struct CarpetaBanco {
-    std::unique_ptr<QTemporaryDir> dir;
-    QString donde;
-    QString Archivo(const char* nombre) const { return dir->filePath(QString::fromLatin1(nombre)); }
-};
-
-inline CarpetaBanco CarpetaRapida() {
-    CarpetaBanco c;
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    if (shm.isDir() && shm.isWritable()) {
-        c.dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/banco-XXXXXX"));
-        if (c.dir->isValid()) {
-            c.donde = QStringLiteral("memoria (/dev/shm)");
-            return c;
-        }
-    }
-    c.dir = std::make_unique<QTemporaryDir>();
-    c.donde = QStringLiteral("disco (%1)").arg(QDir::tempPath());
-    return c;
-}
+// CarpetaBanco and CarpetaRapida (Carpeta.h): a RAM-backed folder, or the
+// disk with `--disco`.
 
 // ---- the command line ----------------------------------------------------------
 
@@ -53,6 +34,7 @@ struct ArgumentosBanco {
     int historia = 0;      // --historia N
     bool ventana = false;  // --ventana
     bool aPedido = false;  // --a-pedido: rounds when asked (RondasSinVentana)
+    bool disco = false;    // --disco: the databases on the disk
     int Numero(int i, int siNo) const { return i < numeros.size() && numeros[i] > 0 ? numeros[i] : siNo; }
 };
 
@@ -64,6 +46,7 @@ inline ArgumentosBanco LeeArgumentos(int argc, char** argv) {
         else if (s.startsWith("--historia=")) a.historia = std::max(0, s.mid(11).toInt());
         else if (s == "--ventana") a.ventana = true;
         else if (s == "--a-pedido") a.aPedido = true;
+        else if (s == "--disco") a.disco = true;
         else a.numeros << std::atoi(argv[i]);
     }
     return a;
@@ -297,7 +280,10 @@ public:
                     if (nivel++ == 0) Agrega(QStringLiteral("BEGIN IMMEDIATE"), {});
                     break;
                 case SentenciaTSQL::Clase::CommitTran:
-                    if (nivel > 0 && --nivel == 0) Agrega(QStringLiteral("COMMIT"), {});
+                    if (nivel > 0 && --nivel == 0) {
+                        Agrega(QStringLiteral("COMMIT"), {});
+                        pasos_.back().sella = true;
+                    }
                     break;
                 case SentenciaTSQL::Clase::RollbackTran:
                     if (nivel > 0 && !s.nombre.isEmpty() && puntos_.contains(s.nombre))
@@ -387,6 +373,9 @@ public:
                 if (hay == p.negada) continue;
             }
             if (!Ejecuta(p.sentencia, lecturas, nullptr)) return false;
+            // what the program pays after each committed action against a
+            // backup copied over the file: its log emptied into the file
+            if (p.sella) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         }
         return true;
     }
@@ -406,6 +395,7 @@ private:
         Uso sentencia;
         int condicion = -1;  // index into condiciones_ when the statement is governed by IF [NOT] EXISTS
         bool negada = false;
+        bool sella = false;  // a COMMIT that ends a transaction
     };
 
     void Agrega(const QString& sql, const QString& condicion, bool negada = false) {

@@ -1,0 +1,137 @@
+// The values of a batch bound to its statements' parameters, and the
+// columns its results share.
+#include "ConexionSQLiteInterno.h"
+#include "../Recientes.h"
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace SQLiteInterno {
+// Whether `v` holds `c`: values are short, and Qt's search of one character
+// goes through its search of a text.
+inline bool Tiene(QStringView v, char16_t c) {
+    const char16_t* p = v.utf16();
+    return std::find(p, p + v.size(), c) != p + v.size();
+}
+
+// The UTF-8 value of a '...' literal as written, into the batch's texts.
+QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
+    const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
+    if (!Tiene(dentro, u'\'')) return textos.Agrega(dentro);
+    return textos.Agrega(ValorLiteralTSQL(literal));
+}
+
+// The columns of statement st for its results: worked out at its first
+// result and again only when SQLite prepared it anew (the schema changed).
+const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
+    sqlite3_stmt* st = p.st;
+    const int preparaciones = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (p.columnas && p.columnas->desde == desde && p.columnas->preparaciones == preparaciones) return *p.columnas;
+    auto c = std::make_shared<ColumnasSentencia>();
+    c->desde = desde;
+    c->preparaciones = preparaciones;
+    const int n = sqlite3_column_count(st);
+    for (int i = desde; i < n; ++i) c->nombres << Utf8(sqlite3_column_name(st, i));
+    c->clases = ClasesDe(st);
+    c->indice = std::make_shared<const IndiceColumnas>(c->nombres);
+    p.columnas = std::move(c);
+    return *p.columnas;
+}
+
+double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero);
+
+// The number a decimal text stands for, read by SQLite itself, so that a
+// parameter holds exactly what the number written in a statement would.
+// `st` keeps the statement that reads it. A posting writes the same prices
+// and rates in line after line: the last ones are kept (see Recientes).
+double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
+    thread_local Recientes<std::u16string, double, 8> leidos;
+    return leidos.Lee(std::u16string_view(numero.utf16(), size_t(numero.size())),
+                      [&](std::u16string_view) { return LeeRealEnSQLite(db, st, numero); });
+}
+
+double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
+    if (!st) sqlite3_prepare_v3(db, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (!st) return numero.toDouble();
+    QVarLengthArray<char, 64> b(numero.size());
+    for (qsizetype i = 0; i < numero.size(); ++i) b[i] = char(numero[i].unicode());
+    sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_STATIC);
+    const double d = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : numero.toDouble();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return d;
+}
+
+// The values of a parameterized statement, converted as their places say;
+// false when one is missing. A value the server would not convert leaves its
+// error in p, raised when the statement runs.
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, QVector<Vinculo>& vinculos,
+             sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
+    p->primerVinculo = vinculos.size();
+    for (const SentenciaTSQL::Parametro& par : s.parametros) {
+        if (par.literal >= literales.size()) return false;
+        Vinculo v;
+        v.indice = par.literal - s.primerLiteral + 1;  // numbered within the statement
+        const QStringView escrito = literales[par.literal];
+        if (par.numero) {
+            // a number reads as SQLite reads it written in the statement
+            bool entero = false;
+            v.entero = Tiene(escrito, u'.') ? 0 : escrito.toLongLong(&entero);
+            v.clase = entero ? Vinculo::Entero : Vinculo::Doble;
+            if (!entero) v.doble = LeeReal(db, real, escrito);
+            // any number other than zero stored into a bit is 1
+            if (par.tipado && par.asigna && par.tipo.bit && escrito.toString().toDouble() != 0) {
+                v.clase = Vinculo::Entero;
+                v.entero = 1;
+            }
+        } else if (!par.tipado ||
+                   // where ConvierteLiteralTSQL keeps the text as it is
+                   (!par.tipo.fecha && !par.tipo.entero && !(par.tipo.decimal && par.asigna) &&
+                    !(par.tipo.texto && par.tipo.ancho > 0 && par.asigna && escrito.size() - 2 > par.tipo.ancho))) {
+            std::tie(v.desde, v.largo) = Utf8DeLiteral(escrito, textos);
+        } else {
+            const QString valor = ValorLiteralTSQL(escrito);
+            const ConversionLiteral c = ConvierteLiteralTSQL(valor, par.tipo, par.asigna);
+            if (c.error) {
+                if (!p->error) {
+                    p->error = c.error;
+                    p->descripcion = c.descripcion;
+                }
+                continue;
+            }
+            if (c.clase == ConversionLiteral::Numero) {
+                bool ok = false;
+                v.entero = c.texto.toLongLong(&ok);
+                v.clase = ok ? Vinculo::Entero : Vinculo::Doble;
+                if (!ok) v.doble = LeeReal(db, real, c.texto);
+            } else {
+                std::tie(v.desde, v.largo) = textos.Agrega(c.clase == ConversionLiteral::Texto ? c.texto : valor);
+            }
+        }
+        vinculos.push_back(std::move(v));
+    }
+    p->vinculos = vinculos.size() - p->primerVinculo;
+    return true;
+}
+
+void Enlaza(sqlite3_stmt* st, const Vinculo* vinculos, qsizetype n, const TextosLote& textos) {
+    for (const Vinculo& v : std::span(vinculos, size_t(n))) {
+        switch (v.clase) {
+        case Vinculo::Entero: sqlite3_bind_int64(st, v.indice, v.entero); break;
+        case Vinculo::Doble: sqlite3_bind_double(st, v.indice, v.doble); break;
+        default: sqlite3_bind_text(st, v.indice, textos.Datos() + v.desde, int(v.largo), SQLITE_STATIC);
+        }
+    }
+}
+
+// "SELECT <list> FROM <table> [alias] [WHERE ...|ORDER BY ...|LIMIT ...]"
+const QRegularExpression& FormaActualizable() {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b)(.*?)\\s+FROM\\s+([A-Za-z_][A-Za-z0-9_]*|\\[[^\\]]+\\])"
+                       "(?:\\s+(?:AS\\s+)?(?!WHERE\\b|ORDER\\b|LIMIT\\b)([A-Za-z_][A-Za-z0-9_]*))?"
+                       "\\s*((?:WHERE|ORDER\\s+BY|LIMIT)\\b.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+}  // namespace SQLiteInterno

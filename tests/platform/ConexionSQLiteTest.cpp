@@ -1229,6 +1229,10 @@ TEST(KelvaraDatos, UnRespaldoDeOtroTamanoSeLeeEnteroConUnaVentanaAbierta) {
         ASSERT_EQ(NativosDe(ventana.Conexion()), "");
         ASSERT_NE(QFileInfo(respaldo).size(), QFileInfo(propia.Archivo()).size());
         CopiaEncima(respaldo, propia.Archivo());
+        // what SQLite cannot give: a program not of this system that reads a
+        // larger copy before any of ours opened or acted reads it through the
+        // log's index of the file as it was
+        if (mayor) EXPECT_TRUE(EstadoDelArchivo(propia.Archivo()).contains("malformed"));
         const auto otra = propia.OtraConexion();
         ASSERT_TRUE(otra);
         const auto r = otra->Abre("SELECT count(*) FROM CAB WHERE NRO = 'GRANDE'", false);
@@ -1241,6 +1245,29 @@ TEST(KelvaraDatos, UnRespaldoDeOtroTamanoSeLeeEnteroConUnaVentanaAbierta) {
         EXPECT_EQ(NativosDe(ventana.Conexion()), "0");
         EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A C");
     }
+}
+
+// What SQLite does not let a connection tell: a copy of the same size over
+// the file, then a program that opens the file afterwards and saves onto it,
+// and only then a window that read before the copy. The copy and that save's
+// checkpoint look like the checkpoint alone: the window's save goes onto the
+// copy, soundly (it reads the copy's pages), but made from what it read before.
+TEST(KelvaraDatos, UnaCopiaSeguidaDeLaGrabacionDeOtroProgramaNoSeAdvierte) {
+    BaseDePrueba propia;
+    propia.Sql(kFixture);
+    KelvaraDatos& ventana = propia.Datos();
+    ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+    const QString respaldo = propia.Carpeta() + "/respaldo.db";
+    Respalda(propia.Archivo(), respaldo);
+    ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('B')");
+    ASSERT_EQ(QFileInfo(respaldo).size(), QFileInfo(propia.Archivo()).size());
+    CopiaEncima(respaldo, propia.Archivo());
+    const auto otra = propia.OtraConexion();
+    otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('C')");
+    ASSERT_EQ(NativosDe(*otra), "");
+    ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
+    EXPECT_EQ(NativosDe(ventana.Conexion()), "");
+    EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A C X");
 }
 
 // A window saves, a backup (of the same size, or larger) is copied over the

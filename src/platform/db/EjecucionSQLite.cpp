@@ -92,7 +92,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         return;
     }
     NuevaEspera();
-    guardia_.Mira(nivelTran_ > 0 || !sqlite3_get_autocommit(db_));
+    // a look per transaction: one open is looked at again before its commit
+    if (nivelTran_ == 0 && sqlite3_get_autocommit(db_)) guardia_.Mira();
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });

@@ -13,7 +13,8 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     };
     if (!db_) falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
     NuevaEspera();
-    guardia_.Mira(nivelTran_ > 0 || !sqlite3_get_autocommit(db_));
+    // a look per transaction: one open is looked at again before its commit
+    if (nivelTran_ == 0 && sqlite3_get_autocommit(db_)) guardia_.Mira();
     if (nivelTran_ == 0 && !ArchivoIntacto()) {
         const ErrorBD e = errores_.Item(0);
         throw Falla(e.NativeError, e.Description);

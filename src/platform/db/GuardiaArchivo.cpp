@@ -164,7 +164,7 @@ void GuardiaArchivo::TomaMarca() {
     marca_.nanos = st.st_mtim.tv_nsec;
 }
 
-void GuardiaArchivo::Mira(bool enTransaccion) {
+void GuardiaArchivo::Mira() {
     if (!wal_ || indiceRehecho_) return;
     if (!escritoDeAfuera_) {
         struct stat st {};
@@ -173,7 +173,6 @@ void GuardiaArchivo::Mira(bool enTransaccion) {
         if (::stat(ruta_.constData(), &st) != 0 || st.st_dev != dispositivo_ || st.st_ino != inodo_) return;
         if (!EscritoDeAfuera(st)) return;
     }
-    if (enTransaccion) return;
     if (sqlite3_file* f = ArchivoPrincipal(db_)) indiceRehecho_ = RehaceIndice(f, ruta_);
 }
 

@@ -8,8 +8,10 @@
 // the log's shared index: its salts and the frames copied into the file,
 // which every checkpoint moves and a copy from outside never does, and a
 // count of the copies any connection found, kept in that index.
-//   - Before each batch (a read, a transaction start) the connection says it
-//     is about to read (Mira): a change of the file that no checkpoint
+//   - Before each batch run outside a transaction (a read, a transaction's
+//     start) the connection says it is about to read (Mira); inside one, the
+//     look before its commit (Intacto) sees a copy made meanwhile, and the
+//     commit is refused. A change of the file that no checkpoint
 //     explains, since the connection last read, is a copy from outside. The
 //     connection then writes nothing, for good (Intacto is false), and the
 //     log's index is rebuilt from the file so that no connection keeps
@@ -37,9 +39,8 @@ public:
     // Starts watching the file (`wal`: in WAL mode and open for writing;
     // only the file's identity is watched otherwise). After a first read.
     void Vigila(sqlite3* db, const QByteArray& ruta, bool wal);
-    // Before each batch. `enTransaccion`: the connection holds a transaction
-    // open, and the index is left as it is.
-    void Mira(bool enTransaccion);
+    // Before each batch run while the connection holds no transaction open.
+    void Mira();
     // Before a write: whether the path still names the file that was opened
     // (not deleted, not replaced by another file) and no one wrote it from
     // outside since this connection last read it.

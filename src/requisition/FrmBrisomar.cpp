@@ -505,7 +505,12 @@ void FrmBrisomar::TxtFields_LostFocus(int i) {
 
 void FrmBrisomar::TxtFields_KeyDown(int i, int& codigo, int /*mayusculas*/) {
     if (!Campos.EsTeclaAvance(codigo)) return;
-    CampoValida(*TxtFields.at(i));
+    CampoTexto& caja = *TxtFields.at(i);
+    // Escape is a way out of a box, not a confirmation: a box left as it was
+    // found has nothing to refuse (an empty promised date would otherwise
+    // answer with "Debe informar la fecha!!!"; the save checks it).
+    if (codigo == Tecla::Escape && caja.Text() == TextoAlEntrar[size_t(i)]) return;
+    CampoValida(caja);
     ValidaCampo[size_t(i)] = false;
     if (!HayError()) Campos.AvanzaFoco(codigo);
 }

@@ -119,7 +119,8 @@ public:
     // The header boxes' validation switches, by index.
     std::array<bool, 6> ValidaCampo{};
     // Each header box's text when it last took the focus: a box left as it
-    // was found is not validated on leaving (the save checks it).
+    // was found, or given up with Escape, is not validated (the save checks
+    // it).
     std::array<QString, 6> TextoAlEntrar{};
     // The deposit last accepted by the deposit validation.
     QString DepositoAnterior;

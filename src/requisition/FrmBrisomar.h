@@ -273,7 +273,8 @@ public:
     void cmdConsultar();
     bool Datosvalidos();
     void ActualizarDatos();
-    // ConError read as the Parts read it: only True counts.
+    // The verdict every caller reads from ConError: only True is a refusal
+    // (Empty, before any validation, and False are not).
     bool HayError() const { return ConError.EsNulo() || ConError.EsVacio() ? false : ConError.ComoBooleano(); }
 
 signals:

@@ -118,6 +118,8 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
     }
     if (!error.isEmpty()) MsgBox(error, Estilo::SoloAceptar, TituloAplicacion());
     CorrePasos({[&] { f.Inicializa(); }}, reporta);
+    // The window starts a new requisition: the keyboard goes where one starts.
+    CorrePasosOmitiendo({[&] { f.TxtFields[4]->SetFocus(); }});
 }
 
 void CmdImprimir_Click(FrmBrisomar& f, QWidget* padre) {

@@ -292,8 +292,8 @@ TEST_F(InicioTest, UnIngresoFallidoConservaLaFilaAnterior) {
 
 // Another program holds the database's write lock for the whole start-up:
 // the access-log row waits one time-out in all (its error row, which cannot
-// be written either, waits no more), the operator is told, and the start-up
-// ends so that the window opens.
+// be written either, waits no more), the operator is told in Spanish, and
+// the start-up ends so that the window opens.
 TEST_F(InicioTest, UnaBaseBloqueadaDemoraElInicioUnSoloTiempoDeEspera) {
     PreparaEstadisticas("1");
     auto otra = base.OtraConexion();
@@ -305,7 +305,12 @@ TEST_F(InicioTest, UnaBaseBloqueadaDemoraElInicioUnSoloTiempoDeEspera) {
     EXPECT_TRUE(finesProceso.isEmpty());
     EXPECT_EQ(gTimeOut, 1);
     ASSERT_EQ(r.Cajas().size(), 1);
-    EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("1222"))) << r.Cajas()[0].texto.toStdString();
+    // Told as every action tells a busy database, in the program's own words.
+    const QString texto = r.Cajas()[0].texto;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("La base de datos está ocupada por otro usuario: se esperó 1 segundos")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("No se registró su ingreso al programa."))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Lock request"))) << texto.toStdString();
     const auto* cn = dynamic_cast<const ConexionSQLite*>(gDatos().ConexionActual());
     ASSERT_NE(cn, nullptr);
     EXPECT_EQ(cn->EsperasVencidas(), 1);

@@ -4,6 +4,7 @@
 #include "ImprimeBrisomar.h"
 #include "ValidaBrisomar.h"
 #include "numbering/ModStock.h"
+#include "platform/AvisosBase.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -278,7 +279,9 @@ void Graba(FrmBrisomar& f) {
         // A busy database is asked as such by the caller.
         if (error.NativeError == kBaseOcupada) throw Falla(error.NativeError, error.Description, error.Source);
         Deshace();
-        MsgBox(QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + error.Description,
+        MsgBox(error.NativeError == kBaseSoloLectura
+                   ? TextoBaseSoloLectura(d.BaseDatosSesion, QStringLiteral("La solicitud no se grabó."))
+                   : QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + error.Description,
                Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
         f.ConError = Valor(true);
         return;
@@ -417,6 +420,13 @@ void ActualizarDatos(FrmBrisomar& f) {
         // A fault without a number (a closed connection) still has to be told.
         if (e.Numero == 0) {
             MsgBox(e.Descripcion, Estilo::Critico | Estilo::SoloAceptar, kRotulo);
+            return 0;
+        }
+        // Trying again cannot help a database this user may only read.
+        if (e.Numero == kBaseSoloLectura) {
+            MsgBox(TextoBaseSoloLectura(gDatos().BaseDatosSesion, f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
+                                                                             : QStringLiteral("La solicitud no se grabó.")),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
             return 0;
         }
         return ReportaError(e, {}, kRotulo);

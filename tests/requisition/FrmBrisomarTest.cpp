@@ -305,6 +305,8 @@ TEST_F(FrmBrisomarTest, LasTeclasDeFuncionPulsanLosBotonesDeLaBarraSegunSuHabili
 
 TEST_F(FrmBrisomarTest, NuevoPlanillaYPalabrasClaveDesconocidas) {
     FrmBrisomar& w = Carga();
+    int focoFecha = 0;
+    QObject::connect(w.TxtFields[4], &CampoTexto::FocoPedido, [&] { ++focoFecha; });
     w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("algo"));
     for (const char* k : {"PLANILLA", "OTRA", ""}) w.Kelvara1_Click(QString::fromLatin1(k));
     EXPECT_EQ(Texto("Comentario"), QStringLiteral("algo"));
@@ -315,7 +317,8 @@ TEST_F(FrmBrisomarTest, NuevoPlanillaYPalabrasClaveDesconocidas) {
     EXPECT_FALSE(w.ModoBaja);
     EXPECT_TRUE(Texto("Comentario").isEmpty());
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
-    // The focus request on the locked first box is passed over silently.
+    // The keyboard goes to the promised-date box, without a word.
+    EXPECT_EQ(focoFecha, 1);
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);
     const int rondas = args.Numero(1, 5);
-    const CarpetaBanco dir = CarpetaRapida();
+    const CarpetaBanco dir = CarpetaRapida(args.disco);
     const QString archivo = dir.Archivo("carga.db");
     QString error;
     if (!BaseEmbebida::Crea(archivo, false, &error)) {

@@ -7,6 +7,8 @@
 // statement shape is prepared once, and its values are bound. Both sides read
 // every column of every row, both run several rounds (alternately, so both
 // meet the same load of the machine) and the best round of each is kept.
+#include "../comun/Carpeta.h"
+#include "../comun/Memos.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/AdaptadorTSQL.h"
@@ -302,16 +304,21 @@ int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
     MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
-    const int vueltas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const int rondas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    // both files in memory when the system has a RAM-backed folder: the ratio
-    // then measures the code, not the disk
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    const bool enMemoria = shm.isDir() && shm.isWritable();
-    std::unique_ptr<QTemporaryDir> dir = enMemoria ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/bench-db-XXXXXX"))
-                                                   : std::make_unique<QTemporaryDir>();
-    if (!dir->isValid()) return 2;
-    const QString a1 = dir->filePath(QStringLiteral("objeto.db")), a2 = dir->filePath(QStringLiteral("plano.db"));
+    QVector<int> numeros;
+    bool disco = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--disco") disco = true;
+        else if (a == "--sin-memo" && i + 1 < argc) ApagaMemo(argv[++i]);
+        else numeros << std::atoi(argv[i]);
+    }
+    const int vueltas = numeros.size() > 0 ? std::max(1, numeros[0]) : 200;
+    const int rondas = numeros.size() > 1 ? std::max(1, numeros[1]) : 5;
+    // both files in memory when the system has a RAM-backed folder (the ratio
+    // then measures the code, not the disk), on the disk with --disco
+    const CarpetaBanco dir = CarpetaRapida(disco);
+    if (!dir.dir->isValid()) return 2;
+    const QString a1 = dir.Archivo("objeto.db"), a2 = dir.Archivo("plano.db");
 
     // data object
     {
@@ -361,8 +368,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("carpeta: %s (%s)\n", qPrintable(QFileInfo(dir->path()).absolutePath()),
-                enMemoria ? "en memoria" : "en disco: no hay /dev/shm");
+    std::printf("bases en: %s\n", dir.donde.toUtf8().constData());
+    InformaMemos();
     std::printf("vueltas: %d  rondas: %d  sentencias por ronda: %d  formas: %d  celdas leidas: %ld\n", vueltas, rondas,
                 sentencias, int(plano.formas.size()), celdas);
     std::printf("programa_ms: %.1f\n", mejorObjeto);

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     const int pendientes = args.Numero(0, 5000);
     const int comprobantes = std::max(args.Numero(1, 50000), pendientes + pendientes / 2);
     const int rondas = args.Numero(2, 15);
-    const CarpetaBanco dir = CarpetaRapida();
+    const CarpetaBanco dir = CarpetaRapida(args.disco);
     const QString demo = dir.Archivo("demo.db"), grande = dir.Archivo("grande.db");
     if (!Siembra(demo, 0, 0) || !Siembra(grande, pendientes, comprobantes)) return 2;
     // The two sides take turns, so that a slow spell of the machine falls

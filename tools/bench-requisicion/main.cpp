@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const int rondas = args.Numero(1, 7);
     Regional::EstableceSeparadorDecimal(QLatin1Char(','));
     Regional::EstableceFormatoFechaCorta(QStringLiteral("dd/MM/yyyy"));
-    const CarpetaBanco dir = CarpetaRapida();
+    const CarpetaBanco dir = CarpetaRapida(args.disco);
     const QString base = dir.Archivo("base.db"), a1 = dir.Archivo("objeto.db"), a2 = dir.Archivo("plano.db");
     if (!Siembra(base, lineas, args.historia) || !CopiaBase(base, a1) || !CopiaBase(base, a2)) return 2;
 

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);
     const int rondas = args.Numero(1, 5);
-    const CarpetaBanco dir = CarpetaRapida();
+    const CarpetaBanco dir = CarpetaRapida(args.disco);
     const QString base = dir.Archivo("base.db"), a1 = dir.Archivo("objeto.db"), a2 = dir.Archivo("plano.db");
     if (!Siembra(base, lineas, args.historia) || !CopiaBase(base, a1) || !CopiaBase(base, a2)) return 2;
 

@@ -1,9 +1,12 @@
 #pragma once
-// What every benchmark shares: a folder in memory when the machine has one,
-// the command line (`--historia N`, `--ventana`), the seeded articles and
+// What every benchmark shares: a folder in memory when the machine has one
+// (on the disk with `--disco`), the command line (`--historia N`,
+// `--ventana`, `--disco`, `--sin-memo NOMBRE`), the seeded articles and
 // history, a database put back as it was before each round, the replay of
 // the program's statements on plain SQLite (the floor: each statement shape
 // prepared once, its values bound) and the figures printed at the end.
+#include "Carpeta.h"
+#include "Memos.h"
 #include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
@@ -21,30 +24,7 @@
 #include <sched.h>
 #include <sqlite3.h>
 
-// ---- the folder ----------------------------------------------------------------
-
-// Both databases live in a RAM-backed folder when one exists, so that the
-// ratio measures code and not the disk.
-struct CarpetaBanco {
-    std::unique_ptr<QTemporaryDir> dir;
-    QString donde;
-    QString Archivo(const char* nombre) const { return dir->filePath(QString::fromLatin1(nombre)); }
-};
-
-inline CarpetaBanco CarpetaRapida() {
-    CarpetaBanco c;
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    if (shm.isDir() && shm.isWritable()) {
-        c.dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/banco-XXXXXX"));
-        if (c.dir->isValid()) {
-            c.donde = QStringLiteral("memoria (/dev/shm)");
-            return c;
-        }
-    }
-    c.dir = std::make_unique<QTemporaryDir>();
-    c.donde = QStringLiteral("disco (%1)").arg(QDir::tempPath());
-    return c;
-}
+// ---- the folder: see Carpeta.h -------------------------------------------------
 
 // ---- the command line ----------------------------------------------------------
 
@@ -53,6 +33,7 @@ struct ArgumentosBanco {
     int historia = 0;      // --historia N
     bool ventana = false;  // --ventana
     bool aPedido = false;  // --a-pedido: rounds when asked (RondasSinVentana)
+    bool disco = false;    // --disco: the files on the disk (CarpetaRapida)
     int Numero(int i, int siNo) const { return i < numeros.size() && numeros[i] > 0 ? numeros[i] : siNo; }
 };
 
@@ -64,6 +45,8 @@ inline ArgumentosBanco LeeArgumentos(int argc, char** argv) {
         else if (s.startsWith("--historia=")) a.historia = std::max(0, s.mid(11).toInt());
         else if (s == "--ventana") a.ventana = true;
         else if (s == "--a-pedido") a.aPedido = true;
+        else if (s == "--disco") a.disco = true;
+        else if (s == "--sin-memo" && i + 1 < argc) ApagaMemo(argv[++i]);
         else a.numeros << std::atoi(argv[i]);
     }
     return a;
@@ -752,6 +735,7 @@ void EnUnNucleo(Trabajo trabajo) {
 // `antesDelRatio` lines go just before it.
 inline void InformaBanco(const CarpetaBanco& c, double segPrograma, double segPlano, const QByteArray& antesDelRatio = {}) {
     std::printf("bases en: %s\n", c.donde.toUtf8().constData());
+    InformaMemos();
     std::printf("programa_ms: %.1f\n", segPrograma * 1e3);
     std::printf("plano_ms: %.1f\n", segPlano * 1e3);
     if (!antesDelRatio.isEmpty()) std::printf("%s\n", antesDelRatio.constData());

@@ -647,12 +647,14 @@ bool CambiaEsquema(const QString& sql) {
 // The date of a stored date text. Dates repeat down a result (the lines of
 // one document) and from one result to the next (the document's date, read
 // back by every lookup of a post), and building a local QDateTime asks the
-// C library for the time zone, a system call each time. Kept through
-// Recientes, which says what it buys.
+// C library for the time zone, a system call each time. The last ones are
+// kept: bench-db's ratio 1.57 with them, 2.15 without (`--sin-memo
+// fecha-guardada`; medians of 9 runs in turn with and without, paired
+// difference 0.28 to 1.78); bench-stock's is the same with or without.
 std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n) {
     QDateTime f;
     if (!p || (n != 19 && n != 10)) return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
-    thread_local Recientes<std::string, std::optional<QDateTime>, 8> leidas;
+    thread_local Recientes<std::string, std::optional<QDateTime>, 8> leidas(Memo::FechaGuardada);
     return leidas.Lee(std::string_view(reinterpret_cast<const char*>(p), size_t(n)), [&](std::string_view) {
         return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
     });
@@ -1357,19 +1359,10 @@ const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
     return *p.columnas;
 }
 
-double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero);
-
 // The number a decimal text stands for, read by SQLite itself, so that a
 // parameter holds exactly what the number written in a statement would.
-// `st` keeps the statement that reads it. A posting writes the same prices
-// and rates in line after line: the last ones are kept (see Recientes).
+// `st` keeps the statement that reads it.
 double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
-    thread_local Recientes<std::u16string, double, 8> leidos;
-    return leidos.Lee(std::u16string_view(numero.utf16(), size_t(numero.size())),
-                      [&](std::u16string_view) { return LeeRealEnSQLite(db, st, numero); });
-}
-
-double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
     if (!st) sqlite3_prepare_v3(db, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (!st) return numero.toDouble();
     QVarLengthArray<char, 64> b(numero.size());

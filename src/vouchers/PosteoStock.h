@@ -3,6 +3,8 @@
 // consumption. Internal to the stock posting: callers use StockCpte.
 #include "StockCpte.h"
 #include "startup/Globales.h"
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -47,6 +49,8 @@ struct Posteo {
     // Loop state.
     int signo = -1;
     int pasada = 1;
+    bool espejo = false;          // a transfer's second pass: it repeats the first one's items
+    QHash<QPair<int, qint32>, QString> lotesSalida;  // a transfer's first pass: the lot of each (row, item)
     int limitePasadas = 1;
     int fila = 0;
     qint32 j = 0;

@@ -177,6 +177,29 @@ QString SiguienteConsumo() {
     return QStringLiteral("0001") + apoyo::NumeroComprobante(numero + 1) + QStringLiteral("X");
 }
 
+// The inputs of an article that the posting consumes, or null when it
+// consumes none (the article has no bill of materials, or is made in
+// house). Read once per article and posting: a transfer consumes twice.
+// Most articles have no inputs: the bill is read first.
+const QVector<RenglonStock>* InsumosAConsumir(Posteo& s, const QString& articulo) {
+    const QString clave = T(articulo).toUpper();
+    auto it = s.insumos.find(clave);
+    if (it == s.insumos.end()) {
+        std::optional<QVector<RenglonStock>> insumos;
+        QVector<RenglonStock> lista;
+        if (IdArticuloTieneInsumos(articulo, lista, false)) {
+            const QString procedencia =
+                gFunciones()
+                    .ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("PROCEDENCIA"),
+                                                            QStringLiteral("IDARTICULO")))
+                    .Texto();
+            if (!Es(procedencia, "PRODUCCION")) insumos = std::move(lista);
+        }
+        it = s.insumos.insert(clave, std::move(insumos));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
 }  // namespace
 
 void ConsumoInsumos(Posteo& s) {
@@ -209,12 +232,9 @@ void ConsumoInsumos(Posteo& s) {
             l.cantidad = Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE));
         l.deposito = s.pasada == 3 ? s.depositoDestino : s.DepositoDeLinea(fila);
 
-        const QString procedencia = f.ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), l.articulo,
-                                                                            QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO")))
-                                        .Texto();
-        if (Es(procedencia, "PRODUCCION")) continue;
-        QVector<RenglonStock> insumos;
-        if (!IdArticuloTieneInsumos(l.articulo, insumos, false)) continue;
+        const QVector<RenglonStock>* insumosLinea = InsumosAConsumir(s, l.articulo);
+        if (!insumosLinea) continue;
+        const QVector<RenglonStock>& insumos = *insumosLinea;
         if (s.idConsumo.isEmpty()) {
             s.idConsumo = AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"), QStringLiteral("X"));
             if (s.idConsumo.size() != 13) s.idConsumo = SiguienteConsumo();

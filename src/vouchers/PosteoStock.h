@@ -2,11 +2,13 @@
 // The state of one stock posting, shared by the movement rows and the input
 // consumption. Internal to the stock posting: callers use StockCpte.
 #include "StockCpte.h"
+#include "numbering/ModStock.h"
 #include "startup/Globales.h"
 #include <QHash>
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 class ClsCmnCptes;
 
@@ -75,6 +77,8 @@ struct Posteo {
     QString idConsumo;
     double coeficienteConsumo = 1;
     double ultimoConsumo = 0;  // number of the last consumption voucher of this posting
+    // The inputs each article consumes (none: no value), by article.
+    QHash<QString, std::optional<QVector<RenglonStock>>> insumos;
 };
 
 // A bare code as a quoted literal, or NULL when empty.

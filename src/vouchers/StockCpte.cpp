@@ -626,6 +626,10 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         p.IdDepositoDestino = LiteralONull(s.depositoDestino);
 
         asiento_.NuevoPosteo();
+        struct FinDelPosteo {
+            AsientoStock& a;
+            ~FinDelPosteo() { a.TerminaPosteo(); }
+        } finDelPosteo{asiento_};
         const QString suc = p.SucNroLetra.mid(0, 4), nro = p.SucNroLetra.mid(4, 8), letra = p.SucNroLetra.mid(12, 1);
         for (s.pasada = 1; s.pasada <= s.limitePasadas; ++s.pasada) {
             if (s.esOP) s.signo = s.pasada == 1 ? 1 : -1;

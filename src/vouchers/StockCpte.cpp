@@ -32,15 +32,6 @@ QString T(const QString& s) { return RecortaBlancos(s); }
 const QString& Celda(const Grilla& g, int fila, int col) { return g.TextoCelda(fila, col); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
 double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
-// A posted line reads dozens of the cells of its row, each text on the heap
-// on its own: asked for all at once at the line's start, they come from
-// memory together instead of one after another as the line reads them.
-void AnticipaFila(const Grilla& g, int fila) {
-    for (int c = 0, n = g.Cols(); c < n; ++c) __builtin_prefetch(Celda(g, fila, c).constData());
-    // and the cells of the next row, for the next line
-    if (fila + 1 < g.Rows())
-        for (int c = 0, n = g.Cols(); c < n; ++c) __builtin_prefetch(&Celda(g, fila + 1, c));
-}
 double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
 QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
 QString TextoNumero(double d) { return Valor(d).Texto(); }
@@ -652,7 +643,6 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                     const bool primera = Celda(g, r, AUX_CANTIDAD_INSUMO) == QLatin1String("-1");
                     if (primera != (s.pasada == 1)) continue;
                 }
-                AnticipaFila(g, r);
                 s.articulo = T(Celda(g, r, ARTICULO));
                 s.banderas = LeeBanderasLinea(g, r);
                 s.cantidadItems = CuentaItemsLinea(g, r, signoItems, p.EsTransferencia, s.banderas, s.cantidadItems);

@@ -42,7 +42,11 @@ private:
         bool existe = false;
         QString cuenta, detalle;
     };
-    // What the posting's rows share: its voucher type and motive.
+    // What the posting's rows share: its voucher type and motive. Read once
+    // per posting instead of at every row, these reads and the ones the
+    // posting keeps of an article's inputs took bench-stock's program side
+    // from 46 to 34 ms for 1,000 lines (medians of nine alternated runs of
+    // twenty rounds; the floor drops the same reads, the ratio stays 2.0).
     struct DatosPosteo {
         bool activo = false;
         QHash<QString, qint16> signos;

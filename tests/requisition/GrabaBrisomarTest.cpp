@@ -632,6 +632,7 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
     const Linea a3{"ARA10", "Arandela", "UN", "3", "ot", "000100000299X", ""};
     const Linea a7{"ARA10", "Arandela", "UN", "7", "OT", "000100000299X", ""};
     const Linea t10{"TOR840", "Tornillo", "UN", "10", "OT", "000100000299X", ""};
+    const Linea a52{"ARA10", "Arandela", "UN", "52", "OT", "000100000299X", ""};
     const Caso casos[] = {
         // As the loader gives the order: each line raises its own input.
         {"una línea por insumo", nullptr, {a2, t10, a3}, {"1|2", "2|10", "3|3"}},
@@ -642,6 +643,14 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
         {"el primero preparado", "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 2 WHERE IDCOMPROBANTE = "
                                  "'000100000299X' AND SECUENCIA = 1",
          {a3}, {"1|2", "2|", "3|3"}},
+        // Inputs in different units of the article (1 CJ = 50 UN): each is
+        // raised in its own unit, the first by its 2 UN, the last by the 50 UN
+        // left, which are 1 CJ.
+        {"insumos en unidades distintas",
+         "INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', 'CJ', 50); "
+         "UPDATE V_MV_CPTEINSUMOS SET IDUNIDAD = CASE SECUENCIA WHEN 3 THEN 'CJ' ELSE 'UN' END WHERE IDCOMPROBANTE = "
+         "'000100000299X'",
+         {a52}, {"1|2", "2|", "3|1"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -137,11 +137,13 @@ CREATE TABLE BRISOMARDET (
 );
 CREATE INDEX IX_BRISOMARDET ON BRISOMARDET (NROSOLICITUD, SECUENCIA);
 -- the reserved stock of an article sums its accepted lines of requisitions
--- not finalized: both read from the indexes alone. The state comes first so
--- that a new requisition's lines, all pending, go in next to one another:
--- with the article first, each went into its article's past, a page apart
--- from the next, and a save wrote pages in proportion to the history.
-CREATE INDEX IX_BRISOMARDET_ESTADO_ARTICULO ON BRISOMARDET (ESTADO, IDARTICULO, NROSOLICITUD, CANTIDAD);
+-- not finalized, per unit: both read from the indexes alone, the lines
+-- coming in unit order so that they are added up without a sort. The state
+-- comes first so that a new requisition's lines, all pending, go in next to
+-- one another: with the article first, each went into its article's past, a
+-- page apart from the next, and a save wrote pages in proportion to the
+-- history.
+CREATE INDEX IX_BRISOMARDET_RESERVA ON BRISOMARDET (ESTADO, IDARTICULO, UNIMED, NROSOLICITUD, CANTIDAD);
 -- the pending lines of a requisition with their origins, in the order the
 -- pending list groups them: the list is read from the index alone, unsorted
 CREATE INDEX IX_BRISOMARDET_PENDIENTES ON BRISOMARDET (ESTADO, NROSOLICITUD, CPTEORIGEN);

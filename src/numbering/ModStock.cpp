@@ -222,8 +222,55 @@ double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, doubl
     return 0;
 }
 
+namespace {
+// The article's base unit, trimmed; empty when the article has none or does
+// not exist.
+QString BaseDe(const QString& IdArticulo) {
+    Recordset rs;
+    gDatos().AbreRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '") +
+                               Articulo25(IdArticulo) + QStringLiteral("'"),
+                           rs, nullptr, 0, 1);
+    const QString unidad = rs.Eof() ? QString() : RecortaBlancos(gFunciones().ValorNoNulo(rs.Fields(0)).Texto());
+    gDatos().CierraRecordset(rs);
+    return unidad;
+}
+
+bool MismaUnidad(const QString& a, const QString& b) {
+    return RecortaBlancos(a).compare(RecortaBlancos(b), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+std::optional<double> ConvierteSiHayEquivalencia(const QString& IdArticulo, const QString& UnidadOrigen,
+                                                 double Cantidad, const QString& UnidadDestino) {
+    // Nothing of one unit is nothing of any other.
+    if (Cantidad == 0) return 0.0;
+    QString origen = RecortaBlancos(UnidadOrigen), destino = RecortaBlancos(UnidadDestino);
+    if (origen.isEmpty() || destino.isEmpty()) {
+        const QString base = BaseDe(IdArticulo);
+        if (origen.isEmpty()) origen = base;
+        if (destino.isEmpty()) destino = base;
+    }
+    if (MismaUnidad(origen, destino)) return Cantidad;
+    QString operador;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (origen.isEmpty() || destino.isEmpty() ||
+        !IdArticuloTieneEquivalencias(IdArticulo, destino, operador, origen, coeficiente, sinUnidad))
+        return std::nullopt;
+    if (operador == QLatin1String("*")) return Cantidad * coeficiente;
+    return apoyo::Divide(Cantidad, coeficiente, DetalleCoeficiente(IdArticulo, origen, destino));
+}
+
 QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea, double Cantidad,
                           const QString& UnidadBase) {
+    // A line of the article in another of its units: said in the base unit
+    // only when an equivalence says how much that is.
+    const QString linea = RecortaBlancos(UnidadLinea), base = RecortaBlancos(UnidadBase);
+    if (Cantidad != 0 && !linea.isEmpty() && !base.isEmpty() && !MismaUnidad(linea, base)) {
+        const std::optional<double> enBase = ConvierteSiHayEquivalencia(IdArticulo, linea, Cantidad, base);
+        if (!enBase) return QStringLiteral("Sin equivalencia de ") + linea + QStringLiteral(" a ") + base;
+        return QStringLiteral("Equiv ") + Valor(*enBase).Texto() + QLatin1Char(' ') + UnidadBase;
+    }
     QString origen = UnidadLinea;
     return QStringLiteral("Equiv ") + Valor(ConvierteCantidad(IdArticulo, origen, Cantidad, UnidadBase)).Texto() +
            QLatin1Char(' ') + UnidadBase;
@@ -247,28 +294,66 @@ double ConvierteCantidadInversa(const QString& IdArticulo, const QString& Unidad
 }
 
 namespace {
+// The article's accepted lines of open requisitions, added up per unit: the
+// units are converted afterwards, a few at most per article.
 QString SentenciaReserva(const QString& IdArticulo) {
-    return QStringLiteral("SELECT sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
+    return QStringLiteral("SELECT UNIMED, sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
                           "Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = '") +
-           Articulo25(IdArticulo) + QStringLiteral("' and estado = 0 and finalizada = 0 ");
+           Articulo25(IdArticulo) + QStringLiteral("' and estado = 0 and finalizada = 0 GROUP BY UNIMED");
 }
 }  // namespace
 
-qint32 ControStockBrsmReseva(const QString& IdArticulo) {
-    if (RecortaBlancos(IdArticulo).isEmpty()) return 0;
+QString ReservaArticulo::Texto() const {
+    QString texto = QString::number(EnBase);
+    for (const QString& aparte : SinEquivalencia) texto += QStringLiteral(" + ") + aparte;
+    return texto;
+}
+
+ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase) {
+    ReservaArticulo reserva;
+    if (RecortaBlancos(IdArticulo).isEmpty()) return reserva;
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& f = gFunciones();
-    qint32 reservado = 0;
+    QVector<QPair<QString, double>> porUnidad;
+    QString base = RecortaBlancos(UnidadBase);
+    double enBase = 0;
     Recordset rs;
     CorrePasos({
         [&] { d.AbreRecordset(SentenciaReserva(IdArticulo), rs, nullptr, 0, 1); },
         [&] {
-            if (!rs.Bof()) reservado = EnteroPar32(f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cant")))));
+            porUnidad.clear();
+            for (; !rs.Eof(); rs.MoveNext())
+                porUnidad.append({RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("UNIMED"))).Texto()),
+                                  f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cant"))))});
         },
         [&] { d.CierraRecordset(rs); },
+        [&] {
+            enBase = 0;
+            reserva.SinEquivalencia.clear();
+            for (const auto& [unidad, cantidad] : porUnidad) {
+                // A line stored without a unit is in the base unit.
+                if (unidad.isEmpty() || MismaUnidad(unidad, base)) {
+                    enBase += cantidad;
+                    continue;
+                }
+                if (base.isEmpty()) base = BaseDe(IdArticulo);
+                // An article without a base unit has nothing to convert to.
+                if (base.isEmpty() || MismaUnidad(unidad, base)) {
+                    enBase += cantidad;
+                    continue;
+                }
+                if (const auto convertida = ConvierteSiHayEquivalencia(IdArticulo, unidad, cantidad, base))
+                    enBase += *convertida;
+                else if (cantidad != 0)
+                    reserva.SinEquivalencia << Valor(cantidad).Texto() + QLatin1Char(' ') + unidad;
+            }
+        },
     }, ReportaA(QStringLiteral("ControStockBrsmReseva")));
-    return reservado;
+    reserva.EnBase = EnteroPar32(enBase);
+    return reserva;
 }
+
+qint32 ControStockBrsmReseva(const QString& IdArticulo) { return ReservaBrsm(IdArticulo).EnBase; }
 
 std::unique_ptr<LecturasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos) {
     QStringList sentencias;

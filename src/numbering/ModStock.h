@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class Grilla;
 
@@ -51,10 +52,18 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& Unid
 // coefficient for "*", divided for "/", unchanged without an equivalence.
 double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino);
 
+// A quantity of the article from one unit to another, as ConvierteCantidad
+// converts it, or none when the two units differ and the article has no
+// equivalence between them: a quantity in a unit the article does not know
+// cannot be told in another one. Blank units are the article's base unit.
+std::optional<double> ConvierteSiHayEquivalencia(const QString& IdArticulo, const QString& UnidadOrigen,
+                                                 double Cantidad, const QString& UnidadDestino);
+
 // The status bars' "Equiv" text of a line: its quantity, which is in the
 // line's unit, expressed in the article's base unit, then that unit
-// ("Equiv 100 UN" for 1 CJ of 100 UN). Both windows that show a line say it
-// the same way.
+// ("Equiv 100 UN" for 1 CJ of 100 UN); for a unit the article has no
+// equivalence for, that there is none ("Sin equivalencia de KG a UN"). Both
+// windows that show a line say it the same way.
 QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea, double Cantidad,
                           const QString& UnidadBase);
 
@@ -64,8 +73,24 @@ double ConvierteCantidadInversa(const QString& IdArticulo, const QString& Unidad
                                 const QString& UnidadDestino);
 
 // The quantity of the article held by accepted lines of unfinished
-// requisitions, as a whole number.
+// requisitions, in its base unit, as a whole number (see ReservaBrsm).
 qint32 ControStockBrsmReseva(const QString& IdArticulo);
+
+// What accepted lines of unfinished requisitions hold of an article. Lines
+// come in the units they were asked in (a work order's input, a box): each
+// is converted to the article's base unit through its equivalences before
+// it is added. A unit the article has no equivalence for cannot be added to
+// the base figure: its quantity is kept apart, per unit.
+struct ReservaArticulo {
+    qint32 EnBase = 0;                // whole, halves to even
+    QStringList SinEquivalencia;      // "24 KG", one per unit
+    // What the line's "Reserva Stock" cell shows: the base figure, and what
+    // could not be converted after it ("224 + 24 KG").
+    QString Texto() const;
+};
+// `UnidadBase` is the article's base unit when the caller has it; empty, it
+// is read.
+ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase = {});
 
 // Reads ahead, while the returned object lives, the reserved quantities of
 // the articles a bulk load is about to feed, in that order (see

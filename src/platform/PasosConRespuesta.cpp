@@ -1,4 +1,6 @@
 #include "PasosConRespuesta.h"
+#include "BaseOcupada.h"
+#include "AvisosBase.h"
 #include "Respondedor.h"
 #include "db/KelvaraDatos.h"
 #include <new>
@@ -89,11 +91,22 @@ bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta
     }
 }
 
+QString TextoBaseOcupada(int segundos, const QString& detalle) {
+    return QStringLiteral("La base de datos está ocupada por otro usuario: se esperó %1 segundos y no se liberó.\r")
+               .arg(segundos) +
+           detalle;
+}
+
 int PreguntaBaseOcupada(int segundos, const QString& detalle, const QString& alCancelar, const QString& titulo) {
-    return MsgBox(QStringLiteral("La base de datos está ocupada por otro usuario: se esperó %1 segundos y no se "
-                                 "liberó.\r")
-                          .arg(segundos) +
-                      detalle + QStringLiteral("\r\rReintentar vuelve a intentarlo; Cancelar ") + alCancelar +
-                      QLatin1Char('.'),
+    return MsgBox(TextoBaseOcupada(segundos, detalle) + QStringLiteral("\r\rReintentar vuelve a intentarlo; Cancelar ") +
+                      alCancelar + QLatin1Char('.'),
                   Estilo::ReintentarCancelar | Estilo::Exclamacion, titulo);
+}
+
+QString TextoBaseSoloLectura(const QString& base, const QString& detalle) {
+    // The connection was opened for reading only: a permission given now
+    // takes effect when the program starts again.
+    return detalle + QStringLiteral("\r\rLa base de datos \"") + base +
+           QStringLiteral("\" es de solo lectura para este usuario: el programa puede leerla, pero no grabar nada en "
+                          "ella. Dé a este usuario permiso de escritura sobre la base y vuelva a abrir el programa.");
 }

@@ -1,20 +1,31 @@
 #pragma once
 // The last few values worked out from their keys, kept per thread by their
 // users: for keys that come again and again (the date of a document, read
-// back and converted in every line) whose value is dear to work out. The
-// four users (stored dates read back, date texts read, date texts converted,
-// decimal texts read by SQLite) buy bench-db 1.3 against 1.9-2.0 without
-// them (its goal is 1.5; best of 15 rounds, three runs each), and
-// bench-stock's program 44 ms against 60 ms.
+// back and converted in every line) whose value is dear to work out. Each
+// user says in its comment what its memo buys; the benchmarks measure it
+// again with `--sin-memo NOMBRE`, which turns that memo off for their run
+// (the program never turns one off).
 #include <algorithm>
 #include <array>
+
+// The memos, by the name a benchmark's `--sin-memo` gives them.
+enum class Memo : unsigned {
+    FechaGuardada = 1,    // "fecha-guardada": stored dates read back
+    FechaLeida = 2,       // "fecha-leida": date texts read
+    FechaConvertida = 4,  // "fecha-convertida": date texts converted for SQLite
+};
+// The memos turned off (bits of Memo): set by a benchmark only.
+inline unsigned gMemosApagados = 0;
 
 template <typename K, typename V, int N>
 class Recientes {
 public:
+    explicit Recientes(Memo memo) : memo_(unsigned(memo)) {}
+
     // The value kept for k, or calcula(k), kept then in place of the oldest.
     template <typename Clave, typename F>
     V Lee(const Clave& k, F&& calcula) {
+        if (gMemosApagados & memo_) return calcula(k);
         for (int i = 0; i < usadas_; ++i)
             if (claves_[i] == k) return valores_[i];
         const int i = proxima_;
@@ -26,6 +37,7 @@ public:
     }
 
 private:
+    unsigned memo_;
     std::array<K, N> claves_{};
     std::array<V, N> valores_{};
     int usadas_ = 0, proxima_ = 0;

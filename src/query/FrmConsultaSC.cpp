@@ -400,6 +400,10 @@ void FrmConsultaSC::MSFlexGrid1_DblClick() {
                 }
             }
             MSFlexGrid2.SetRedraw(true);
+            // The grid's current row now holds a line of this requisition,
+            // though no cell change says so: the status bar follows it, never
+            // the last requisition's line.
+            MuestraDatosLinea();
         }
         datos.CierraRecordset(lineas);
     } catch (const std::exception& e) {

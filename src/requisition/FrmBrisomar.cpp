@@ -277,7 +277,11 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
                 ModoBaja = false;
                 ModoModificacion = false;
             },
-            [&] { TxtFields.first()->SetFocus(); },
+            // A new requisition starts in the promised-date box, the first
+            // box a clerk types in (the number and load-date boxes are
+            // locked): the keyboard must not stay on a control of the
+            // requisition just cleared.
+            [&] { TxtFields[4]->SetFocus(); },
         }, regla);
     } else if (es("BORRAR")) {
         bool confirmada = false;
@@ -505,9 +509,18 @@ void FrmBrisomar::TxtFields_LostFocus(int i) {
 
 void FrmBrisomar::TxtFields_KeyDown(int i, int& codigo, int /*mayusculas*/) {
     if (!Campos.EsTeclaAvance(codigo)) return;
-    CampoValida(*TxtFields.at(i));
+    CampoTexto& caja = *TxtFields.at(i);
+    // Escape is a way out of a box, not a confirmation: a box left as it was
+    // found has nothing to refuse (an empty promised date would otherwise
+    // answer with "Debe informar la fecha!!!"; the save checks it).
+    if (codigo == Tecla::Escape && caja.Text() == TextoAlEntrar[size_t(i)]) return;
+    CampoValida(caja);
     ValidaCampo[size_t(i)] = false;
-    if (!HayError()) Campos.AvanzaFoco(codigo);
+    // A locked box never holds the keyboard: an Enter put to it by code (the
+    // load of a stored requisition confirms its letter box) validates it but
+    // moves nobody's focus, which would go from the control the clerk is on
+    // to the next one in the tab order.
+    if (!HayError() && caja.Enabled()) Campos.AvanzaFoco(codigo);
 }
 
 void FrmBrisomar::TxtFields_KeyPress(int i, int& caracter) {

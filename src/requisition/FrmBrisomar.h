@@ -119,7 +119,8 @@ public:
     // The header boxes' validation switches, by index.
     std::array<bool, 6> ValidaCampo{};
     // Each header box's text when it last took the focus: a box left as it
-    // was found is not validated on leaving (the save checks it).
+    // was found, or given up with Escape, is not validated (the save checks
+    // it).
     std::array<QString, 6> TextoAlEntrar{};
     // The deposit last accepted by the deposit validation.
     QString DepositoAnterior;
@@ -272,7 +273,8 @@ public:
     void cmdConsultar();
     bool Datosvalidos();
     void ActualizarDatos();
-    // ConError read as the Parts read it: only True counts.
+    // The verdict every caller reads from ConError: only True is a refusal
+    // (Empty, before any validation, and False are not).
     bool HayError() const { return ConError.EsNulo() || ConError.EsVacio() ? false : ConError.ComoBooleano(); }
 
 signals:

@@ -1,5 +1,6 @@
 #include "FrmNroBrisomar.h"
 #include "platform/KelvaraFunciones.h"
+#include "platform/ui/Teclas.h"
 #include <cmath>
 
 FrmNroBrisomar::FrmNroBrisomar() {
@@ -46,4 +47,13 @@ void FrmNroBrisomar::CierraVentana() {
     Descarga();
 }
 
-void FrmNroBrisomar::TxtFields_KeyDown(int, int& codigo, int) { Campos.AvanzaFoco(codigo); }
+void FrmNroBrisomar::TxtFields_KeyDown(int, int& codigo, int) {
+    // The prompt has no cancel button, and without a window manager no close
+    // box either: Escape is the way out, as the close box would be.
+    if (codigo == Tecla::Escape) {
+        codigo = 0;
+        CierraVentana();
+        return;
+    }
+    Campos.AvanzaFoco(codigo);
+}

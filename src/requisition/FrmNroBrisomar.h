@@ -35,6 +35,8 @@ public:
 
     // ---- Handlers ----
     void cmdOk_Click();
+    // An advance key moves the focus on; Escape closes the prompt as its
+    // close box does.
     void TxtFields_KeyDown(int indice, int& codigo, int mayusculas);
 
     // A numeric text as a whole number of at least `digitos` digits with

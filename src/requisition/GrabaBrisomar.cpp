@@ -4,6 +4,7 @@
 #include "ImprimeBrisomar.h"
 #include "ValidaBrisomar.h"
 #include "numbering/ModStock.h"
+#include "platform/AvisosBase.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <algorithm>
 
 namespace {
@@ -144,38 +146,72 @@ InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
 
 const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
 
-// The prepared-quantity statements of one written line. An article that
-// its order lists once is raised by the whole quantity, as always. One that
-// it lists more than once would have every one of those inputs raised by
-// the line: the quantity is spread over them in sequence order instead, up
-// to what each still lacks, the rest on the last, so that the order's
-// total rises by the quantity saved. `insumos` carries what the save's
-// earlier lines took.
-QStringList SubePreparadas(QVector<Insumo>* insumos, double cantidad, const QString& cant, const QString& tc,
-                           const QString& cpte, const QString& articulo) {
+// A quantity of the article from one unit to another, four decimals kept;
+// none when the article has no equivalence between the two. A blank unit
+// stands for whatever the other is.
+std::optional<double> EnUnidad(const QString& articulo, const QString& de, double cantidad, const QString& a) {
+    if (de.isEmpty() || a.isEmpty() || de.compare(a, Qt::CaseInsensitive) == 0) return cantidad;
+    const std::optional<double> convertida = ConvierteSiHayEquivalencia(articulo, de, cantidad, a);
+    if (!convertida) return std::nullopt;
+    return Valor::Moneda(*convertida).ComoDoble();
+}
+
+// The prepared-quantity statements of one written line, whose quantity is
+// in `unidad`. Each input's prepared quantity is in the input's own unit:
+// the line raises it by what the line holds in that unit (1 CJ of 100 UN
+// raises an input in UN by 100). An article that its order lists once is
+// raised by the whole quantity, as always. One that it lists more than once
+// would have every one of those inputs raised by the line: the quantity is
+// spread over them in sequence order instead, up to what each still lacks,
+// the rest on the last, so that the order's total rises by the quantity
+// saved. `insumos` carries what the save's earlier lines took. None, and
+// the input's unit in `sinEquivalencia`, when an input is in a unit the
+// line's quantity cannot be converted to.
+std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QString& codigo, const QString& unidad,
+                                          double cantidad, const QString& tc, const QString& cpte,
+                                          const QString& articulo, QString* sinEquivalencia) {
     if (!insumos || insumos->size() < 2) {
+        double preparada = cantidad;
+        if (insumos && !insumos->isEmpty()) {
+            const std::optional<double> enInsumo = EnUnidad(codigo, unidad, cantidad, insumos->first().unidad);
+            if (!enInsumo) {
+                *sinEquivalencia = insumos->first().unidad;
+                return std::nullopt;
+            }
+            preparada = *enInsumo;
+        }
         QString update;
         update.reserve(200);
         update += kSubePreparada;
-        update += cant;
+        update += LiteralSQL::Numero(preparada);
         update += QLatin1String(" WHERE TC = ");
         update += tc;
         update += QLatin1String(" AND IDCOMPROBANTE = ");
         update += cpte;
         update += QLatin1String(" AND IDARTICULO = ");
         update += articulo;
-        return {update};
+        return QStringList{update};
     }
     QStringList updates;
-    double resto = cantidad;
+    double resto = cantidad;  // in the line's unit
     for (int i = 0; i < insumos->size() && resto > 0; ++i) {
         Insumo& insumo = (*insumos)[i];
         const bool ultimo = i == insumos->size() - 1;
-        const double parte = ultimo ? resto : Valor::Moneda(std::min(resto, insumo.falta)).ComoDoble();
+        const std::optional<double> falta = EnUnidad(codigo, insumo.unidad, insumo.falta, unidad);
+        if (!falta) {
+            *sinEquivalencia = insumo.unidad;
+            return std::nullopt;
+        }
+        const double parte = ultimo ? resto : Valor::Moneda(std::min(resto, *falta)).ComoDoble();
         if (!(parte > 0)) continue;
-        insumo.falta = std::max(0.0, Valor::Moneda(insumo.falta - parte).ComoDoble());
+        const std::optional<double> enInsumo = EnUnidad(codigo, unidad, parte, insumo.unidad);
+        if (!enInsumo) {
+            *sinEquivalencia = insumo.unidad;
+            return std::nullopt;
+        }
+        insumo.falta = std::max(0.0, Valor::Moneda(insumo.falta - *enInsumo).ComoDoble());
         resto = Valor::Moneda(resto - parte).ComoDoble();
-        updates << kSubePreparada + LiteralSQL::Numero(parte) + QStringLiteral(" WHERE ID = ") + insumo.id;
+        updates << kSubePreparada + LiteralSQL::Numero(*enInsumo) + QStringLiteral(" WHERE ID = ") + insumo.id;
     }
     return updates;
 }
@@ -278,7 +314,9 @@ void Graba(FrmBrisomar& f) {
         // A busy database is asked as such by the caller.
         if (error.NativeError == kBaseOcupada) throw Falla(error.NativeError, error.Description, error.Source);
         Deshace();
-        MsgBox(QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + error.Description,
+        MsgBox(error.NativeError == kBaseSoloLectura
+                   ? TextoBaseSoloLectura(d.BaseDatosSesion, QStringLiteral("La solicitud no se grabó."))
+                   : QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + error.Description,
                Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
         f.ConError = Valor(true);
         return;
@@ -344,21 +382,27 @@ void Graba(FrmBrisomar& f) {
             auto jt = it->find(ClaveArticulo(articulo));
             if (jt != it->end()) insumos = &*jt;
         }
-        // The input's prepared quantity is in the input's unit: a line in
-        // another unit of the article (1 CJ of 100 UN) raises it by what
-        // it holds in that unit (100).
-        double preparada = cantidad;
-        if (insumos && !insumos->isEmpty() && !unidad.isEmpty() && !insumos->first().unidad.isEmpty() &&
-            unidad.compare(insumos->first().unidad, Qt::CaseInsensitive) != 0) {
-            QString origen = unidad;
-            preparada = Valor::Moneda(ConvierteCantidad(codigo.trimmed(), origen, cantidad,
-                                                        insumos->first().unidad))
-                            .ComoDoble();
+        QString sinEquivalencia;
+        const std::optional<QStringList> updates =
+            SubePreparadas(insumos, codigo.trimmed(), unidad, cantidad, tcOrigen, cpteOrigen,
+                           d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")), &sinEquivalencia);
+        if (!updates) {
+            // Raising the input by the line's figure in another unit would
+            // prepare what nobody asked for: nothing is stored.
+            Deshace();
+            MsgBox(QStringLiteral("No se grabó la solicitud: la línea %1 (%2) pide %3 %4, y el insumo de %5 %6 está en "
+                                  "%7. El artículo no tiene equivalencia de %4 a %7, así que no se sabe cuánto "
+                                  "prepara. Corrija la línea antes de grabar.")
+                       .arg(r)
+                       .arg(codigo.trimmed(), Celda(g, r, ColCantidad).trimmed(), unidad, tc, cpte, sinEquivalencia),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+            f.ConError = Valor(true);
+            f.MSFlexGrid2.MueveA(r, ColCantidad);
+            f.MSFlexGrid2.SetFocus();
+            return;
         }
-        const QStringList updates = SubePreparadas(insumos, preparada, LiteralSQL::Numero(preparada), tcOrigen,
-                                                   cpteOrigen, d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")));
         d.Conexion().Execute(insert);
-        for (const QString& update : updates) d.Conexion().Execute(update);
+        for (const QString& update : *updates) d.Conexion().Execute(update);
         ++escritas;
     }
     if (escritas == 0) {
@@ -417,6 +461,13 @@ void ActualizarDatos(FrmBrisomar& f) {
         // A fault without a number (a closed connection) still has to be told.
         if (e.Numero == 0) {
             MsgBox(e.Descripcion, Estilo::Critico | Estilo::SoloAceptar, kRotulo);
+            return 0;
+        }
+        // Trying again cannot help a database this user may only read.
+        if (e.Numero == kBaseSoloLectura) {
+            MsgBox(TextoBaseSoloLectura(gDatos().BaseDatosSesion, f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
+                                                                             : QStringLiteral("La solicitud no se grabó.")),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
             return 0;
         }
         return ReportaError(e, {}, kRotulo);

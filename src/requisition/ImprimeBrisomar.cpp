@@ -1,6 +1,7 @@
 #include "ImprimeBrisomar.h"
 #include "FrmBrisomar.h"
 #include "FrmNroBrisomar.h"
+#include "platform/AvisosBase.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
@@ -103,7 +104,9 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
             if (d.Conexion().Errors().Count() == 0) return;
             const ErrorBD e = d.Conexion().Errors().Item(0);
             if (e.NativeError == kBaseOcupada) throw Falla(e.NativeError, e.Description, e.Source);
-            error = e.Description;
+            error = e.NativeError == kBaseSoloLectura
+                        ? TextoBaseSoloLectura(d.BaseDatosSesion, QStringLiteral("La solicitud no se finalizó: sigue pendiente."))
+                        : e.Description;
         },
         reporta,
         [](const Falla&) {
@@ -118,6 +121,8 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
     }
     if (!error.isEmpty()) MsgBox(error, Estilo::SoloAceptar, TituloAplicacion());
     CorrePasos({[&] { f.Inicializa(); }}, reporta);
+    // The window starts a new requisition: the keyboard goes where one starts.
+    CorrePasosOmitiendo({[&] { f.TxtFields[4]->SetFocus(); }});
 }
 
 void CmdImprimir_Click(FrmBrisomar& f, QWidget* padre) {

@@ -47,14 +47,16 @@ double NumeroCelda(const QString& t) {
 
 // The stock of an article in its base unit in the default deposit, and
 // the quantity open requisitions hold of it: the figures a line shows.
+// Both are in the base unit: the reserve's lines, asked in other units of
+// the article, are converted before they are added.
 struct FigurasStock {
     double stock = 0;
-    qint32 reserva = 0;
+    ReservaArticulo reserva;
 };
 FigurasStock LeeFiguras(const QString& codigo, const QString& unidadBase) {
     FigurasStock f;
     ControlStock(Cfg(QStringLiteral("DepositoDefault")), codigo, unidadBase, f.stock);
-    f.reserva = ControStockBrsmReseva(codigo);
+    f.reserva = ReservaBrsm(codigo, unidadBase);
     return f;
 }
 
@@ -68,13 +70,10 @@ bool UnidadDelArticulo(const QString& codigo, const QString& unidadBase, const Q
     return IdArticuloTieneEquivalencias(codigo, Recorta(unidad), operador, origen, coeficiente, sinUnidad);
 }
 
-// A quantity checked as typed in a line: a number, not negative, one its
-// column can hold and that four decimals do not turn into 0, and, with the
-// store-room control on, no more than the stock less the reserve. The stock
-// is in the article's base unit: a quantity in another unit of the article
-// is compared as that unit holds it (9 CJ of 100 UN are 900 UN).
-std::optional<QString> CompruebaCantidad(const QString& valor, double stock, double reserva, const QString& articulo,
-                                         const QString& unidad, const QString& unidadBase) {
+// A quantity as typed: a number, not negative, one its column can hold and
+// that four decimals do not turn into 0. `guardada` receives it as the line
+// stores it.
+std::optional<QString> CompruebaValorCantidad(const QString& valor, double* guardada = nullptr) {
     if (NumeroInicial(valor) < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
     double cantidad = 0;
     if (!EsNumeroBrisomar(valor, &cantidad)) return QStringLiteral("Debe ingresar un valor numérico!!!");
@@ -83,21 +82,41 @@ std::optional<QString> CompruebaCantidad(const QString& valor, double stock, dou
     if (cantidad < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
     // Whatever the stock control says: a value its column cannot hold
     // would only fail when the requisition is saved.
-    double guardada = 0;
-    if (!ImporteCabe(valor, ImporteLinea::Cantidad, &guardada))
+    double enColumna = 0;
+    if (!ImporteCabe(valor, ImporteLinea::Cantidad, &enColumna))
         return QStringLiteral("La cantidad debe ser menor que ") + TopeImporte(ImporteLinea::Cantidad);
     // The line is stored with four decimals: it would be stored as 0, which
     // the save passes over.
-    if (cantidad > 0 && guardada == 0)
+    if (cantidad > 0 && enColumna == 0)
         return QStringLiteral("La cantidad es demasiado pequeña: se guarda con cuatro decimales y quedaría en cero");
+    if (guardada) *guardada = enColumna;
+    return {};
+}
+
+// A quantity checked as typed in a line (above), and, with the store-room
+// control on, no more than the stock less the reserve. Both are in the
+// article's base unit, and so is the quantity before it is compared: one in
+// another unit of the article counts as that unit holds (9 CJ of 100 UN are
+// 900 UN); one in a unit the article has no equivalence for cannot be
+// compared, and is refused saying so.
+std::optional<QString> CompruebaCantidad(const QString& valor, double stock, double reserva, const QString& articulo,
+                                         const QString& unidad, const QString& unidadBase,
+                                         double* guardada = nullptr) {
+    if (auto rechazo = CompruebaValorCantidad(valor, guardada)) return rechazo;
+    double cantidad = 0;
+    EsNumeroBrisomar(valor, &cantidad);
     // Stock less reserve, as a whole number; no 16-bit bound.
     const double disponible = RedondeoPar(stock - reserva);
     if (!Es(Cfg(QStringLiteral("ValidaCantidadPañol")), "SI")) return {};
     double enBase = cantidad;
-    if (!Recorta(unidad).isEmpty() && !Recorta(unidadBase).isEmpty() &&
-        Recorta(unidad).compare(Recorta(unidadBase), Qt::CaseInsensitive) != 0) {
-        QString origen = Recorta(unidad);
-        enBase = ConvierteCantidad(articulo, origen, cantidad, Recorta(unidadBase));
+    const QString linea = Recorta(unidad), base = Recorta(unidadBase);
+    if (!linea.isEmpty() && !base.isEmpty() && linea.compare(base, Qt::CaseInsensitive) != 0) {
+        const std::optional<double> convertida = ConvierteSiHayEquivalencia(articulo, linea, cantidad, base);
+        if (!convertida)
+            return QStringLiteral("No se puede controlar el stock: el artículo %1 no tiene equivalencia de %2 a %3, "
+                                  "la unidad de su stock")
+                .arg(Recorta(articulo), linea, base);
+        enBase = *convertida;
     }
     if (enBase > disponible) return QStringLiteral("No hay stock suficiente para la cantidad solicitada");
     return {};
@@ -224,7 +243,15 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
             if (rs.Abierto()) gDatos().CierraRecordset(rs);
         }
     } cierra{rs};
-    // "5*TUE8": the quantity before the asterisk is the line's.
+    // "5*TUE8": the quantity before the asterisk is the line's, checked as a
+    // typed one. What the checks that need no article refuse is told before
+    // the article is looked up, as it would be in its cell: the lookup reads
+    // "1e308" as a number no column holds, and 0,00004 as no quantity at all.
+    const int asterisco = valor.indexOf(QLatin1Char('*'));
+    const QString escrita = asterisco > 0 ? Recorta(valor.left(asterisco)) : QString();
+    double leida = 0;
+    if (valor.size() >= 3 && EsNumeroBrisomar(escrita, &leida) && leida != 0)
+        if (auto rechazo = CompruebaValorCantidad(escrita)) return rechazo;
     bool barraPrimero = false;
     QString descripcionBuscada, udBase, lote;
     double prefijo = 0, precio = 0;
@@ -267,21 +294,30 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     const FigurasStock figuras = LeeFiguras(codigo, idUnidad.Texto());
 
     QString cantidad = g.TextMatrix(fila, cCantidad);
-    if (valor.contains(QLatin1Char('*')) && prefijo != 0) {
+    const QString actual = Recorta(g.TextMatrix(fila, cUnidad));
+    if (asterisco >= 0 && prefijo != 0) {
         // A new quantity, in the unit the line takes now, checked as if it
         // had been typed in its cell; refused, the line stays as it was.
-        cantidad = Valor(prefijo).Texto();
-        if (auto rechazo = CompruebaCantidad(cantidad, figuras.stock, figuras.reserva, codigo, unidad, base))
+        double guardada = 0;
+        if (auto rechazo =
+                CompruebaCantidad(escrita, figuras.stock, figuras.reserva.EnBase, codigo, unidad, base, &guardada))
             return rechazo;
+        cantidad = Valor(guardada).Texto();
     } else if (Recorta(cantidad).isEmpty()) {
         cantidad = QStringLiteral("1");
-    } else {
+    } else if (!actual.isEmpty() && actual.compare(unidad, Qt::CaseInsensitive) != 0) {
         // The quantity the line keeps came in the line's unit (a work order's
         // input is loaded in the order's own unit): the unit stays with it
-        // while the article knows it.
-        const QString actual = Recorta(g.TextMatrix(fila, cUnidad));
-        if (!actual.isEmpty() && actual.compare(unidad, Qt::CaseInsensitive) != 0 && UnidadDelArticulo(codigo, base, actual))
+        // while the article knows it, and on the line's own article even
+        // when it does not (24 KG relabelled would be 24 CJ). Another article
+        // that does not know it takes the quantity in its own unit, checked
+        // there as if typed; refused, the line stays as it was.
+        const bool mismoArticulo =
+            Recorta(g.TextMatrix(fila, cArticulo)).compare(Recorta(codigo), Qt::CaseInsensitive) == 0;
+        if (mismoArticulo || UnidadDelArticulo(codigo, base, actual))
             unidad = actual;
+        else if (auto rechazo = CompruebaCantidad(cantidad, figuras.stock, figuras.reserva.EnBase, codigo, unidad, base))
+            return rechazo;
     }
 
     g.SetTextMatrix(fila, cDescripcion, descripcion);
@@ -293,7 +329,7 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     g.SetTextMatrix(fila, cUnidadBase, base);
     g.SetTextMatrix(fila, cPrecio, costo);
     g.SetTextMatrix(fila, cStock, Valor(figuras.stock).Texto());
-    g.SetTextMatrix(fila, cReserva, QString::number(figuras.reserva));
+    g.SetTextMatrix(fila, cReserva, figuras.reserva.Texto());
     // What was typed may be a barcode, a DUN or "qty*code": the line holds
     // the article's own code, the one its reserve and its origin's prepared
     // quantity are kept under; the barcode shows in its own column.
@@ -335,9 +371,9 @@ std::optional<QString> Validacion::Cantidad(const QString& valor) {
     // A line that came without stock figures (a production order's) gets
     // them now, as typing its code would have given them, before they are
     // compared; a line of free text ("*") has none to read.
+    QString base = Recorta(Celda(v_, cUnidadBase));
     if (Recorta(Celda(v_, cStock)).isEmpty() && Recorta(Celda(v_, cReserva)).isEmpty() && !articulo.isEmpty() &&
         articulo != QLatin1String("*")) {
-        QString base = Recorta(Celda(v_, cUnidadBase));
         if (base.isEmpty()) {
             Recordset rs;
             gDatos().AbreRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
@@ -349,11 +385,12 @@ std::optional<QString> Validacion::Cantidad(const QString& valor) {
         if (!base.isEmpty()) {
             const FigurasStock figuras = LeeFiguras(articulo, base);
             g.SetTextMatrix(fila, cStock, Valor(figuras.stock).Texto());
-            g.SetTextMatrix(fila, cReserva, QString::number(figuras.reserva));
+            g.SetTextMatrix(fila, cReserva, figuras.reserva.Texto());
         }
     }
+    // The reserve cell may name, after its figure, what it could not convert.
     return CompruebaCantidad(valor, NumeroCelda(Celda(v_, cStock)), NumeroCelda(Celda(v_, cReserva)), articulo,
-                             Celda(v_, cUnidad), Celda(v_, cUnidadBase));
+                             Celda(v_, cUnidad), base);
 }
 
 // An empty price is stored as 0.

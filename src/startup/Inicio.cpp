@@ -5,6 +5,8 @@
 #include "ParametrosInicio.h"
 #include "ReportaError.h"
 #include "Rutinas.h"
+#include "platform/BaseOcupada.h"
+#include "platform/AvisosBase.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Reloj.h"
 #include "platform/Respondedor.h"
@@ -111,6 +113,27 @@ int EsperaAlConectarEmbebida(const KelvaraDatos& principal) {
     } catch (const std::exception&) {
         return 360;
     }
+}
+
+// The access-log row could not be written; the window opens all the same.
+// A busy or read-only database is told in the program's own words, as every
+// action tells it; any other error as the database gave it.
+void AvisaIngresoNoRegistrado(long nativo, const QString& mensaje) {
+    KelvaraDatos& datos = gDatos();
+    const QString noRegistrado = QStringLiteral("No se registró su ingreso al programa.");
+    QString texto = mensaje;
+    int icono = Estilo::Critico;
+    if (nativo == kBaseOcupada) {
+        texto = TextoBaseOcupada(datos.Conectado() ? datos.Conexion().CommandTimeout() : gTimeOut,
+                                 noRegistrado + QStringLiteral(" La ventana se abre igual."));
+        icono = Estilo::Exclamacion;
+    } else if (nativo == kBaseSoloLectura) {
+        texto = TextoBaseSoloLectura(datos.BaseDatosSesion,
+                                     noRegistrado + QStringLiteral(" La ventana se abre igual, pero no podrá grabar "
+                                                                   "ni borrar solicitudes."));
+        icono = Estilo::Exclamacion;
+    }
+    if (!RecortaBlancos(texto).isEmpty()) MsgBox(texto, icono | Estilo::SoloAceptar, QStringLiteral("Aviso al Operador!"));
 }
 
 QString AhoraComoIngreso() {
@@ -351,9 +374,10 @@ void RegistraIngreso(const QString& nombreFormulario) {
             bool huboError = false;
             long nativo = 0;
             QString sqlEjecutado, mensaje;
-            GActualizarDatoScript(gSentenciasSql, huboError, nativo, false, false, sqlEjecutado, mensaje, true);
+            GActualizarDatoScript(gSentenciasSql, huboError, nativo, false, false, sqlEjecutado, mensaje, false);
             // A failed insert keeps the row of the earlier run as the one to close.
             if (!huboError && !sqlEjecutado.isEmpty()) gIdControlAcceso = qint32(datos.UltimaIdentidad());
+            if (huboError) AvisaIngresoNoRegistrado(nativo, mensaje);
         },
     });
 }

@@ -12,6 +12,7 @@
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include <QHash>
+#include <QStringBuilder>
 
 using LiteralSQL::Dobla;
 
@@ -36,21 +37,249 @@ struct Linea {
 
 }  // namespace
 
-QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
-                                         QString& letra, const QString& fecha, bool& EsDebito, int TipoMov,
-                                         long SoloRegistro, int& Secuencia) {
-    if (!asientosXStock_) return {};
+void AsientoStock::NuevoPosteo() {
+    abreNuevo_ = true;
+    avisos_ = 0;
+    posteo_ = DatosPosteo();
+    posteo_.activo = true;
+}
+
+void AsientoStock::TerminaPosteo() { posteo_ = DatosPosteo(); }
+
+namespace {
+QString Clave(const QString& codigo) { return RecortaBlancos(codigo).toUpper(); }
+}  // namespace
+
+// A type missing from the table gives 0 after its message: that is read
+// again, so that every row says it as before.
+qint16 AsientoStock::SignoDe(const QString& TC) {
+    if (!posteo_.activo) return ObtieneSignoComprobante(TC, false);
+    const auto it = posteo_.signos.constFind(Clave(TC));
+    if (it != posteo_.signos.cend()) return *it;
+    const qint16 signo = ObtieneSignoComprobante(TC, false);
+    if (signo != 0) posteo_.signos.insert(Clave(TC), signo);
+    return signo;
+}
+
+// A read that failed (an empty text) is read again.
+QString AsientoStock::TipoRegDe(const QString& TC) {
+    if (!posteo_.activo) return ObtieneTipoRegCont(TC);
+    const auto it = posteo_.tiposReg.constFind(Clave(TC));
+    if (it != posteo_.tiposReg.cend()) return *it;
+    const QString tipo = ObtieneTipoRegCont(TC);
+    if (!tipo.isEmpty()) posteo_.tiposReg.insert(Clave(TC), tipo);
+    return tipo;
+}
+
+AsientoStock::CuentaMotivo AsientoStock::CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia) {
+    KelvaraFunciones& f = gFunciones();
+    const QString clave = LiteralSQL::Texto(f.AnchoFijo(eMotivoStock, 4));
+    const QString claveDatos = (costoMercaderia ? QStringLiteral("V") : QStringLiteral("S")) + clave.toUpper();
+    if (posteo_.activo) {
+        const auto it = posteo_.motivos.constFind(claveDatos);
+        if (it != posteo_.motivos.cend()) return *it;
+    }
+    CuentaMotivo m;
+    Recordset rs;
+    if (costoMercaderia) {
+        gDatos().AbreRecordset(QStringLiteral("SELECT V_TA_MotivoVta.IdMotivoVta, V_TA_MotivoVta.Descripcion, ") +
+                                   QStringLiteral("V_TA_Input_Ventas.COSTO_MERCADERIA ") + QStringLiteral("FROM V_TA_Input_Ventas INNER JOIN ") +
+                                   QStringLiteral("V_TA_MotivoVta ON V_TA_Input_Ventas.IdMotivoVta = V_TA_MotivoVta.IdMotivoVta ") +
+                                   QStringLiteral("WHERE V_TA_MotivoVta.IdMotivoVta = ") + clave,
+                               rs, nullptr, 0, 1);
+        m.existe = !rs.Bof();
+        if (m.existe) m.cuenta = RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("COSTO_MERCADERIA"))).Texto());
+    } else {
+        gDatos().AbreRecordset(QStringLiteral("SELECT CUENTACONTABLE, Descripcion FROM V_TA_MOTIVOSTOCK WHERE IDMOTIVOSTOCK = ") + clave,
+                               rs, nullptr, 0, 1);
+        m.existe = !rs.Bof();
+        if (m.existe) m.cuenta = RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("CuentaContable"))).Texto());
+    }
+    if (m.existe) m.detalle = f.ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
+    if (posteo_.activo) posteo_.motivos.insert(claveDatos, m);
+    return m;
+}
+
+// The entry number: a whole-grid entry takes the next free one after the
+// number kept (or a new one when it is taken); by rows, the first row of a
+// posting opens a new entry and the others add to it.
+double AsientoStock::NumeroDeAsiento(bool porFila, long SoloRegistro, int mes, const QString& tipoReg) {
+    const QString periodo = QString::number(gPeriodo);
+    auto numeroNuevo = [&] { return double(ValidaTCRegistraciones(Valor(mes), Valor(periodo), Valor(tipoReg))); };
+    if (porFila) return SoloRegistro == 1 || abreNuevo_ ? numeroNuevo() : nroAsiento_;
+    if (nroAsiento_ == 0) return numeroNuevo();
+    // The number after the kept one may have been taken by another program
+    // meanwhile: it is used only when it is still free.
+    const double siguiente = nroAsiento_ + 1;
+    Recordset rs;
+    gDatos().AbreRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM @ADMIN_MV_ASIENTOS WHERE MES_OPERATIVO = ") +
+                               LiteralSQL::Numero(double(mes)) + QStringLiteral(" AND PERIODO = ") + LiteralSQL::Numero(double(gPeriodo)) +
+                               QStringLiteral(" AND TIPO_REG = ") + Comillas(RecortaBlancos(tipoReg)) +
+                               QStringLiteral(" AND [NUMERO ASIENTO] = ") + LiteralSQL::Numero(siguiente),
+                           rs, nullptr, 0, 1);
+    const bool libre = rs.Bof() || gFunciones().TextoADoble(rs.Fields(0)) == 0;
+    return libre ? siguiente : numeroNuevo();
+}
+
+namespace {
+
+// The amount of each article of the entry (rows of the same code, in any
+// case, add up): quantity times the valuing column.
+void ImportesPorArticulo(Grilla& grid, long SoloRegistro, int columnaValor, QStringList& codigos, QVector<double>& importes) {
+    KelvaraFunciones& f = gFunciones();
+    auto agrega = [&](int fila) {
+        const QString codigo = f.AnchoFijo(grid.TextMatrix(fila, ColCpte::ARTICULO), 25);
+        const double importe = Valor::Moneda(f.TextoAMoneda(Valor(grid.TextMatrix(fila, ColCpte::CANTIDAD))) *
+                                             f.TextoAMoneda(Valor(grid.TextMatrix(fila, columnaValor))))
+                                   .ComoDoble();
+        for (int i = 0; i < codigos.size(); ++i)
+            if (RecortaBlancos(codigos[i]).compare(RecortaBlancos(codigo), Qt::CaseInsensitive) == 0) {
+                importes[i] = Valor::Moneda(importes[i] + importe).ComoDoble();
+                return;
+            }
+        codigos << codigo;
+        importes << importe;
+    };
+    if (SoloRegistro > 0) {
+        if (SoloRegistro < grid.Rows()) agrega(int(SoloRegistro));
+        return;
+    }
+    for (int fila = 1; fila < grid.Rows(); ++fila) {
+        grid.SetRow(fila);
+        agrega(fila);
+    }
+}
+
+// One line per stock account of the articles, with the sum of the amounts
+// of the articles it holds; an article without an account is in none.
+QVector<Linea> LineasPorCuenta(const QStringList& codigos, const QVector<double>& importes) {
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& f = gFunciones();
-    const bool porFila = SoloRegistro > 0;
-    const bool abreNuevo = abreNuevo_;
+    Recordset rs;
+    d.AbreRecordset(QStringLiteral("select cuentacontableC from v_ma_articulos ") + QStringLiteral("where (") +
+                        ArmaCondicionLista(QStringLiteral(" idarticulo "), QStringLiteral("="), codigos, QStringLiteral(" OR "),
+                                           QStringLiteral("'")) +
+                        QStringLiteral(") and not cuentacontableC is null group by cuentacontableC"),
+                    rs, nullptr, 0, 1);
+    // Each article's account, read once per call. The code is the table's
+    // key: of one article, the account the list gave is its own.
+    QHash<int, QString> cuentaDe;
+    auto cuentaArticulo = [&](int i) {
+        if (!cuentaDe.contains(i)) {
+            Recordset ra;
+            d.AbreRecordset(QStringLiteral("select cuentacontableC, costo from v_ma_articulos where idarticulo=") + Comillas(codigos[i]),
+                            ra, nullptr, 0, 1);
+            cuentaDe[i] = ra.Bof() ? QString() : f.ValorNoNulo(ra.Fields(QStringLiteral("cuentacontableC"))).Texto();
+        }
+        return cuentaDe[i];
+    };
+    QVector<Linea> cuentas;
+    for (; !rs.Bof() && !rs.Eof(); rs.MoveNext()) {
+        const QString cuenta = f.ValorNoNulo(rs.Fields(QStringLiteral("cuentacontableC"))).Texto();
+        if (codigos.size() == 1 && cuentas.isEmpty()) cuentaDe.insert(0, cuenta);
+        double suma = 0;
+        for (int i = 0; i < codigos.size(); ++i) {
+            const QString c = cuentaArticulo(i);
+            if (!RecortaBlancos(c).isEmpty() && RecortaBlancos(c).compare(RecortaBlancos(cuenta), Qt::CaseInsensitive) == 0)
+                suma = Valor::Moneda(suma + importes[i]).ComoDoble();
+        }
+        cuentas << Linea{cuenta, {}, suma};
+    }
+    return cuentas;
+}
 
-    // 2. Motive without apostrophes; sales and purchase vouchers have none.
+// What an entry's lines are written with.
+struct DatosAsiento {
+    QString TC, Suc, Nro, letra;
+    QString fecha, detalle, tipoReg, motivo, cuentaContra;
+    int mes = 0;
+    double nroAsiento = 0, total = 0;
+    bool costoMercaderia = false;
+    QString tcOrigen, cpteOrigen;  // the sale a cost of goods sold points at
+};
+
+// The lines of the entry: the counterpart with the total, then one per
+// account on the other side (a negative amount on the counterpart's side).
+QVector<Linea> LineasDelAsiento(const QVector<Linea>& cuentas, const QString& cuentaContra, bool EsDebito, double total) {
+    QVector<Linea> lineas;
+    lineas << Linea{cuentaContra, EsDebito ? QStringLiteral("D") : QStringLiteral("H"), total};
+    for (Linea l : cuentas) {
+        l.Lado = EsDebito ? QStringLiteral("H") : QStringLiteral("D");
+        if (l.Importe < 0) {
+            l.Importe = -l.Importe;
+            l.Lado = l.Lado == QLatin1String("H") ? QStringLiteral("D") : QStringLiteral("H");
+        }
+        lineas << l;
+    }
+    return lineas;
+}
+
+// The statements of the lines, each after CR LF. A line's INSERT is the
+// column list, the line's own values and, between them, the values every
+// line of the entry repeats, written once:
+//   Cuenta, Secuencia | Mes_Operativo … Tipo_Reg | [DEBE-HABER],
+//   FechaHora_Grabacion | USUARIO_LOGEADO | Importe | Moneda … IdCajas
+//   (and TC_ORIGEN, CPTE_ORIGEN for the cost of goods sold).
+// By rows, a line the entry already has takes the amount on instead. A line
+// of amount 0 is not written but keeps its sequence number.
+QString TextoDeLineas(const QVector<Linea>& lineas, const DatosAsiento& a, bool porFila, int& Secuencia) {
+    KelvaraFunciones& f = gFunciones();
+    const QChar coma = QLatin1Char(',');
+    const QString columnas =
+        QStringLiteral("INSERT INTO MV_ASIENTOS (Cuenta,Secuencia,Mes_Operativo,[Numero Asiento],Fecha,FechaSubDiario,"
+                       "Detalle,TC,SUCURSAL,NUMERO,LETRA,PERIODO,Tipo_Reg,[DEBE-HABER],FechaHora_Grabacion,"
+                       "USUARIO_LOGEADO,Importe,Moneda,Cotizacion,CABImporte,CABCuenta,CABNombre,Unegocio,IdCajas") %
+        (a.costoMercaderia ? QLatin1String(",TC_ORIGEN,CPTE_ORIGEN") : QLatin1String()) % QLatin1String(") VALUES (");
+    const QString fechaSQL = f.FechaSQL(a.fecha);
+    const QString medio = Comillas(QString::number(a.mes)) % coma % Comillas(LiteralSQL::Numero(a.nroAsiento)) % coma % fechaSQL %
+                          coma % fechaSQL % coma % Comillas(a.detalle) % coma % Comillas(a.TC) % coma % Comillas(a.Suc) % coma %
+                          Comillas(a.Nro) % coma % Comillas(a.letra) % coma % Comillas(QString::number(gPeriodo)) % coma %
+                          Comillas(a.tipoReg);
+    const QString usuario = Comillas(gUsuario);
+    QString cola = QLatin1String("'   1',1,") % LiteralSQL::Numero(a.total) % coma % Comillas(RecortaBlancos(a.cuentaContra)) % coma %
+                   Comillas(a.motivo) % coma % (Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)) % coma %
+                   (RecortaBlancos(gCaja).isEmpty() ? QStringLiteral("NULL") : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4)));
+    if (a.costoMercaderia) cola += coma % Comillas(f.AnchoFijo(RecortaBlancos(a.tcOrigen), 4)) % coma % Comillas(a.cpteOrigen);
+    const QString donde = QLatin1String(" WHERE TC = ") % Comillas(f.AnchoFijo(a.TC, 4)) % QLatin1String(" AND SUCURSAL = ") %
+                          Comillas(a.Suc) % QLatin1String(" AND NUMERO = ") % Comillas(a.Nro) % QLatin1String(" AND LETRA = ") %
+                          Comillas(a.letra) % QLatin1String(" AND CUENTA = ");
+
+    QString resultado;
+    int sec = Secuencia;
+    for (const Linea& l : lineas) {
+        if (!(l.Importe > 0)) {
+            ++sec;
+            continue;
+        }
+        const QString condicion = donde % Comillas(l.Cuenta) % QLatin1String(" AND [DEBE-HABER] = ") % Comillas(l.Lado);
+        if (porFila) {
+            Recordset rs;
+            gDatos().AbreRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + condicion, rs, nullptr, 0, 1);
+            if (!rs.Bof()) {
+                resultado += QLatin1String("\r\nUPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + ") % LiteralSQL::Numero(l.Importe) % condicion;
+                continue;
+            }
+        }
+        resultado += QLatin1String("\r\n") % columnas % Comillas(l.Cuenta) % coma % Comillas(QString::number(sec)) % coma % medio %
+                     coma % Comillas(l.Lado) % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % usuario % coma %
+                     LiteralSQL::Numero(l.Importe) % coma % cola % QLatin1Char(')');
+        ++sec;
+    }
+    Secuencia = sec;
+    return resultado;
+}
+
+}  // namespace
+
+// 2 and 3: the motive loses its apostrophes; the side of the counterpart and
+// the column that values an article follow from the movement kind, or from
+// the voucher type. -1: the voucher has no entry (sales and purchase types).
+int AsientoStock::LadoYValor(const Grilla& grid, QString& eMotivoStock, const QString& TC, bool& EsDebito, int TipoMov) {
+    KelvaraFunciones& f = gFunciones();
     eMotivoStock = f.Reemplaza(eMotivoStock, QStringLiteral("'"), {});
-    if (TipoMov != 99 && f.EstaEnLista(Valor(TC), kVentas)) return {};
-    if (f.EstaEnLista(Valor(TC), kCompras)) return {};
+    if (TipoMov != 99 && f.EstaEnLista(Valor(TC), kVentas)) return -1;
+    if (f.EstaEnLista(Valor(TC), kCompras)) return -1;
 
-    // 3. Motive, side and the column that values an article.
     const bool dif = grid.Name.compare(QLatin1String("MSFlexGridDif"), Qt::CaseInsensitive) == 0;
     int columnaValor = ColCpte::COSTO;
     auto porConfiguracion = [&](const char* clave, bool debito, int columna) {
@@ -71,54 +300,44 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
     case 99:
         if (f.EstaEnLista(Valor(TC), kCmvDebe)) EsDebito = true;
         else if (f.EstaEnLista(Valor(TC), kCmvHaber)) EsDebito = false;
-        else return {};
+        else return -1;
         break;
     default:
         if (Igual(TC, "RMC")) porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA);
         else if (Igual(TC, "IR") || Igual(TC, "AJP") || Igual(TC, "SI")) EsDebito = false;
         else if (Igual(TC, "VS") || Igual(TC, "AJN")) EsDebito = true;
-        else EsDebito = ObtieneSignoComprobante(TC, false) != 1;
+        else EsDebito = SignoDe(TC) != 1;
         break;
     }
+    return columnaValor;
+}
+
+QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
+                                         QString& letra, const QString& fecha, bool& EsDebito, int TipoMov,
+                                         long SoloRegistro, int& Secuencia) {
+    if (!asientosXStock_) return {};
+    const bool porFila = SoloRegistro > 0;
+    const int columnaValor = LadoYValor(grid, eMotivoStock, TC, EsDebito, TipoMov);
+    if (columnaValor < 0) return {};
 
     // 4. Cost of goods sold: a "CMV" voucher of its own, pointing at the sale.
-    QString tcOrigen, cpteOrigen;
-    if (TipoMov == 99) {
-        tcOrigen = TC;
-        cpteOrigen = Suc + Nro + letra;
+    DatosAsiento a;
+    a.costoMercaderia = TipoMov == 99;
+    if (a.costoMercaderia) {
+        a.tcOrigen = TC;
+        a.cpteOrigen = Suc + Nro + letra;
         TC = QStringLiteral("CMV");
         bool modifica = true;
         Obtener_Nro_Comprobante(TC, Suc, Nro, letra, modifica, true);
     }
 
     // 5. The counterpart account of the motive.
-    QString cuentaContra, detalle;
-    const QString clave = LiteralSQL::Texto(f.AnchoFijo(eMotivoStock, 4));
-    {
-        Recordset rs;
-        if (TipoMov == 99) {
-            d.AbreRecordset(QStringLiteral("SELECT V_TA_MotivoVta.IdMotivoVta, V_TA_MotivoVta.Descripcion, ") +
-                                QStringLiteral("V_TA_Input_Ventas.COSTO_MERCADERIA ") + QStringLiteral("FROM V_TA_Input_Ventas INNER JOIN ") +
-                                QStringLiteral("V_TA_MotivoVta ON V_TA_Input_Ventas.IdMotivoVta = V_TA_MotivoVta.IdMotivoVta ") +
-                                QStringLiteral("WHERE V_TA_MotivoVta.IdMotivoVta = ") + clave,
-                            rs, nullptr, 0, 1);
-            if (rs.Bof()) return {};
-            cuentaContra = RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("COSTO_MERCADERIA"))).Texto());
-            detalle = f.ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
-            if (cuentaContra.isEmpty()) {
-                MsgBox(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta configurada la cuenta"),
-                       Estilo::Informacion, QStringLiteral("Aviso al Operador"));
-                return {};
-            }
-        } else {
-            d.AbreRecordset(QStringLiteral("SELECT CUENTACONTABLE, Descripcion FROM V_TA_MOTIVOSTOCK WHERE IDMOTIVOSTOCK = ") + clave,
-                            rs, nullptr, 0, 1);
-            if (rs.Bof()) return {};
-            cuentaContra = RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("CuentaContable"))).Texto());
-            detalle = f.ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
-        }
-        if (cuentaContra.isEmpty()) return {};
-    }
+    const CuentaMotivo motivo = CuentaDeMotivo(eMotivoStock, a.costoMercaderia);
+    if (!motivo.existe) return {};
+    if (a.costoMercaderia && motivo.cuenta.isEmpty())
+        MsgBox(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta configurada la cuenta"),
+               Estilo::Informacion, QStringLiteral("Aviso al Operador"));
+    if (motivo.cuenta.isEmpty()) return {};
 
     // 6. A voucher already entered is not entered again.
     if (!porFila) {
@@ -133,31 +352,11 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
     }
 
     // 7 and 8. Registration type and entry number.
-    const QString tipoReg = ObtieneTipoRegCont(TC);
+    const QString tipoReg = TipoRegDe(TC);
     QDateTime fechaMov;
     LeeFecha(fecha, &fechaMov);
     const int mes = fechaMov.isValid() ? fechaMov.date().month() : 0;
-    const QString periodo = QString::number(gPeriodo);
-    auto numeroNuevo = [&] { return double(ValidaTCRegistraciones(Valor(mes), Valor(periodo), Valor(tipoReg))); };
-    if (!porFila) {
-        if (nroAsiento_ == 0) {
-            nroAsiento_ = numeroNuevo();
-        } else {
-            // The number after the kept one may have been taken by another
-            // program meanwhile: it is used only when it is still free.
-            const double siguiente = nroAsiento_ + 1;
-            Recordset rs;
-            d.AbreRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM @ADMIN_MV_ASIENTOS WHERE MES_OPERATIVO = ") +
-                                LiteralSQL::Numero(double(mes)) + QStringLiteral(" AND PERIODO = ") + LiteralSQL::Numero(double(gPeriodo)) +
-                                QStringLiteral(" AND TIPO_REG = ") + Comillas(RecortaBlancos(tipoReg)) +
-                                QStringLiteral(" AND [NUMERO ASIENTO] = ") + LiteralSQL::Numero(siguiente),
-                            rs, nullptr, 0, 1);
-            const bool libre = rs.Bof() || f.TextoADoble(rs.Fields(0)) == 0;
-            nroAsiento_ = libre ? siguiente : numeroNuevo();
-        }
-    } else if (SoloRegistro == 1 || abreNuevo) {
-        nroAsiento_ = numeroNuevo();
-    }
+    nroAsiento_ = NumeroDeAsiento(porFila, SoloRegistro, mes, tipoReg);
     abreNuevo_ = false;
     if (RecortaBlancos(tipoReg).isEmpty()) {
         if (!(avisos_ & AvisoTipoReg))
@@ -171,141 +370,14 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
     // 9. Amounts by article, then by account.
     QStringList codigos;
     QVector<double> importes;
-    auto agrega = [&](int fila) {
-        const QString codigo = f.AnchoFijo(grid.TextMatrix(fila, ColCpte::ARTICULO), 25);
-        const double importe = Valor::Moneda(f.TextoAMoneda(Valor(grid.TextMatrix(fila, ColCpte::CANTIDAD))) *
-                                             f.TextoAMoneda(Valor(grid.TextMatrix(fila, columnaValor))))
-                                   .ComoDoble();
-        for (int i = 0; i < codigos.size(); ++i)
-            if (RecortaBlancos(codigos[i]).compare(RecortaBlancos(codigo), Qt::CaseInsensitive) == 0) {
-                importes[i] = Valor::Moneda(importes[i] + importe).ComoDoble();
-                return;
-            }
-        codigos << codigo;
-        importes << importe;
-    };
-    if (porFila) {
-        if (SoloRegistro < grid.Rows()) agrega(int(SoloRegistro));
-    } else {
-        for (int fila = 1; fila < grid.Rows(); ++fila) {
-            grid.SetRow(fila);
-            agrega(fila);
-        }
-    }
+    ImportesPorArticulo(grid, SoloRegistro, columnaValor, codigos, importes);
     if (codigos.isEmpty()) return {};
+    const QVector<Linea> cuentas = LineasPorCuenta(codigos, importes);
 
-    QVector<Linea> cuentas;
-    {
-        Recordset rs;
-        d.AbreRecordset(QStringLiteral("select cuentacontableC from v_ma_articulos ") + QStringLiteral("where (") +
-                            ArmaCondicionLista(QStringLiteral(" idarticulo "), QStringLiteral("="), codigos, QStringLiteral(" OR "),
-                                               QStringLiteral("'")) +
-                            QStringLiteral(") and not cuentacontableC is null group by cuentacontableC"),
-                        rs, nullptr, 0, 1);
-        // Each article's account, read once per call.
-        QHash<int, QString> cuentaDe;
-        auto cuentaArticulo = [&](int i) {
-            if (!cuentaDe.contains(i)) {
-                Recordset ra;
-                d.AbreRecordset(QStringLiteral("select cuentacontableC, costo from v_ma_articulos where idarticulo=") + Comillas(codigos[i]),
-                                ra, nullptr, 0, 1);
-                cuentaDe[i] = ra.Bof() ? QString() : f.ValorNoNulo(ra.Fields(QStringLiteral("cuentacontableC"))).Texto();
-            }
-            return cuentaDe[i];
-        };
-        for (; !rs.Bof() && !rs.Eof(); rs.MoveNext()) {
-            const QString cuenta = f.ValorNoNulo(rs.Fields(QStringLiteral("cuentacontableC"))).Texto();
-            double suma = 0;
-            for (int i = 0; i < codigos.size(); ++i) {
-                const QString c = cuentaArticulo(i);
-                if (!RecortaBlancos(c).isEmpty() && RecortaBlancos(c).compare(RecortaBlancos(cuenta), Qt::CaseInsensitive) == 0)
-                    suma = Valor::Moneda(suma + importes[i]).ComoDoble();
-            }
-            cuentas << Linea{cuenta, {}, suma};
-        }
-    }
-
-    // 10 to 13. The lines.
-    double total = 0;
-    for (const Linea& l : cuentas) total += l.Importe;
-    QVector<Linea> lineas;
-    lineas << Linea{cuentaContra, EsDebito ? QStringLiteral("D") : QStringLiteral("H"), total};
-    for (Linea l : cuentas) {
-        l.Lado = EsDebito ? QStringLiteral("H") : QStringLiteral("D");
-        if (l.Importe < 0) {
-            l.Importe = -l.Importe;
-            l.Lado = l.Lado == QLatin1String("H") ? QStringLiteral("D") : QStringLiteral("H");
-        }
-        lineas << l;
-    }
-
-    const QString tc4 = f.AnchoFijo(TC, 4);
-    QString resultado;
-    int sec = Secuencia;
-    for (const Linea& l : lineas) {
-        if (!(l.Importe > 0)) {
-            ++sec;  // a line of no amount is not written but keeps its number
-            continue;
-        }
-        // appended in place: a posting by rows builds this for every line of every row
-        QString condicion;
-        condicion.reserve(160);
-        condicion += QLatin1String(" WHERE TC = ");
-        condicion += Comillas(tc4);
-        condicion += QLatin1String(" AND SUCURSAL = ");
-        condicion += Comillas(Suc);
-        condicion += QLatin1String(" AND NUMERO = ");
-        condicion += Comillas(Nro);
-        condicion += QLatin1String(" AND LETRA = ");
-        condicion += Comillas(letra);
-        condicion += QLatin1String(" AND CUENTA = ");
-        condicion += Comillas(l.Cuenta);
-        condicion += QLatin1String(" AND [DEBE-HABER] = ");
-        condicion += Comillas(l.Lado);
-        if (porFila) {
-            Recordset rs;
-            d.AbreRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + condicion, rs, nullptr, 0, 1);
-            if (!rs.Bof()) {
-                resultado += QStringLiteral("\r\nUPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + ") + LiteralSQL::Numero(l.Importe) + condicion;
-                continue;
-            }
-        }
-        QVector<CampoValor> c;
-        c.reserve(26);  // every field at once, not by doublings
-        c << CampoValor{QStringLiteral("Cuenta"), Comillas(l.Cuenta)}
-          << CampoValor{QStringLiteral("Secuencia"), Comillas(QString::number(sec))}
-          << CampoValor{QStringLiteral("Mes_Operativo"), Comillas(QString::number(mes))}
-          << CampoValor{QStringLiteral("[Numero Asiento]"), Comillas(LiteralSQL::Numero(nroAsiento_))}
-          << CampoValor{QStringLiteral("Fecha"), f.FechaSQL(fecha)}
-          << CampoValor{QStringLiteral("FechaSubDiario"), f.FechaSQL(fecha)}
-          << CampoValor{QStringLiteral("Detalle"), Comillas(detalle)}
-          << CampoValor{QStringLiteral("TC"), Comillas(TC)}
-          << CampoValor{QStringLiteral("SUCURSAL"), Comillas(Suc)}
-          << CampoValor{QStringLiteral("NUMERO"), Comillas(Nro)}
-          << CampoValor{QStringLiteral("LETRA"), Comillas(letra)}
-          << CampoValor{QStringLiteral("PERIODO"), Comillas(periodo)}
-          << CampoValor{QStringLiteral("Tipo_Reg"), Comillas(tipoReg)}
-          << CampoValor{QStringLiteral("[DEBE-HABER]"), Comillas(l.Lado)}
-          << CampoValor{QStringLiteral("FechaHora_Grabacion"), LiteralSQL::Fecha(Reloj::Ahora())}
-          << CampoValor{QStringLiteral("USUARIO_LOGEADO"), Comillas(gUsuario)}
-          << CampoValor{QStringLiteral("Importe"), LiteralSQL::Numero(l.Importe)}
-          << CampoValor{QStringLiteral("Moneda"), QStringLiteral("'   1'")}
-          << CampoValor{QStringLiteral("Cotizacion"), QStringLiteral("1")}
-          << CampoValor{QStringLiteral("CABImporte"), LiteralSQL::Numero(total)}
-          << CampoValor{QStringLiteral("CABCuenta"), Comillas(RecortaBlancos(cuentaContra))}
-          << CampoValor{QStringLiteral("CABNombre"), Comillas(eMotivoStock)}
-          << CampoValor{QStringLiteral("Unegocio"), Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)}
-          << CampoValor{QStringLiteral("IdCajas"), RecortaBlancos(gCaja).isEmpty()
-                                                         ? QStringLiteral("NULL")
-                                                         : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4))};
-        if (TipoMov == 99)
-            c << CampoValor{QStringLiteral("TC_ORIGEN"), Comillas(f.AnchoFijo(RecortaBlancos(tcOrigen), 4))}
-              << CampoValor{QStringLiteral("CPTE_ORIGEN"), Comillas(cpteOrigen)};
-        QString sentencia = QStringLiteral("INSERT INTO MV_ASIENTOS ");
-        ArmaInsert(sentencia, c, true);
-        resultado += QStringLiteral("\r\n") + sentencia;
-        ++sec;
-    }
-    Secuencia = sec;
-    return resultado;
+    // 10 to 13. The lines and their statements.
+    for (const Linea& l : cuentas) a.total += l.Importe;
+    a.TC = TC, a.Suc = Suc, a.Nro = Nro, a.letra = letra;
+    a.fecha = fecha, a.detalle = motivo.detalle, a.tipoReg = tipoReg, a.motivo = eMotivoStock, a.cuentaContra = motivo.cuenta;
+    a.mes = mes, a.nroAsiento = nroAsiento_;
+    return TextoDeLineas(LineasDelAsiento(cuentas, motivo.cuenta, EsDebito, a.total), a, porFila, Secuencia);
 }

@@ -4,6 +4,7 @@
 // and written against the counterpart account the stock motive names. The
 // builder returns the SQL text of the entry (each statement after CR LF) and
 // runs nothing that writes; an empty text means no entry.
+#include <QHash>
 #include <QString>
 
 class Grilla;
@@ -30,11 +31,38 @@ public:
     double NroAsientoGuardado() const { return nroAsiento_; }
     // A posting starts: the next per-row call takes a new entry number
     // (whatever its row), and each notice is shown once until the next start.
-    void NuevoPosteo() { abreNuevo_ = true; avisos_ = 0; }
+    // Until TerminaPosteo, what cannot change within the voucher (the sign
+    // and registration type of its type, the motive's account) is read once.
+    void NuevoPosteo();
+    void TerminaPosteo();
 
 private:
+    // The counterpart account of a motive and its description.
+    struct CuentaMotivo {
+        bool existe = false;
+        QString cuenta, detalle;
+    };
+    // What the posting's rows share: its voucher type and motive. Read once
+    // per posting instead of at every row, these reads and the ones the
+    // posting keeps of an article's inputs took bench-stock's program side
+    // from 46 to 34 ms for 1,000 lines (medians of nine alternated runs of
+    // twenty rounds; the floor drops the same reads, the ratio stays 2.0).
+    struct DatosPosteo {
+        bool activo = false;
+        QHash<QString, qint16> signos;
+        QHash<QString, QString> tiposReg;
+        QHash<QString, CuentaMotivo> motivos;
+    };
+
+    int LadoYValor(const Grilla& grid, QString& eMotivoStock, const QString& TC, bool& EsDebito, int TipoMov);
+    qint16 SignoDe(const QString& TC);
+    QString TipoRegDe(const QString& TC);
+    CuentaMotivo CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia);
+    double NumeroDeAsiento(bool porFila, long SoloRegistro, int mes, const QString& tipoReg);
+
     bool asientosXStock_;
     double nroAsiento_ = 0;
     bool abreNuevo_ = false;
     int avisos_ = 0;  // notices shown in this posting (bit per notice)
+    DatosPosteo posteo_;
 };

@@ -87,14 +87,26 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     const double signo = insumo ? s.signo : -s.signo;
     double coeficiente = 1;
     if (insumo) {
+        // The input's quantity is in the unit its bill of materials names;
+        // its base quantity is in the input article's own base unit, the
+        // unit its balances add up in (the line's unit is the kit's, which
+        // says nothing of the input). Without an equivalence the quantity
+        // stays in the input's unit, and says so.
         double q = signo * cantidad;
-        const QString unidad = T(insumo->Unidad);
-        if (unidad.compare(l.unidad, Qt::CaseInsensitive) != 0) {
-            QString operador, desde = unidad;
+        QString unidadBase = T(insumo->Unidad);
+        if (codigo != QLatin1String("*")) {
+            const QString base = T(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), codigoRegistro,
+                                                                     QStringLiteral("IDUNIDAD"), QStringLiteral("IDARTICULO")))
+                                       .Texto());
+            QString operador, desde = unidadBase;
             double coef = 0;
             bool sinUnidad = false;
-            if (IdArticuloTieneEquivalencias(Ancho(codigo, 25), l.unidad, operador, desde, coef, sinUnidad) && coef != 0) {
+            if (base.compare(unidadBase, Qt::CaseInsensitive) == 0 || unidadBase.isEmpty()) {
+                if (!base.isEmpty()) unidadBase = base;
+            } else if (!base.isEmpty() &&
+                       IdArticuloTieneEquivalencias(Ancho(codigo, 25), base, operador, desde, coef, sinUnidad) && coef != 0) {
                 coeficiente = coef;
+                unidadBase = base;
                 // As ConvierteCantidad converts: the movement rows' base
                 // quantities are converted so, and the two must add up.
                 if (operador == QLatin1String("*")) q = q * coef;
@@ -102,7 +114,7 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
             }
         }
         agrega("CantidadUd", LiteralSQL::Numero(q));
-        agrega("IdUnidadBase", Texto(Ancho(l.unidad, 4)));
+        agrega("IdUnidadBase", unidadBase.isEmpty() ? QStringLiteral("NULL") : Texto(Ancho(unidadBase, 4)));
     } else if (TextoABooleano(T(cel(PESABLE)))) {
         agrega("CantidadUD", LiteralSQL::Numero(signo * Moneda(cel(CANTIDAD_UD_BASE))));
         agrega("IdUnidadBase", Texto(Ancho(T(cel(UD_BASE)), 4)));
@@ -165,6 +177,29 @@ QString SiguienteConsumo() {
     return QStringLiteral("0001") + apoyo::NumeroComprobante(numero + 1) + QStringLiteral("X");
 }
 
+// The inputs of an article that the posting consumes, or null when it
+// consumes none (the article has no bill of materials, or is made in
+// house). Read once per article and posting: a transfer consumes twice.
+// Most articles have no inputs: the bill is read first.
+const QVector<RenglonStock>* InsumosAConsumir(Posteo& s, const QString& articulo) {
+    const QString clave = T(articulo).toUpper();
+    auto it = s.insumos.find(clave);
+    if (it == s.insumos.end()) {
+        std::optional<QVector<RenglonStock>> insumos;
+        QVector<RenglonStock> lista;
+        if (IdArticuloTieneInsumos(articulo, lista, false)) {
+            const QString procedencia =
+                gFunciones()
+                    .ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("PROCEDENCIA"),
+                                                            QStringLiteral("IDARTICULO")))
+                    .Texto();
+            if (!Es(procedencia, "PRODUCCION")) insumos = std::move(lista);
+        }
+        it = s.insumos.insert(clave, std::move(insumos));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
 }  // namespace
 
 void ConsumoInsumos(Posteo& s) {
@@ -187,16 +222,19 @@ void ConsumoInsumos(Posteo& s) {
         const QString& porcentaje = g.TextoCelda(fila, AUX_INSUMOS_POR_PORCENTAJE);
         l.porcentaje = porcentaje.isEmpty() ? false : TextoABooleano(T(porcentaje));
         l.cantidad = cantidad;
-        if (l.porcentaje && Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE)) > 0) l.cantidad = Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE));
         l.unidad = T(g.TextoCelda(fila, UD));
+        // The inputs are per unit of the article's base unit: a line in
+        // another unit (a box of 10 kits) counts its kits as its movement
+        // does, through the quantity in the base unit.
+        const QString unidadBase = T(g.TextoCelda(fila, UD_BASE));
+        const bool otraUnidad = !unidadBase.isEmpty() && unidadBase.compare(l.unidad, Qt::CaseInsensitive) != 0;
+        if ((l.porcentaje || otraUnidad) && Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE)) > 0)
+            l.cantidad = Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE));
         l.deposito = s.pasada == 3 ? s.depositoDestino : s.DepositoDeLinea(fila);
 
-        const QString procedencia = f.ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), l.articulo,
-                                                                            QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO")))
-                                        .Texto();
-        if (Es(procedencia, "PRODUCCION")) continue;
-        QVector<RenglonStock> insumos;
-        if (!IdArticuloTieneInsumos(l.articulo, insumos, false)) continue;
+        const QVector<RenglonStock>* insumosLinea = InsumosAConsumir(s, l.articulo);
+        if (!insumosLinea) continue;
+        const QVector<RenglonStock>& insumos = *insumosLinea;
         if (s.idConsumo.isEmpty()) {
             s.idConsumo = AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"), QStringLiteral("X"));
             if (s.idConsumo.size() != 13) s.idConsumo = SiguienteConsumo();

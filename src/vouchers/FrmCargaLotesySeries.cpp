@@ -132,8 +132,19 @@ void FrmCargaLotesySeries::InicializaGrid() {
 }
 
 QString FrmCargaLotesySeries::Clave(int fila) const {
-    return ClaveLoteSerie(MSFlexGrid1.TextMatrix(fila, COL_LOTE), MSFlexGrid1.TextMatrix(fila, COL_SERIE));
+    return ClaveLoteSerieGuardada(guardados_.value(fila, MSFlexGrid1.TextMatrix(fila, COL_LOTE)),
+                                  MSFlexGrid1.TextMatrix(fila, COL_SERIE));
 }
+
+namespace {
+// The position (from 1) of a pick in a list of picks, in any case; past the
+// end when it is not there.
+qint32 PosicionDePick(const QStringList& picks, const QString& pick) {
+    for (int i = 0; i < picks.size(); ++i)
+        if (picks.at(i).compare(pick, Qt::CaseInsensitive) == 0) return qint32(i + 1);
+    return qint32(picks.size() + 1);
+}
+}  // namespace
 
 void FrmCargaLotesySeries::VerificaAnteriores() {
     Grilla& g = MSFlexGrid1;
@@ -154,6 +165,8 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
     Recordset rs;
     gDatos().AbreRecordset(sql, rs, nullptr, 0, 1);
     int stock = 0;
+    // The lot column shows a lot trimmed; the pick hands it back as stored.
+    guardados_.clear();
     while (!rs.Eof()) {
         const int r = g.Rows();
         g.SetRows(r + 1);
@@ -161,7 +174,9 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
         if (EsSerie) {
             g.SetTextMatrix(r, COL_SERIE, serie);
         } else {
-            g.SetTextMatrix(r, COL_LOTE, f.ValorNoNulo(rs.Fields(QStringLiteral("NroLote"))).Texto().trimmed());
+            const QString lote = f.ValorNoNulo(rs.Fields(QStringLiteral("NroLote"))).Texto();
+            g.SetTextMatrix(r, COL_LOTE, lote.trimmed());
+            guardados_.insert(r, lote);
             g.SetTextMatrix(r, COL_SERIE, serie);
             g.SetTextMatrix(r, COL_STOCK, f.ValorNoNulo(rs.Fields(QStringLiteral("Cantidad"))).Texto());
             g.SetTextMatrix(r, COL_CANT, QString());
@@ -173,19 +188,18 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
 
     // Earlier picks that the stock no longer carries come back as rows of
     // their own, with nothing in stock.
-    QStringList picks;
-    DescomponeSerieLote(Lotes, picks);
+    const QStringList picks = PicksDeLista(Lotes);
     QStringList claves;
     for (int r = 1; r < g.Rows(); ++r) claves << Clave(r);
-    for (int i = 0; i + 1 < picks.size(); ++i) {
-        const QString& item = picks.at(i);
+    for (const QString& item : picks) {
         if (item == QString(kSeparadorLoteSerie)) continue;
         if (claves.contains(item, Qt::CaseInsensitive)) continue;
         QString lote, serie;
         SeparaClaveLoteSerie(item, lote, serie);
         const int r = g.Rows();
         g.SetRows(r + 1);
-        g.SetTextMatrix(r, COL_LOTE, lote);
+        g.SetTextMatrix(r, COL_LOTE, lote.trimmed());
+        guardados_.insert(r, lote);
         g.SetTextMatrix(r, COL_SERIE, serie);
         g.SetTextMatrix(r, COL_STOCK, QStringLiteral("0"));
         g.SetTextMatrix(r, COL_CANT, QStringLiteral("0"));
@@ -196,8 +210,9 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
     g.SetRows(g.Rows() + 1);
     propias_.resize(g.Rows());
     if (Lotes.isEmpty()) return;
+    const bool conBarras = Lotes.contains(QLatin1Char('|'));
     for (int r = 1; r < g.Rows(); ++r) {
-        const qint32 k = Busca_Lotes_Series(Lotes, Clave(r));
+        const qint32 k = conBarras ? PosicionDePick(picks, Clave(r)) : Busca_Lotes_Series(Lotes, Clave(r));
         if (k == 0) continue;
         const double q = TextoANumero(ExtraeSerieLote(Series, k));
         g.SetTextMatrix(r, COL_CANT, NumeroATexto(q));
@@ -227,12 +242,12 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
     if (!EsConsultaDeSerieLote) return;
     Grilla& g = MSFlexGrid1;
     if (!LotesExistentes.isEmpty()) {
-        QStringList lotes, cantidades;
-        DescomponeSerieLote(LotesExistentes, lotes);
+        QStringList cantidades;
+        const QStringList lotes = PicksDeLista(LotesExistentes);
         DescomponeSerieLote(SeriesExistentes, cantidades);
         QStringList claves;
         for (int r = 1; r < g.Rows(); ++r) claves << Clave(r);
-        for (int j = 0; j + 1 < lotes.size(); ++j) {
+        for (int j = 0; j < lotes.size(); ++j) {
             int fila = 0;
             for (int k = 0; k < claves.size(); ++k)
                 if (claves.at(k).compare(lotes.at(j), Qt::CaseInsensitive) == 0) {
@@ -397,7 +412,9 @@ void FrmCargaLotesySeries::CmdAceptar_Click() {
             picks << Clave(r);
             cantidades << g.TextMatrix(r, COL_CANT);
         }
-        Lotes = ArmaListaPipe(picks, true);
+        // Written as they stand: trimming would give an automatic lot the
+        // code of the typed lot of the same digits.
+        Lotes = picks.isEmpty() ? QString() : QLatin1Char('|') + picks.join(QLatin1Char('|')) + QLatin1Char('|');
         Series = ArmaListaPipe(cantidades, true);
         Descarga();
         return;

@@ -17,6 +17,7 @@
 #include "platform/ui/CampoTexto.h"
 #include "platform/ui/EditorCelda.h"
 #include "platform/ui/Grilla.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -106,6 +107,8 @@ private:
     // Outgoing: the line's own earlier quantity by row, which the stock
     // column already had taken off with the other lines' picks.
     QVector<double> propias_;
+    // Outgoing: each lot row's lot as the stock stores it, by row.
+    QHash<int, QString> guardados_;
     // The quantity column as the dialog proposed or restored it, by row:
     // what the accept lets through unjudged.
     QStringList propuestas_;

@@ -31,6 +31,34 @@ QString ClaveLoteSerie(const QString& lote, const QString& serie) {
     return RecortaBlancos(lote) + kSeparadorLoteSerie + RecortaBlancos(serie);
 }
 
+namespace {
+QString SinBlancosDerecha(QString s) {
+    while (!s.isEmpty() && s.back() == QLatin1Char(' ')) s.chop(1);
+    return s;
+}
+}  // namespace
+
+bool EsLoteAutomaticoGuardado(const QString& lote) {
+    const QString t = SinBlancosDerecha(lote);
+    return t.size() == 25 && t.startsWith(QLatin1Char(' '));
+}
+
+QString ClaveLoteSerieGuardada(const QString& lote, const QString& serie) {
+    if (!EsLoteAutomaticoGuardado(lote)) return ClaveLoteSerie(lote, serie);
+    return SinBlancosDerecha(lote) + kSeparadorLoteSerie + RecortaBlancos(serie);
+}
+
+QStringList PicksDeLista(const QString& lista) {
+    QStringList picks;
+    for (qint32 i = 1, n = Cantidad_Series_Lotes(lista); i <= n; ++i) {
+        const QString item = ExtraeSerieLote(lista, i);
+        QString lote, serie;
+        SeparaClaveLoteSerie(item, lote, serie);
+        picks << (EsLoteAutomaticoGuardado(lote) ? ClaveLoteSerieGuardada(lote, serie) : RecortaBlancos(item));
+    }
+    return picks;
+}
+
 void SeparaClaveLoteSerie(const QString& clave, QString& lote, QString& serie) {
     const int p = int(clave.indexOf(kSeparadorLoteSerie));
     lote = p < 0 ? clave : clave.left(p);

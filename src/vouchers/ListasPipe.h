@@ -27,6 +27,17 @@ inline constexpr QChar kSeparadorLoteSerie = QChar(0xFF);
 // A pick without series ends with the character 255; a row with neither
 // gives the character 255 alone.
 QString ClaveLoteSerie(const QString& lote, const QString& serie);
+// An automatic lot as the stock stores it: right-aligned at width 25, its
+// leading blanks part of its code ("                        2" is not the
+// lot typed as "2"). Trailing blanks do not count.
+bool EsLoteAutomaticoGuardado(const QString& lote);
+// The pick of a stock row as the stock holds its lot: an automatic lot in
+// its stored form keeps its leading blanks, anything else is ClaveLoteSerie.
+QString ClaveLoteSerieGuardada(const QString& lote, const QString& serie);
+// The items of a list, each trimmed as DescomponeSerieLote gives them,
+// except a pick of an automatic lot in its stored form, which keeps it.
+QStringList PicksDeLista(const QString& lista);
+
 // A pick split at its first character 255 (the lot before it, the series
 // after it); without one, the whole text is the lot.
 void SeparaClaveLoteSerie(const QString& clave, QString& lote, QString& serie);

@@ -2,9 +2,13 @@
 // The state of one stock posting, shared by the movement rows and the input
 // consumption. Internal to the stock posting: callers use StockCpte.
 #include "StockCpte.h"
+#include "numbering/ModStock.h"
 #include "startup/Globales.h"
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 class ClsCmnCptes;
 
@@ -47,6 +51,8 @@ struct Posteo {
     // Loop state.
     int signo = -1;
     int pasada = 1;
+    bool espejo = false;          // a transfer's second pass: it repeats the first one's items
+    QHash<QPair<int, qint32>, QString> lotesSalida;  // a transfer's first pass: the lot of each (row, item)
     int limitePasadas = 1;
     int fila = 0;
     qint32 j = 0;
@@ -71,6 +77,8 @@ struct Posteo {
     QString idConsumo;
     double coeficienteConsumo = 1;
     double ultimoConsumo = 0;  // number of the last consumption voucher of this posting
+    // The inputs each article consumes (none: no value), by article.
+    QHash<QString, std::optional<QVector<RenglonStock>>> insumos;
 };
 
 // A bare code as a quoted literal, or NULL when empty.

@@ -32,20 +32,24 @@ QString T(const QString& s) { return RecortaBlancos(s); }
 const QString& Celda(const Grilla& g, int fila, int col) { return g.TextoCelda(fila, col); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
 double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
-// A posted line reads dozens of the cells of its row, each text on the heap
-// on its own: asked for all at once at the line's start, they come from
-// memory together instead of one after another as the line reads them.
-void AnticipaFila(const Grilla& g, int fila) {
-    for (int c = 0, n = g.Cols(); c < n; ++c) __builtin_prefetch(Celda(g, fila, c).constData());
-    // and the cells of the next row, for the next line
-    if (fila + 1 < g.Rows())
-        for (int c = 0, n = g.Cols(); c < n; ++c) __builtin_prefetch(&Celda(g, fila + 1, c));
-}
 double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
 QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
 QString TextoNumero(double d) { return Valor(d).Texto(); }
 // A number cell: NULL when empty, else the number it shows (with ".").
 QString NumeroCelda(const QString& s) { return T(s).isEmpty() ? QStringLiteral("NULL") : LiteralSQL::Numero(Doble(s)); }
+
+// A lot of an outgoing pick: an automatic lot picked as it is stored keeps
+// its leading blanks, which are part of its code; any other lot is trimmed.
+QString LoteDePick(const QString& lote) { return EsLoteAutomaticoGuardado(lote) ? lote.left(25) : Ancho(T(lote), 25); }
+
+// The picks of an outgoing line: its distinct items that are not blank, an
+// automatic lot in its stored form apart from a typed lot of the same digits.
+qint32 CuentaPicks(const QString& lotes) {
+    QStringList claves;
+    for (const QString& clave : PicksDeLista(lotes))
+        if (!clave.isEmpty() && !claves.contains(clave, Qt::CaseInsensitive)) claves << clave;
+    return qint32(claves.size());
+}
 
 // The part of an item before its first character 255 (the whole item without one).
 QString AntesDe255(const QString& s) {
@@ -151,7 +155,7 @@ qint32 CuentaItemsLinea(const Grilla& g, int fila, int signo, bool transferencia
         if (b.Serie) return Cuenta_Series_Lotes(series, lotes, true);
         return Cuenta_Series_Lotes(series, lotes, false);
     }
-    if (signo == -1) return Cuenta_Series_Lotes(lotes, {}, false);
+    if (signo == -1) return CuentaPicks(lotes);
     return anterior;
 }
 
@@ -214,7 +218,7 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
         }
         const QString item = ExtraeSerieLote(lotes, j);
         if (T(item).isEmpty()) return true;
-        lote = Ancho(T(AntesDe255(item)), 25);
+        lote = LoteDePick(AntesDe255(item));
         serie = Ancho(T(DespuesDe255(item)), 25);
         cantidad = cantidadDe();
         return cantidad != 0;
@@ -251,26 +255,58 @@ void Posteo::Escribe(const QString& sentencia) {
 namespace {
 
 // An automatic lot is stored right-aligned ("                        1"),
-// but a lot named in the grid comes back from the pick lists trimmed, and
-// the item rules widen it to the left ("1                        "): a second
-// code for the same lot, which a balance by lot keeps apart (the database
-// ignores trailing blanks, not leading ones). A lot of digits alone that the
-// article already stores in the automatic form takes that form again; any
-// other lot keeps the form the rules gave it, as the stored rows have it.
-QString LoteGuardado(const QString& articulo, const QString& lote) {
+// a lot typed by hand left-aligned ("1                        "): two lots
+// that a balance by lot keeps apart (the database ignores trailing blanks,
+// not leading ones). A pick that names a lot in its stored form keeps it. A
+// pick that arrives trimmed ("2") may stand for either when the article has
+// both: the form with stock of the article in the movement's deposit is the
+// one meant, the typed form first. When the lot table has neither, a lot of
+// digits alone that the article stores only in the automatic form takes that
+// form again. Only the outgoing side is looked up: a receipt stores the lot
+// as it was typed, and a transfer's entry the lot its exit took.
+QString LoteConStock(const QString& articulo, const QString& deposito, const QString& lote) {
     const QString t = T(lote);
     if (t.isEmpty() || t.size() >= 25 || lote.startsWith(QLatin1Char(' '))) return lote;
     for (const QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return lote;
     const QString automatico = AnchoLoteAutomatico(t);
+    const QString articulo25 = Dobla(Ancho(T(articulo), 25));
+    const QString formas = QStringLiteral("('") + Dobla(t) + QStringLiteral("', '") + Dobla(automatico) + QStringLiteral("')");
+    bool tipeado = false, conAutomatico = false;
     Recordset rs;
-    gDatos().AbreRecordset(QStringLiteral("SELECT TOP 1 NROLOTE FROM V_MV_STOCK  with(nolock)  WHERE IDARTICULO = '") +
-                               Dobla(Ancho(T(articulo), 25)) + QStringLiteral("' AND NROLOTE = '") + Dobla(automatico) +
-                               QStringLiteral("'"),
+    gDatos().AbreRecordset(QStringLiteral("SELECT NROLOTE FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = '") + articulo25 +
+                               QStringLiteral("' AND IDDEPOSITO = ") + LiteralSQL::Texto(deposito) +
+                               QStringLiteral(" AND CANTIDAD > 0 AND NROLOTE IN ") + formas,
                            rs, nullptr, 0, 1);
-    const bool existe = !rs.Bof();
+    for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
+        (gFunciones().ValorNoNulo(rs.Fields(0)).Texto().startsWith(QLatin1Char(' ')) ? conAutomatico : tipeado) = true;
     gDatos().CierraRecordset(rs);
-    return existe ? automatico : lote;
+    if (tipeado) return lote;
+    if (conAutomatico) return automatico;
+    gDatos().AbreRecordset(QStringLiteral("SELECT NROLOTE FROM V_MV_STOCK  with(nolock)  WHERE IDARTICULO = '") + articulo25 +
+                               QStringLiteral("' AND NROLOTE IN ") + formas,
+                           rs, nullptr, 0, 1);
+    for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
+        (gFunciones().ValorNoNulo(rs.Fields(0)).Texto().startsWith(QLatin1Char(' ')) ? conAutomatico : tipeado) = true;
+    gDatos().CierraRecordset(rs);
+    return conAutomatico && !tipeado ? automatico : lote;
+}
+
+// The deposit a movement of the current pass goes to (see ArmaFilaStock).
+QString DepositoDelMovimiento(const Posteo& s) {
+    if (s.pasada == 1 && s.p.SignoRemota == 1) return Ancho(s.depositoDelGrid ? s.depositoDefault : s.deposito, 4);
+    if (s.pasada == 1) return s.DepositoDeLinea(s.fila);
+    return s.depositoDestino;
+}
+
+// The lot the current item's movement stores.
+QString LoteGuardado(Posteo& s) {
+    const QPair<int, qint32> item(s.fila, s.j);
+    if (s.espejo) return s.lotesSalida.value(item, s.lote);
+    if (s.signo != -1) return s.lote;
+    const QString lote = LoteConStock(s.articulo, DepositoDelMovimiento(s), s.lote);
+    if (s.p.EsTransferencia) s.lotesSalida.insert(item, lote);
+    return lote;
 }
 
 }  // namespace
@@ -346,11 +382,13 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     const bool conLoteSerie = !T(s.lote).isEmpty() || !T(s.serie).isEmpty();
     double q = Moneda(cel(CANTIDAD));
     s.cantidadLinea = q;
-    if (s.signo == 1) {
+    // A transfer's entry takes what its exit took: the outgoing rule.
+    const bool comoSalida = s.signo == -1 || s.espejo;
+    if (s.signo == 1 && !s.espejo) {
         if (TextoABooleano(T(cel(AUX_PIDE_TALLE)))) q = s.cantidadItem;
         else if (!T(s.serie).isEmpty() && T(s.lote).isEmpty()) q = s.cantidadItem;
         else if (conLoteSerie && s.cantidadItems > 1) q = 1;
-    } else if (s.signo == -1) {
+    } else if (comoSalida) {
         const bool otraUnidad = !Es(T(cel(UD)), T(cel(UD_BASE))) && Doble(cel(AUX_COEFICIENTE)) != 1;
         if ((s.cantidadItem > 0 || conLoteSerie) && !otraUnidad) {
             q = s.cantidadItem;
@@ -377,7 +415,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
         const double c74 = Moneda(cel(CANTIDAD_UD_BASE));
         double cant;
         if (conLoteSerie) cant = q;
-        else if (s.signo == -1) cant = signo * c74;
+        else if (comoSalida) cant = signo * c74;
         else if (q != 0 && c74 == 0) cant = q;
         else cant = signo * c74;
         baseUd(cant, T(cel(UD_BASE)));
@@ -579,10 +617,21 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         p.IdDepositoDestino = LiteralONull(s.depositoDestino);
 
         asiento_.NuevoPosteo();
+        struct FinDelPosteo {
+            AsientoStock& a;
+            ~FinDelPosteo() { a.TerminaPosteo(); }
+        } finDelPosteo{asiento_};
         const QString suc = p.SucNroLetra.mid(0, 4), nro = p.SucNroLetra.mid(4, 8), letra = p.SucNroLetra.mid(12, 1);
         for (s.pasada = 1; s.pasada <= s.limitePasadas; ++s.pasada) {
             if (s.esOP) s.signo = s.pasada == 1 ? 1 : -1;
             else if (p.EsTransferencia) s.signo = s.pasada == 1 ? -1 : 1;
+            // A transfer's second pass brings into the destination what its
+            // first pass took out of the source, item by item: the line is
+            // cut into items by the outgoing rules, so that each lot enters
+            // with the quantity it left with (the quantities parallel to the
+            // picks are no serial numbers).
+            s.espejo = p.EsTransferencia && !s.esOP && s.pasada == 2;
+            const int signoItems = s.espejo ? -1 : s.signo;
             const int filas = g.Rows();
             for (s.fila = 1; s.fila < filas; ++s.fila) {
                 const int r = s.fila;
@@ -594,22 +643,21 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                     const bool primera = Celda(g, r, AUX_CANTIDAD_INSUMO) == QLatin1String("-1");
                     if (primera != (s.pasada == 1)) continue;
                 }
-                AnticipaFila(g, r);
                 s.articulo = T(Celda(g, r, ARTICULO));
                 s.banderas = LeeBanderasLinea(g, r);
-                s.cantidadItems = CuentaItemsLinea(g, r, s.signo, p.EsTransferencia, s.banderas, s.cantidadItems);
+                s.cantidadItems = CuentaItemsLinea(g, r, signoItems, p.EsTransferencia, s.banderas, s.cantidadItems);
                 s.cantidadLinea = Moneda(Celda(g, r, CANTIDAD));
                 s.j = 0;
                 do {
                     s.secuencia += 1;
                     s.j += 1;
                     s.cantidadItem = Doble(Celda(g, r, CANTIDAD));
-                    if (!ItemDeLinea(g, r, s.signo, p.EsTransferencia, s.loteFijo, s.j, s.banderas, s.lote, s.serie,
+                    if (!ItemDeLinea(g, r, signoItems, p.EsTransferencia, s.loteFijo, s.j, s.banderas, s.lote, s.serie,
                                      s.cantidadItem)) {
                         s.secuencia -= 1;
                         continue;
                     }
-                    s.lote = LoteGuardado(s.articulo, s.lote);
+                    s.lote = LoteGuardado(s);
                     if (s.cantidadItem < 0 && s.esOP && s.tieneBRSM) break;
                     QVector<CampoValor> campos;
                     ArmaFilaStock(s, campos);
@@ -634,7 +682,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                     }
                     // the row and its entry joined in one allocation, not two
                     s.Escribe(asiento.isEmpty() ? sentencia : QString(sentencia % QLatin1String("\r\n ") % asiento));
-                } while (HayOtroItem(g, r, s.signo, s.j, s.cantidadItems, s.cantidadLinea));
+                } while (HayOtroItem(g, r, signoItems, s.j, s.cantidadItems, s.cantidadLinea));
             }
         }
 

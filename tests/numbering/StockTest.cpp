@@ -134,6 +134,46 @@ TEST_F(Stock, ReservadoPorSolicitudesAbiertas) {
     EXPECT_TRUE(traza.Sentencias().isEmpty());
 }
 
+// Lines asked in other units of the article count in its base unit; a unit
+// it has no equivalence for is kept apart, never added as if it were the
+// base unit.
+TEST_F(Stock, LaReservaSeSumaEnLaUnidadBase) {
+    base.Sql("INSERT INTO BRISOMAR (NROSOLICITUD, FINALIZADA) VALUES ('000100000001X', 0)");
+    struct Caso { const char* lineas; qint32 enBase; const char* texto; };
+    const Caso casos[] = {
+        {"(24, 'UN'), (2, 'CJ')", 48, "48"},                       // 2 boxes of 12
+        {"(24, 'un  '), (2, 'cj'), (1, 'CJ  ')", 60, "60"},        // the stored unit in another case and width
+        {"(5, NULL), (3, '')", 8, "8"},                            // stored without a unit: the base unit
+        {"(0.5, 'CJ'), (0.25, 'CJ')", 9, "9"},
+        {"(24, 'UN'), (5, 'KG'), (2, 'PAR')", 24, "24 + 5 KG + 2 PAR"},  // no equivalence
+        {"(3, 'KG')", 0, "0 + 3 KG"},
+    };
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM BRISOMARDET");
+        QString valores = QString::fromLatin1(c.lineas);
+        valores.replace(QStringLiteral("("), QStringLiteral("('000100000001X', 'TOR840', 0, "));
+        base.Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, CANTIDAD, UNIMED) VALUES ") +
+                 valores);
+        EXPECT_EQ(ControStockBrsmReseva("TOR840"), c.enBase) << c.lineas;
+        EXPECT_EQ(ReservaBrsm("TOR840", "UN").Texto(), QString::fromUtf8(c.texto)) << c.lineas;
+    }
+}
+
+TEST_F(Stock, ElTextoDeLaEquivalenciaDiceCuandoNoLaHay) {
+    struct Caso { const char* unidad; double cantidad; const char* texto; };
+    const Caso casos[] = {
+        {"CJ", 2, "Equiv 24 UN"},
+        {"UN", 5, "Equiv 5 UN"},
+        {"KG", 24, "Sin equivalencia de KG a UN"},
+        {"KG", 0, "Equiv 0 UN"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoEquivalencia("TOR840", c.unidad, c.cantidad, "UN"), QString::fromUtf8(c.texto)) << c.unidad;
+    EXPECT_EQ(ConvierteSiHayEquivalencia("TOR840", "KG", 24, "UN"), std::nullopt);
+    EXPECT_EQ(ConvierteSiHayEquivalencia("TOR840", "", 3, "CJ"), 0.25);  // blank: the base unit
+    EXPECT_EQ(ConvierteSiHayEquivalencia("TOR840", "CJ", 2, " un "), 24);
+}
+
 // The article's accepted lines are read from an index alone, by state and
 // article, and each is looked up among the open requisitions only: the
 // finalized past of a store room is not searched.
@@ -151,8 +191,9 @@ TEST_F(Stock, ElReservadoBuscaEntreLasSolicitudesAbiertas) {
     while (sqlite3_step(st) == SQLITE_ROW) plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
     sqlite3_finalize(st);
     const QString todo = plan.join(QLatin1Char('\n'));
-    EXPECT_TRUE(todo.contains(QStringLiteral("COVERING INDEX IX_BRISOMARDET_ESTADO_ARTICULO (ESTADO=? AND IDARTICULO=?)")))
+    EXPECT_TRUE(todo.contains(QStringLiteral("COVERING INDEX IX_BRISOMARDET_RESERVA (ESTADO=? AND IDARTICULO=?)")))
         << todo.toStdString();
+    EXPECT_FALSE(todo.contains(QStringLiteral("TEMP B-TREE"))) << todo.toStdString();  // per unit without a sort
     EXPECT_TRUE(todo.contains(QStringLiteral("INDEX IX_BRISOMAR_NRO_ABIERTA ("))) << todo.toStdString();
 }
 

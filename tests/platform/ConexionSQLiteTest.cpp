@@ -7,6 +7,7 @@
 #include "platform/db/LiteralSQL.h"
 #include "support/BaseDePrueba.h"
 #include "support/DiscoConFallas.h"
+#include "support/EnHijo.h"
 #include "support/RespondedorDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
 #include <QDir>
@@ -53,31 +54,6 @@ struct Fixture : ::testing::Test {
 };
 
 using V = QVector<long>;
-
-// Runs f in a child process (with a resource limit of its own, say) and
-// gives back the text it returned. The caller holds no connection to the
-// database at the fork: SQLite's locks do not survive one.
-QString EnHijo(const std::function<QString()>& f) {
-    int tubo[2];
-    if (::pipe(tubo) != 0) return QStringLiteral("sin tubo");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(tubo[0]);
-        const QByteArray r = f().toUtf8();
-        if (::write(tubo[1], r.constData(), size_t(r.size())) < 0) ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(tubo[1]);
-    QByteArray r;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(tubo[0], buf, sizeof buf)) > 0) r.append(buf, n);
-    ::close(tubo[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) return QStringLiteral("el hijo terminó mal");
-    return QString::fromUtf8(r);
-}
 
 QString NativosDe(ConexionBD& cn) {
     QStringList n;
@@ -727,27 +703,33 @@ TEST(KelvaraDatos, ConexionQueNoAbreDejaTodoCerrado) {
     EXPECT_EQ(QFileInfo(vacio).size(), 0);  // left as it was
 }
 
-// A file the user may only read opens for reading; a write gives 3906.
+// A file the user may only read opens for reading; a write gives 3906. Run
+// in a child process as an ordinary user (root writes every file).
 TEST(KelvaraDatos, BaseDeSoloLecturaSeAbreParaLeer) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
-    QTemporaryDir dir;
-    const QString archivo = dir.filePath("lectura.db");
-    ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));
-    {
-        KelvaraDatos d;  // in WAL mode, as every connection leaves it
-        d.ServidorSesion = "sqlite";
-        d.BaseDatosSesion = archivo;
-        ASSERT_TRUE(d.Conectar());
-    }
-    QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    KelvaraDatos d;
-    d.ServidorSesion = "sqlite";
-    d.BaseDatosSesion = archivo;
-    ASSERT_TRUE(d.Conectar()) << d.UltimoErrorConexion().toStdString();
-    Recordset rs;
-    d.AbreRecordset("SELECT count(*) FROM TA_MENU", rs);
-    d.EjecutaSQL("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', 'uno')");
-    EXPECT_EQ(NativosDe(d.Conexion()), "3906");
+    const QString r = EnHijo(
+        [] {
+            QTemporaryDir dir;
+            const QString archivo = dir.filePath("lectura.db");
+            if (!BaseEmbebida::Crea(archivo, false, nullptr)) return QStringLiteral("sin base");
+            {
+                KelvaraDatos d;  // in WAL mode, as every connection leaves it
+                d.ServidorSesion = "sqlite";
+                d.BaseDatosSesion = archivo;
+                if (!d.Conectar()) return QStringLiteral("no conectó para escribir");
+            }
+            QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            KelvaraDatos d;
+            d.ServidorSesion = "sqlite";
+            d.BaseDatosSesion = archivo;
+            if (!d.Conectar()) return d.UltimoErrorConexion();
+            Recordset rs;
+            d.AbreRecordset("SELECT count(*) FROM TA_MENU", rs);
+            const QString lectura = rs.Fields(0).Texto() + "|" + NativosDe(d.Conexion());
+            d.EjecutaSQL("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', 'uno')");
+            return lectura + "|" + NativosDe(d.Conexion());
+        },
+        Privilegios::DeUsuarioComun);
+    EXPECT_EQ(r, "0||3906");
 }
 
 // A folder the user may not write in: the database cannot keep its work

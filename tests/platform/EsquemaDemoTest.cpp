@@ -466,7 +466,7 @@ TEST(EsquemaIndices, UnArchivoSinLosIndicesLosRecibeAlAbrirse) {
     const QString archivo = dir.filePath(QStringLiteral("vieja.db"));
     QString error;
     ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, &error)) << error.toStdString();
-    const QStringList nuevos{QStringLiteral("IX_BRISOMARDET_ESTADO_ARTICULO"), QStringLiteral("IX_BRISOMARDET_PENDIENTES"),
+    const QStringList nuevos{QStringLiteral("IX_BRISOMARDET_RESERVA"), QStringLiteral("IX_BRISOMARDET_PENDIENTES"),
                              QStringLiteral("IX_BRISOMAR_FINALIZADA"), QStringLiteral("IX_V_MV_CPTE_ORDEN"),
                              QStringLiteral("IX_VT_MA_PRECIOS_ARTICULOS"), QStringLiteral("IX_V_MV_CPTEINSUMOS_ARTICULO"),
                              QStringLiteral("IX_V_MV_CPTETAREAS"), QStringLiteral("IX_MV_APLICACION_ORIGEN"),
@@ -503,9 +503,9 @@ TEST(EsquemaIndices, UnArchivoSinLosIndicesLosRecibeAlAbrirse) {
 }
 
 // A file with the narrower indexes the pending list used before, and with
-// the reserved stock's index ordered by article first, gets the new ones
-// when it is opened and loses the old ones; the unique one is created
-// unique.
+// the reserved stock's index ordered by article first, or without the
+// line's unit, gets the new ones when it is opened and loses the old ones;
+// the unique one is created unique.
 TEST(EsquemaIndices, LosIndicesReemplazadosDejanSuLugar) {
     QTemporaryDir dir;
     const QString archivo = dir.filePath(QStringLiteral("vieja.db"));
@@ -526,7 +526,9 @@ TEST(EsquemaIndices, LosIndicesReemplazadosDejanSuLugar) {
         ASSERT_TRUE(cn) << error.toStdString();
         ASSERT_EQ(sqlite3_exec(cn->Manejador(),
                                "DROP INDEX IX_BRISOMAR_PENDIENTES; DROP INDEX IX_BRISOMARDET_PENDIENTES;"
-                               "DROP INDEX IX_BRISOMARDET_ESTADO_ARTICULO;"
+                               "DROP INDEX IX_BRISOMARDET_RESERVA;"
+                               "CREATE INDEX IX_BRISOMARDET_ESTADO_ARTICULO ON BRISOMARDET (ESTADO, IDARTICULO, "
+                               "NROSOLICITUD, CANTIDAD);"
                                "CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO, NROSOLICITUD, CANTIDAD);"
                                "CREATE INDEX IX_BRISOMARDET_ESTADO ON BRISOMARDET (ESTADO, NROSOLICITUD);"
                                "CREATE INDEX IX_BRISOMAR_ABIERTAS ON BRISOMAR (USUARIO, UNEGOCIO, NROSOLICITUD) "
@@ -537,7 +539,7 @@ TEST(EsquemaIndices, LosIndicesReemplazadosDejanSuLugar) {
     auto cn = ConexionSQLite::Abre(archivo, &error);
     ASSERT_TRUE(cn) << error.toStdString();
     EXPECT_EQ(indices(cn->Manejador()),
-              (QStringList{"IX_BRISOMARDET:0", "IX_BRISOMARDET_ESTADO_ARTICULO:0", "IX_BRISOMARDET_PENDIENTES:0",
+              (QStringList{"IX_BRISOMARDET:0", "IX_BRISOMARDET_PENDIENTES:0", "IX_BRISOMARDET_RESERVA:0",
                            "IX_BRISOMAR_FINALIZADA:0", "IX_BRISOMAR_NRO_ABIERTA:0", "IX_BRISOMAR_PENDIENTES:1"}));
 }
 

@@ -275,6 +275,45 @@ TEST_F(Consulta, LaBarraDeEstadoMuestraElRenglonEnLaUnidadBaseDelArticuloComoLaV
     EXPECT_EQ(equiv, (QStringList{QStringLiteral("CJ: Equiv 100 UN"), QStringLiteral("UN: Equiv 40 UN")}));
 }
 
+// After every load the status bar tells the line the detail grid stands
+// on, not the line last clicked in the requisition shown before: screws
+// counted in units and bought in boxes of 100, a requisition of 0,25 and 3
+// boxes, then one of 16 units.
+TEST_F(Consulta, LaBarraDeEstadoSigueAlRenglonActualTrasCadaCarga) {
+    base.Sql(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, UD_CPRA, CODIGOBARRA) "
+                            "VALUES ('TOR850', 'Tornillo 8 x 50', 'UN', 'CJ', '7790850')"));
+    base.Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+                            "('TOR850', 'UN', 'CJ', 100)"));
+    base.Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, "
+                            "SECUENCIA) VALUES ('000100000004X', 'TOR850', 'Tornillo 8 x 50', 'CJ', 0.25, 1, 2), "
+                            "('000100000004X', 'TOR850', 'Tornillo 8 x 50', 'CJ', 3, 1, 3)"));
+    base.Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, "
+                            "UNEGOCIO, MODO, FINALIZADA) VALUES ('000100000005X', '2024-04-01 09:00:00', "
+                            "'2024-04-03 00:00:00', 'JUAN', 'Quinta', '   1', '', 0)"));
+    base.Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, "
+                            "SECUENCIA) VALUES ('000100000005X', 'TOR850', 'Tornillo 8 x 50', 'UN', 16, 1, 1)"));
+    Regional::EstableceSeparadorDecimal(QLatin1Char(','));
+    f.CmdBuscar_Click();
+    f.MSFlexGrid1.MueveA(FilaDe(QStringLiteral("000100000004X")), 0);
+    f.MSFlexGrid1_DblClick();
+    int tresCajas = -1;
+    for (int r = 1; r < f.MSFlexGrid2.Rows(); ++r)
+        if (f.MSFlexGrid2.TextMatrix(r, 2) == QLatin1String("CJ") && f.MSFlexGrid2.TextMatrix(r, 3) == QLatin1String("3"))
+            tresCajas = r;
+    ASSERT_GT(tresCajas, 0);
+    f.MSFlexGrid2.MueveA(tresCajas, 1);
+    f.MSFlexGrid2_RowColChange();
+    ASSERT_EQ(f.StatusBar1[3], QStringLiteral("Equiv 300 UN"));
+
+    f.MSFlexGrid1.MueveA(FilaDe(QStringLiteral("000100000005X")), 0);
+    f.MSFlexGrid1_DblClick();
+    ASSERT_EQ(f.MSFlexGrid2.Rows(), 2);
+    EXPECT_EQ(f.MSFlexGrid2.Row(), 1);
+    EXPECT_EQ(f.StatusBar1[0], QStringLiteral("7790850"));
+    EXPECT_EQ(f.StatusBar1[3], QStringLiteral("Equiv 16 UN"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
 TEST_F(Consulta, ElDobleClicConUnProveedorDesconocidoAvisaYCargaIgual) {
     Usuario(QStringLiteral("ANA"));
     f.CmdBuscar_Click();

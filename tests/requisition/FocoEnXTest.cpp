@@ -95,6 +95,12 @@ void ClicEn(QWidget* w, QPoint donde) {
              QStringLiteral("1")});
 }
 void Clic(QWidget* w) { ClicEn(w, w->rect().center()); }
+void DobleClicEn(QWidget* w, QPoint donde) {
+    const QPoint p = w->mapToGlobal(donde);
+    Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
+}
 
 QWidget* Activa() { return QApplication::activeWindow(); }
 template <class T>
@@ -208,9 +214,100 @@ protected:
                  [this] { return QApplication::focusWidget() == vista->Lineas(); }, {}}};
     }
 
+    // The keyboard is in the promised-date box of the active window, with
+    // nothing open over it: a date and a Space typed there land in the box
+    // (the Space, past its ten characters, is dropped).
+    QVector<Paso> LaFechaLlega(const QString& tras) {
+        const QString fecha = QStringLiteral("15/12/2026");
+        const auto libre = [this] { return Activa() == vista.get() && !QApplication::activeModalWidget(); };
+        return {{QStringLiteral("el teclado en la fecha de entrega tras ") + tras,
+                 [this, libre] { return libre() && QApplication::focusWidget() == vista->Caja(4); },
+                 [fecha] {
+                     Escribe(fecha);
+                     Teclas({QStringLiteral("space")});
+                 }},
+                {QStringLiteral("la fecha escrita tras ") + tras,
+                 [this, libre, fecha] { return libre() && f->TxtFields[4]->Text() == fecha; }, {}}};
+    }
+    // Double-clicks the pending list's row of a requisition.
+    Paso CargaPendiente(const QString& nro) {
+        return {QStringLiteral("doble clic en la pendiente ") + nro, [] { return true; }, [this, nro] {
+                    VistaGrilla* lista = vista->Pendientes();
+                    for (int r = f->MSFlexGrid1.FixedRows(); r < f->MSFlexGrid1.Rows(); ++r)
+                        if (f->MSFlexGrid1.TextMatrix(r, 0) == nro) {
+                            const QRect celda = lista->visualRect(lista->model()->index(r - f->MSFlexGrid1.FixedRows(), 1));
+                            DobleClicEn(lista->viewport(), celda.center());
+                        }
+                }};
+    }
+
     RespondedorQt qt;
     std::unique_ptr<FrmBrisomarVista> vista;
 };
+
+// A stored requisition loaded from the pending list leaves the keyboard on
+// the list: a Space there opens nothing (the query window least of all), so
+// "Finalizar" is clicked on this window; after its Sí the keyboard is in
+// the promised-date box of the cleared window.
+TEST_F(FocoEnX, TrasCargarUnaPendienteYFinalizarla) {
+    const QString nro = QStringLiteral("000100000003X");
+    auto* finaliza = vista->findChild<QToolButton*>(f->CmdFinaliza.Name);
+    ASSERT_NE(finaliza, nullptr);
+    QVector<Paso> pasos{
+        Abierta(),
+        CargaPendiente(nro),
+        {QStringLiteral("la pendiente cargada con el teclado en la lista"),
+         [this] {
+             return f->SolicitudCargada && Activa() == vista.get() && QApplication::focusWidget() == vista->Pendientes();
+         },
+         [finaliza] {
+             Teclas({QStringLiteral("space")});
+             Clic(finaliza);
+         }},
+        {QStringLiteral("la pregunta de finalizar"), [] { return Caja(QStringLiteral("Desea Finalizar")); },
+         [] { Teclas({QStringLiteral("Return")}); }},
+    };
+    pasos << LaFechaLlega(QStringLiteral("Finalizar"));
+    const QString falta = Corre(pasos);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE FINALIZADA = 1 AND NROSOLICITUD = '") + nro +
+                     QStringLiteral("'")),
+              1);
+}
+
+// NUEVO (F2) with the keyboard on the pending list, CANCELAR (F9, Sí) and a
+// GRABAR (F4) that saves and shows its print, closed by Escape: each time
+// the next date typed lands in the promised-date box.
+TEST_F(FocoEnX, TrasNuevoCancelarYGrabarLaFechaLlegaASuCaja) {
+    // A clerk who may save lines without an origin order, so that a line
+    // typed by hand can be saved.
+    Sql(QStringLiteral("UPDATE TA_USUARIOS SET CHKBRISOMARSINOT = 1 WHERE NOMBRE = 'JUAN'"));
+    VistaGrilla* lista = vista->Pendientes();
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("clic en la lista de pendientes"), [] { return true; },
+         [lista] { ClicEn(lista->viewport(), lista->visualRect(lista->model()->index(0, 1)).center()); }},
+        {QStringLiteral("el teclado en la lista"), [lista] { return QApplication::focusWidget() == lista; },
+         [] { Teclas({QStringLiteral("F2")}); }},
+    };
+    pasos << LaFechaLlega(QStringLiteral("NUEVO"));
+    pasos << Paso{QStringLiteral("CANCELAR"), [] { return true; }, [] { Teclas({QStringLiteral("F9")}); }};
+    pasos << Paso{QStringLiteral("la pregunta de cancelar"), [] { return Caja(QStringLiteral("abandonar la carga")); },
+                  [] { Teclas({QStringLiteral("alt+s")}); }};
+    pasos << LaFechaLlega(QStringLiteral("CANCELAR"));
+    pasos << Paso{QStringLiteral("un renglón y GRABAR"), [] { return true; }, [this] {
+                      f->IngresaEnLinea(1, 0, QStringLiteral("TOR840"));
+                      f->IngresaEnLinea(1, 4, QStringLiteral("2"));
+                      Teclas({QStringLiteral("F4")});
+                  }};
+    pasos << Paso{QStringLiteral("la vista previa de la solicitud grabada"),
+                  [this] { return Activa() && Activa() != vista.get() && Activa()->inherits("QPrintPreviewDialog"); },
+                  [] { Teclas({QStringLiteral("Escape")}); }};
+    pasos << LaFechaLlega(QStringLiteral("GRABAR"));
+    const QString falta = Corre(pasos, 60000);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE IDARTICULO = 'TOR840' AND CANTIDAD = 2")), 1);
+}
 
 // "Orden de Trabajo", Enter on an order whose budget is not approved, Enter
 // on the message: a message box opened right after a dialog closed.

@@ -9,6 +9,7 @@
 #include "requisition/ProgramaBrisomar.h"
 #include "startup/Frm_LoginV.h"
 #include "platform/db/BaseEmbebida.h"
+#include "support/EnHijo.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -179,44 +180,52 @@ TEST_F(FrmBrisomarTest, LosParametrosErradosSeRechazanAntesDeEscribirNada) {
 // not being a database is not called one by the parameter check: the
 // connection tells its own reason. Its shared-memory file ("-shm", which a
 // database in WAL mode needs beside it) cannot be made: its name is a link
-// to nowhere, or (not as root) the file and its folder are read-only.
+// to nowhere, the file is read-only too, or the file and its folder are
+// read-only (the read-only cases checked in a child process as an ordinary
+// user: root writes every file).
 TEST_F(FrmBrisomarTest, UnaBaseQueNoSePuedeAbrirSeAvisaConSuPropioMotivo) {
-    struct Caso { const char* nombre; bool soloLectura; const char* motivo; };
+    struct Caso { const char* nombre; bool soloLectura, enlace; const char* motivo; };
     const Caso casos[] = {
-        {"enlace", false, "No se pudo abrir la base de datos"},
-        {"solo lectura", true, "es de solo lectura y está en modo WAL"},
+        {"enlace", false, true, "No se pudo abrir la base de datos"},
+        {"solo lectura con enlace", true, true, "es de solo lectura y está en modo WAL"},
+        {"solo lectura en su carpeta", true, false, "es de solo lectura para este usuario"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        if (c.soloLectura && ::geteuid() == 0) continue;  // root writes every file
+    // The start on the unopenable file: the boxes shown, how the start-up
+    // ended, whether it connected, and its reason.
+    const auto arranca = [&](const Caso& c) {
         QTemporaryDir carpeta;
         const QString archivo = QDir(carpeta.path()).filePath(QStringLiteral("empresa.db"));
-        ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, nullptr));
+        if (!BaseEmbebida::Crea(archivo, true, nullptr)) return QStringLiteral("sin base");
         {
             KelvaraDatos d;  // leaves it in WAL mode
             d.ServidorSesion = QStringLiteral("sqlite");
             d.BaseDatosSesion = archivo;
-            ASSERT_TRUE(d.Conectar());
+            if (!d.Conectar()) return QStringLiteral("no conectó");
         }
-        ASSERT_FALSE(QFileInfo::exists(archivo + QStringLiteral("-shm")));
-        if (c.soloLectura) {
-            QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-            QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::ExeOwner);
-        } else {
-            ASSERT_TRUE(QFile::link(QStringLiteral("/no-existe/empresa.db-shm"), archivo + QStringLiteral("-shm")));
-        }
+        if (QFileInfo::exists(archivo + QStringLiteral("-shm"))) return QStringLiteral("quedó el -shm");
+        if (c.enlace && !QFile::link(QStringLiteral("/no-existe/empresa.db-shm"), archivo + QStringLiteral("-shm")))
+            return QStringLiteral("sin enlace");
+        if (c.soloLectura) QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (c.soloLectura && !c.enlace) QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::ExeOwner);
         Reinicia();
         fines.clear();
         finesInicio.clear();
         respuestas.Olvida();
         Carga(Parametros(archivo));
         QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_TRUE(respuestas.Cajas().isEmpty());
-        EXPECT_EQ(finesInicio, QVector<int>{1});
-        EXPECT_FALSE(gDatos().Conectado());
-        EXPECT_TRUE(gDatos().UltimoErrorConexion().contains(QString::fromUtf8(c.motivo)))
-            << gDatos().UltimoErrorConexion().toStdString();
-        EXPECT_FALSE(gDatos().UltimoErrorConexion().contains(QStringLiteral("no es una base de datos")));
+        QStringList fin;
+        for (const int x : finesInicio) fin << QString::number(x);
+        return QStringLiteral("cajas %1, fin %2, %3: %4")
+            .arg(respuestas.Cajas().size())
+            .arg(fin.join(QLatin1Char(',')), gDatos().Conectado() ? QStringLiteral("conectada") : QStringLiteral("sin conectar"),
+                 gDatos().UltimoErrorConexion());
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString r = c.soloLectura ? EnHijo([&] { return arranca(c); }, Privilegios::DeUsuarioComun) : arranca(c);
+        EXPECT_TRUE(r.startsWith(QStringLiteral("cajas 0, fin 1, sin conectar: "))) << r.toStdString();
+        EXPECT_TRUE(r.contains(QString::fromUtf8(c.motivo))) << r.toStdString();
+        EXPECT_FALSE(r.contains(QStringLiteral("no es una base de datos"))) << r.toStdString();
     }
 }
 
@@ -305,6 +314,8 @@ TEST_F(FrmBrisomarTest, LasTeclasDeFuncionPulsanLosBotonesDeLaBarraSegunSuHabili
 
 TEST_F(FrmBrisomarTest, NuevoPlanillaYPalabrasClaveDesconocidas) {
     FrmBrisomar& w = Carga();
+    int focoFecha = 0;
+    QObject::connect(w.TxtFields[4], &CampoTexto::FocoPedido, [&] { ++focoFecha; });
     w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("algo"));
     for (const char* k : {"PLANILLA", "OTRA", ""}) w.Kelvara1_Click(QString::fromLatin1(k));
     EXPECT_EQ(Texto("Comentario"), QStringLiteral("algo"));
@@ -315,7 +326,8 @@ TEST_F(FrmBrisomarTest, NuevoPlanillaYPalabrasClaveDesconocidas) {
     EXPECT_FALSE(w.ModoBaja);
     EXPECT_TRUE(Texto("Comentario").isEmpty());
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
-    // The focus request on the locked first box is passed over silently.
+    // The keyboard goes to the promised-date box, without a word.
+    EXPECT_EQ(focoFecha, 1);
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 

@@ -215,4 +215,42 @@ TEST_F(FrmBrisomarVistaTest, LosDatosEnEtiquetasNuncaSeLeenComoMarcado) {
     EXPECT_EQ(datos[0]->text(), f->LblSol);
 }
 
+// Escape gives up a header box: the untouched, empty promised date refuses
+// nothing, while a typed date is still judged and Enter still confirms.
+TEST_F(FrmBrisomarVistaTest, EscapeNoValidaUnaCajaEnLaQueNoSeEscribio) {
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    FrmBrisomarVista vista(*f);
+    EnlazaLineas(*f, vista);
+    f->Form_Load();
+    vista.show();
+    vista.activateWindow();
+    QApplication::processEvents();
+    const struct {
+        const char* escrito;
+        int tecla;
+        const char* mensaje;  // nullptr: none
+    } casos[] = {
+        {"", Qt::Key_Escape, nullptr},
+        {"31/02/2024", Qt::Key_Escape, "La Fecha Ingresada no es válida!!!"},
+        {"", Qt::Key_Return, "Debe informar la fecha!!!"},
+    };
+    for (const auto& c : casos) {
+        f->Inicializa();
+        CajaTexto* fecha = vista.Caja(4);
+        fecha->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(fecha->hasFocus()) << c.escrito;
+        fecha->insert(QString::fromUtf8(c.escrito));
+        if (c.mensaje) respuestas.Espera(Respuesta::Aceptar);
+        Tecla(fecha, c.tecla);
+        QApplication::processEvents();
+        QStringList vistos;
+        for (const auto& caja : respuestas.Cajas()) vistos << caja.texto;
+        EXPECT_EQ(vistos, c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{}) << c.escrito;
+        EXPECT_TRUE(fecha->hasFocus()) << c.escrito;
+        respuestas.Olvida();
+    }
+}
+
 }  // namespace

@@ -131,4 +131,36 @@ TEST(FrmNroBrisomarVista, VentanaReal) {
     EXPECT_EQ(g.NroSolCpra, QString());
 }
 
+// Without a window manager there is no close box to click: Escape, wherever
+// the keyboard is in the prompt, closes it as the close box would, and
+// nothing is printed.
+TEST(FrmNroBrisomarVista, EscapeLaCierraComoSuCasillaDeCierre) {
+    AppDePrueba();
+    for (const char* control : {"TxtFields_0", "TxtFields_1", "TxtFields_2", "cmdOk"}) {
+        FrmNroBrisomar f;
+        f.NroSolCpra = QStringLiteral("000100000007X");
+        bool visto = false;
+        CuandoAparezca([&] {
+            auto* dlg = VentanaVisible<QDialog>(QStringLiteral("FrmNroBrisomar"));
+            if (!dlg) return false;
+            visto = true;
+            auto* w = dlg->findChild<QWidget*>(QString::fromLatin1(control));
+            EXPECT_NE(w, nullptr) << control;
+            if (w) {
+                dlg->activateWindow();
+                w->setFocus();
+                QApplication::processEvents();
+                PulsaTecla(w, Qt::Key_Escape);
+            }
+            QApplication::processEvents();
+            EXPECT_FALSE(dlg->isVisible()) << control;
+            if (dlg->isVisible()) dlg->close();
+            return true;
+        });
+        MuestraModal(f);
+        EXPECT_TRUE(visto) << control;
+        EXPECT_EQ(f.NroSolCpra, QString()) << control;
+    }
+}
+
 }  // namespace

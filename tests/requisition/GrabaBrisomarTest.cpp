@@ -23,6 +23,7 @@
 #include <QThread>
 #include <csignal>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -631,6 +632,7 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
     const Linea a3{"ARA10", "Arandela", "UN", "3", "ot", "000100000299X", ""};
     const Linea a7{"ARA10", "Arandela", "UN", "7", "OT", "000100000299X", ""};
     const Linea t10{"TOR840", "Tornillo", "UN", "10", "OT", "000100000299X", ""};
+    const Linea a52{"ARA10", "Arandela", "UN", "52", "OT", "000100000299X", ""};
     const Caso casos[] = {
         // As the loader gives the order: each line raises its own input.
         {"una línea por insumo", nullptr, {a2, t10, a3}, {"1|2", "2|10", "3|3"}},
@@ -641,6 +643,14 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
         {"el primero preparado", "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 2 WHERE IDCOMPROBANTE = "
                                  "'000100000299X' AND SECUENCIA = 1",
          {a3}, {"1|2", "2|", "3|3"}},
+        // Inputs in different units of the article (1 CJ = 50 UN): each is
+        // raised in its own unit, the first by its 2 UN, the last by the 50 UN
+        // left, which are 1 CJ.
+        {"insumos en unidades distintas",
+         "INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', 'CJ', 50); "
+         "UPDATE V_MV_CPTEINSUMOS SET IDUNIDAD = CASE SECUENCIA WHEN 3 THEN 'CJ' ELSE 'UN' END WHERE IDCOMPROBANTE = "
+         "'000100000299X'",
+         {a52}, {"1|2", "2|", "3|1"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -852,6 +862,67 @@ TEST_F(GrabaBrisomarTest, DosProgramasQueGrabanALaVezGuardanDosSolicitudesConDos
     EXPECT_EQ(Renglones(QStringLiteral("000100000005X")), 3);
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("64"));
     EXPECT_EQ(Preparada("TUE8"), QStringLiteral("80"));
+}
+
+// A database file the clerk may only read, in a folder he may write in: the
+// start-up, GRABAR and Finalizar tell it in the program's own words, naming
+// the file and what to do, and nothing is stored. Run in a child process as an
+// ordinary user (root writes every file).
+TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar) {
+    const auto todos = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner | QFile::WriteGroup |
+                       QFile::WriteOther;
+    const auto ejecutar = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QString archivo = base.Archivo();
+    QFile::setPermissions(base.Carpeta(), todos | ejecutar);
+    for (const char* sufijo : {"-wal", "-shm"})
+        if (QFile::exists(archivo + QLatin1String(sufijo))) QFile::setPermissions(archivo + QLatin1String(sufijo), todos);
+    QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        respuestas.Espera(Respuesta::Aceptar);
+        respuestas.Espera(Respuesta::Aceptar);
+        FrmBrisomar& w = Abre();
+        Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("no queda"));
+        Lineas({kTornillo});
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        respuestas.Espera(Respuesta::Si);
+        respuestas.Espera(Respuesta::Aceptar);
+        w.CmdFinaliza_Click();
+        QStringList cajas;
+        for (const CajaMostrada& c : respuestas.Cajas()) cajas << c.texto;
+        const QByteArray texto = cajas.join(QStringLiteral("\n--\n")).toUtf8();
+        if (::write(tubo[1], texto.constData(), size_t(texto.size())) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    QByteArray leido;
+    char buf[1024];
+    for (ssize_t n; (n = ::read(tubo[0], buf, sizeof buf)) > 0;) leido.append(buf, n);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    QFile::setPermissions(archivo, todos);
+    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+    const QStringList cajas = QString::fromUtf8(leido).split(QStringLiteral("\n--\n"));
+    ASSERT_EQ(cajas.size(), 4) << leido.toStdString();
+    const QString porQue = QStringLiteral("La base de datos \"") + archivo + QStringLiteral("\" es de solo lectura para este usuario");
+    const struct {
+        int caja;  // the third box is Finalizar's question
+        const char* detalle;
+    } pasos[] = {{0, "No se registró su ingreso al programa."},
+                 {1, "La solicitud no se grabó."},
+                 {3, "La solicitud no se finalizó: sigue pendiente."}};
+    for (const auto& p : pasos) {
+        const QString& caja = cajas[p.caja];
+        EXPECT_TRUE(caja.startsWith(QString::fromUtf8(p.detalle))) << p.detalle << " | " << caja.toStdString();
+        EXPECT_TRUE(caja.contains(porQue)) << p.detalle << " | " << caja.toStdString();
+        EXPECT_FALSE(caja.contains(QStringLiteral("read-only"))) << p.detalle;
+    }
+    NadaGrabado();
 }
 
 // ---- Deleting ------------------------------------------------------------------------

@@ -128,6 +128,14 @@ const std::function<void(LineasTest&)> EnUnidades = [](LineasTest& t) {
     static_cast<LineasValidaTest&>(t).Llena({{0, QStringLiteral("TOR840")}, {3, QStringLiteral("UN")}, {4, QStringLiteral("24")}});
 };
 
+// The same line of screws in a unit they have no equivalence for.
+std::function<void(LineasTest&)> EnUnidadAjena(const QString& cantidad) {
+    return [cantidad](LineasTest& t) {
+        EnUnidades(t);
+        static_cast<LineasValidaTest&>(t).Llena({{3, QStringLiteral("PAR")}, {4, cantidad}});
+    };
+}
+
 const QMap<int, QString> kGuantes{{1, QStringLiteral("Guantes de nitrilo talle 9")},
                                   {3, QStringLiteral("PAR")},
                                   {4, QStringLiteral("1")},
@@ -238,15 +246,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"ArticuloConCantidadNegativa", {}, 0, S("-2*TUE8"), LineaVieja, true,
                    S("La cantidad debe ser mayor a cero"), kLineaVieja},
         CasoValida{"ArticuloConCantidadCero", {}, 0, S("0*TUE8"), LineaVieja, true, kNoCorrecto, Vacia(1, S("ARA10"))},
+        CasoValida{"ArticuloConCantidadFueraDeLaColumna", {}, 0, S("1e308*TUE8"), LineaVieja, true, kTopeCantidad,
+                   kLineaVieja},
+        CasoValida{"ArticuloConCantidadQueQuedaEnCero", {}, 0, S("0,00004*TUE8"), LineaVieja, true,
+                   S("La cantidad es demasiado pequeña: se guarda con cuatro decimales y quedaría en cero"), kLineaVieja},
         // A quantity kept keeps the unit it is in while the article knows it.
         CasoValida{"ArticuloConservaUnidad", {}, 0, S("TOR840"), EnUnidades, false, {},
                    {{3, S("UN")}, {4, S("24")}}},
-        CasoValida{"ArticuloUnidadAjena", {}, 0, S("TOR840"),
-                   [](LineasTest& t) {
-                       EnUnidades(t);
-                       static_cast<LineasValidaTest&>(t).Llena({{3, S("PAR")}});
-                   },
-                   false, {}, {{3, S("CJ")}, {4, S("24")}}},
+        // On its own article even a unit the article does not know: 24 PAR
+        // relabelled would be 24 CJ.
+        CasoValida{"ArticuloUnidadAjena", {}, 0, S("TOR840"), EnUnidadAjena(S("24")), false, {},
+                   {{3, S("PAR")}, {4, S("24")}}},
+        // Another article that does not know it takes the quantity in its own
+        // unit, checked there as typed (800 washers in stock).
+        CasoValida{"ArticuloOtroUnidadAjena", {}, 0, S("ARA10"), EnUnidadAjena(S("24")), false, {},
+                   {{1, S("Arandela plana 10 mm")}, {3, S("UN")}, {4, S("24")}}},
+        CasoValida{"ArticuloOtroUnidadAjenaSinStock", {}, 0, S("ARA10"), EnUnidadAjena(S("900")), true, kSinStock,
+                   {{0, S("TOR840")}, {3, S("PAR")}, {4, S("900")}}},
         CasoValida{"ArticuloSinDepositoDefault", {}, 0, S("TUE8"),
                    [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("DepositoDefault"), QString()); },
                    false, {}, {{14, S("2100")}, {15, S("0")}}},
@@ -284,6 +300,22 @@ INSTANTIATE_TEST_SUITE_P(
         // The stock is in the base unit: boxes of 100 are counted in units.
         CasoValida{"CantidadEnCajas", {}, 4, S("8"), EnCajas, false, {}},
         CasoValida{"CantidadEnCajasSinStock", {}, 4, S("9"), EnCajas, true, kSinStock},
+        // A unit the article has no equivalence for cannot be compared with
+        // its stock; nothing needs no stock.
+        CasoValida{"CantidadEnUnidadSinEquivalencia", {}, 4, S("30"),
+                   [](LineasTest& t) {
+                       EnCajas(t);
+                       static_cast<LineasValidaTest&>(t).Llena({{3, S("KG")}});
+                   },
+                   true,
+                   S("No se puede controlar el stock: el artículo TOR840 no tiene equivalencia de KG a UN, la unidad "
+                     "de su stock")},
+        CasoValida{"CantidadCeroEnUnidadSinEquivalencia", {}, 4, S("0"),
+                   [](LineasTest& t) {
+                       EnCajas(t);
+                       static_cast<LineasValidaTest&>(t).Llena({{3, S("KG")}});
+                   },
+                   false, {}},
         CasoValida{"CantidadMaximaDeLaColumna", {}, 4, S("99999999999999"),
                    [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("ValidaCantidadPañol"), S("NO")); },
                    false, {}},

@@ -9,6 +9,7 @@
 #include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
 #include "startup/Dll_Display.h"
+#include "startup/Rutinas.h"
 
 namespace {
 
@@ -185,6 +186,94 @@ TEST_F(SolicitudCompleta, LosArticulosCompradosEnCajasConservanLaUnidadEnQueVino
     v.Kelvara1_Click(QStringLiteral("GRABAR"));
     EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("50"));
+}
+
+// One article asked in several units: ANA's open requisition holds two
+// accepted lines of screws, 24 UN from a work order and 2 CJ typed in boxes
+// of 100: 224 UN reserved of the 850 in stock. JUAN's new line shows that
+// reserve in units, and 7 boxes (700 UN) are refused where 6 (600) pass;
+// a work order's line shows the same reserve.
+TEST_F(SolicitudCompleta, LaReservaYElControlDeStockCuentanCadaLineaEnLaUnidadBase) {
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA='CJ' WHERE IDARTICULO='TOR840'"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, "
+                       "SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES ('000100000002X', 'TOR840', 'Tornillo', 'UN  ', 24, 0, "
+                       "'ANA', 3, 'OT', '000100000245X'), ('000100000002X', 'TOR840', 'Tornillo', 'CJ  ', 2, 0, 'ANA', 4, "
+                       "'', '')"));
+    FrmBrisomar& w = Abre();
+    Grilla& g = w.MSFlexGrid2;
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("TOR840")));
+    EXPECT_EQ(g.TextMatrix(1, Col::Unidad), QStringLiteral("CJ"));
+    EXPECT_EQ(g.TextMatrix(1, Col::Stock), QStringLiteral("850"));
+    EXPECT_EQ(g.TextMatrix(1, Col::Reserva), QStringLiteral("224"));
+    respuestas.Espera(Respuesta::Aceptar);
+    EXPECT_FALSE(w.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("7")));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("No hay stock suficiente para la cantidad solicitada"));
+    respuestas.Olvida();
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("6")));
+    g.MueveA(1, Col::Cantidad);
+    EXPECT_EQ(w.StatusBar1[3], QStringLiteral("Equiv 600 UN"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+
+    LimpiaFilaGrilla(g, 1, 0);
+    CargaLineasDe(w)->CargaOrdenTrabajo(kOT245);
+    ASSERT_EQ(g.TextMatrix(1, Col::Articulo), QStringLiteral("TOR840"));
+    EXPECT_EQ(g.TextMatrix(1, Col::Reserva), QStringLiteral("224"));
+}
+
+// OT 245 asks for its screws in KG, a unit the screws have no equivalence
+// for. The loaded line says so instead of passing for units; confirming its
+// article again keeps it in KG, as the order means it; it is stored in KG
+// and raises the input by 24. A line the clerk types in boxes against that
+// input is not stored: nobody can tell how many KG two boxes are.
+TEST_F(SolicitudCompleta, UnaUnidadQueElArticuloNoConoceNoPasaPorSuUnidadBase) {
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA='CJ' WHERE IDARTICULO='TOR840'"));
+    Sql(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET IDUNIDAD='KG' WHERE TC='OT' AND IDCOMPROBANTE='000100000245X' AND "
+                       "IDARTICULO='TOR840'"));
+    FrmBrisomar& w = Abre();
+    Grilla& g = w.MSFlexGrid2;
+    w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    CargaLineasDe(w)->CargaOrdenTrabajo(kOT245);
+    const auto linea = [&](int r) { return g.TextMatrix(r, Col::Cantidad) + QLatin1Char(' ') + g.TextMatrix(r, Col::Unidad); };
+    ASSERT_EQ(g.TextMatrix(1, Col::Articulo), QStringLiteral("TOR840"));
+    EXPECT_EQ(linea(1), QStringLiteral("24 KG"));
+    g.MueveA(1, Col::Cantidad);
+    EXPECT_EQ(w.StatusBar1[3], QStringLiteral("Sin equivalencia de KG a UN"));
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("TOR840")));
+    EXPECT_EQ(linea(1), QStringLiteral("24 KG"));
+    const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+    Recordset rs;
+    base.Datos().AbreRecordset(QStringLiteral("SELECT UNIMED, CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = '%1' AND "
+                                              "IDARTICULO = 'TOR840'")
+                                   .arg(numero),
+                               rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields(0).Texto().trimmed() + QLatin1Char(' ') + rs.Fields(1).Texto(), QStringLiteral("KG 24"));
+    base.Datos().CierraRecordset(rs);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+    Reinicia();
+
+    FrmBrisomar& v = Abre();
+    const long long antes = Solicitudes();
+    v.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    ASSERT_TRUE(v.IngresaEnLinea(1, Col::Articulo, QStringLiteral("TOR840")));
+    ASSERT_TRUE(v.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("2")));
+    ASSERT_TRUE(v.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
+    ASSERT_TRUE(v.IngresaEnLinea(1, Col::CpteOrigen, kOT245));
+    respuestas.Espera(Respuesta::Aceptar);
+    v.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto,
+              QStringLiteral("No se grabó la solicitud: la línea 1 (TOR840) pide 2 CJ, y el insumo de OT 000100000245X "
+                             "está en KG. El artículo no tiene equivalencia de CJ a KG, así que no se sabe cuánto "
+                             "prepara. Corrija la línea antes de grabar."));
+    EXPECT_EQ(respuestas.Cajas()[0].titulo, TituloAplicacion());
+    EXPECT_TRUE(v.HayError());
+    EXPECT_EQ(Solicitudes(), antes);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+    EXPECT_EQ(v.MSFlexGrid2.TextMatrix(1, Col::Unidad), QStringLiteral("CJ"));
 }
 
 // "5*TUE8" in the article cell: the quantity before the asterisk is the

@@ -234,6 +234,8 @@ TEST_F(InicioTest, TiempoDeEsperaDeLaBaseDeEstadisticas) {
     const struct { const char* valor; int esperado; const char* guardado; } casos[] = {
         {nullptr, 360, "0"}, {"0", 360, "0"}, {"120", 120, "120"}, {"99999", 360, "99999"}, {"abc", 360, "0"},
         {"-1", 360, "-1"}, {"-30000", 360, "-30000"},
+        // the largest time-out, and the first value past it (as the README says)
+        {"32767", 32767, "32767"}, {"32768", 360, "32768"},
     };
     for (const auto& c : casos) {
         ReiniciaGlobales();
@@ -292,8 +294,8 @@ TEST_F(InicioTest, UnIngresoFallidoConservaLaFilaAnterior) {
 
 // Another program holds the database's write lock for the whole start-up:
 // the access-log row waits one time-out in all (its error row, which cannot
-// be written either, waits no more), the operator is told, and the start-up
-// ends so that the window opens.
+// be written either, waits no more), the operator is told in Spanish, and
+// the start-up ends so that the window opens.
 TEST_F(InicioTest, UnaBaseBloqueadaDemoraElInicioUnSoloTiempoDeEspera) {
     PreparaEstadisticas("1");
     auto otra = base.OtraConexion();
@@ -305,7 +307,12 @@ TEST_F(InicioTest, UnaBaseBloqueadaDemoraElInicioUnSoloTiempoDeEspera) {
     EXPECT_TRUE(finesProceso.isEmpty());
     EXPECT_EQ(gTimeOut, 1);
     ASSERT_EQ(r.Cajas().size(), 1);
-    EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("1222"))) << r.Cajas()[0].texto.toStdString();
+    // Told as every action tells a busy database, in the program's own words.
+    const QString texto = r.Cajas()[0].texto;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("La base de datos está ocupada por otro usuario: se esperó 1 segundos")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("No se registró su ingreso al programa."))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Lock request"))) << texto.toStdString();
     const auto* cn = dynamic_cast<const ConexionSQLite*>(gDatos().ConexionActual());
     ASSERT_NE(cn, nullptr);
     EXPECT_EQ(cn->EsperasVencidas(), 1);

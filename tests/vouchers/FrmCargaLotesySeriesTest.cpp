@@ -125,6 +125,39 @@ TEST_P(LotesySeries, LasEleccionesAnterioresSeRestauranConLotesQueYaNoEstanEnSto
     EXPECT_EQ(f.Series, QStringLiteral("|3|2|0|1|"));
 }
 
+TEST_P(LotesySeries, UnLoteAutomaticoSeDevuelveComoEstaGuardadoYNoComoElTipeadoDeIgualNumero) {
+    // The automatic lot 2 (stored right-aligned) and the lot typed as "2".
+    const QString automatico = QString("2").rightJustified(25, QLatin1Char(' '));
+    Stock({{automatico, {}, "5"}, {"2", {}, "4"}});
+    Saliente(4);
+    f.CargaDatos();
+    EXPECT_EQ(Columna(0), QStringList({"2", "2", ""}));
+    // The clerk takes the 4 of the typed lot.
+    f.MostrarForm = true;
+    f.MSFlexGrid1.SetTextMatrix(1, 3, "0");
+    f.MSFlexGrid1.SetTextMatrix(2, 3, "4");
+    f.CmdAceptar_Click();
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Lotes, "|" + automatico + Y + "|2" + Y + "|" + Y + "|");
+    EXPECT_EQ(f.Series, QStringLiteral("|0|4|0|"));
+    // Opened again, each pick comes back on its own lot's row; another
+    // line's pick of the automatic lot is taken off that lot only.
+    FrmCargaLotesySeries g;
+    g.Cantidad = 4, g.Articulo = "A1", g.EsConsultaDeSerieLote = true, g.EsLote = true, g.Deposito = "0001";
+    g.Lotes = f.Lotes;
+    g.Series = f.Series;
+    g.LotesExistentes = "|" + automatico + Y + "|";
+    g.SeriesExistentes = "|3|";
+    g.CargaDatos();
+    QStringList stock, cantidades;
+    for (int r = 1; r < g.MSFlexGrid1.Rows(); ++r) {
+        stock << g.MSFlexGrid1.TextMatrix(r, 2);
+        cantidades << g.MSFlexGrid1.TextMatrix(r, 3);
+    }
+    EXPECT_EQ(stock, QStringList({"2", "4", ""}));
+    EXPECT_EQ(cantidades, QStringList({"0", "4", "0"}));
+}
+
 TEST_P(LotesySeries, SinStockSoloSeVenLasEleccionesAnterioresYNingunaFilaVacia) {
     Saliente(2);
     f.CargaDatos();

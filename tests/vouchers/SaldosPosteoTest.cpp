@@ -6,6 +6,7 @@
 // only its inputs leave; the inputs' lots are taken from the deposit their
 // rows go to.
 #include "EntornoStock.h"
+#include <QRegularExpression>
 
 using namespace ColCpte;
 
@@ -23,7 +24,46 @@ protected:
     }
     // A lot as stored, with its blanks shown as Saldos shows them.
     static QString Lote(const char* lote) { return QString(lote).leftJustified(25, QLatin1Char('.')); }
+    static QString Automatico(const char* lote) { return QString(lote).rightJustified(25, QLatin1Char('.')); }
     QString ff = QString(QChar(0xFF));
+
+    // The lot table as the server keeps it from the movements: stock per
+    // article, deposit, lot and series.
+    void ActualizaLotes() {
+        base.Sql("DELETE FROM STK_SERIES_Y_LOTES");
+        base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, CANTIDAD) "
+                 "SELECT IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, SUM(CANTIDADUD) FROM V_MV_STOCK "
+                 "WHERE NROLOTE IS NOT NULL GROUP BY IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE");
+    }
+    // The lot table per article, lot (blanks shown as ".") and deposit.
+    QStringList SaldosLotes(const QString& articulos) {
+        return Filas(QStringLiteral("SELECT TRIM(IDARTICULO), REPLACE(NROLOTE, ' ', '.'), SUBSTR('000' || IDDEPOSITO, -4), SUM(CANTIDAD) "
+                                    "FROM STK_SERIES_Y_LOTES WHERE TRIM(IDARTICULO) IN (%1) GROUP BY IDARTICULO, NROLOTE, IDDEPOSITO "
+                                    "ORDER BY IDARTICULO, NROLOTE, IDDEPOSITO")
+                         .arg(articulos));
+    }
+    // Balances without their base-unit column, as the lot table holds them.
+    static QStringList SinUltimaColumna(QStringList saldos) {
+        return saldos.replaceInStrings(QRegularExpression("\\|[^|]*$"), "");
+    }
+    // A line of welding rods by lot, in kilograms.
+    static LineaGrilla Electrodos(const char* kilos) {
+        LineaGrilla l = Linea("ELE25", kilos, "KG");
+        l[AUX_PIDE_LOTE] = "-1";
+        return l;
+    }
+    // Receives kilograms of welding rods into deposit 0001, under a typed
+    // lot or, with none, under the next automatic lot.
+    void RecibeElectrodos(const char* kilos, const char* id, const char* loteTipeado = nullptr) {
+        Configura("AsignacionAutomaticaDeLoteING", loteTipeado ? "NO" : "SI");
+        LineaGrilla l = Electrodos(kilos);
+        if (loteTipeado) l[AUX_NRO_LOTE] = QString("|%1|").arg(loteTipeado);
+        auto g = GrillaArticulos({l});
+        ParametrosStock p = Parametros("IR", id);
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << id;
+        Configura("AsignacionAutomaticaDeLoteING", "NO");
+    }
 };
 
 TEST_F(SaldosPosteo, UnLoteAutomaticoTieneUnSoloCodigoEnTodosLosMovimientos) {
@@ -189,6 +229,119 @@ TEST_F(SaldosPosteo, ElTipoDeOrigenDeLaGrillaVuelveComoLoDejaLaUltimaFila) {
         EXPECT_EQ(p.TcOrigen, c.devuelto) << c.articulo;
         base.Sql("DELETE FROM V_MV_STOCK");
     }
+}
+
+TEST_F(SaldosPosteo, UnaTransferenciaDeVariosLotesEntraEnElDestinoConLoQueSalioDeCadaLote) {
+    // Automatic lots 1 (10 KG) and 2 (5 KG) in deposit 0001; the lot dialog
+    // hands back the picks and, parallel to them, the quantities taken.
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("10", "000100000001X"));
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("5", "000100000002X"));
+    struct Caso {
+        const char* kilos;
+        QString lotes, cantidades;
+        QStringList saldos;
+    };
+    const QString a1 = Automatico("1"), a2 = Automatico("2");
+    const Caso casos[] = {
+        {"7", "|1" + ff + "|2" + ff + "|", "|3|4|",
+         {"ELE25|" + a1 + "|0001|7|7", "ELE25|" + a1 + "|0002|3|3", "ELE25|" + a2 + "|0001|1|1", "ELE25|" + a2 + "|0002|4|4"}},
+        // Equal quantities are two items all the same.
+        {"6", "|1" + ff + "|2" + ff + "|", "|3|3|",
+         {"ELE25|" + a1 + "|0001|7|7", "ELE25|" + a1 + "|0002|3|3", "ELE25|" + a2 + "|0001|2|2", "ELE25|" + a2 + "|0002|3|3"}},
+        {"3", "|1" + ff + "|", "|3|", {"ELE25|" + a1 + "|0001|7|7", "ELE25|" + a1 + "|0002|3|3", "ELE25|" + a2 + "|0001|5|5"}},
+    };
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK WHERE TC = 'TR'");
+        LineaGrilla l = Electrodos(c.kilos);
+        l[AUX_NRO_LOTE] = c.lotes;
+        l[AUX_NRO_SERIE] = c.cantidades;
+        auto g = GrillaArticulos({l});
+        ParametrosStock p = Parametros("TR");
+        p.EsTransferencia = true;
+        p.IdDepositoDestino = "0002";
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.cantidades.toStdString();
+        EXPECT_EQ(Saldos("'ELE25'"), c.saldos) << c.cantidades.toStdString();
+        ActualizaLotes();
+        EXPECT_EQ(SaldosLotes("'ELE25'"), SinUltimaColumna(c.saldos)) << c.cantidades.toStdString();
+        // A quantity is no serial number.
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TR' AND NROSERIE IS NOT NULL").ComoEntero(), 0);
+    }
+}
+
+TEST_F(SaldosPosteo, UnaTransferenciaConSeriesMueveCadaSerieConSuLote) {
+    // Two drills by serial number in lot L1 go to deposit 0002.
+    LineaGrilla l = Linea("TOR840", "2");
+    l[AUX_PIDE_SERIE] = "-1";
+    l[AUX_NRO_LOTE] = "|L1" + ff + "S1|L1" + ff + "S2|";
+    l[AUX_NRO_SERIE] = "|1|1|";
+    auto g = GrillaArticulos({l});
+    ParametrosStock p = Parametros("TR");
+    p.EsTransferencia = true;
+    p.IdDepositoDestino = "0002";
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(Movimientos("TR", "TRIM(NROLOTE), TRIM(NROSERIE), IDDEPOSITO, CANTIDAD, CANTIDADUD"),
+              QStringList({"L1|S1|0001|-1|-1", "L1|S2|0001|-1|-1", "L1|S1|0002|1|1", "L1|S2|0002|1|1"}));
+}
+
+TEST_F(SaldosPosteo, ElConsumoDeUnInsumoQuedaEnLaUnidadBaseDelInsumo) {
+    // A welding kit (UN) takes 1 CJ of rods per kit; rods are kept in KG and
+    // a box holds 5 KG (S_TA_EQUIV ELE25 KG/CJ 5). A box of screw kits holds
+    // 10 kits, and a kit takes 50 screws (UN).
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, UD_CPRA) VALUES "
+             "('KITELE', 'Kit de soldadura', 'UN', 30, NULL), ('KITTOR', 'Kit de tornillería', 'UN', 40, 'CJ')");
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
+             "('KITELE', 'ELE25', 'CJ', 1), ('KITTOR', 'TOR840', 'UN', 50)");
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('KITTOR', 'UN', 'CJ', 10)");
+    LineaGrilla cajaDeKits = Linea("KITTOR", "2", "CJ");
+    cajaDeKits[UD_BASE] = "UN";
+    cajaDeKits[AUX_COEFICIENTE] = "10";
+    cajaDeKits[CANTIDAD_UD_BASE] = "20";
+    struct Caso {
+        LineaGrilla linea;
+        QString consumo;  // article, unit, quantity, base quantity, base unit, coefficient
+        QStringList saldos;
+    };
+    const Caso casos[] = {
+        {Linea("KITELE", "2"), "ELE25|CJ  |-2|-10|KG  |5", {"ELE25||0001|-2|-10"}},
+        {cajaDeKits, "TOR840|UN  |-1000|-1000|UN  |1", {"TOR840||0001|-1000|-1000"}},
+    };
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        auto g = GrillaArticulos({c.linea});
+        ParametrosStock p = Parametros("RM");
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.consumo.toStdString();
+        EXPECT_EQ(Movimientos("PE", "TRIM(IDARTICULO), IDUNIDAD, CANTIDAD, CANTIDADUD, IDUNIDADBASE, EQUIV_UDBASE"),
+                  QStringList({c.consumo}));
+        EXPECT_EQ(Saldos("'ELE25', 'TOR840'"), c.saldos) << c.consumo.toStdString();
+    }
+}
+
+TEST_F(SaldosPosteo, UnLoteTipeadoNoSeConfundeConElAutomaticoDeIgualNumero) {
+    // Lot "2" typed by hand while automatic lots were off (4 KG), then the
+    // automatic lots 1 (10 KG) and 2 (5 KG).
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("4", "000100000001X", "2"));
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("10", "000100000002X"));
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("5", "000100000003X"));
+    ActualizaLotes();
+    // The 4 KG of the typed lot are delivered; the pick comes back trimmed.
+    LineaGrilla salida = Electrodos("4");
+    salida[AUX_NRO_LOTE] = "|2" + ff + "|";
+    salida[AUX_NRO_SERIE] = "|4|";
+    auto g = GrillaArticulos({salida});
+    ParametrosStock p = Parametros("RM");
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    ActualizaLotes();
+    // Later, 3 KG more are received under the typed lot "2".
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("3", "000100000004X", "2"));
+    const QStringList saldos = {"ELE25|" + Automatico("1") + "|0001|10|10", "ELE25|" + Automatico("2") + "|0001|5|5",
+                                "ELE25|" + Lote("2") + "|0001|3|3"};
+    EXPECT_EQ(Saldos("'ELE25'"), saldos);
+    ActualizaLotes();
+    EXPECT_EQ(SaldosLotes("'ELE25'"), SinUltimaColumna(saldos));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // every column of every row, both run several rounds (alternately, so both
 // meet the same load of the machine) and the best round of each is kept.
 #include "../comun/Carpeta.h"
+#include "../comun/Memos.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/AdaptadorTSQL.h"
@@ -309,18 +310,21 @@ int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
     MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
-    // bench-db [VUELTAS [RONDAS]] [--disco]
     QVector<int> numeros;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-') numeros << std::max(1, std::atoi(argv[i]));
-    const int vueltas = numeros.value(0, 200);
-    const int rondas = numeros.value(1, 5);
-    // both files in memory when the system has a RAM-backed folder: the ratio
-    // then measures the code, not the disk; `--disco` measures on the disk
-    const CarpetaBanco carpeta = CarpetaRapida(PideDisco(argc, argv));
-    const std::unique_ptr<QTemporaryDir>& dir = carpeta.dir;
-    if (!dir->isValid()) return 2;
-    const QString a1 = dir->filePath(QStringLiteral("objeto.db")), a2 = dir->filePath(QStringLiteral("plano.db"));
+    bool disco = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--disco") disco = true;
+        else if (a == "--sin-memo" && i + 1 < argc) ApagaMemo(argv[++i]);
+        else numeros << std::atoi(argv[i]);
+    }
+    const int vueltas = numeros.size() > 0 ? std::max(1, numeros[0]) : 200;
+    const int rondas = numeros.size() > 1 ? std::max(1, numeros[1]) : 5;
+    // both files in memory when the system has a RAM-backed folder (the ratio
+    // then measures the code, not the disk), on the disk with --disco
+    const CarpetaBanco dir = CarpetaRapida(disco);
+    if (!dir.dir->isValid()) return 2;
+    const QString a1 = dir.Archivo("objeto.db"), a2 = dir.Archivo("plano.db");
 
     // data object
     {
@@ -370,7 +374,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("carpeta: %s\n", qPrintable(carpeta.donde));
+    std::printf("bases en: %s\n", dir.donde.toUtf8().constData());
+    InformaMemos();
     std::printf("vueltas: %d  rondas: %d  sentencias por ronda: %d  formas: %d  celdas leidas: %ld\n", vueltas, rondas,
                 sentencias, int(plano.formas.size()), celdas);
     std::printf("programa_ms: %.1f\n", mejorObjeto);

@@ -4,8 +4,11 @@
 // that also holds N stored requisition lines and N/4 vouchers; then runs the
 // statements of that load (recorded in a run of their own) on plain SQLite
 // over the same file, each statement shape prepared once. The best of
-// RONDAS rounds (5) on each side. With BENCH_MUESTRA set, the first 40
-// statements of a load are printed on standard error.
+// RONDAS rounds (5) on each side. A voucher takes at most 9,999 lines when
+// no lines per sheet are configured, as here: a longer invoice loads what a
+// clerk gets, its first 9,999 lines, and the output says so. With
+// BENCH_MUESTRA set, the first 40 statements of a load are printed on
+// standard error.
 #include "../comun/Banco.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/MemoriaProceso.h"
@@ -19,6 +22,10 @@
 #include <sqlite3.h>
 
 namespace {
+
+// The lines one voucher takes when its type has no lines per sheet
+// configured: the load stops there.
+constexpr int kLineasPorComprobante = 9999;
 
 bool Siembra(sqlite3* db, int lineas) {
     QString sql = QStringLiteral(
@@ -117,16 +124,21 @@ int main(int argc, char** argv) {
         for (int f = 1; f < g2.Rows(); ++f) cargadas += !g2.TextMatrix(f, 0).isEmpty();
         if (!piso.Ronda()) return 1;
     }
-    if (cargadas < lineas) {
-        std::fprintf(stderr, "bench-voucher-load: se cargaron %d de %d líneas\n", cargadas, lineas);
+    const int cabe = std::min(lineas, kLineasPorComprobante);
+    if (cargadas != cabe) {
+        std::fprintf(stderr, "bench-voucher-load: se cargaron %d de %d líneas\n", cargadas, cabe);
         return 1;
     }
     piso.Informa();
     const double tPlano = piso.Mejor();
 
     std::printf("lineas: %d  cargadas: %d  rondas: %d  historia: %d\n", lineas, cargadas, rondas, args.historia);
-    std::printf("carga: %.3f ms por linea; sentencias: %d (%d formas, %.2f por linea)\n", tCarga / lineas * 1000,
-                plano.Sentencias(), plano.Formas(), double(plano.Sentencias()) / lineas);
+    if (cargadas < lineas)
+        std::printf("limite: un comprobante toma %d lineas (sin lineas por hoja configuradas): se cargan las primeras %d "
+                    "de %d, como las carga un empleado\n",
+                    kLineasPorComprobante, cargadas, lineas);
+    std::printf("carga: %.3f ms por linea cargada; sentencias: %d (%d formas, %.2f por linea)\n", tCarga / cargadas * 1000,
+                plano.Sentencias(), plano.Formas(), double(plano.Sentencias()) / cargadas);
     InformaBanco(dir, tCarga, tPlano);
     LiberaObjetosGlobales();
     return 0;

@@ -1,14 +1,16 @@
 #pragma once
-// What every benchmark shares: a folder in memory when the machine has one,
-// the command line (`--historia N`, `--ventana`, `--disco`), the seeded articles and
+// What every benchmark shares: a folder in memory when the machine has one
+// (on the disk with `--disco`), the command line (`--historia N`,
+// `--ventana`, `--disco`, `--sin-memo NOMBRE`), the seeded articles and
 // history, a database put back as it was before each round, the replay of
 // the program's statements on plain SQLite (the floor: each statement shape
 // prepared once, its values bound) and the figures printed at the end.
+#include "Carpeta.h"
+#include "Memos.h"
 #include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
 #include "startup/Globales.h"
-#include "Carpeta.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,10 +24,7 @@
 #include <sched.h>
 #include <sqlite3.h>
 
-// ---- the folder ----------------------------------------------------------------
-
-// CarpetaBanco and CarpetaRapida (Carpeta.h): a RAM-backed folder, or the
-// disk with `--disco`.
+// ---- the folder: see Carpeta.h -------------------------------------------------
 
 // ---- the command line ----------------------------------------------------------
 
@@ -34,7 +33,7 @@ struct ArgumentosBanco {
     int historia = 0;      // --historia N
     bool ventana = false;  // --ventana
     bool aPedido = false;  // --a-pedido: rounds when asked (RondasSinVentana)
-    bool disco = false;    // --disco: the databases on the disk
+    bool disco = false;    // --disco: the files on the disk (CarpetaRapida)
     int Numero(int i, int siNo) const { return i < numeros.size() && numeros[i] > 0 ? numeros[i] : siNo; }
 };
 
@@ -47,6 +46,7 @@ inline ArgumentosBanco LeeArgumentos(int argc, char** argv) {
         else if (s == "--ventana") a.ventana = true;
         else if (s == "--a-pedido") a.aPedido = true;
         else if (s == "--disco") a.disco = true;
+        else if (s == "--sin-memo" && i + 1 < argc) ApagaMemo(argv[++i]);
         else a.numeros << std::atoi(argv[i]);
     }
     return a;
@@ -742,6 +742,7 @@ void EnUnNucleo(Trabajo trabajo) {
 // `antesDelRatio` lines go just before it.
 inline void InformaBanco(const CarpetaBanco& c, double segPrograma, double segPlano, const QByteArray& antesDelRatio = {}) {
     std::printf("bases en: %s\n", c.donde.toUtf8().constData());
+    InformaMemos();
     std::printf("programa_ms: %.1f\n", segPrograma * 1e3);
     std::printf("plano_ms: %.1f\n", segPlano * 1e3);
     if (!antesDelRatio.isEmpty()) std::printf("%s\n", antesDelRatio.constData());

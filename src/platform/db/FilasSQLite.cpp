@@ -106,12 +106,14 @@ bool CambiaEsquema(const QString& sql) {
 // The date of a stored date text. Dates repeat down a result (the lines of
 // one document) and from one result to the next (the document's date, read
 // back by every lookup of a post), and building a local QDateTime asks the
-// C library for the time zone, a system call each time. Kept through
-// Recientes, which says what it buys.
+// C library for the time zone, a system call each time. The last ones are
+// kept: bench-db's ratio 1.57 with them, 2.15 without (`--sin-memo
+// fecha-guardada`; medians of 9 runs in turn with and without, paired
+// difference 0.28 to 1.78); bench-stock's is the same with or without.
 std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n) {
     QDateTime f;
     if (!p || (n != 19 && n != 10)) return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
-    thread_local Recientes<std::string, std::optional<QDateTime>, 8> leidas;
+    thread_local Recientes<std::string, std::optional<QDateTime>, 8> leidas(Memo::FechaGuardada);
     return leidas.Lee(std::string_view(reinterpret_cast<const char*>(p), size_t(n)), [&](std::string_view) {
         return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
     });

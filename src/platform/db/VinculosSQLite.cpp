@@ -39,19 +39,10 @@ const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
     return *p.columnas;
 }
 
-double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero);
-
 // The number a decimal text stands for, read by SQLite itself, so that a
 // parameter holds exactly what the number written in a statement would.
-// `st` keeps the statement that reads it. A posting writes the same prices
-// and rates in line after line: the last ones are kept (see Recientes).
+// `st` keeps the statement that reads it.
 double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
-    thread_local Recientes<std::u16string, double, 8> leidos;
-    return leidos.Lee(std::u16string_view(numero.utf16(), size_t(numero.size())),
-                      [&](std::u16string_view) { return LeeRealEnSQLite(db, st, numero); });
-}
-
-double LeeRealEnSQLite(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
     if (!st) sqlite3_prepare_v3(db, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (!st) return numero.toDouble();
     QVarLengthArray<char, 64> b(numero.size());

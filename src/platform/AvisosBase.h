@@ -1,0 +1,19 @@
+#pragma once
+// The words in which every action tells the user that the database refused
+// it: busy with another user's work (the question that follows is in
+// BaseOcupada.h), or readable but not writable for this user.
+#include <QString>
+
+// What every notice of a busy database says: how long it waited, then
+// `detalle` (what was and was not done).
+QString TextoBaseOcupada(int segundos, const QString& detalle);
+
+// SQL Server's "Failed to update database ... because the database is
+// read-only.", which the embedded back end gives for a file this user may
+// only read.
+constexpr long kBaseSoloLectura = 3906;
+
+// The notice of a write that a read-only database refused: `detalle` (what
+// was not done), then why, naming the database `base` as the parameter
+// string does, and what to do.
+QString TextoBaseSoloLectura(const QString& base, const QString& detalle);

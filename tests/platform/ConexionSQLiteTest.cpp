@@ -755,29 +755,13 @@ TEST(KelvaraDatos, UnaCarpetaDeSoloLecturaSeExplica) {
     QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner |
                                        QFile::WriteGroup | QFile::WriteOther);
     QFile::setPermissions(carpeta, todos);
-    int tubo[2];
-    ASSERT_EQ(::pipe(tubo), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(tubo[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const QString motivo = EnHijo([&] {
         KelvaraDatos d;
         d.ServidorSesion = "sqlite";
         d.BaseDatosSesion = archivo;
-        const QByteArray motivo = d.Conectar() ? QByteArray("conectó") : d.UltimoErrorConexion().toUtf8();
-        if (::write(tubo[1], motivo.constData(), size_t(motivo.size())) < 0) ::_exit(3);
-        ::_exit(0);
-    }
-    ::close(tubo[1]);
-    QByteArray leido;
-    char buf[512];
-    for (ssize_t n; (n = ::read(tubo[0], buf, sizeof buf)) > 0;) leido.append(buf, n);
-    ::close(tubo[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
+        return d.Conectar() ? QStringLiteral("conectó") : d.UltimoErrorConexion();
+    }, Privilegios::DeUsuarioComun);
     QFile::setPermissions(carpeta, todos | QFile::WriteOwner);
-    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-    const QString motivo = QString::fromUtf8(leido);
     EXPECT_TRUE(motivo.contains("la carpeta '" + carpeta + "' es de solo lectura")) << motivo.toStdString();
     EXPECT_FALSE(motivo.contains("readonly")) << motivo.toStdString();
 }
@@ -1214,7 +1198,9 @@ TEST(KelvaraDatos, UnRespaldoDeOtroTamanoSeLeeEnteroConUnaVentanaAbierta) {
         // what SQLite cannot give: a program not of this system that reads a
         // larger copy before any of ours opened or acted reads it through the
         // log's index of the file as it was
-        if (mayor) EXPECT_TRUE(EstadoDelArchivo(propia.Archivo()).contains("malformed"));
+        if (mayor) {
+            EXPECT_TRUE(EstadoDelArchivo(propia.Archivo()).contains("malformed"));
+        }
         const auto otra = propia.OtraConexion();
         ASSERT_TRUE(otra);
         const auto r = otra->Abre("SELECT count(*) FROM CAB WHERE NRO = 'GRANDE'", false);

@@ -15,6 +15,7 @@
 #include "requisition/ImprimeBrisomar.h"
 #include "startup/ImpresorReportes.h"
 #include "support/DiscoConFallas.h"
+#include "support/EnHijo.h"
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -877,12 +878,7 @@ TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar
     for (const char* sufijo : {"-wal", "-shm"})
         if (QFile::exists(archivo + QLatin1String(sufijo))) QFile::setPermissions(archivo + QLatin1String(sufijo), todos);
     QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    int tubo[2];
-    ASSERT_EQ(::pipe(tubo), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(tubo[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const QString leido = EnHijo([&] {
         respuestas.Espera(Respuesta::Aceptar);
         respuestas.Espera(Respuesta::Aceptar);
         FrmBrisomar& w = Abre();
@@ -894,20 +890,10 @@ TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar
         w.CmdFinaliza_Click();
         QStringList cajas;
         for (const CajaMostrada& c : respuestas.Cajas()) cajas << c.texto;
-        const QByteArray texto = cajas.join(QStringLiteral("\n--\n")).toUtf8();
-        if (::write(tubo[1], texto.constData(), size_t(texto.size())) < 0) ::_exit(3);
-        ::_exit(0);
-    }
-    ::close(tubo[1]);
-    QByteArray leido;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(tubo[0], buf, sizeof buf)) > 0;) leido.append(buf, n);
-    ::close(tubo[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
+        return cajas.join(QStringLiteral("\n--\n"));
+    }, Privilegios::DeUsuarioComun);
     QFile::setPermissions(archivo, todos);
-    ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
-    const QStringList cajas = QString::fromUtf8(leido).split(QStringLiteral("\n--\n"));
+    const QStringList cajas = leido.split(QStringLiteral("\n--\n"));
     ASSERT_EQ(cajas.size(), 4) << leido.toStdString();
     const QString porQue = QStringLiteral("La base de datos \"") + archivo + QStringLiteral("\" es de solo lectura para este usuario");
     const struct {

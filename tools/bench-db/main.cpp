@@ -8,6 +8,8 @@
 // every column of every row, both run several rounds (alternately, so both
 // meet the same load of the machine) and the best round of each is kept.
 #include "../comun/Carpeta.h"
+#include "../comun/Mirada.h"
+#include <utility>
 #include "../comun/Memos.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
@@ -120,6 +122,10 @@ struct Paso {
     int forma = 0;
     QVector<Valor1> valores;
     bool sella = false;  // a COMMIT: the log is emptied into the file after it
+    // the program's looks at the file before the step, and before it when it
+    // is a write outside a transaction (see MiradaArchivo)
+    int miradas = 0;
+    bool miraSiEscribe = false;
 };
 
 bool EsPalabraC(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('$'); }
@@ -200,6 +206,7 @@ QString Forma(const QString& sql, QVector<Valor1>* valores) {
 // The plain side's statements: distinct shapes, prepared once.
 struct Plano {
     sqlite3* db = nullptr;
+    MiradaArchivo mirada{nullptr};
     QHash<QString, int> formas;
     QVector<QByteArray> sqls;
     QVector<sqlite3_stmt*> preparadas;
@@ -211,14 +218,25 @@ struct Plano {
     // The texts as the adapter makes them, split into shapes and values.
     QVector<Paso> Pasos(const QStringList& textos, const EsquemaBD& esquema) {
         QVector<Paso> l;
+        int nivel = 0;
         for (const QString& t : textos) {
             const AdaptacionTSQL a = AdaptaTSQL(t, esquema);
+            // a look before each text run outside a transaction
+            int miradas = nivel == 0 ? 1 : 0;
             for (const SentenciaTSQL& s : a.sentencias) {
                 Paso p;
                 QString sql;
-                if (s.clase == SentenciaTSQL::Clase::BeginTran) sql = QStringLiteral("BEGIN IMMEDIATE");
-                else if (s.clase == SentenciaTSQL::Clase::CommitTran) sql = QStringLiteral("COMMIT");
-                else sql = Forma(s.sql, &p.valores);
+                p.miradas = std::exchange(miradas, 0);
+                if (s.clase == SentenciaTSQL::Clase::BeginTran) {
+                    sql = QStringLiteral("BEGIN IMMEDIATE");
+                    p.miradas += nivel++ == 0;  // the look as the write lock is taken
+                } else if (s.clase == SentenciaTSQL::Clase::CommitTran) {
+                    sql = QStringLiteral("COMMIT");
+                    p.miradas += nivel > 0 && --nivel == 0;  // the look before the commit
+                } else {
+                    sql = Forma(s.sql, &p.valores);
+                    p.miraSiEscribe = nivel == 0;
+                }
                 p.sella = s.clase == SentenciaTSQL::Clase::CommitTran;
                 auto it = formas.constFind(sql);
                 if (it == formas.cend()) {
@@ -240,6 +258,8 @@ struct Plano {
                 std::fprintf(stderr, "bench-db: %s\n%s\n", sqlite3_errmsg(db), sqls[p.forma].constData());
                 return false;
             }
+            for (int i = 0; i < p.miradas; ++i) mirada.Mira();
+            if (p.miraSiEscribe && !sqlite3_stmt_readonly(st)) mirada.Mira();
             int k = 1;
             for (const Valor1& v : p.valores) {
                 switch (v.clase) {
@@ -343,6 +363,7 @@ int main(int argc, char** argv) {
     sqlite3_open_v2(a2.toUtf8().constData(), &plano.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                     nullptr);
     RegistraFuncionesTSQL(plano.db);
+    plano.mirada = MiradaArchivo(plano.db);
     sqlite3_busy_timeout(plano.db, cn->TiempoEsperaMs());
     sqlite3_exec(plano.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (!Prepara(plano.db)) return 2;

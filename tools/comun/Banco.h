@@ -7,6 +7,7 @@
 // prepared once, its values bound) and the figures printed at the end.
 #include "Carpeta.h"
 #include "Memos.h"
+#include "Mirada.h"
 #include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
@@ -269,20 +270,26 @@ inline sqlite3* ManejadorSesion() { return static_cast<ConexionSQLite*>(gDatos()
 // clock starts; Corre is what the clock measures.
 class ReplayPlano {
 public:
-    ReplayPlano(sqlite3* db, const QStringList& textos, const EsquemaBD& esquema) : db_(db) {
+    ReplayPlano(sqlite3* db, const QStringList& textos, const EsquemaBD& esquema) : db_(db), mirada_(db) {
         int nivel = 0;
         for (const QString& t : textos) {
             const AdaptacionTSQL a = AdaptaTSQL(t, esquema);
             if (a.errorNativo) continue;
+            const qsizetype desde = pasos_.size();
+            const bool fuera = nivel == 0;
             for (const SentenciaTSQL& s : a.sentencias) {
                 switch (s.clase) {
                 case SentenciaTSQL::Clase::BeginTran:
-                    if (nivel++ == 0) Agrega(QStringLiteral("BEGIN IMMEDIATE"), {});
+                    if (nivel++ == 0) {
+                        Agrega(QStringLiteral("BEGIN IMMEDIATE"), {});
+                        ++pasos_.back().miradas;
+                    }
                     break;
                 case SentenciaTSQL::Clase::CommitTran:
                     if (nivel > 0 && --nivel == 0) {
                         Agrega(QStringLiteral("COMMIT"), {});
                         pasos_.back().sella = true;
+                        ++pasos_.back().miradas;
                     }
                     break;
                 case SentenciaTSQL::Clase::RollbackTran:
@@ -300,8 +307,10 @@ public:
                 default:
                     if (s.errorNativo && !s.errorSoloSiSeCumple) break;
                     Agrega(s.sql, s.condicion, s.condicionNegada);
+                    pasos_.back().miraSiEscribe = nivel == 0;
                 }
             }
+            if (fuera && pasos_.size() > desde) ++pasos_[desde].miradas;
         }
     }
     ~ReplayPlano() {
@@ -372,7 +381,8 @@ public:
                 if (!Ejecuta(p.condicion, lecturas, &hay)) return false;
                 if (hay == p.negada) continue;
             }
-            if (!Ejecuta(p.sentencia, lecturas, nullptr)) return false;
+            for (int i = 0; i < p.miradas; ++i) mirada_.Mira();
+            if (!Ejecuta(p.sentencia, lecturas, nullptr, p.miraSiEscribe)) return false;
             // what the program pays after each committed action against a
             // backup copied over the file: its log emptied into the file
             if (p.sella) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -396,6 +406,10 @@ private:
         int condicion = -1;  // index into condiciones_ when the statement is governed by IF [NOT] EXISTS
         bool negada = false;
         bool sella = false;  // a COMMIT that ends a transaction
+        // the program's looks at the file before the step, and before it
+        // when it is a write outside a transaction (see MiradaArchivo)
+        int miradas = 0;
+        bool miraSiEscribe = false;
     };
 
     void Agrega(const QString& sql, const QString& condicion, bool negada = false) {
@@ -445,7 +459,7 @@ private:
     }
 
     bool Ejecuta(int condicion, long& lecturas, bool* hay) { return Ejecuta(condiciones_[condicion], lecturas, hay); }
-    bool Ejecuta(const Uso& u, long& lecturas, bool* hay) {
+    bool Ejecuta(const Uso& u, long& lecturas, bool* hay, bool miraSiEscribe = false) {
         sqlite3_stmt*& st = preparadas_[u.forma];
         if (!st) {
             const QByteArray& f = formas_[u.forma];
@@ -454,6 +468,7 @@ private:
                 return false;
             }
         }
+        if (miraSiEscribe && !sqlite3_stmt_readonly(st)) mirada_.Mira();
         for (int i = 0; i < u.cuantos; ++i) {
             const ValorPlano& v = valores_[u.primero + i];
             if (v.clase == ValorPlano::Entero) sqlite3_bind_int64(st, i + 1, v.entero);
@@ -665,6 +680,7 @@ private:
     }
 
     sqlite3* db_;
+    MiradaArchivo mirada_;
     QVector<QByteArray> formas_;
     QVector<sqlite3_stmt*> preparadas_;
     QHash<QByteArray, int> indices_;

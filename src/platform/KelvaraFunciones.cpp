@@ -306,10 +306,22 @@ int KelvaraFunciones::CuentaPalabras(const QString& texto) const {
 
 QString KelvaraFunciones::TextoLimpio(const Valor& v) const { return RecortaBlancos(ValorNoNulo(v).Texto()); }
 
+namespace {
+// What RecortaBlancos keeps of a text, seen in place: a posted line asks
+// EstaEnLista of its voucher type against lists of a dozen types.
+QStringView SinBlancosExtremos(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == QLatin1Char(' ')) ++a;
+    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
+    return t.sliced(a, b - a);
+}
+}  // namespace
+
 bool KelvaraFunciones::EstaEnLista(const Valor& v, const QStringList& lista) const {
-    const QString t = RecortaBlancos(ValorNoNulo(v).Texto());
+    const QString texto = ValorNoNulo(v).Texto();
+    const QStringView t = SinBlancosExtremos(texto);
     for (const QString& e : lista)
-        if (RecortaBlancos(e).compare(t, Qt::CaseInsensitive) == 0) return true;
+        if (SinBlancosExtremos(e).compare(t, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 

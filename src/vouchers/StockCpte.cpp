@@ -28,15 +28,27 @@ const QString kDelGrid = QStringLiteral("ELDELGRID");
 bool Es(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool EsSi(const QString& v) { return Es(v, QStringLiteral("SI")); }
 QString T(const QString& s) { return RecortaBlancos(s); }
+// Whether a text is empty once trimmed (T(s).isEmpty()), without the copy T
+// makes: a posted line asks this of some twenty texts.
+bool Blanco(QStringView s) {
+    for (const QChar c : s)
+        if (c != QLatin1Char(' ')) return false;
+    return true;
+}
 // read in place: a posted line reads dozens of its cells
 const QString& Celda(const Grilla& g, int fila, int col) { return g.TextoCelda(fila, col); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
-double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
-double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
+// A cell's number as TextoADoble / TextoAMoneda read a text, without wrapping
+// the cell in a Valor first: a posted line reads some twenty numbers.
+double Doble(const QString& s) {
+    double d = 0;
+    return LeeNumeroTexto(s, &d) ? d : 0;
+}
+double Moneda(const QString& s) { return Valor::Moneda(Doble(s)).ComoDoble(); }
 QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
 QString TextoNumero(double d) { return Valor(d).Texto(); }
 // A number cell: NULL when empty, else the number it shows (with ".").
-QString NumeroCelda(const QString& s) { return T(s).isEmpty() ? QStringLiteral("NULL") : LiteralSQL::Numero(Doble(s)); }
+QString NumeroCelda(const QString& s) { return Blanco(s) ? QStringLiteral("NULL") : LiteralSQL::Numero(Doble(s)); }
 
 // A lot of an outgoing pick: an automatic lot picked as it is stored keeps
 // its leading blanks, which are part of its code; any other lot is trimmed.
@@ -122,7 +134,7 @@ bool FechaValida(const QString& fecha) { return gFunciones().FechaSQL(fecha) != 
 }  // namespace
 
 QString LiteralONull(const QString& codigo) {
-    return T(codigo).isEmpty() ? QStringLiteral("NULL") : LiteralSQL::Texto(codigo);
+    return Blanco(codigo) ? QStringLiteral("NULL") : LiteralSQL::Texto(codigo);
 }
 
 // The unit is a key of the business-unit table, whose codes are stored
@@ -170,12 +182,12 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
         if (perecedero.isEmpty()) perecedero = QStringLiteral("0");
         if (TextoABooleano(perecedero)) {
             lote = Ancho(T(lotes), 25);
-            if (T(lote).isEmpty() && !T(loteFijo.Texto).isEmpty()) lote = loteFijo.Ancho25();
+            if (Blanco(lote) && !Blanco(loteFijo.Texto)) lote = loteFijo.Ancho25();
             return true;
         }
         if (b.Talle) {
             const QString item = ExtraeSerieLote(lotes, j);
-            if (T(item).isEmpty()) return true;
+            if (Blanco(item)) return true;
             lote = Ancho(T(AntesDe255(item)), 25);
             serie.clear();
             cantidad = cantidadDe();
@@ -183,11 +195,11 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
         }
         // The separator that ends a lot item is removed by name: the widening
         // fills on the right, so "the last character" would be a blank.
-        if (!T(lote).isEmpty() && lote.contains(kSeparadorLoteSerie)) lote = Ancho(T(AntesDe255(lote)), 25);
-        if (T(lote).isEmpty() && !T(loteFijo.Texto).isEmpty()) lote = loteFijo.Ancho25();
+        if (!Blanco(lote) && lote.contains(kSeparadorLoteSerie)) lote = Ancho(T(AntesDe255(lote)), 25);
+        if (Blanco(lote) && !Blanco(loteFijo.Texto)) lote = loteFijo.Ancho25();
         if (TextoABooleano(T(Celda(g, fila, AUX_PIDE_SERIE)))) {
             const QString item = ExtraeSerieLote(transferencia ? lotes : series, j);
-            if (T(item).isEmpty()) return true;
+            if (Blanco(item)) return true;
             // Only a lot named by the item is widened again: the default lot is
             // already in its stored form, and an automatic one is right-aligned
             // (re-widening it would store a second code for the same lot, one
@@ -207,7 +219,7 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
         return true;
     }
     if (signo == -1) {
-        if (T(Celda(g, fila, AUX_PIDE_TALLE)).isEmpty()) g.SetTextMatrix(fila, AUX_PIDE_TALLE, QStringLiteral("0"));
+        if (Blanco(Celda(g, fila, AUX_PIDE_TALLE))) g.SetTextMatrix(fila, AUX_PIDE_TALLE, QStringLiteral("0"));
         if (TextoABooleano(T(Celda(g, fila, AUX_PIDE_TALLE)))) {
             QString t = T(ExtraeSerieLote(lotes, j));
             if (t.endsWith(kSeparadorLoteSerie)) t.chop(1);
@@ -217,7 +229,7 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
             return cantidad != 0;
         }
         const QString item = ExtraeSerieLote(lotes, j);
-        if (T(item).isEmpty()) return true;
+        if (Blanco(item)) return true;
         lote = LoteDePick(AntesDe255(item));
         serie = Ancho(T(DespuesDe255(item)), 25);
         cantidad = cantidadDe();
@@ -343,7 +355,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     if (!s.esCompras) agrega(u"IdComplemento", LiteralComplemento(p.IdComplemento));
     agrega(u"Secuencia", LiteralSQL::Numero(s.secuencia));
     agrega(u"Fecha", f.FechaSQL(p.fecha));
-    if (!T(gCaja).isEmpty()) agrega(u"IdCaja", texto(Ancho(SinApostrofes(gCaja), 4)));
+    if (!Blanco(gCaja)) agrega(u"IdCaja", texto(Ancho(SinApostrofes(gCaja), 4)));
 
     // Deposits: pass 1 from the line (the voucher's when it has none), pass 2
     // into the destination.
@@ -365,7 +377,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     if (descripcion.size() > s.cls.gLenDesc) descripcion = descripcion.left(s.cls.gLenDesc);
     agrega(u"Descripcion", texto(SinApostrofes(descripcion)));
     auto loteSerie = [&](const QString& l) {
-        if (T(l).isEmpty()) return QStringLiteral("NULL");
+        if (Blanco(l)) return QStringLiteral("NULL");
         return T(l).size() > 25 ? texto(l.left(25)) : texto(l);
     };
     agrega(u"NroLote", loteSerie(s.lote));
@@ -373,20 +385,20 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
     if (controlado.isEmpty()) controlado = SinApostrofes(T(cel(LOTE_ADUANA)));
     if (controlado.isEmpty()) controlado = SinApostrofes(T(p.Aduana));
     agrega(u"ControladoPor", texto(controlado));
-    if (!T(cel(LOTE_ORIGEN)).isEmpty()) agrega(u"IdOrigen", texto(Ancho(T(cel(LOTE_ORIGEN)), 4)));
-    else if (!T(p.LoteOrigen).isEmpty()) agrega(u"IdOrigen", texto(Ancho(T(p.LoteOrigen), 4)));
+    if (!Blanco(cel(LOTE_ORIGEN))) agrega(u"IdOrigen", texto(Ancho(T(cel(LOTE_ORIGEN)), 4)));
+    else if (!Blanco(p.LoteOrigen)) agrega(u"IdOrigen", texto(Ancho(T(p.LoteOrigen), 4)));
     agrega(u"NroSerie", loteSerie(s.serie));
-    agrega(u"IdUnidad", T(cel(UD)).isEmpty() ? QStringLiteral("NULL") : texto(Ancho(T(cel(UD)), 4)));
+    agrega(u"IdUnidad", Blanco(cel(UD)) ? QStringLiteral("NULL") : texto(Ancho(T(cel(UD)), 4)));
 
     // Quantity.
-    const bool conLoteSerie = !T(s.lote).isEmpty() || !T(s.serie).isEmpty();
+    const bool conLoteSerie = !Blanco(s.lote) || !Blanco(s.serie);
     double q = Moneda(cel(CANTIDAD));
     s.cantidadLinea = q;
     // A transfer's entry takes what its exit took: the outgoing rule.
     const bool comoSalida = s.signo == -1 || s.espejo;
     if (s.signo == 1 && !s.espejo) {
         if (TextoABooleano(T(cel(AUX_PIDE_TALLE)))) q = s.cantidadItem;
-        else if (!T(s.serie).isEmpty() && T(s.lote).isEmpty()) q = s.cantidadItem;
+        else if (!Blanco(s.serie) && Blanco(s.lote)) q = s.cantidadItem;
         else if (conLoteSerie && s.cantidadItems > 1) q = 1;
     } else if (comoSalida) {
         const bool otraUnidad = !Es(T(cel(UD)), T(cel(UD_BASE))) && Doble(cel(AUX_COEFICIENTE)) != 1;
@@ -408,10 +420,10 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
         agrega(u"IdUnidadBase", texto(Ancho(unidad, 4)));
     };
     if (TextoABooleano(T(cel(PESABLE)))) {
-        if (!T(cel(UD_BASE)).isEmpty()) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), T(cel(UD_BASE)));
+        if (!Blanco(cel(UD_BASE))) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), T(cel(UD_BASE)));
     } else if (s.confirmaUDEquiv) {
         baseUd(signo * Moneda(cel(CANT_EQUIV)), T(cel(UD_EQUIV)));
-    } else if (!T(cel(UD_BASE)).isEmpty()) {
+    } else if (!Blanco(cel(UD_BASE))) {
         const double c74 = Moneda(cel(CANTIDAD_UD_BASE));
         double cant;
         if (conLoteSerie) cant = q;
@@ -487,7 +499,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& f = gFunciones();
     p.HayError = false;
-    if (T(gUNegocio).isEmpty()) {
+    if (Blanco(gUNegocio)) {
         MsgBox(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO") + QStringLiteral("\r\n") +
                    QStringLiteral("Verifique si el usuario tiene asignado una unidad de negocio"),
                Estilo::Critico, QStringLiteral("Atencion!"));
@@ -557,7 +569,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         // The reception date of the purchase order an invoice or delivery note
         // of purchases comes from.
         const QString irOblig = Cfg(QStringLiteral("IR_Oblig"));
-        const bool ir = !(T(irOblig).isEmpty() || Es(irOblig, QStringLiteral("NO")));
+        const bool ir = !(Blanco(irOblig) || Es(irOblig, QStringLiteral("NO")));
         if ((Es(T(p.TC), QStringLiteral("FCC")) || Es(T(p.TC), QStringLiteral("RMC"))) && Es(s.tcOrigen, QStringLiteral("OC")) &&
             !ir) {
             const QString donde = QStringLiteral(" TC=") + LiteralSQL::Texto(Ancho(s.tcOrigen, 4)) + QStringLiteral(" and IDCOMPROBANTE=") +
@@ -584,19 +596,19 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
             s.depositoDelGrid = true;
             s.deposito = kDelGrid;
         } else {
-            s.deposito = T(p.IdDeposito).isEmpty() ? s.depositoDefault : Ancho(T(SinApostrofes(p.IdDeposito)), 4);
+            s.deposito = Blanco(p.IdDeposito) ? s.depositoDefault : Ancho(T(SinApostrofes(p.IdDeposito)), 4);
             p.IdDeposito = LiteralSQL::Texto(s.deposito);
         }
         s.motivoDelGrid = Es(T(p.IdMotivoStock), kDelGrid);
         if (!s.motivoDelGrid) {
             const QString m = SinApostrofes(p.IdMotivoStock);
-            if (!T(m).isEmpty()) s.motivo = Ancho(m, 4);
+            if (!Blanco(m)) s.motivo = Ancho(m, 4);
             else if (m.isEmpty()) s.motivo = Ancho(Cfg(QStringLiteral("MotivoStockDefault")), 4);
             else s.motivo.clear();
             p.IdMotivoStock = LiteralONull(s.motivo);
         }
         preparados = true;
-        s.depositoDestino = T(p.IdDepositoDestino).isEmpty() ? QString() : Ancho(T(SinApostrofes(p.IdDepositoDestino)), 4);
+        s.depositoDestino = Blanco(p.IdDepositoDestino) ? QString() : Ancho(T(SinApostrofes(p.IdDepositoDestino)), 4);
 
         // Passes and the first sequence.
         s.limitePasadas = 1;

@@ -7,6 +7,7 @@
 #include "platform/db/LiteralSQL.h"
 #include "support/BaseDePrueba.h"
 #include "support/DiscoConFallas.h"
+#include "support/EstadoArchivo.h"
 #include "support/EnHijo.h"
 #include "support/RespondedorDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
@@ -1011,23 +1012,7 @@ TEST_F(Fixture, ArchivoBorradoOReemplazadoNoTomaEscrituras) {
 // The result of PRAGMA integrity_check and the keys of CLAVES in a file,
 // read by a connection of its own.
 QString EstadoDelArchivo(const QString& archivo) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "no abre";
-    RegistraFuncionesTSQL(db);
-    QStringList r;
-    for (const char* sql : {"PRAGMA integrity_check", "SELECT group_concat(CLAVE, ' ') FROM (SELECT CLAVE FROM CLAVES ORDER BY 1)"}) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-            r << QString::fromUtf8(sqlite3_errmsg(db));
-            continue;
-        }
-        QStringList filas;
-        while (sqlite3_step(st) == SQLITE_ROW) filas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        r << filas.join('/');
-    }
-    sqlite3_close(db);
-    return r.join(" | ");
+    return EstadoArchivo(archivo, "SELECT group_concat(CLAVE, ' ') FROM (SELECT CLAVE FROM CLAVES ORDER BY 1)");
 }
 
 // An administrator restores a backup over the open file in place (same

@@ -48,6 +48,19 @@ protected:
         return rs.Fields(0).Texto();
     }
 
+    // The unit and quantity a saved requisition stores for TOR840 ("" when it
+    // has no such line).
+    QString TornilloGuardado(const QString& numero) {
+        Recordset rs;
+        base.Datos().AbreRecordset(QStringLiteral("SELECT UNIMED, CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = '%1' AND "
+                                                  "IDARTICULO = 'TOR840'")
+                                       .arg(numero),
+                                   rs);
+        const QString r = rs.Eof() ? QString() : rs.Fields(0).Texto().trimmed() + QLatin1Char(' ') + rs.Fields(1).Texto();
+        base.Datos().CierraRecordset(rs);
+        return r;
+    }
+
     CartelMudo cartel;
 };
 
@@ -163,15 +176,7 @@ TEST_F(SolicitudCompleta, LosArticulosCompradosEnCajasConservanLaUnidadEnQueVino
     const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
     EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
-    Recordset rs;
-    base.Datos().AbreRecordset(QStringLiteral("SELECT UNIMED, CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = '%1' AND "
-                                              "IDARTICULO = 'TOR840'")
-                                   .arg(numero),
-                               rs);
-    ASSERT_FALSE(rs.Eof());
-    EXPECT_EQ(rs.Fields(0).Texto().trimmed(), QStringLiteral("UN"));
-    EXPECT_EQ(rs.Fields(1).Texto(), QStringLiteral("24"));
-    base.Datos().CierraRecordset(rs);
+    EXPECT_EQ(TornilloGuardado(numero), QStringLiteral("UN 24"));
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
     Reinicia();
 
@@ -244,14 +249,7 @@ TEST_F(SolicitudCompleta, UnaUnidadQueElArticuloNoConoceNoPasaPorSuUnidadBase) {
     const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
     EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
-    Recordset rs;
-    base.Datos().AbreRecordset(QStringLiteral("SELECT UNIMED, CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = '%1' AND "
-                                              "IDARTICULO = 'TOR840'")
-                                   .arg(numero),
-                               rs);
-    ASSERT_FALSE(rs.Eof());
-    EXPECT_EQ(rs.Fields(0).Texto().trimmed() + QLatin1Char(' ') + rs.Fields(1).Texto(), QStringLiteral("KG 24"));
-    base.Datos().CierraRecordset(rs);
+    EXPECT_EQ(TornilloGuardado(numero), QStringLiteral("KG 24"));
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
     Reinicia();
 

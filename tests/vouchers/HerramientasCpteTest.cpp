@@ -3,6 +3,7 @@
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
+#include "support/EstadoArchivo.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -122,25 +123,8 @@ TEST_F(Herramientas, SqlrunFallaCuandoUnTextoDejaUnError) {
 // What the file holds: PRAGMA integrity_check and the requisitions from
 // number 10 on, read by a connection of its own.
 QString Estado(const QString& archivo) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "no abre";
-    RegistraFuncionesTSQL(db);
-    QStringList r;
-    for (const char* sql : {"PRAGMA integrity_check",
-                            "SELECT group_concat(NROSOLICITUD, ' ') FROM (SELECT NROSOLICITUD FROM BRISOMAR WHERE "
-                            "NROSOLICITUD >= '000100000010X' ORDER BY 1)"}) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-            r << QString::fromUtf8(sqlite3_errmsg(db));
-            continue;
-        }
-        QStringList filas;
-        while (sqlite3_step(st) == SQLITE_ROW) filas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        r << filas.join('/');
-    }
-    sqlite3_close(db);
-    return r.join(" | ");
+    return EstadoArchivo(archivo, "SELECT group_concat(NROSOLICITUD, ' ') FROM (SELECT NROSOLICITUD FROM BRISOMAR WHERE "
+                                  "NROSOLICITUD >= '000100000010X' ORDER BY 1)");
 }
 
 QString Solicitud(int n) {

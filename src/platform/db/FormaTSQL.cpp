@@ -3,19 +3,119 @@
 // text new only in its values binds them to what the form's first text made.
 #include "AdaptadorTSQL.h"
 #include "LexicoTSQL.h"
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace LexicoTSQL;
 
 namespace {
-// Past the run of plain name characters (ASCII letters, digits, _) that
-// starts at i.
-int FinDeNombre(const char16_t* p, int i, int n) {
-    for (; i < n; ++i) {
-        const char16_t d = p[i];
-        if (d >= 0x80 || !(kPalabra.c[d] & 4)) break;
+// What an ASCII character starts, for the fast reading below.
+enum Inicio : unsigned char {
+    kNinguno,  // something the fast reading leaves to the lexer proper
+    kSepara,   // blank, line end, comma, semicolon: a token of its own, never a value
+    kComilla,
+    kDigito,
+    kLetra,
+    kCorchete,
+    kArroba,
+    kParentesis,
+    kPunto,
+    kGuion,
+    kBarra,
+    kOperador,
+};
+struct TablaInicio {
+    unsigned char c[128] = {};
+    constexpr TablaInicio() {
+        for (char u : {' ', '\t', '\r', '\n', ',', ';'}) c[int(u)] = kSepara;
+        for (char u : {'=', '<', '>', '+', '*', '%', '!', '|', '&', '^', '~'}) c[int(u)] = kOperador;
+        for (int u = '0'; u <= '9'; ++u) c[u] = kDigito;
+        for (int u = 'a'; u <= 'z'; ++u) c[u] = c[u - 32] = kLetra;
+        c[int('_')] = kLetra;
+        c[int('\'')] = kComilla;
+        c[int('[')] = kCorchete;
+        c[int('@')] = kArroba;
+        c[int('(')] = c[int(')')] = kParentesis;
+        c[int('.')] = kPunto;
+        c[int('-')] = kGuion;
+        c[int('/')] = kBarra;
     }
-    return i;
+};
+constexpr TablaInicio kInicio;
+
+Q_ALWAYS_INLINE bool Digito(char16_t u) { return char16_t(u - u'0') <= 9; }
+// Plain name characters (ASCII letters, digits, _): a table of this file's
+// own, read without going through the table the lexer shares.
+struct TablaNombre {
+    bool c[128] = {};
+    constexpr TablaNombre() {
+        for (int u = 0; u < 128; ++u) c[u] = kPalabra.c[u] & 4;
+    }
+};
+constexpr TablaNombre kNombre;
+Q_ALWAYS_INLINE bool CaracterDeNombre(char16_t u) { return u < 0x80 && kNombre.c[u]; }
+
+#if defined(__SSE2__)
+// Eight characters at p at a time, two bits each in the masks below.
+Q_ALWAYS_INLINE __m128i Ocho(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+// x - desde below cuantos, unsigned, on each character
+Q_ALWAYS_INLINE __m128i EnRango(__m128i x, short desde, short cuantos) {
+    const __m128i sesgada = _mm_xor_si128(_mm_sub_epi16(x, _mm_set1_epi16(desde)), _mm_set1_epi16(short(0x8000)));
+    return _mm_cmplt_epi16(sesgada, _mm_set1_epi16(short(-0x8000 + cuantos)));
+}
+// the plain name characters among the eight at p
+Q_ALWAYS_INLINE unsigned NombresEnOcho(const char16_t* p) {
+    const __m128i x = Ocho(p);
+    const __m128i letra = EnRango(_mm_or_si128(x, _mm_set1_epi16(0x20)), 'a', 26);
+    const __m128i digito = EnRango(x, '0', 10);
+    const __m128i raya = _mm_cmpeq_epi16(x, _mm_set1_epi16('_'));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letra, digito), raya)));
+}
+#endif
+
+// The first `c` in [q, e), or e.
+Q_ALWAYS_INLINE const char16_t* Busca(const char16_t* q, const char16_t* e, char16_t c) {
+#if defined(__SSE2__)
+    // SSE2: eight characters a step, for the literals' contents (bench-stock's
+    // post: 0.5 M instructions fewer, of about 300 M, than the plain loop alone)
+    for (const __m128i buscado = _mm_set1_epi16(short(c)); e - q >= 8; q += 8)
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(Ocho(q), buscado))))
+            return q + std::countr_zero(m) / 2;
+#endif
+    while (q < e && *q != c) ++q;
+    return q;
+}
+
+// Past the `fin` that closes the literal or bracketed name opened at p[i]
+// (a doubled `fin` stands for itself); -1 when it is not closed.
+int Cierre(const char16_t* p, int i, int n, char16_t fin) {
+    const char16_t* const e = p + n;
+    for (const char16_t* q = p + i + 1;; q += 2) {
+        q = Busca(q, e, fin);
+        if (q == e) return -1;
+        if (e - q < 2 || q[1] != fin) return int(q - p) + 1;
+    }
+}
+
+// Past the run of plain name characters (ASCII letters, digits, _) from i;
+// the text is '\0'-terminated, so that the run stops at its end.
+Q_ALWAYS_INLINE int FinDeNombre(const char16_t* p, int i, int n) {
+    const char16_t* q = p + i;
+#if defined(__SSE2__)
+    // SSE2: eight characters a step (bench-stock's post: about 1.0 M
+    // instructions fewer, of about 300 M, than the plain loop alone)
+    for (const char16_t* const ultimo = p + n - 8; q <= ultimo; q += 8) {
+        const unsigned m = NombresEnOcho(q);
+        if (m != 0xFFFF) return int(q - p) + std::countr_one(m) / 2;
+    }
+#else
+    Q_UNUSED(n);
+#endif
+    while (CaracterDeNombre(*q)) ++q;
+    return int(q - p);
 }
 
 // FormaTSQL for the texts the program sends most: ASCII words, numbers,
@@ -23,83 +123,139 @@ int FinDeNombre(const char16_t* p, int i, int n) {
 // Anything else (N'', names in "", comments, '.5', hex or exponents,
 // characters beyond ASCII outside literals and names) answers false, and the
 // lexer proper decides: on the rest the two read the same tokens.
-bool FormaRapida(QStringView v, QString* r, QVector<QStringView>* literales) {
-    MarcaValores marca(v);
-    const int n = int(v.size());
-    int i = 0, copiado = 0;
-    // the form is written in place: it is never longer than the text, as a
-    // value gives way to a 0 or a '' no longer than itself
-    r->resize(n);
-    char16_t* const destino = reinterpret_cast<char16_t*>(r->data());
-    const char16_t* const origen = v.utf16();
-    int escrito = 0;
-    const auto copia = [&](int hasta) {
-        std::memcpy(destino + escrito, origen + copiado, size_t(hasta - copiado) * sizeof(char16_t));
-        escrito += hasta - copiado;
-    };
-    const auto digito = [&](int k) { return k < n && v[k].unicode() >= u'0' && v[k].unicode() <= u'9'; };
-    const auto valor = [&](Clase c, int ini, int fin) {
-        if (!marca.EsValor(c, ini, fin)) return;
-        copia(ini);
-        destino[escrito++] = c == Clase::Numero ? u'0' : u'\'';
-        if (c != Clase::Numero) destino[escrito++] = u'\'';
-        copiado = fin;
-        literales->push_back(v.mid(ini, fin - ini));
-    };
-    // Past the closing `fin` of a literal or a bracketed name opened at
-    // `desde`; -1 when it is not closed.
-    const auto Cierra = [&](int desde, char16_t fin) {
-        bool cerrado = false;
-        const int hasta = FinDelimitado(v, desde, QChar(fin), &cerrado);
-        return cerrado ? hasta : -1;
-    };
-    while (i < n) {
-        const char16_t c = v[i].unicode();
-        const int ini = i;
-        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u',' || c == u';') {
-            ++i;
-        } else if (c == u'\'') {
-            if ((i = Cierra(i, u'\'')) < 0) return false;
-            valor(Clase::Literal, ini, i);
-        } else if (c >= u'0' && c <= u'9') {
-            if (c == u'0' && i + 1 < n && (v[i + 1] == QLatin1Char('x') || v[i + 1] == QLatin1Char('X'))) return false;
-            while (digito(i)) ++i;
-            if (i < n && v[i] == QLatin1Char('.')) {
-                ++i;
-                while (digito(i)) ++i;
-            }
-            if (i < n && (v[i] == QLatin1Char('e') || v[i] == QLatin1Char('E'))) return false;
-            valor(Clase::Numero, ini, i);
-        } else if (c < 0x80 && (EsLetraAscii(c) || c == u'_')) {
-            if ((c == u'N' || c == u'n') && i + 1 < n && v[i + 1] == QLatin1Char('\'')) return false;
-            i = FinDeNombre(origen, i + 1, n);
-            if (i < n && (v[i].unicode() >= 0x80 || EsCaracterPalabra(v[i]))) return false;
-            marca.EsValor(Clase::Palabra, ini, i);
-        } else if (c == u'[') {
-            // a name ([NUMERO ASIENTO], with ]] for ]): nothing in it is a value
-            if ((i = Cierra(i, u']')) < 0) return false;
-        } else if (c == u'@') {
-            // a variable or an @ADMIN_ name, read as the lexer reads it
-            for (++i; i < n && EsCaracterPalabra(v[i]);) ++i;
-        } else if (c == u'(' || c == u')') {
-            ++i;
-            marca.EsValor(Clase::Puntuacion, ini, i);
-        } else if (c == u'.') {
-            if (digito(i + 1)) return false;
-            ++i;
-        } else if (c == u'-' || c == u'/') {
-            if (i + 1 < n && v[i + 1] == QLatin1Char(c == u'-' ? '-' : '*')) return false;
-            ++i;
-        } else if (c == u'=' || c == u'<' || c == u'>' || c == u'+' || c == u'*' || c == u'%' || c == u'!' ||
-                   c == u'|' || c == u'&' || c == u'^' || c == u'~') {
-            ++i;
-        } else {
-            return false;
-        }
+class LecturaRapida {
+public:
+    LecturaRapida(const QString& texto, QString* forma, QVector<QStringView>* literales)
+        : o_(reinterpret_cast<const char16_t*>(texto.utf16())), n_(int(texto.size())), marca_(texto), forma_(forma),
+          literales_(literales) {
+        // the form is written in place: it is never longer than the text, as
+        // a value gives way to a 0 or a '' no longer than itself
+        forma->resize(n_);
+        destino_ = reinterpret_cast<char16_t*>(forma->data());
     }
-    copia(n);
-    r->resize(escrito);
-    return true;
+
+    bool Lee() {
+        const char16_t* const o = o_;
+        const int n = n_;
+        int i = 0;
+        while (i < n) {
+            const char16_t c = o[i];
+            if (c >= 0x80) return false;
+            const int ini = i;
+            switch (kInicio.c[c]) {
+            case kSepara: ++i; break;
+            case kComilla:
+                if ((i = Cierre(o, i, n, u'\'')) < 0) return false;
+                Valor(ini, i, false);
+                if (o[i] == u',') ++i;  // a token of its own
+                break;
+            case kDigito:
+                if (c == u'0' && (o[i + 1] == u'x' || o[i + 1] == u'X')) return false;
+                for (++i; Digito(o[i]);) ++i;
+                if (o[i] == u'.')
+                    for (++i; Digito(o[i]);) ++i;
+                if (o[i] == u'e' || o[i] == u'E') return false;
+                if (marca_.Numero(ini, i)) Valor(ini, i, true);
+                if (o[i] == u',') ++i;  // a token of its own
+                break;
+            case kLetra:
+                i = FinDeNombre(o, i + 1, n);
+                if (const char16_t d = o[i]; d >= 0x80 || kInicio.c[d] != kSepara) {
+                    // a word going on with #, $, @ or a letter beyond ASCII; N''
+                    if (d >= 0x80 || d == u'#' || d == u'$' || d == u'@') return false;
+                    if (d == u'\'' && i == ini + 1 && (c == u'N' || c == u'n')) return false;
+                    marca_.Palabra(o + ini, i - ini);
+                } else {
+                    marca_.Palabra(o + ini, i - ini);
+                    ++i;  // the blank or comma after it, a token of its own
+                }
+                break;
+            case kCorchete:
+                // a name ([NUMERO ASIENTO], with ]] for ]): nothing in it is a value
+                if ((i = Cierre(o, i, n, u']')) < 0) return false;
+                break;
+            case kArroba:
+                // a variable or an @ADMIN_ name, read as the lexer reads it
+                for (++i; i < n && EsCaracterPalabra(QChar(o[i]));) ++i;
+                break;
+            case kParentesis:
+                marca_.Parentesis(c);
+                ++i;
+                break;
+            case kPunto:
+                if (Digito(o[i + 1])) return false;
+                ++i;
+                break;
+            case kGuion:
+                if (o[i + 1] == u'-') return false;
+                ++i;
+                break;
+            case kBarra:
+                if (o[i + 1] == u'*') return false;
+                ++i;
+                break;
+            case kOperador: ++i; break;
+            default: return false;
+            }
+        }
+        Copia(n);
+        forma_->resize(escrito_);
+        Vuelca();
+        return true;
+    }
+
+private:
+    Q_ALWAYS_INLINE void Copia(int hasta) {
+        const int m = hasta - copiado_;
+        if (m <= 8) {
+            for (int k = 0; k < m; ++k) destino_[escrito_ + k] = o_[copiado_ + k];
+        } else {
+            std::memcpy(destino_ + escrito_, o_ + copiado_, size_t(m) * sizeof(char16_t));
+        }
+        escrito_ += m;
+        copiado_ = hasta;
+    }
+    Q_ALWAYS_INLINE void Valor(int ini, int fin, bool numero) {
+        Copia(ini);
+        // a number empties to 0, a literal to '': the form still tells them apart
+        if (numero) {
+            destino_[escrito_++] = u'0';
+        } else {
+            destino_[escrito_++] = u'\'';
+            destino_[escrito_++] = u'\'';
+        }
+        copiado_ = fin;
+        tanda_[enTanda_++] = {ini, fin};
+        if (enTanda_ == kTanda) Vuelca();
+    }
+    // the values go to the list in runs, not one append each
+    void Vuelca() {
+        const qsizetype k = literales_->size();
+        literales_->resize(k + enTanda_);
+        QStringView* d = literales_->data() + k;
+        for (int j = 0; j < enTanda_; ++j) d[j] = QStringView(o_ + tanda_[j].ini, tanda_[j].fin - tanda_[j].ini);
+        enTanda_ = 0;
+    }
+
+    // '\0'-terminated: a run of digits or name characters stops at the end
+    // without a test of its own
+    const char16_t* const o_;
+    const int n_;
+    MarcaValores marca_;
+    QString* const forma_;
+    QVector<QStringView>* const literales_;
+    char16_t* destino_ = nullptr;
+    int escrito_ = 0, copiado_ = 0;
+    static constexpr int kTanda = 64;
+    struct Trozo {
+        int ini, fin;
+    };
+    Trozo tanda_[kTanda];  // left unset: only the first enTanda_ are read
+    int enTanda_ = 0;
+};
+
+bool FormaRapida(const QString& texto, QString* r, QVector<QStringView>* literales) {
+    return LecturaRapida(texto, r, literales).Lee();
 }
 }  // namespace
 
@@ -113,7 +269,7 @@ void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* f
     QString& r = *forma;
     const QStringView v(texto);
     literales->clear();
-    if (FormaRapida(v, &r, literales)) return;
+    if (FormaRapida(texto, &r, literales)) return;
     r.clear();
     literales->clear();
     int copiado = 0;

@@ -174,6 +174,19 @@ void Lexea(QStringView s, F&& agrega) {
 // UPDATE statements. Fed every token in order; the answer depends only on
 // the words, brackets and classes before the token, never on the values, so
 // that texts of one form mark the same places.
+// A character a number may not touch: before it (1) a word's or a point,
+// after it (2) those or a quote or an opening of a name.
+struct TablaPegado {
+    unsigned char c[128] = {};
+    constexpr TablaPegado() {
+        for (int u = 0; u < 128; ++u)
+            if (kPalabra.c[u] & 2) c[u] = 3;
+        c[int('.')] = 3;
+        c[int('\'')] = c[int('"')] = c[int('[')] = 2;
+    }
+};
+inline constexpr TablaPegado kPegado;
+
 class MarcaValores {
 public:
     explicit MarcaValores(QStringView s) : s_(s) {}
@@ -182,50 +195,67 @@ public:
         switch (c) {
         case Clase::Literal:
         case Clase::LiteralN: return true;
-        case Clase::Puntuacion:
-            if (s_[ini] == QLatin1Char('(')) ++prof_;
-            else if (s_[ini] == QLatin1Char(')') && prof_ > 0) --prof_;
-            return false;
-        case Clase::Palabra:
-            if (prof_ == 0) Cabeza(s_.mid(ini, fin - ini));
-            return false;
-        case Clase::Numero: return escribe_ && NumeroSimple(ini, fin);
+        case Clase::Puntuacion: Parentesis(s_.utf16()[ini]); return false;
+        case Clase::Palabra: Palabra(s_.utf16() + ini, fin - ini); return false;
+        case Clase::Numero: return Numero(ini, fin);
         default: return false;
         }
     }
 
+    // The same, token by token, for a reader that knows the token's class.
+    void Parentesis(char16_t c) {
+        if (c == u'(') ++prof_;
+        else if (c == u')' && prof_ > 0) --prof_;
+    }
+    void Palabra(const char16_t* w, qsizetype n) {
+        // only words of 2 and 4 to 8 letters that start with one of
+        // ABCDEIRSUW start a statement
+        if (prof_ == 0 && n <= 8 && ((0x1F4 >> n) & 1) && char16_t((w[0] | 0x20) - u'a') < 26 &&
+            ((kIniciales >> ((w[0] | 0x20) - u'a')) & 1))
+            Cabeza(w, n);
+    }
+    bool Numero(int ini, int fin) const { return escribe_ && NumeroSimple(ini, fin); }
+
 private:
+    static constexpr unsigned kIniciales = 1u << ('a' - 'a') | 1u << ('b' - 'a') | 1u << ('c' - 'a') | 1u << ('d' - 'a') |
+                                           1u << ('e' - 'a') | 1u << ('i' - 'a') | 1u << ('r' - 'a') | 1u << ('s' - 'a') |
+                                           1u << ('u' - 'a') | 1u << ('w' - 'a');
+    Q_ALWAYS_INLINE static char16_t Mayuscula(char16_t u) { return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u; }
+    // w, of p's length and first letter, is p in any case
     template <qsizetype N>
-    Q_ALWAYS_INLINE static bool Es(QStringView w, const char (&p)[N]) {
-        if (w.size() != N - 1) return false;
-        for (qsizetype i = 0; i < N - 1; ++i) {
-            const char16_t u = w[i].unicode();
-            if ((u >= u'a' && u <= u'z' ? char16_t(u - 32) : u) != char16_t(uchar(p[i]))) return false;
-        }
+    Q_ALWAYS_INLINE static bool Es(const char16_t* w, const char (&p)[N]) {
+        for (qsizetype i = 1; i < N - 1; ++i)
+            if (Mayuscula(w[i]) != char16_t(uchar(p[i]))) return false;
         return true;
     }
     // The word that starts a statement says what the numbers after it are.
-    void Cabeza(QStringView w) {
-        // most words are names: each length is compared only with the words of that length
-        switch (w.size()) {
+    void Cabeza(const char16_t* w, qsizetype n) {
+        // most words are names: each is compared only with the words of its
+        // length and first letter
+        const char16_t a = Mayuscula(w[0]);
+        switch (n) {
         case 2:
-            if (Es(w, "IF")) escribe_ = false;
+            if (a == u'I' && Es(w, "IF")) escribe_ = false;
             break;
         case 4:
-            if (Es(w, "SAVE") || Es(w, "EXEC") || Es(w, "WITH") || Es(w, "DROP")) escribe_ = false;
+            if ((a == u'S' && Es(w, "SAVE")) || (a == u'E' && Es(w, "EXEC")) || (a == u'W' && Es(w, "WITH")) ||
+                (a == u'D' && Es(w, "DROP")))
+                escribe_ = false;
             break;
         case 5:
-            if (Es(w, "BEGIN") || Es(w, "ALTER")) escribe_ = false;
+            if ((a == u'B' && Es(w, "BEGIN")) || (a == u'A' && Es(w, "ALTER"))) escribe_ = false;
             break;
         case 6:
-            if (Es(w, "INSERT") || Es(w, "UPDATE")) escribe_ = true;
-            else if (Es(w, "SELECT") || Es(w, "DELETE") || Es(w, "COMMIT") || Es(w, "CREATE")) escribe_ = false;
+            if ((a == u'I' && Es(w, "INSERT")) || (a == u'U' && Es(w, "UPDATE"))) escribe_ = true;
+            else if ((a == u'S' && Es(w, "SELECT")) || (a == u'D' && Es(w, "DELETE")) ||
+                     (a == u'C' && (Es(w, "COMMIT") || Es(w, "CREATE"))))
+                escribe_ = false;
             break;
         case 7:
-            if (Es(w, "DECLARE") || Es(w, "EXECUTE")) escribe_ = false;
+            if ((a == u'D' && Es(w, "DECLARE")) || (a == u'E' && Es(w, "EXECUTE"))) escribe_ = false;
             break;
         case 8:
-            if (Es(w, "ROLLBACK")) escribe_ = false;
+            if (a == u'R' && Es(w, "ROLLBACK")) escribe_ = false;
             break;
         default: break;
         }
@@ -233,21 +263,20 @@ private:
     // Digits with at most one point, not glued to a name, a point or a quote
     // (SQLite reads those otherwise), short enough to read exactly.
     bool NumeroSimple(int ini, int fin) const {
+        const char16_t* const p = s_.utf16();
         bool punto = false;
         for (int i = ini; i < fin; ++i)
-            if (s_[i] == QLatin1Char('.')) punto = true;
-            else if (!EsDigito(s_[i])) return false;
+            if (p[i] == u'.') punto = true;
+            else if (char16_t(p[i] - u'0') > 9) return false;
         // whole numbers always within a 64-bit integer (SQLite reads a longer
         // one as a real, or as the least integer after a minus)
         if (fin - ini > (punto ? 20 : 18)) return false;
-        if (ini > 0 && (EsCaracterPalabra(s_[ini - 1]) || s_[ini - 1] == QLatin1Char('.'))) return false;
-        if (fin < s_.size()) {
-            const QChar d = s_[fin];
-            if (EsCaracterPalabra(d) || d == QLatin1Char('.') || d == QLatin1Char('\'') || d == QLatin1Char('"') ||
-                d == QLatin1Char('['))
-                return false;
-        }
-        return true;
+        if (ini > 0 && Pegado(p[ini - 1], 1)) return false;
+        return fin >= s_.size() || !Pegado(p[fin], 2);
+    }
+
+    Q_ALWAYS_INLINE static bool Pegado(char16_t d, unsigned char lado) {
+        return d < 0x80 ? (kPegado.c[d] & lado) != 0 : EsCaracterPalabra(QChar(d));
     }
 
     QStringView s_;

@@ -54,6 +54,11 @@ struct ConexionSQLite::Ejecucion {
     bool actualizable;
     Borrador& borrador;
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
+    // a's entry in the connection's caches, with where its statements stand
+    // prepared; it holds while cache_ has let nothing go since (bajas): the
+    // adaptations are emptied with it, and trimmed only before a batch
+    Adaptada* adaptada = nullptr;
+    quint64 bajas = 0;
     std::optional<TextosLote> textos;
     // an updatable read: the statement that reads the rowid too, and its table
     QString sqlLectura, tablaActualizable;
@@ -65,6 +70,7 @@ struct ConexionSQLite::Ejecucion {
 private:
     enum class Compilacion { Lista, OtraRonda, Fallida };
     AdaptacionTSQL Adaptacion();
+    Preparado* PreparaSentencia(qsizetype k, QString* error, int* codigo);
     void LecturaActualizable();
     Compilacion Compila(bool primera);
     bool CorreBegin(const SentenciaTSQL& s);
@@ -97,8 +103,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Recorta([](AdaptacionTSQL&) {});
-    formas_.Recorta([](AdaptacionTSQL&) {});
+    adaptaciones_.Recorta([](Adaptada&) {});
+    formas_.Recorta([](Adaptada&) {});
     // The batch's working room is the connection's, kept from the batch
     // before; a batch run inside another (never expected) has its own.
     Borrador propio;
@@ -132,9 +138,10 @@ void ConexionSQLite::Ejecucion::Corre() {
     // has: at most a second round.
     Compilacion compilacion = Compila(true);
     if (compilacion == Compilacion::OtraRonda) {
-        c.formas_.Pon(borrador.forma, AdaptacionTSQL{});
+        c.formas_.Pon(borrador.forma, Adaptada{});
         a = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
-        c.adaptaciones_.Pon(sql, a);
+        c.adaptaciones_.Pon(sql, Adaptada{a, {}, 0});
+        adaptada = nullptr;
         if (a.errorNativo) {
             c.errores_.Agrega(a.errorNativo, a.errorDescripcion);
             return;
@@ -175,22 +182,44 @@ AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
     literales.reserve(std::max<qsizetype>(32, sql.size() / 8));
     FormaTSQL(sql, &literales, &borrador.forma);
     const QString& forma = borrador.forma;
+    // the entry found or made, kept with the count that says it is still there
+    const auto usa = [&](Adaptada& x) {
+        adaptada = &x;
+        bajas = c.cache_.Bajas();
+        return x.adaptacion;
+    };
     const auto porTexto = [&] {
-        if (const AdaptacionTSQL* x = c.adaptaciones_.Busca(sql)) return *x;
-        const AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
-        c.adaptaciones_.Pon(sql, hecha);
-        return hecha;
+        if (Adaptada* x = c.adaptaciones_.Busca(sql)) return usa(*x);
+        AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
+        return usa(c.adaptaciones_.Pon(sql, Adaptada{std::move(hecha), {}, 0}));
     };
     if (literales.isEmpty()) return porTexto();
-    if (const AdaptacionTSQL* f = c.formas_.Busca(forma)) return f->parametrizada ? *f : porTexto();
-    const AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_, true);
-    if (hecha.parametrizada) {
-        c.formas_.Pon(forma, hecha);
-    } else {
-        c.formas_.Pon(forma, AdaptacionTSQL{});
-        c.adaptaciones_.Pon(sql, hecha);
+    if (Adaptada* f = c.formas_.Busca(forma)) return f->adaptacion.parametrizada ? usa(*f) : porTexto();
+    AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_, true);
+    if (hecha.parametrizada) return usa(c.formas_.Pon(forma, Adaptada{std::move(hecha), {}, 0}));
+    c.formas_.Pon(forma, Adaptada{});
+    return usa(c.adaptaciones_.Pon(sql, Adaptada{std::move(hecha), {}, 0}));
+}
+
+// The prepared statement of the adaptation's statement k: where the entry
+// says it stands in the cache, or looked up by its SQL (and noted there).
+ConexionSQLite::Preparado* ConexionSQLite::Ejecucion::PreparaSentencia(qsizetype k, QString* error, int* codigo) {
+    const QString& sql = Sentencias()[k].sql;
+    const quint64 ahora = c.cache_.Bajas();
+    if (!adaptada || ahora != bajas) {
+        adaptada = nullptr;
+        return c.Prepara(sql, error, codigo);
     }
-    return hecha;
+    QVector<std::optional<CachePreparados::Marca>>& marcas = adaptada->preparados;
+    if (adaptada->sello != ahora || marcas.size() != Sentencias().size()) {
+        marcas.fill(std::nullopt, Sentencias().size());
+        adaptada->sello = ahora;
+    }
+    if (marcas[k]) return &c.cache_.Toca(*marcas[k]);
+    CachePreparados::Marca marca;
+    Preparado* p = c.Prepara(sql, error, codigo, &marca);
+    if (p) marcas[k] = marca;
+    return p;
 }
 
 void ConexionSQLite::Ejecucion::LecturaActualizable() {
@@ -254,7 +283,7 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
             return Compilacion::Fallida;
         }
         if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
-            p.preparado = c.Prepara(s.sql, &error, &codigo);
+            p.preparado = PreparaSentencia(lote.size() - 1, &error, &codigo);
         if (p.preparado) p.st = p.preparado->st;
         if (!error.isEmpty() && !p.st && a.parametrizada && primera) return Compilacion::OtraRonda;
         if (!p.st && !error.isEmpty()) return falla(codigo, error, s);

@@ -187,6 +187,16 @@ struct TablaPegado {
 };
 inline constexpr TablaPegado kPegado;
 
+// The first letters (a bit each, from A) of the words that start a statement
+// (MarcaValores::Cabeza), by the words' length.
+constexpr unsigned Letras(const char* letras) {
+    unsigned r = 0;
+    for (; *letras; ++letras) r |= 1u << (*letras - 'A');
+    return r;
+}
+inline constexpr unsigned kIniciales[9] = {0, 0, Letras("I"), 0, Letras("SEWD"), Letras("BA"), Letras("IUSDC"),
+                                           Letras("DE"), Letras("R")};
+
 class MarcaValores {
 public:
     explicit MarcaValores(QStringView s) : s_(s) {}
@@ -208,18 +218,15 @@ public:
         else if (c == u')' && prof_ > 0) --prof_;
     }
     void Palabra(const char16_t* w, qsizetype n) {
-        // only words of 2 and 4 to 8 letters that start with one of
-        // ABCDEIRSUW start a statement
-        if (prof_ == 0 && n <= 8 && ((0x1F4 >> n) & 1) && char16_t((w[0] | 0x20) - u'a') < 26 &&
-            ((kIniciales >> ((w[0] | 0x20) - u'a')) & 1))
-            Cabeza(w, n);
+        // only a word of the length and first letter of one of those is looked at
+        if (prof_ == 0 && n <= 8 && kIniciales[n] != 0) {
+            const char16_t a = char16_t((w[0] | 0x20) - u'a');
+            if (a < 26 && ((kIniciales[n] >> a) & 1)) Cabeza(w, n);
+        }
     }
     bool Numero(int ini, int fin) const { return escribe_ && NumeroSimple(ini, fin); }
 
 private:
-    static constexpr unsigned kIniciales = 1u << ('a' - 'a') | 1u << ('b' - 'a') | 1u << ('c' - 'a') | 1u << ('d' - 'a') |
-                                           1u << ('e' - 'a') | 1u << ('i' - 'a') | 1u << ('r' - 'a') | 1u << ('s' - 'a') |
-                                           1u << ('u' - 'a') | 1u << ('w' - 'a');
     Q_ALWAYS_INLINE static char16_t Mayuscula(char16_t u) { return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u; }
     // w, of p's length and first letter, is p in any case
     template <qsizetype N>

@@ -15,9 +15,30 @@ inline bool Tiene(QStringView v, char16_t c) {
     return std::find(p, p + v.size(), c) != p + v.size();
 }
 
+// The value of `v` when it is 1 to 18 decimal digits and nothing else (no
+// sign, blank or point): what toLongLong reads from it, without its copy
+// into Latin-1 and its call into the C library. False for anything else,
+// left to toLongLong.
+inline bool Digitos(QStringView v, long long& valor) {
+    const qsizetype n = v.size();
+    if (n == 0 || n > 18) return false;
+    const char16_t* p = v.utf16();
+    long long r = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned d = unsigned(p[i]) - u'0';
+        if (d > 9) return false;
+        r = r * 10 + d;
+    }
+    valor = r;
+    return true;
+}
+
 // The UTF-8 value of a '...' literal as written, into the batch's texts.
 QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
+    // most values are plain ASCII with no quote inside: copied as they stand
+    QPair<qsizetype, qsizetype> donde;
+    if (textos.AgregaAscii(dentro, u'\'', donde)) return donde;
     if (!Tiene(dentro, u'\'')) return textos.Agrega(dentro);
     return textos.Agrega(ValorLiteralTSQL(literal));
 }
@@ -67,8 +88,8 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
         const QStringView escrito = literales[par.literal];
         if (par.numero) {
             // a number reads as SQLite reads it written in the statement
-            bool entero = false;
-            v.entero = Tiene(escrito, u'.') ? 0 : escrito.toLongLong(&entero);
+            bool entero = Digitos(escrito, v.entero);
+            if (!entero) v.entero = Tiene(escrito, u'.') ? 0 : escrito.toLongLong(&entero);
             v.clase = entero ? Vinculo::Entero : Vinculo::Doble;
             if (!entero) v.doble = LeeReal(db, real, escrito);
             // any number other than zero stored into a bit is 1

@@ -2,6 +2,7 @@
 // columns its results share.
 #include "ConexionSQLiteInterno.h"
 #include "../Recientes.h"
+#include <QScopeGuard>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,7 +81,15 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // error in p, raised when the statement runs.
 bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, QVector<Vinculo>& vinculos,
              sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
-    p->primerVinculo = vinculos.size();
+    // The statement's values are written in place, in room made for all of
+    // them at once, then cut to those that were bound: one call into the
+    // list for the statement instead of one per value.
+    const qsizetype primero = vinculos.size();
+    p->primerVinculo = primero;
+    vinculos.resize(primero + s.parametros.size());
+    Vinculo* const destino = vinculos.data() + primero;
+    qsizetype n = 0;
+    const auto completa = qScopeGuard([&] { vinculos.resize(primero + n); });
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
         if (par.literal >= literales.size()) return false;
         Vinculo v;
@@ -121,9 +130,9 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
                 std::tie(v.desde, v.largo) = textos.Agrega(c.clase == ConversionLiteral::Texto ? c.texto : valor);
             }
         }
-        vinculos.push_back(std::move(v));
+        destino[n++] = v;
     }
-    p->vinculos = vinculos.size() - p->primerVinculo;
+    p->vinculos = n;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "support/EnHijo.h"
 #include "support/RespondedorDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/ConexionSQLiteInterno.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -447,6 +448,28 @@ TEST_F(Fixture, CadaValorSeLigaComoSQLiteLoLeeEscrito) {
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
+}
+
+// Whether a statement run changes the schema (the connection then reads it
+// again): its first word, past any blank, is CREATE, DROP or ALTER in any case.
+TEST(EsquemaSQLite, PrimeraPalabraDeUnCambioDeEsquema) {
+    const std::pair<const char*, bool> casos[] = {
+        {"", false},
+        {" \r\n\t", false},
+        {"SELECT 1", false},
+        {"DELETE FROM CAB", false},
+        {"CREATE TABLE X (A INTEGER)", true},
+        {"  \r\n\tcreate table X (A INTEGER)", true},
+        {"drop\tTABLE X", true},
+        {"AlTeR TABLE X ADD B INTEGER", true},
+        {"ALTER", true},
+        {"ALTERX TABLE", false},
+        {"created", false},
+        {"\xC2\xA0" "DROP TABLE X", true},  // a no-break space is blank too
+        {"\xC3\x87REATE TABLE X", false},
+        {"DROP\xC2\xA0TABLE X", true},
+    };
+    for (const auto& [sql, cambia] : casos) EXPECT_EQ(SQLiteInterno::CambiaEsquema(QString::fromUtf8(sql)), cambia) << sql;
 }
 
 // The statement cache lets go of the statements used least recently, never

@@ -11,6 +11,7 @@
 #include "support/EnHijo.h"
 #include "support/RespondedorDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/ConexionSQLiteInterno.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -399,6 +400,76 @@ TEST_F(Fixture, UnTextoDeMuchasSentenciasGuardaCadaValorEnSuLugar) {
     for (int i = 0; i < lineas; ++i) EXPECT_EQ(guardadas[i], esperadas[i]) << i;
     EXPECT_EQ(Preparadas(d(), "INSERT INTO BRISOMARDET"), 1);
     EXPECT_EQ(Preparadas(d(), "UPDATE BRISOMARDET"), 1);
+}
+
+// Each value of a text is bound as SQLite reads it written in the statement:
+// texts with quotes or beyond ASCII (one text whose values take more bytes
+// than it has characters), and numbers of every shape, whole or not, up to
+// and past the largest whole number.
+TEST_F(Fixture, CadaValorSeLigaComoSQLiteLoLeeEscrito) {
+    base.Sql("CREATE TABLE VALS (K INTEGER, T VARCHAR(250) COLLATE TSQLCI, V)");
+    const QString ancho = QString(40, QChar(0x0800));  // three UTF-8 bytes each
+    const QString textos[] = {"", "'", "it's", "''x''", "ñandú", "año's ñ", ancho, ancho + "'" + ancho, "a  b  ",
+                              "nº 5", QString::fromUtf8("\xF0\x9F\x93\xA6 caja")};
+    const char* numeros[] = {"0", "7", "007", "-5", "123456789012345678", "999999999999999999",
+                             "1234567890123456789", "9223372036854775807", "9223372036854775808",
+                             "99999999999999999999", "000000000000000000000012", "1.5", "0.1", "2.", ".5",
+                             "12.50", "0.30000000000000004", "123456789012345678.5"};
+    QString texto;
+    int k = 0;
+    for (const QString& t : textos)
+        texto += QStringLiteral("INSERT INTO VALS (K, T) VALUES (%1, %2)\r\n").arg(++k).arg(LiteralSQL::Texto(t));
+    for (const char* n : numeros) texto += QStringLiteral("INSERT INTO VALS (K, V) VALUES (%1, %2)\r\n").arg(++k).arg(n);
+    d().EjecutaSQL(texto);
+    ASSERT_EQ(Nativos(), V{});
+
+    Recordset rs;
+    d().AbreRecordset("SELECT K, T FROM VALS WHERE T IS NOT NULL ORDER BY K", rs);
+    for (const QString& t : textos) {
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.Fields("T").Texto(), t) << t.toStdString();
+        rs.MoveNext();
+    }
+    EXPECT_TRUE(rs.Eof());
+
+    // what was stored against what plain SQLite reads from the same number written
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(base.Archivo().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    k = int(std::size(textos));
+    for (const char* n : numeros) {
+        const QByteArray sql = QStringLiteral("SELECT typeof(V), V, typeof(%1), %1 FROM VALS WHERE K = %2").arg(n).arg(++k).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << n;
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, 2))) << n;
+        if (sqlite3_column_type(st, 2) == SQLITE_INTEGER) EXPECT_EQ(sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 3)) << n;
+        else EXPECT_EQ(sqlite3_column_double(st, 1), sqlite3_column_double(st, 3)) << n;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+}
+
+// Whether a statement run changes the schema (the connection then reads it
+// again): its first word, past any blank, is CREATE, DROP or ALTER in any case.
+TEST(EsquemaSQLite, PrimeraPalabraDeUnCambioDeEsquema) {
+    const std::pair<const char*, bool> casos[] = {
+        {"", false},
+        {" \r\n\t", false},
+        {"SELECT 1", false},
+        {"DELETE FROM CAB", false},
+        {"CREATE TABLE X (A INTEGER)", true},
+        {"  \r\n\tcreate table X (A INTEGER)", true},
+        {"drop\tTABLE X", true},
+        {"AlTeR TABLE X ADD B INTEGER", true},
+        {"ALTER", true},
+        {"ALTERX TABLE", false},
+        {"created", false},
+        {"\xC2\xA0" "DROP TABLE X", true},  // a no-break space is blank too
+        {"\xC3\x87REATE TABLE X", false},
+        {"DROP\xC2\xA0TABLE X", true},
+    };
+    for (const auto& [sql, cambia] : casos) EXPECT_EQ(SQLiteInterno::CambiaEsquema(QString::fromUtf8(sql)), cambia) << sql;
 }
 
 // The statement cache lets go of the statements used least recently, never

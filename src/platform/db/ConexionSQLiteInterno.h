@@ -61,6 +61,9 @@ std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n);
 class FilasSQLite : public FilasCrudas {
 public:
     FilasSQLite(QVector<Lectura> clases, int desde) : clases_(std::move(clases)), desde_(desde) {}
+    // its fields point into the object itself
+    FilasSQLite(const FilasSQLite&) = delete;
+    FilasSQLite& operator=(const FilasSQLite&) = delete;
 
     // Keeps the current row of st (its columns from desde_ on). Each field
     // is read through its value, found once: the connection is used by its
@@ -203,8 +206,15 @@ private:
     size_t usadas_ = 0;  // in the last block (in primeras_ while there is none)
     // The fields' bytes, in pieces that never move either: each piece twice
     // the one before up to a limit, so a small result takes a few hundred
-    // bytes and a big one is not copied again and again as it grows.
-    static constexpr size_t kTrozoMinimo = 256, kTrozoMaximo = 64 * 1024;
+    // bytes and a big one is not copied again and again as it grows. The
+    // first bytes are kept in the object itself, as the first fields are:
+    // most results are a row with a few short texts, and a piece of their
+    // own cost two allocations more (the piece and its list). As many as
+    // keep the object within the allocator's quickest path (1,032 bytes with
+    // its shared count). bench-stock's post: 301.7 M instructions before,
+    // 300.6 M after (callgrind).
+    static constexpr size_t kTrozoMinimo = 256, kTrozoMaximo = 64 * 1024, kEnElObjeto = 128;
+    char enElObjeto_[kEnElObjeto];  // left unwritten until used
     const char* Guarda(const char* p, size_t n) {
         static const char vacio = 0;
         if (n == 0) return &vacio;
@@ -222,10 +232,12 @@ private:
         return d;
     }
     std::vector<std::unique_ptr<char[]>> trozos_;
-    char* cursor_ = nullptr;
-    size_t libre_ = 0;
+    char* cursor_ = enElObjeto_;
+    size_t libre_ = kEnElObjeto;
     size_t proximo_ = kTrozoMinimo;
 };
+// with make_shared's count (16 bytes), within the allocator's quickest path
+static_assert(sizeof(FilasSQLite) + 16 <= 1032);
 
 
 }  // namespace SQLiteInterno
@@ -259,32 +271,54 @@ struct Vinculo {
 // batch is in (the buffer may move while it grows).
 class TextosLote {
 public:
-    // b: the room to use, emptied (what it holds is kept until it is read)
+    // b: the room to use (what it holds is kept until it is read). Its size
+    // is the room at hand, so that a value is written without resizing it
+    // (a call into Qt for each one); usado_ is what the values take.
     TextosLote(QByteArray& b, qsizetype capacidad) : b_(b) {
-        b_.resize(0);
-        b_.reserve(capacidad);
+        b_.resize(capacidad);
+        base_ = b_.data();
     }
     // Adds the UTF-8 form of t; where it stands in the buffer.
     QPair<qsizetype, qsizetype> Agrega(QStringView t) {
-        const qsizetype desde = b_.size();
-        b_.resize(desde + t.size());
-        char* d = b_.data() + desde;
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            const char16_t u = t[i].unicode();
-            if (u >= 0x80) {
-                b_.truncate(desde);
-                b_.append(t.toUtf8());
-                break;
-            }
-            d[i] = char(u);
-        }
-        return {desde, b_.size() - desde};
+        QPair<qsizetype, qsizetype> donde;
+        if (AgregaAscii(t, 0x80, donde)) return donde;
+        const QByteArray u = t.toUtf8();
+        const qsizetype desde = usado_;
+        std::memcpy(Sitio(u.size()), u.constData(), size_t(u.size()));
+        usado_ += u.size();
+        return {desde, u.size()};
     }
     QPair<qsizetype, qsizetype> Agrega(const QString& t) { return Agrega(QStringView(t)); }
-    const char* Datos() const { return b_.constData(); }
+    // Adds t, in one pass, when it is plain ASCII and holds no `aparte` (a
+    // character the caller handles otherwise): true, and where it stands.
+    // False, with nothing added, otherwise.
+    bool AgregaAscii(QStringView t, char16_t aparte, QPair<qsizetype, qsizetype>& donde) {
+        const qsizetype n = t.size();
+        const char16_t* p = t.utf16();
+        char* d = Sitio(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = p[i];
+            if (u >= 0x80 || u == aparte) return false;
+            d[i] = char(u);
+        }
+        donde = {usado_, n};
+        usado_ += n;
+        return true;
+    }
+    const char* Datos() const { return base_; }
 
 private:
+    // Room for n more bytes after those in use.
+    char* Sitio(qsizetype n) {
+        if (b_.size() - usado_ < n) {
+            b_.resize(std::max(usado_ + n, 2 * b_.size()));
+            base_ = b_.data();
+        }
+        return base_ + usado_;
+    }
     QByteArray& b_;
+    char* base_ = nullptr;
+    qsizetype usado_ = 0;
 };
 
 struct Preparada {

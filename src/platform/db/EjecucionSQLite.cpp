@@ -426,26 +426,32 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     if (!sqlite3_stmt_readonly(p.st)) c.guardia_.Escribio();
     const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
     const int desde = sqlLectura.isEmpty() ? 0 : 1;
+    // the rows are kept from the first one on: an empty result keeps nothing
     std::shared_ptr<FilasSQLite> crudas;
+    const ColumnasSentencia* columnas = nullptr;
     if (recoge) {
         capturado = true;
-        const ColumnasSentencia& columnas = Columnas(*p.preparado, desde);
-        resultado->columnas = columnas.nombres;
-        resultado->indice = columnas.indice;
+        columnas = &Columnas(*p.preparado, desde);
+        resultado->columnas = columnas->nombres;
+        resultado->indice = columnas->indice;
         if (!tablaActualizable.isEmpty()) {
             resultado->actualizable = true;
             resultado->tabla = tablaActualizable;
         }
-        crudas = std::make_shared<FilasSQLite>(columnas.clases, desde);
     }
     int rc;
+    qsizetype filas = 0;
     while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
         if (!recoge) continue;
+        if (!crudas) crudas = std::make_shared<FilasSQLite>(columnas->clases, desde);
         crudas->Agrega(p.st, sqlite3_column_count(p.st));
-        resultado->filas.emplace_back();  // read from crudas
+        ++filas;
         if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
     }
-    if (recoge && !resultado->filas.isEmpty()) resultado->crudas = std::move(crudas);
+    if (filas > 0) {
+        resultado->filas.resize(filas);  // empty rows, read from crudas
+        resultado->crudas = std::move(crudas);
+    }
     if (CambiaEsquema(s.sql)) huboDDL = true;
     if (rc != SQLITE_DONE) {
         if (recoge) {

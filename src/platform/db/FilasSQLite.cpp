@@ -77,13 +77,17 @@ QVector<Lectura> ClasesDe(sqlite3_stmt* st) {
 // A statement that changes the schema: its first word is CREATE, DROP or
 // ALTER. Asked of every statement run.
 bool CambiaEsquema(const QString& sql) {
-    QStringView cabeza = QStringView(sql).trimmed();
     // most statements start with a letter that starts no CREATE, DROP or
-    // ALTER, even in upper case: they are passed over at once
-    if (!cabeza.isEmpty() && cabeza[0].unicode() < 0x80) {
-        const char16_t primera = cabeza[0].unicode() | 0x20;
+    // ALTER, even in upper case: they are passed over at once, at their
+    // first character that is not blank (as trimmed() finds it)
+    const QChar* p = sql.constData();
+    const QChar* const fin = p + sql.size();
+    while (p != fin && p->isSpace()) ++p;
+    if (p != fin && p->unicode() < 0x80) {
+        const char16_t primera = p->unicode() | 0x20;
         if (primera != u'c' && primera != u'd' && primera != u'a') return false;
     }
+    QStringView cabeza = QStringView(sql).trimmed();
     for (qsizetype i = 0; i < cabeza.size(); ++i)
         if (cabeza[i].isSpace()) {
             cabeza = cabeza.left(i);

@@ -2,6 +2,7 @@
 // columns its results share.
 #include "ConexionSQLiteInterno.h"
 #include "../Recientes.h"
+#include <QScopeGuard>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,9 +16,30 @@ inline bool Tiene(QStringView v, char16_t c) {
     return std::find(p, p + v.size(), c) != p + v.size();
 }
 
+// The value of `v` when it is 1 to 18 decimal digits and nothing else (no
+// sign, blank or point): what toLongLong reads from it, without its copy
+// into Latin-1 and its call into the C library. False for anything else,
+// left to toLongLong.
+inline bool Digitos(QStringView v, long long& valor) {
+    const qsizetype n = v.size();
+    if (n == 0 || n > 18) return false;
+    const char16_t* p = v.utf16();
+    long long r = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned d = unsigned(p[i]) - u'0';
+        if (d > 9) return false;
+        r = r * 10 + d;
+    }
+    valor = r;
+    return true;
+}
+
 // The UTF-8 value of a '...' literal as written, into the batch's texts.
 QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
+    // most values are plain ASCII with no quote inside: copied as they stand
+    QPair<qsizetype, qsizetype> donde;
+    if (textos.AgregaAscii(dentro, u'\'', donde)) return donde;
     if (!Tiene(dentro, u'\'')) return textos.Agrega(dentro);
     return textos.Agrega(ValorLiteralTSQL(literal));
 }
@@ -59,7 +81,15 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // error in p, raised when the statement runs.
 bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, QVector<Vinculo>& vinculos,
              sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
-    p->primerVinculo = vinculos.size();
+    // The statement's values are written in place, in room made for all of
+    // them at once, then cut to those that were bound: one call into the
+    // list for the statement instead of one per value.
+    const qsizetype primero = vinculos.size();
+    p->primerVinculo = primero;
+    vinculos.resize(primero + s.parametros.size());
+    Vinculo* const destino = vinculos.data() + primero;
+    qsizetype n = 0;
+    const auto completa = qScopeGuard([&] { vinculos.resize(primero + n); });
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
         if (par.literal >= literales.size()) return false;
         Vinculo v;
@@ -67,8 +97,8 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
         const QStringView escrito = literales[par.literal];
         if (par.numero) {
             // a number reads as SQLite reads it written in the statement
-            bool entero = false;
-            v.entero = Tiene(escrito, u'.') ? 0 : escrito.toLongLong(&entero);
+            bool entero = Digitos(escrito, v.entero);
+            if (!entero) v.entero = Tiene(escrito, u'.') ? 0 : escrito.toLongLong(&entero);
             v.clase = entero ? Vinculo::Entero : Vinculo::Doble;
             if (!entero) v.doble = LeeReal(db, real, escrito);
             // any number other than zero stored into a bit is 1
@@ -100,9 +130,9 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
                 std::tie(v.desde, v.largo) = textos.Agrega(c.clase == ConversionLiteral::Texto ? c.texto : valor);
             }
         }
-        vinculos.push_back(std::move(v));
+        destino[n++] = v;
     }
-    p->vinculos = vinculos.size() - p->primerVinculo;
+    p->vinculos = n;
     return true;
 }
 

@@ -42,6 +42,43 @@ QString Numero(double d) {
     }
     return QString::fromLatin1(buf);
 }
+void AgregaTexto(QString& destino, QStringView t, qsizetype ancho) {
+    const char16_t* p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype comillas = 0, nulos = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        comillas += p[i] == u'\'';
+        nulos += p[i] == u'\0';
+    }
+    const qsizetype dentro = n + comillas - nulos;
+    const qsizetype blancos = ancho > n ? ancho - n : 0;
+    const qsizetype desde = destino.size();
+    destino.resize(desde + dentro + blancos + 2);
+    char16_t* d = reinterpret_cast<char16_t*>(destino.data()) + desde;
+    *d++ = u'\'';
+    if (comillas == 0 && nulos == 0) {
+        if (n) std::memcpy(d, p, size_t(n) * sizeof(char16_t));
+        d += n;
+    } else {
+        // a NUL would end the statement early in SQLite: it is dropped
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] == u'\0') continue;
+            *d++ = p[i];
+            if (p[i] == u'\'') *d++ = u'\'';
+        }
+    }
+    for (qsizetype i = 0; i < blancos; ++i) *d++ = u' ';
+    *d = u'\'';
+}
+void AgregaNumero(QString& destino, double d) {
+    char buf[kLargoNumeroSencillo];
+    if (std::isfinite(d))
+        if (const int n = NumeroSencillo(d, buf)) {
+            destino.append(QLatin1String(buf, n));
+            return;
+        }
+    destino += Numero(d);
+}
 QString Numero(const Valor& v) {
     switch (v.tipo()) {
     case Valor::Tipo::Vacio:

@@ -17,4 +17,11 @@ QString Dobla(const QString& t);
 QString Numero(const Valor& v);
 QString Numero(double d);
 QString Fecha(const QDateTime& f);
+
+// The same literals written at the end of a text being built, with no text
+// of their own in between: a posted line writes some fifty of them.
+// Texto of `t` widened with blanks on the right to `ancho` characters, as
+// AnchoFijo widens it (a longer text is kept whole).
+void AgregaTexto(QString& destino, QStringView t, qsizetype ancho = 0);
+void AgregaNumero(QString& destino, double d);
 }

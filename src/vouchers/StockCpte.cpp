@@ -15,7 +15,6 @@
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <stdexcept>
 #include <utility>
@@ -333,6 +332,52 @@ QString Posteo::DepositoDeLinea(int f) const {
 namespace {
 
 // ---- Writing a row's values in place ----------------------------------------------------
+
+// Writes at the end of a text through a pointer: the text is opened to all
+// its room at the start and cut to what was written at the end, instead of
+// a resize for every piece (QString's appends cost some sixty instructions
+// each, and a line writes some three hundred pieces). Kept from one line to
+// the next, the text keeps its room.
+class Escritor {
+public:
+    explicit Escritor(QString& t) : t_(t) {
+        t_.resize(0);
+        Abre(0, 1024);
+    }
+    // Room for n characters at the end; write them, then say where they end.
+    char16_t* Sitio(qsizetype n) {
+        if (fin_ - p_ < n) Abre(p_ - base_, n);
+        return p_;
+    }
+    void Hasta(char16_t* fin) { p_ = fin; }
+    void Pon(QStringView t) {
+        char16_t* d = Sitio(t.size());
+        if (!t.isEmpty()) std::memcpy(d, t.utf16(), size_t(t.size()) * sizeof(char16_t));
+        p_ += t.size();
+    }
+    template <qsizetype N>
+    void Pon(const char16_t (&pieza)[N]) {
+        std::memcpy(Sitio(N - 1), pieza, (N - 1) * sizeof(char16_t));
+        p_ += N - 1;
+    }
+    void Pon(char16_t c) { *Sitio(1) = c, ++p_; }
+    QStringView Escrito() const { return QStringView(base_, p_ - base_); }
+    // Leaves the text with what was written.
+    void Cierra() { t_.resize(p_ - base_); }
+
+private:
+    void Abre(qsizetype usado, qsizetype falta) {
+        t_.resize(std::max({t_.capacity(), 2 * t_.size(), usado + falta}));
+        base_ = reinterpret_cast<char16_t*>(t_.data());
+        p_ = base_ + usado;
+        fin_ = base_ + t_.size();
+    }
+    QString& t_;
+    char16_t* base_ = nullptr;
+    char16_t* p_ = nullptr;
+    char16_t* fin_ = nullptr;
+};
+
 // Each writes the literal the named helpers would give (LiteralSQL::Texto of
 // an AnchoFijo, of a SinApostrofes, LiteralONull, ...) at the end of `v`,
 // without the intermediate texts those would build.
@@ -345,26 +390,30 @@ QStringView Recorta(QStringView t) {
     return t.sliced(a, b - a);
 }
 // Texto(Ancho(t, ancho)); ancho 0 leaves the text as it is.
-void Texto(QString& v, QStringView t, qsizetype ancho = 0) { LiteralSQL::AgregaTexto(v, t, ancho); }
+void Texto(Escritor& v, QStringView t, qsizetype ancho = 0) {
+    v.Hasta(LiteralSQL::EscribeTexto(v.Sitio(LiteralSQL::LargoMaximoTexto(t, ancho)), t, ancho));
+}
 // Texto(Ancho(SinApostrofes(t), ancho)): only a text that holds an
 // apostrophe needs the copy without them.
-void TextoSinApostrofes(QString& v, QStringView t, qsizetype ancho = 0) {
+void TextoSinApostrofes(Escritor& v, QStringView t, qsizetype ancho = 0) {
     if (!t.contains(QLatin1Char('\''))) Texto(v, t, ancho);
     else Texto(v, SinApostrofes(t.toString()), ancho);
 }
-void Numero(QString& v, double d) { LiteralSQL::AgregaNumero(v, d); }
-void Entero(QString& v, qint64 n) {
-    char buf[24];
-    v.append(QLatin1String(buf, std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
+void Numero(Escritor& v, double d) {
+    if (char16_t* fin = LiteralSQL::EscribeNumero(v.Sitio(kLargoNumeroSencillo), d)) v.Hasta(fin);
+    else v.Pon(LiteralSQL::Numero(d));
 }
-void Null(QString& v) { v.append(QLatin1String("NULL")); }
+// QString::number: a whole number of 32 bits is exact as a double, and
+// written as its digits
+void Entero(Escritor& v, qint64 n) { Numero(v, double(n)); }
+void Null(Escritor& v) { v.Pon(u"NULL"); }
 // NumeroCelda: NULL for an empty cell.
-void NumeroCelda(QString& v, const QString& celda) {
+void NumeroCelda(Escritor& v, const QString& celda) {
     if (Blanco(celda)) Null(v);
     else Numero(v, Doble(celda));
 }
 // LiteralONull.
-void TextoONull(QString& v, QStringView codigo) {
+void TextoONull(Escritor& v, QStringView codigo) {
     if (Blanco(codigo)) Null(v);
     else Texto(v, codigo);
 }
@@ -375,50 +424,58 @@ bool SoloApostrofes(QStringView t) {
     return true;
 }
 
-// The pair list of a movement row, written over the one the previous line
-// left: a slot's value is rewritten in the text the slot already holds, so
-// that once the first line has sized them a line's fifty values allocate
-// nothing. The column names are this file's literals, referred to as they
-// stand.
-class ParesFila {
+// The statement of a movement row, "INSERT INTO V_MV_STOCK(columns) VALUES
+// (values)", written as the row is worked out: the column names straight
+// into the statement, each value into the values' text, both written over
+// the previous line's so that they keep their room. A line's fifty values
+// then need neither a text of their own nor a pair list to be copied from.
+class FilaInsert {
 public:
-    explicit ParesFila(QVector<CampoValor>& c) : c_(c) {
-        if (c_.isEmpty()) c_.reserve(64);  // a row has up to some fifty fields
+    FilaInsert(QString& sentencia, QString& valores) : sentencia_(sentencia), valores_(valores) {
+        sentencia_.Pon(u"INSERT INTO V_MV_STOCK(");
     }
-    // The value of the next column, empty, to be written.
-    QString& operator()(const char16_t* campo) {
-        if (n_ == c_.size()) c_.emplace_back();
-        CampoValor& par = c_[n_++];
-        if (par.Campo.constData() != reinterpret_cast<const QChar*>(campo))
-            par.Campo = QString::fromRawData(reinterpret_cast<const QChar*>(campo),
-                                             qsizetype(std::char_traits<char16_t>::length(campo)));
-        par.Valor.resize(0);
-        return par.Valor;
+    // The values' text, to write the next column's value at its end.
+    template <qsizetype N>
+    Escritor& operator()(const char16_t (&campo)[N]) {
+        if (primero_) {
+            primero_ = false;
+        } else {
+            sentencia_.Pon(u',');
+            valores_.Pon(u',');
+        }
+        sentencia_.Pon(campo);
+        return valores_;
     }
-    // Leaves the list with this row's pairs alone.
-    void Termina() { c_.resize(n_); }
+    void Termina() {
+        sentencia_.Pon(u") VALUES (");
+        sentencia_.Pon(valores_.Escrito());
+        sentencia_.Pon(u')');
+        sentencia_.Cierra();
+        valores_.Cierra();
+    }
 
 private:
-    QVector<CampoValor>& c_;
-    qsizetype n_ = 0;
+    Escritor sentencia_;
+    Escritor valores_;
+    bool primero_ = true;
 };
 
 // `fechaSQL` is the movement's date as FechaSQL writes it, the same for
-// every row of a posting.
-void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c, const QString& fechaSQL) {
+// every row of a posting. `valores` is room for the values' text.
+void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QString& fechaSQL) {
     KelvaraFunciones& f = gFunciones();
     KelvaraDatos& d = gDatos();
     Grilla& g = s.grid;
     const int r = s.fila;
     ParametrosStock& p = s.p;
     auto cel = [&](int col) -> const QString& { return Celda(g, r, col); };
-    ParesFila campo(c);
+    FilaInsert campo(sentencia, valores);
 
     Texto(campo(u"TC"), p.TC, 4);
     Texto(campo(u"IdComprobante"), p.SucNroLetra);
-    if (!s.esCompras) campo(u"IdComplemento") += LiteralComplemento(p.IdComplemento);
+    if (!s.esCompras) campo(u"IdComplemento").Pon(LiteralComplemento(p.IdComplemento));
     Numero(campo(u"Secuencia"), s.secuencia);
-    campo(u"Fecha") += fechaSQL;
+    campo(u"Fecha").Pon(fechaSQL);
     if (!Blanco(gCaja)) TextoSinApostrofes(campo(u"IdCaja"), gCaja, 4);
 
     // Deposits: pass 1 from the line (the voucher's when it has none), pass 2
@@ -437,7 +494,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c, const QString& fechaSQL) {
     TextoSinApostrofes(campo(u"IdPosicion"), Recorta(cel(ID_POSICION)));
     Texto(campo(u"IdArticulo"), Recorta(cel(ARTICULO)), 25);
     TextoSinApostrofes(campo(u"Descripcion"), Recorta(cel(DESCRIPCION)).left(s.cls.gLenDesc));
-    auto loteSerie = [&](QString& v, const QString& l) {
+    auto loteSerie = [&](Escritor& v, const QString& l) {
         if (Blanco(l)) Null(v);
         else Texto(v, Recorta(l).size() > 25 ? QStringView(l).left(25) : QStringView(l));
     };
@@ -445,7 +502,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c, const QString& fechaSQL) {
     {
         // the controller named in the line, else the line's customs lot, else
         // the voucher's customs entry (those two without apostrophes)
-        QString& v = campo(u"ControladoPor");
+        Escritor& v = campo(u"ControladoPor");
         const QStringView controlado = Recorta(cel(CONTROLADO_POR));
         const QStringView aduanaLinea = Recorta(cel(LOTE_ADUANA));
         if (!controlado.isEmpty()) Texto(v, controlado);
@@ -526,7 +583,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c, const QString& fechaSQL) {
     if (s.motivoDelGrid) s.motivo = Ancho(cel(MOTIVO_STOCK), 4);
     if (s.motivo.contains(QLatin1Char('\''))) s.motivo = SinApostrofes(s.motivo);
     {
-        QString& v = campo(u"IdMotivoStock");
+        Escritor& v = campo(u"IdMotivoStock");
         const QStringView motivo = Recorta(s.motivo);
         if (motivo.isEmpty()) Null(v);
         else Texto(v, motivo, 4);
@@ -562,7 +619,7 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c, const QString& fechaSQL) {
     Texto(campo(u"Ud_Pr"), cel(UD_PR), 4);
     {
         // as LiteralUNegocio writes it: the unit exactly as the session holds it
-        QString& v = campo(u"UNEGOCIO");
+        Escritor& v = campo(u"UNEGOCIO");
         if (Recorta(gUNegocio).compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0) Null(v);
         else Texto(v, gUNegocio);
     }
@@ -722,11 +779,10 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         } finDelPosteo{asiento_};
         const QString suc = p.SucNroLetra.mid(0, 4), nro = p.SucNroLetra.mid(4, 8), letra = p.SucNroLetra.mid(12, 1);
         const QString fechaSQL = f.FechaSQL(p.fecha);
-        // A line's pairs and its statement are written over the previous
-        // line's, keeping their room: a statement is over a kilobyte, and
-        // allocating one for every line is most of what writing it costs.
-        QVector<CampoValor> campos;
-        QString sentencia;
+        // A line's statement is written over the previous line's, keeping
+        // its room: a statement is over a kilobyte, and allocating one for
+        // every line is most of what writing it costs.
+        QString sentencia, valores;
         for (s.pasada = 1; s.pasada <= s.limitePasadas; ++s.pasada) {
             if (s.esOP) s.signo = s.pasada == 1 ? 1 : -1;
             else if (p.EsTransferencia) s.signo = s.pasada == 1 ? -1 : 1;
@@ -764,10 +820,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                     }
                     s.lote = LoteGuardado(s);
                     if (s.cantidadItem < 0 && s.esOP && s.tieneBRSM) break;
-                    ArmaFilaStock(s, campos, fechaSQL);
-                    sentencia.resize(0);
-                    sentencia.append(QLatin1String("INSERT INTO V_MV_STOCK"));
-                    ArmaInsert(sentencia, campos, false);
+                    ArmaFilaStock(s, sentencia, valores, fechaSQL);
                     if (p.MuestraCartel)
                         gCartel().CartelMostrar(cancelado, Valor(QStringLiteral("Grabando Stock...")),
                                                 Valor(T(Celda(g, r, ARTICULO)) + QStringLiteral("  ") + Celda(g, r, DESCRIPCION)),

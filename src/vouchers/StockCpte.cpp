@@ -541,7 +541,8 @@ void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QStrin
         // is left as it is without building its copy
         const QString& ud = cel(UD_EQUIV);
         const QStringView recortada = Recorta(ud);
-        if (!(recortada.data() == ud.data() && ud.size() == std::max<qsizetype>(recortada.size(), 4)))
+        const bool sinBlancosDelante = recortada.isEmpty() || recortada.data() == ud.data();
+        if (!(sinBlancosDelante && ud.size() == std::max<qsizetype>(recortada.size(), 4)))
             g.SetTextMatrix(r, UD_EQUIV, Ancho(recortada.toString(), 4));
     }
     if (cel(PESABLE).isEmpty()) g.SetTextMatrix(r, PESABLE, QStringLiteral("0"));

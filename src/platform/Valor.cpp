@@ -58,17 +58,16 @@ namespace {
 // The text of an amount of at most four decimals below 1e9 (what currency
 // and typed quantities are): then the decimal itself is the only shortest
 // text that reads back as the number, and that is what the search of
-// NumeroCorto would find; false for any other number.
-bool NumeroDeCuatroDecimales(double d, QChar separador, QString* texto) {
+// NumeroCorto would find; 0 for any other number.
+int NumeroDeCuatroDecimales(double d, char* buf) {
     const double a = std::fabs(d);
-    if (!(a >= 1e-4 && a < 1e9)) return false;
+    if (!(a >= 1e-4 && a < 1e9)) return 0;
     const double escalado = std::round(a * 10000.0);
-    if (escalado / 10000.0 != a) return false;
+    if (escalado / 10000.0 != a) return 0;
     const qint64 n = qint64(escalado);
-    char buf[32];
     char* p = buf;
     if (d < 0) *p++ = '-';
-    const auto r = std::to_chars(p, buf + sizeof buf, n / 10000);
+    const auto r = std::to_chars(p, buf + kLargoNumeroSencillo, n / 10000);
     p = r.ptr;
     int fraccion = int(n % 10000);
     if (fraccion) {
@@ -84,20 +83,31 @@ bool NumeroDeCuatroDecimales(double d, QChar separador, QString* texto) {
         }
         p += cifras;
     }
-    *texto = QString::fromLatin1(buf, p - buf);
-    if (separador != QChar('.')) texto->replace(QLatin1Char('.'), separador);
-    return true;
+    return int(p - buf);
 }
 }  // namespace
+
+int NumeroSencillo(double d, char* buf) {
+    if (d == 0) {
+        buf[0] = '0';
+        return 1;
+    }
+    // a whole number (quantities, sequences) is its digits: below 1e15 every
+    // one is exact, and the search of NumeroCorto would end with those same digits
+    if (std::fabs(d) < 1e15 && d == std::trunc(d))
+        return int(std::to_chars(buf, buf + kLargoNumeroSencillo, qint64(d)).ptr - buf);
+    return NumeroDeCuatroDecimales(d, buf);
+}
 
 QString NumeroCorto(double d, QChar separador) {
     if (std::isnan(d) || std::isinf(d)) return QStringLiteral("0");
     if (d == 0) return QStringLiteral("0");
-    // a whole number (quantities, sequences) is its digits: below 1e15 every
-    // one is exact, and the search below would end with those same digits
-    if (std::fabs(d) < 1e15 && d == std::trunc(d)) return QString::number(qint64(d));
-    if (QString texto; NumeroDeCuatroDecimales(d, separador, &texto)) return texto;
     char buf[64];
+    if (const int n = NumeroSencillo(d, buf)) {
+        QString texto = QString::fromLatin1(buf, n);
+        if (separador != QChar('.')) texto.replace(QLatin1Char('.'), separador);
+        return texto;
+    }
     // No precision below the number of digits of the shortest text that reads
     // back as d can read back either: the search starts there.
     int desde = 1;

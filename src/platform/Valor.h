@@ -54,6 +54,12 @@ private:
 // Shortest round-trip text of a number with the given decimal separator and
 // no grouping ("5" for 5.0, "0.1" for 0.1).
 QString NumeroCorto(double d, QChar separador);
+// NumeroCorto's text with "." of the numbers that need no search (zero, a
+// whole number below 1e15, at most four decimals below 1e9), written into
+// `buf` (room for kLargoNumeroSencillo characters) without a QString: its
+// length, or 0 when the number is none of those.
+inline constexpr int kLargoNumeroSencillo = 32;
+int NumeroSencillo(double d, char* buf);
 
 // A plain decimal ("-" optionally, digits, `punto` and digits, 15 digits at
 // most, not zero) read exactly as QString::toDouble reads it once `punto`

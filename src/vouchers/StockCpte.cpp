@@ -14,7 +14,7 @@
 #include "startup/Configuracion.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
-#include <QStringBuilder>
+#include <algorithm>
 #include <string>
 #include <stdexcept>
 #include <utility>
@@ -47,8 +47,6 @@ double Doble(const QString& s) {
 double Moneda(const QString& s) { return Valor::Moneda(Doble(s)).ComoDoble(); }
 QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
 QString TextoNumero(double d) { return Valor(d).Texto(); }
-// A number cell: NULL when empty, else the number it shows (with ".").
-QString NumeroCelda(const QString& s) { return Blanco(s) ? QStringLiteral("NULL") : LiteralSQL::Numero(Doble(s)); }
 
 // A lot of an outgoing pick: an automatic lot picked as it is stored keeps
 // its leading blanks, which are part of its code; any other lot is trimmed.
@@ -333,62 +331,189 @@ QString Posteo::DepositoDeLinea(int f) const {
 
 namespace {
 
-void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
+// ---- Writing a row's values in place ----------------------------------------------------
+
+// Writes at the end of a text through a pointer: the text is opened to all
+// its room at the start and cut to what was written at the end, instead of
+// a resize for every piece (QString's appends cost some sixty instructions
+// each, and a line writes some three hundred pieces). Kept from one line to
+// the next, the text keeps its room.
+class Escritor {
+public:
+    explicit Escritor(QString& t) : t_(t) {
+        t_.resize(0);
+        Abre(0, 1024);
+    }
+    // Room for n characters at the end; write them, then say where they end.
+    char16_t* Sitio(qsizetype n) {
+        if (fin_ - p_ < n) Abre(p_ - base_, n);
+        return p_;
+    }
+    void Hasta(char16_t* fin) { p_ = fin; }
+    void Pon(QStringView t) {
+        char16_t* d = Sitio(t.size());
+        if (!t.isEmpty()) std::memcpy(d, t.utf16(), size_t(t.size()) * sizeof(char16_t));
+        p_ += t.size();
+    }
+    template <qsizetype N>
+    void Pon(const char16_t (&pieza)[N]) {
+        std::memcpy(Sitio(N - 1), pieza, (N - 1) * sizeof(char16_t));
+        p_ += N - 1;
+    }
+    void Pon(char16_t c) { *Sitio(1) = c, ++p_; }
+    QStringView Escrito() const { return QStringView(base_, p_ - base_); }
+    // Leaves the text with what was written.
+    void Cierra() { t_.resize(p_ - base_); }
+
+private:
+    void Abre(qsizetype usado, qsizetype falta) {
+        t_.resize(std::max({t_.capacity(), 2 * t_.size(), usado + falta}));
+        base_ = reinterpret_cast<char16_t*>(t_.data());
+        p_ = base_ + usado;
+        fin_ = base_ + t_.size();
+    }
+    QString& t_;
+    char16_t* base_ = nullptr;
+    char16_t* p_ = nullptr;
+    char16_t* fin_ = nullptr;
+};
+
+// Each writes the literal the named helpers would give (LiteralSQL::Texto of
+// an AnchoFijo, of a SinApostrofes, LiteralONull, ...) at the end of `v`,
+// without the intermediate texts those would build.
+
+// RecortaBlancos seen in place: blanks off both ends.
+QStringView Recorta(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == QLatin1Char(' ')) ++a;
+    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
+    return t.sliced(a, b - a);
+}
+// Texto(Ancho(t, ancho)); ancho 0 leaves the text as it is.
+void Texto(Escritor& v, QStringView t, qsizetype ancho = 0) {
+    v.Hasta(LiteralSQL::EscribeTexto(v.Sitio(LiteralSQL::LargoMaximoTexto(t, ancho)), t, ancho));
+}
+// Texto(Ancho(SinApostrofes(t), ancho)): only a text that holds an
+// apostrophe needs the copy without them.
+void TextoSinApostrofes(Escritor& v, QStringView t, qsizetype ancho = 0) {
+    if (!t.contains(QLatin1Char('\''))) Texto(v, t, ancho);
+    else Texto(v, SinApostrofes(t.toString()), ancho);
+}
+void Numero(Escritor& v, double d) {
+    if (char16_t* fin = LiteralSQL::EscribeNumero(v.Sitio(kLargoNumeroSencillo), d)) v.Hasta(fin);
+    else v.Pon(LiteralSQL::Numero(d));
+}
+// QString::number: a whole number of 32 bits is exact as a double, and
+// written as its digits
+void Entero(Escritor& v, qint64 n) { Numero(v, double(n)); }
+void Null(Escritor& v) { v.Pon(u"NULL"); }
+// NumeroCelda: NULL for an empty cell.
+void NumeroCelda(Escritor& v, const QString& celda) {
+    if (Blanco(celda)) Null(v);
+    else Numero(v, Doble(celda));
+}
+// LiteralONull.
+void TextoONull(Escritor& v, QStringView codigo) {
+    if (Blanco(codigo)) Null(v);
+    else Texto(v, codigo);
+}
+// Whether SinApostrofes leaves nothing of a text.
+bool SoloApostrofes(QStringView t) {
+    for (const QChar c : t)
+        if (c != QLatin1Char('\'')) return false;
+    return true;
+}
+
+// The statement of a movement row, "INSERT INTO V_MV_STOCK(columns) VALUES
+// (values)", written as the row is worked out: the column names straight
+// into the statement, each value into the values' text, both written over
+// the previous line's so that they keep their room. A line's fifty values
+// then need neither a text of their own nor a pair list to be copied from.
+class FilaInsert {
+public:
+    FilaInsert(QString& sentencia, QString& valores) : sentencia_(sentencia), valores_(valores) {
+        sentencia_.Pon(u"INSERT INTO V_MV_STOCK(");
+    }
+    // The values' text, to write the next column's value at its end.
+    template <qsizetype N>
+    Escritor& operator()(const char16_t (&campo)[N]) {
+        if (primero_) {
+            primero_ = false;
+        } else {
+            sentencia_.Pon(u',');
+            valores_.Pon(u',');
+        }
+        sentencia_.Pon(campo);
+        return valores_;
+    }
+    void Termina() {
+        sentencia_.Pon(u") VALUES (");
+        sentencia_.Pon(valores_.Escrito());
+        sentencia_.Pon(u')');
+        sentencia_.Cierra();
+        valores_.Cierra();
+    }
+
+private:
+    Escritor sentencia_;
+    Escritor valores_;
+    bool primero_ = true;
+};
+
+// `fechaSQL` is the movement's date as FechaSQL writes it, the same for
+// every row of a posting. `valores` is room for the values' text.
+void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QString& fechaSQL) {
     KelvaraFunciones& f = gFunciones();
     KelvaraDatos& d = gDatos();
     Grilla& g = s.grid;
     const int r = s.fila;
     ParametrosStock& p = s.p;
     auto cel = [&](int col) -> const QString& { return Celda(g, r, col); };
-    // the column names are this file's literals: the row refers to them as
-    // they stand instead of copying each one for every line
-    auto agrega = [&](const char16_t* campo, const QString& valor) {
-        c << CampoValor{QString::fromRawData(reinterpret_cast<const QChar*>(campo), qsizetype(std::char_traits<char16_t>::length(campo))),
-                        valor};
-    };
-    auto texto = [](const QString& v) { return LiteralSQL::Texto(v); };
-    c.clear();
-    c.reserve(64);  // a row has up to some fifty fields: room for them all at once, not by doublings
+    FilaInsert campo(sentencia, valores);
 
-    agrega(u"TC", texto(Ancho(p.TC, 4)));
-    agrega(u"IdComprobante", texto(p.SucNroLetra));
-    if (!s.esCompras) agrega(u"IdComplemento", LiteralComplemento(p.IdComplemento));
-    agrega(u"Secuencia", LiteralSQL::Numero(s.secuencia));
-    agrega(u"Fecha", f.FechaSQL(p.fecha));
-    if (!Blanco(gCaja)) agrega(u"IdCaja", texto(Ancho(SinApostrofes(gCaja), 4)));
+    Texto(campo(u"TC"), p.TC, 4);
+    Texto(campo(u"IdComprobante"), p.SucNroLetra);
+    if (!s.esCompras) campo(u"IdComplemento").Pon(LiteralComplemento(p.IdComplemento));
+    Numero(campo(u"Secuencia"), s.secuencia);
+    campo(u"Fecha").Pon(fechaSQL);
+    if (!Blanco(gCaja)) TextoSinApostrofes(campo(u"IdCaja"), gCaja, 4);
 
     // Deposits: pass 1 from the line (the voucher's when it has none), pass 2
     // into the destination.
     if (s.pasada == 1 && p.SignoRemota == 1) {
-        agrega(u"IdDeposito", texto(Ancho(s.depositoDelGrid ? s.depositoDefault : s.deposito, 4)));
+        Texto(campo(u"IdDeposito"), s.depositoDelGrid ? s.depositoDefault : s.deposito, 4);
     } else if (s.pasada == 1) {
-        const QString dep = s.DepositoDeLinea(r);
-        agrega(u"IdDeposito", texto(dep));
-        s.depositoOrigenTexto = dep;
+        s.depositoOrigenTexto = s.DepositoDeLinea(r);
+        Texto(campo(u"IdDeposito"), s.depositoOrigenTexto);
     } else {
-        agrega(u"IdDeposito", LiteralONull(s.depositoDestino));
+        TextoONull(campo(u"IdDeposito"), s.depositoDestino);
     }
     if (p.EsTransferencia)
-        agrega(u"IDDEPOSITO_DESTINO", LiteralONull(s.pasada == 1 ? s.depositoDestino : s.depositoOrigenTexto));
+        TextoONull(campo(u"IDDEPOSITO_DESTINO"), s.pasada == 1 ? s.depositoDestino : s.depositoOrigenTexto);
 
-    agrega(u"IdPosicion", texto(SinApostrofes(T(cel(ID_POSICION)))));
-    agrega(u"IdArticulo", texto(Ancho(T(cel(ARTICULO)), 25)));
-    QString descripcion = T(cel(DESCRIPCION));
-    if (descripcion.size() > s.cls.gLenDesc) descripcion = descripcion.left(s.cls.gLenDesc);
-    agrega(u"Descripcion", texto(SinApostrofes(descripcion)));
-    auto loteSerie = [&](const QString& l) {
-        if (Blanco(l)) return QStringLiteral("NULL");
-        return T(l).size() > 25 ? texto(l.left(25)) : texto(l);
+    TextoSinApostrofes(campo(u"IdPosicion"), Recorta(cel(ID_POSICION)));
+    Texto(campo(u"IdArticulo"), Recorta(cel(ARTICULO)), 25);
+    TextoSinApostrofes(campo(u"Descripcion"), Recorta(cel(DESCRIPCION)).left(s.cls.gLenDesc));
+    auto loteSerie = [&](Escritor& v, const QString& l) {
+        if (Blanco(l)) Null(v);
+        else Texto(v, Recorta(l).size() > 25 ? QStringView(l).left(25) : QStringView(l));
     };
-    agrega(u"NroLote", loteSerie(s.lote));
-    QString controlado = T(cel(CONTROLADO_POR));
-    if (controlado.isEmpty()) controlado = SinApostrofes(T(cel(LOTE_ADUANA)));
-    if (controlado.isEmpty()) controlado = SinApostrofes(T(p.Aduana));
-    agrega(u"ControladoPor", texto(controlado));
-    if (!Blanco(cel(LOTE_ORIGEN))) agrega(u"IdOrigen", texto(Ancho(T(cel(LOTE_ORIGEN)), 4)));
-    else if (!Blanco(p.LoteOrigen)) agrega(u"IdOrigen", texto(Ancho(T(p.LoteOrigen), 4)));
-    agrega(u"NroSerie", loteSerie(s.serie));
-    agrega(u"IdUnidad", Blanco(cel(UD)) ? QStringLiteral("NULL") : texto(Ancho(T(cel(UD)), 4)));
+    loteSerie(campo(u"NroLote"), s.lote);
+    {
+        // the controller named in the line, else the line's customs lot, else
+        // the voucher's customs entry (those two without apostrophes)
+        Escritor& v = campo(u"ControladoPor");
+        const QStringView controlado = Recorta(cel(CONTROLADO_POR));
+        const QStringView aduanaLinea = Recorta(cel(LOTE_ADUANA));
+        if (!controlado.isEmpty()) Texto(v, controlado);
+        else if (!SoloApostrofes(aduanaLinea)) TextoSinApostrofes(v, aduanaLinea);
+        else TextoSinApostrofes(v, Recorta(p.Aduana));
+    }
+    if (!Blanco(cel(LOTE_ORIGEN))) Texto(campo(u"IdOrigen"), Recorta(cel(LOTE_ORIGEN)), 4);
+    else if (!Blanco(p.LoteOrigen)) Texto(campo(u"IdOrigen"), Recorta(p.LoteOrigen), 4);
+    loteSerie(campo(u"NroSerie"), s.serie);
+    if (Blanco(cel(UD))) Null(campo(u"IdUnidad"));
+    else Texto(campo(u"IdUnidad"), Recorta(cel(UD)), 4);
 
     // Quantity.
     const bool conLoteSerie = !Blanco(s.lote) || !Blanco(s.serie);
@@ -401,28 +526,37 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
         else if (!Blanco(s.serie) && Blanco(s.lote)) q = s.cantidadItem;
         else if (conLoteSerie && s.cantidadItems > 1) q = 1;
     } else if (comoSalida) {
-        const bool otraUnidad = !Es(T(cel(UD)), T(cel(UD_BASE))) && Doble(cel(AUX_COEFICIENTE)) != 1;
+        const bool otraUnidad = Recorta(cel(UD)).compare(Recorta(cel(UD_BASE)), Qt::CaseInsensitive) != 0 &&
+                                Doble(cel(AUX_COEFICIENTE)) != 1;
         if ((s.cantidadItem > 0 || conLoteSerie) && !otraUnidad) {
             q = s.cantidadItem;
             g.SetTextMatrix(r, CANTIDAD_UD_BASE, TextoNumero(s.cantidadItem));
         }
     }
     q *= s.signo;
-    agrega(u"Cantidad", LiteralSQL::Numero(q));
+    Numero(campo(u"Cantidad"), q);
     s.cantidadItem = 0;
-    g.SetTextMatrix(r, UD_EQUIV, Ancho(T(cel(UD_EQUIV)), 4));
+    {
+        // the equivalent unit widened to four; a cell already in that form
+        // is left as it is without building its copy
+        const QString& ud = cel(UD_EQUIV);
+        const QStringView recortada = Recorta(ud);
+        const bool sinBlancosDelante = recortada.isEmpty() || recortada.data() == ud.data();
+        if (!(sinBlancosDelante && ud.size() == std::max<qsizetype>(recortada.size(), 4)))
+            g.SetTextMatrix(r, UD_EQUIV, Ancho(recortada.toString(), 4));
+    }
     if (cel(PESABLE).isEmpty()) g.SetTextMatrix(r, PESABLE, QStringLiteral("0"));
 
     // Base-unit quantity.
     const double signo = s.signo;
-    auto baseUd = [&](double cantidad, const QString& unidad) {
-        agrega(u"CantidadUD", LiteralSQL::Numero(cantidad));
-        agrega(u"IdUnidadBase", texto(Ancho(unidad, 4)));
+    auto baseUd = [&](double cantidad, QStringView unidad) {
+        Numero(campo(u"CantidadUD"), cantidad);
+        Texto(campo(u"IdUnidadBase"), unidad, 4);
     };
     if (TextoABooleano(T(cel(PESABLE)))) {
-        if (!Blanco(cel(UD_BASE))) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), T(cel(UD_BASE)));
+        if (!Blanco(cel(UD_BASE))) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), Recorta(cel(UD_BASE)));
     } else if (s.confirmaUDEquiv) {
-        baseUd(signo * Moneda(cel(CANT_EQUIV)), T(cel(UD_EQUIV)));
+        baseUd(signo * Moneda(cel(CANT_EQUIV)), Recorta(cel(UD_EQUIV)));
     } else if (!Blanco(cel(UD_BASE))) {
         const double c74 = Moneda(cel(CANTIDAD_UD_BASE));
         double cant;
@@ -430,9 +564,9 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
         else if (comoSalida) cant = signo * c74;
         else if (q != 0 && c74 == 0) cant = q;
         else cant = signo * c74;
-        baseUd(cant, T(cel(UD_BASE)));
+        baseUd(cant, Recorta(cel(UD_BASE)));
     } else {
-        baseUd(conLoteSerie ? q : signo * Moneda(cel(CANTIDAD)), T(cel(UD)));
+        baseUd(conLoteSerie ? q : signo * Moneda(cel(CANTIDAD)), Recorta(cel(UD)));
     }
 
     // Supplier account.
@@ -443,50 +577,61 @@ void ArmaFilaStock(Posteo& s, QVector<CampoValor>& c) {
                        .Texto());
         if (cuenta.isEmpty()) cuenta = QStringLiteral("NULL");
     }
-    if (!Es(T(cuenta), QStringLiteral("NULL"))) agrega(u"CuentaProveedor", texto(cuenta));
+    if (!Es(T(cuenta), QStringLiteral("NULL"))) Texto(campo(u"CuentaProveedor"), cuenta);
     s.cuentaTexto = cuenta;
 
     // Motive, per line under "ELDELGRID".
     if (s.motivoDelGrid) s.motivo = Ancho(cel(MOTIVO_STOCK), 4);
-    s.motivo = SinApostrofes(s.motivo);
-    agrega(u"IdMotivoStock", LiteralONull(Ancho(T(s.motivo), 4)));
-    agrega(u"PrecioVenta", LiteralSQL::Numero(Moneda(cel(IMPORTE))));
-    agrega(u"Importe_S_Iva", LiteralSQL::Numero(Moneda(cel(AUX_PRECIO_SIN_IVA))));
+    if (s.motivo.contains(QLatin1Char('\''))) s.motivo = SinApostrofes(s.motivo);
+    {
+        Escritor& v = campo(u"IdMotivoStock");
+        const QStringView motivo = Recorta(s.motivo);
+        if (motivo.isEmpty()) Null(v);
+        else Texto(v, motivo, 4);
+    }
+    Numero(campo(u"PrecioVenta"), Moneda(cel(IMPORTE)));
+    Numero(campo(u"Importe_S_Iva"), Moneda(cel(AUX_PRECIO_SIN_IVA)));
     double costo = Moneda(cel(COSTO));
     if (costo == 0)
         costo = f.TextoAMoneda(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), Ancho(s.articulo, 25),
                                                                  QStringLiteral("Costo"), QStringLiteral("idarticulo"))));
-    agrega(u"Costo", LiteralSQL::Numero(costo));
-    agrega(u"Impuestos", LiteralSQL::Numero(Valor::Moneda(Moneda(cel(IMPUESTOS)) + Moneda(cel(ITC))).ComoDoble()));
-    agrega(u"DtoItem", LiteralSQL::Numero(Moneda(cel(PORC_DTO))));
+    Numero(campo(u"Costo"), costo);
+    Numero(campo(u"Impuestos"), Valor::Moneda(Moneda(cel(IMPUESTOS)) + Moneda(cel(ITC))).ComoDoble());
+    Numero(campo(u"DtoItem"), Moneda(cel(PORC_DTO)));
     if (s.tcOrigenDelGrid) s.tcOrigen = T(cel(AUX_CPTE_ORIGEN).left(4));
-    s.tcOrigen = SinApostrofes(s.tcOrigen);
+    if (s.tcOrigen.contains(QLatin1Char('\''))) s.tcOrigen = SinApostrofes(s.tcOrigen);
     s.tcOrigenCitado = false;
-    agrega(u"Tc_Origen", LiteralONull(s.tcOrigen));
+    TextoONull(campo(u"Tc_Origen"), s.tcOrigen);
     if (s.cpteOrigenDelGrid) s.cpteOrigen = T(cel(AUX_CPTE_ORIGEN).mid(4, 13));
-    agrega(u"IdComprobante_Origen", LiteralONull(s.cpteOrigen));
-    agrega(u"Id_Origen", LiteralSQL::Numero(Moneda(cel(AUX_ID_CPTE_ORIGEN))));
+    TextoONull(campo(u"IdComprobante_Origen"), s.cpteOrigen);
+    Numero(campo(u"Id_Origen"), Moneda(cel(AUX_ID_CPTE_ORIGEN)));
     const double iva = Moneda(cel(IVA));
     const double exento = RedondeoPar(Moneda(cel(AUX_ES_EXENTO)));
-    agrega(u"IVARI", LiteralSQL::Numero(iva == 0 && exento != -1 ? s.cls.TasaIVAPorDefecto() : iva));
-    agrega(u"IVARNI", LiteralSQL::Numero(Moneda(cel(IVA_RNI))));
-    if (!Es(T(p.IdTecnico), QStringLiteral("NULL"))) agrega(u"IdTecnico", texto(Ancho(p.IdTecnico, 4)));
+    Numero(campo(u"IVARI"), iva == 0 && exento != -1 ? s.cls.TasaIVAPorDefecto() : iva);
+    Numero(campo(u"IVARNI"), Moneda(cel(IVA_RNI)));
+    if (Recorta(p.IdTecnico).compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) Texto(campo(u"IdTecnico"), p.IdTecnico, 4);
     if (cel(AUX_COEFICIENTE).isEmpty()) g.SetTextMatrix(r, AUX_COEFICIENTE, QStringLiteral("1"));
-    agrega(u"EQUIV_UDBASE", NumeroCelda(cel(AUX_COEFICIENTE)));
-    agrega(u"IDINSERT", NumeroCelda(cel(ID_INSERT)));
-    agrega(u"IDCOMPULSA", NumeroCelda(cel(ID_COMPULSA)));
-    agrega(u"Oferta", NumeroCelda(cel(OFERTA)));
-    agrega(u"IdVendedor", texto(p.IdVendedor));
-    agrega(u"Importe_Ud", NumeroCelda(cel(IMPORTE_UD)));
-    agrega(u"Ud_Pr", texto(Ancho(cel(UD_PR), 4)));
-    agrega(u"UNEGOCIO", LiteralUNegocio());
-    agrega(u"ARTMONEDA", texto(Ancho(p.ArtMoneda, 4)));
-    agrega(u"ARTCOTIZACION", LiteralSQL::Numero(p.ArtCotizacion));
-    agrega(u"EnComodato", NumeroCelda(cel(EN_COMODATO)));
+    NumeroCelda(campo(u"EQUIV_UDBASE"), cel(AUX_COEFICIENTE));
+    NumeroCelda(campo(u"IDINSERT"), cel(ID_INSERT));
+    NumeroCelda(campo(u"IDCOMPULSA"), cel(ID_COMPULSA));
+    NumeroCelda(campo(u"Oferta"), cel(OFERTA));
+    Texto(campo(u"IdVendedor"), p.IdVendedor);
+    NumeroCelda(campo(u"Importe_Ud"), cel(IMPORTE_UD));
+    Texto(campo(u"Ud_Pr"), cel(UD_PR), 4);
+    {
+        // as LiteralUNegocio writes it: the unit exactly as the session holds it
+        Escritor& v = campo(u"UNEGOCIO");
+        if (Recorta(gUNegocio).compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0) Null(v);
+        else Texto(v, gUNegocio);
+    }
+    Texto(campo(u"ARTMONEDA"), p.ArtMoneda, 4);
+    Numero(campo(u"ARTCOTIZACION"), p.ArtCotizacion);
+    NumeroCelda(campo(u"EnComodato"), cel(EN_COMODATO));
     if (!s.comodato && NumeroInicial(cel(EN_COMODATO)) == 1) s.comodato = true;
-    agrega(u"CANT_BL", QString::number(qint64(EnteroPar32(Doble(cel(CANT_BLPQ)))) * s.signo));
-    agrega(u"CANT_KG", QString::number(qint64(EnteroPar32(Doble(cel(CANT_KG)))) * s.signo));
-    agrega(u"CANT_M3", QString::number(qint64(EnteroPar32(Doble(cel(CANT_M3)))) * s.signo));
+    Entero(campo(u"CANT_BL"), qint64(EnteroPar32(Doble(cel(CANT_BLPQ)))) * s.signo);
+    Entero(campo(u"CANT_KG"), qint64(EnteroPar32(Doble(cel(CANT_KG)))) * s.signo);
+    Entero(campo(u"CANT_M3"), qint64(EnteroPar32(Doble(cel(CANT_M3)))) * s.signo);
+    campo.Termina();
 }
 
 }  // namespace
@@ -634,6 +779,11 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
             ~FinDelPosteo() { a.TerminaPosteo(); }
         } finDelPosteo{asiento_};
         const QString suc = p.SucNroLetra.mid(0, 4), nro = p.SucNroLetra.mid(4, 8), letra = p.SucNroLetra.mid(12, 1);
+        const QString fechaSQL = f.FechaSQL(p.fecha);
+        // A line's statement is written over the previous line's, keeping
+        // its room: a statement is over a kilobyte, and allocating one for
+        // every line is most of what writing it costs.
+        QString sentencia, valores;
         for (s.pasada = 1; s.pasada <= s.limitePasadas; ++s.pasada) {
             if (s.esOP) s.signo = s.pasada == 1 ? 1 : -1;
             else if (p.EsTransferencia) s.signo = s.pasada == 1 ? -1 : 1;
@@ -671,10 +821,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                     }
                     s.lote = LoteGuardado(s);
                     if (s.cantidadItem < 0 && s.esOP && s.tieneBRSM) break;
-                    QVector<CampoValor> campos;
-                    ArmaFilaStock(s, campos);
-                    QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
-                    ArmaInsert(sentencia, campos, true);
+                    ArmaFilaStock(s, sentencia, valores, fechaSQL);
                     if (p.MuestraCartel)
                         gCartel().CartelMostrar(cancelado, Valor(QStringLiteral("Grabando Stock...")),
                                                 Valor(T(Celda(g, r, ARTICULO)) + QStringLiteral("  ") + Celda(g, r, DESCRIPCION)),
@@ -692,8 +839,12 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                         asiento = asiento_.GeneraAsientoStock(g, motivo, tc, su, nr, le, p.fecha, esDebito, 0, r,
                                                               s.secuenciaAsiento);
                     }
-                    // the row and its entry joined in one allocation, not two
-                    s.Escribe(asiento.isEmpty() ? sentencia : QString(sentencia % QLatin1String("\r\n ") % asiento));
+                    // the row and its entry joined in the row's own text
+                    if (!asiento.isEmpty()) {
+                        sentencia.append(QLatin1String("\r\n "));
+                        sentencia.append(asiento);
+                    }
+                    s.Escribe(sentencia);
                 } while (HayOtroItem(g, r, signoItems, s.j, s.cantidadItems, s.cantidadLinea));
             }
         }

@@ -1,6 +1,7 @@
 // The embedded back end as the program sees it through the data object:
 // batches, transactions, native error numbers, recordsets and typed values.
 #include "platform/Falla.h"
+#include "platform/KelvaraFunciones.h"
 #include "platform/Regional.h"
 #include "platform/Reloj.h"
 #include "platform/db/ConexionEnvuelta.h"
@@ -577,6 +578,45 @@ TEST_F(Fixture, NumerosEscritosVuelvenIguales) {
     for (const auto& [v, texto] : otros) EXPECT_EQ(LiteralSQL::Numero(v), texto) << texto;
     for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(LiteralSQL::Numero(malo), Falla);
+
+    // written at the end of a statement being built, each is the same literal
+    std::vector<double> todos(std::begin(valores), std::end(valores));
+    for (const auto& [v, texto] : enteros) todos.push_back(v);
+    for (const auto& [v, texto] : otros) todos.push_back(v);
+    for (const double v : {0.0, -0.0, 1e-4, -1e-4, 999999999.9999, 1e9 + 0.5, 2.675, 1e15 - 1, -1e15 + 1})
+        todos.push_back(v);
+    for (const double v : todos) {
+        QString sentencia = "VALUES (";
+        LiteralSQL::AgregaNumero(sentencia, v);
+        EXPECT_EQ(sentencia, "VALUES (" + LiteralSQL::Numero(v)) << v;
+    }
+    for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        QString sentencia;
+        EXPECT_THROW(LiteralSQL::AgregaNumero(sentencia, malo), Falla);
+    }
+}
+
+// A text literal written at the end of a statement is the literal of the
+// text widened to its width, whatever the text holds.
+TEST_F(Fixture, TextosEscritosAlFinalSonElMismoLiteral) {
+    const QChar nul(0);
+    const QString textos[] = {"", "FC", "ELE25", "O'Higgins", "''", QString("a") + nul + "b",
+                              QString("'") + nul,  // as many quotes as NULs: both must still be handled
+                              QString(nul) + nul + nul + nul + nul, "L1\u00ffS1 ñ", "  con blancos  ",
+                              QString(30, QChar('x')), "'; DROP TABLE CAB; --"};
+    const KelvaraFunciones f;
+    int i = 0;
+    for (const QString& t : textos)
+        for (const int ancho : {0, 1, 4, 25}) {
+            const QString esperado = LiteralSQL::Texto(ancho ? f.AnchoFijo(t, ancho) : t);
+            QString sentencia = "INSERT INTO CAB (NRO, COMENTARIO) VALUES ('" + QString::number(++i) + "', ";
+            const QString cabeza = sentencia;
+            LiteralSQL::AgregaTexto(sentencia, t, ancho);
+            EXPECT_EQ(sentencia, cabeza + esperado) << t.toStdString() << " " << ancho;
+            sentencia += ")";
+            d().EjecutaSQL(sentencia);
+            ASSERT_EQ(Nativos(), V{}) << t.toStdString();
+        }
 }
 
 TEST_F(Fixture, RecordsetVacioYMovimientos) {

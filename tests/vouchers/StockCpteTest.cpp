@@ -239,6 +239,51 @@ TEST_F(Posteo, ModoTextoEjecutadoDaLasMismasFilas) {
     EXPECT_EQ(texto, ejecucion);
 }
 
+// The statement of a movement, character by character, for the cells and
+// parameters whose literals are easy to get wrong: apostrophes removed or
+// doubled, codes widened, a code longer than its width, blanks at the ends,
+// amounts with decimals, empty numbers and a customs entry of apostrophes.
+TEST_F(Posteo, LaSentenciaDelMovimientoLetraPorLetra) {
+    LineaGrilla caja = Linea("ARA10", "2,5", "CJ");
+    caja[DESCRIPCION] = "  Arandela 3/4'' O'Neil  ";
+    caja[ID_POSICION] = " A'1 ";
+    caja[UD_EQUIV] = " un";
+    caja[UD_BASE] = "UN";
+    caja[CANTIDAD_UD_BASE] = "30";
+    caja[AUX_COEFICIENTE] = "12";
+    caja[LOTE_ADUANA] = "'''";
+    caja[LOTE_ORIGEN] = "ORIGEN5";
+    caja[COSTO] = "1,2345";
+    caja[IMPORTE] = "-12,5";
+    caja[IVA] = "10,5";
+    caja[CANT_BLPQ] = "3";
+    caja[UD_PR] = "CAJA12";
+    auto g = GrillaArticulos({caja});
+    ParametrosStock p = Parametros("IR");
+    p.GeneraSentenciaSQL = true;
+    p.Aduana = " AD'1 ";
+    p.IdVendedor = "V'1";
+    p.IdTecnico = "T1";
+    p.LoteFijo = "LO'TE";
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    const QStringList sentencias = p.SqlTemp.split("\r", Qt::SkipEmptyParts).filter("INSERT INTO V_MV_STOCK(");
+    ASSERT_EQ(sentencias.size(), 1);
+    EXPECT_EQ(sentencias[0],
+              "INSERT INTO V_MV_STOCK(TC,IdComprobante,IdComplemento,Secuencia,Fecha,IdCaja,IdDeposito,IdPosicion,"
+              "IdArticulo,Descripcion,NroLote,ControladoPor,IdOrigen,NroSerie,IdUnidad,Cantidad,CantidadUD,IdUnidadBase,"
+              "CuentaProveedor,IdMotivoStock,PrecioVenta,Importe_S_Iva,Costo,Impuestos,DtoItem,Tc_Origen,"
+              "IdComprobante_Origen,Id_Origen,IVARI,IVARNI,IdTecnico,EQUIV_UDBASE,IDINSERT,IDCOMPULSA,Oferta,IdVendedor,"
+              "Importe_Ud,Ud_Pr,UNEGOCIO,ARTMONEDA,ARTCOTIZACION,EnComodato,CANT_BL,CANT_KG,CANT_M3) VALUES ("
+              "'IR  ','000100000001X',0,1,'20240312 00:00:00','1   ','0001','A1','ARA10                    ',"
+              "'Arandela 3/4 ONeil','LO''TE                    ','AD1','ORIGEN5',NULL,'CJ  ',2.5,2.5,'UN  ','','0002',"
+              "-12.5,0,1.2345,0,0,NULL,NULL,0,10.5,0,'T1  ',12,NULL,NULL,NULL,'V''1',NULL,'CAJA12','   1','1   ',1,"
+              "NULL,3,0,0)");
+    EXPECT_EQ(g->TextMatrix(1, UD_EQUIV), "un  ");
+    gDatos().EjecutaSQL(sentencias[0]);
+    EXPECT_EQ(gDatos().Conexion().Errors().Count(), 0);
+}
+
 TEST_F(Posteo, UnaFallaDeshaceTodoElPosteo) {
     Configura("AsignacionAutomaticaDeLoteING", "SI");
     base.Sql("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OC', '000100000077A')");

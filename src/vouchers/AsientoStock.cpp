@@ -188,16 +188,6 @@ QVector<Linea> LineasPorCuenta(const QStringList& codigos, const QVector<double>
     return cuentas;
 }
 
-// What an entry's lines are written with.
-struct DatosAsiento {
-    QString TC, Suc, Nro, letra;
-    QString fecha, detalle, tipoReg, motivo, cuentaContra;
-    int mes = 0;
-    double nroAsiento = 0, total = 0;
-    bool costoMercaderia = false;
-    QString tcOrigen, cpteOrigen;  // the sale a cost of goods sold points at
-};
-
 // The lines of the entry: the counterpart with the total, then one per
 // account on the other side (a negative amount on the counterpart's side).
 QVector<Linea> LineasDelAsiento(const QVector<Linea>& cuentas, const QString& cuentaContra, bool EsDebito, double total) {
@@ -214,36 +204,64 @@ QVector<Linea> LineasDelAsiento(const QVector<Linea>& cuentas, const QString& cu
     return lineas;
 }
 
-// The statements of the lines, each after CR LF. A line's INSERT is the
-// column list, the line's own values and, between them, the values every
-// line of the entry repeats, written once:
+// The INSERT's column list up to " VALUES (".
+const QString& Columnas(bool costoMercaderia) {
+    static const QString comun = QStringLiteral(
+        "INSERT INTO MV_ASIENTOS (Cuenta,Secuencia,Mes_Operativo,[Numero Asiento],Fecha,FechaSubDiario,"
+        "Detalle,TC,SUCURSAL,NUMERO,LETRA,PERIODO,Tipo_Reg,[DEBE-HABER],FechaHora_Grabacion,"
+        "USUARIO_LOGEADO,Importe,Moneda,Cotizacion,CABImporte,CABCuenta,CABNombre,Unegocio,IdCajas) VALUES (");
+    static const QString costo = QStringLiteral(
+        "INSERT INTO MV_ASIENTOS (Cuenta,Secuencia,Mes_Operativo,[Numero Asiento],Fecha,FechaSubDiario,"
+        "Detalle,TC,SUCURSAL,NUMERO,LETRA,PERIODO,Tipo_Reg,[DEBE-HABER],FechaHora_Grabacion,"
+        "USUARIO_LOGEADO,Importe,Moneda,Cotizacion,CABImporte,CABCuenta,CABNombre,Unegocio,IdCajas,"
+        "TC_ORIGEN,CPTE_ORIGEN) VALUES (");
+    return costoMercaderia ? costo : comun;
+}
+
+// A line's side as a literal.
+QString LadoSQL(const QString& lado) {
+    static const QString debe = Comillas(QStringLiteral("D")), haber = Comillas(QStringLiteral("H"));
+    return lado == QLatin1String("D") ? debe : lado == QLatin1String("H") ? haber : Comillas(lado);
+}
+
+}  // namespace
+
+// A line's INSERT is the column list, the line's own values and, between
+// them, the values every line of the entry repeats:
 //   Cuenta, Secuencia | Mes_Operativo … Tipo_Reg | [DEBE-HABER],
-//   FechaHora_Grabacion | USUARIO_LOGEADO | Importe | Moneda … IdCajas
-//   (and TC_ORIGEN, CPTE_ORIGEN for the cost of goods sold).
-// By rows, a line the entry already has takes the amount on instead. A line
-// of amount 0 is not written but keeps its sequence number.
-QString TextoDeLineas(const QVector<Linea>& lineas, const DatosAsiento& a, bool porFila, int& Secuencia) {
+//   FechaHora_Grabacion | USUARIO_LOGEADO | Importe | Moneda, Cotizacion,
+//   CABImporte | CABCuenta … IdCajas (and TC_ORIGEN, CPTE_ORIGEN for the
+//   cost of goods sold).
+AsientoStock::PiezasAsiento AsientoStock::Piezas(const DatosAsiento& a) {
     KelvaraFunciones& f = gFunciones();
     const QChar coma = QLatin1Char(',');
-    const QString columnas =
-        QStringLiteral("INSERT INTO MV_ASIENTOS (Cuenta,Secuencia,Mes_Operativo,[Numero Asiento],Fecha,FechaSubDiario,"
-                       "Detalle,TC,SUCURSAL,NUMERO,LETRA,PERIODO,Tipo_Reg,[DEBE-HABER],FechaHora_Grabacion,"
-                       "USUARIO_LOGEADO,Importe,Moneda,Cotizacion,CABImporte,CABCuenta,CABNombre,Unegocio,IdCajas") %
-        (a.costoMercaderia ? QLatin1String(",TC_ORIGEN,CPTE_ORIGEN") : QLatin1String()) % QLatin1String(") VALUES (");
+    PiezasAsiento p;
+    p.hechas = true;
+    p.datos = a;
     const QString fechaSQL = f.FechaSQL(a.fecha);
-    const QString medio = Comillas(QString::number(a.mes)) % coma % Comillas(LiteralSQL::Numero(a.nroAsiento)) % coma % fechaSQL %
-                          coma % fechaSQL % coma % Comillas(a.detalle) % coma % Comillas(a.TC) % coma % Comillas(a.Suc) % coma %
-                          Comillas(a.Nro) % coma % Comillas(a.letra) % coma % Comillas(QString::number(gPeriodo)) % coma %
-                          Comillas(a.tipoReg);
-    const QString usuario = Comillas(gUsuario);
-    QString cola = QLatin1String("'   1',1,") % LiteralSQL::Numero(a.total) % coma % Comillas(RecortaBlancos(a.cuentaContra)) % coma %
-                   Comillas(a.motivo) % coma % (Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)) % coma %
-                   (RecortaBlancos(gCaja).isEmpty() ? QStringLiteral("NULL") : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4)));
-    if (a.costoMercaderia) cola += coma % Comillas(f.AnchoFijo(RecortaBlancos(a.tcOrigen), 4)) % coma % Comillas(a.cpteOrigen);
-    const QString donde = QLatin1String(" WHERE TC = ") % Comillas(f.AnchoFijo(a.TC, 4)) % QLatin1String(" AND SUCURSAL = ") %
-                          Comillas(a.Suc) % QLatin1String(" AND NUMERO = ") % Comillas(a.Nro) % QLatin1String(" AND LETRA = ") %
-                          Comillas(a.letra) % QLatin1String(" AND CUENTA = ");
+    p.medio = Comillas(QString::number(a.mes)) % coma % Comillas(LiteralSQL::Numero(a.nroAsiento)) % coma % fechaSQL % coma %
+              fechaSQL % coma % Comillas(a.detalle) % coma % Comillas(a.TC) % coma % Comillas(a.Suc) % coma % Comillas(a.Nro) %
+              coma % Comillas(a.letra) % coma % Comillas(QString::number(gPeriodo)) % coma % Comillas(a.tipoReg);
+    p.usuario = Comillas(gUsuario);
+    p.cola = coma % Comillas(RecortaBlancos(a.cuentaContra)) % coma % Comillas(a.motivo) % coma %
+             (Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)) % coma %
+             (RecortaBlancos(gCaja).isEmpty() ? QStringLiteral("NULL") : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4)));
+    if (a.costoMercaderia) p.cola += coma % Comillas(f.AnchoFijo(RecortaBlancos(a.tcOrigen), 4)) % coma % Comillas(a.cpteOrigen);
+    p.donde = QLatin1String(" WHERE TC = ") % Comillas(f.AnchoFijo(a.TC, 4)) % QLatin1String(" AND SUCURSAL = ") % Comillas(a.Suc) %
+              QLatin1String(" AND NUMERO = ") % Comillas(a.Nro) % QLatin1String(" AND LETRA = ") % Comillas(a.letra) %
+              QLatin1String(" AND CUENTA = ");
+    return p;
+}
 
+namespace {
+
+// The statements of the lines, each after CR LF. By rows, a line the entry
+// already has takes the amount on instead. A line of amount 0 is not
+// written but keeps its sequence number.
+QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAsiento& p, double total, bool porFila,
+                      int& Secuencia) {
+    const QChar coma = QLatin1Char(',');
+    const QString totalSQL = LiteralSQL::Numero(total);
     QString resultado;
     int sec = Secuencia;
     for (const Linea& l : lineas) {
@@ -251,18 +269,20 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const DatosAsiento& a, bool 
             ++sec;
             continue;
         }
-        const QString condicion = donde % Comillas(l.Cuenta) % QLatin1String(" AND [DEBE-HABER] = ") % Comillas(l.Lado);
+        const QString cuenta = Comillas(l.Cuenta);
+        const QString lado = LadoSQL(l.Lado);
         if (porFila) {
+            const QString condicion = p.donde % cuenta % QLatin1String(" AND [DEBE-HABER] = ") % lado;
             Recordset rs;
-            gDatos().AbreRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + condicion, rs, nullptr, 0, 1);
+            gDatos().AbreRecordset(QLatin1String("SELECT * FROM MV_ASIENTOS  with(nolock) ") % condicion, rs, nullptr, 0, 1);
             if (!rs.Bof()) {
                 resultado += QLatin1String("\r\nUPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + ") % LiteralSQL::Numero(l.Importe) % condicion;
                 continue;
             }
         }
-        resultado += QLatin1String("\r\n") % columnas % Comillas(l.Cuenta) % coma % Comillas(QString::number(sec)) % coma % medio %
-                     coma % Comillas(l.Lado) % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % usuario % coma %
-                     LiteralSQL::Numero(l.Importe) % coma % cola % QLatin1Char(')');
+        resultado += QLatin1String("\r\n") % Columnas(p.datos.costoMercaderia) % cuenta % coma % Comillas(QString::number(sec)) %
+                     coma % p.medio % coma % lado % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % p.usuario % coma %
+                     LiteralSQL::Numero(l.Importe) % QLatin1String(",'   1',1,") % totalSQL % p.cola % QLatin1Char(')');
         ++sec;
     }
     Secuencia = sec;
@@ -375,9 +395,13 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
     const QVector<Linea> cuentas = LineasPorCuenta(codigos, importes);
 
     // 10 to 13. The lines and their statements.
-    for (const Linea& l : cuentas) a.total += l.Importe;
+    double total = 0;
+    for (const Linea& l : cuentas) total += l.Importe;
     a.TC = TC, a.Suc = Suc, a.Nro = Nro, a.letra = letra;
     a.fecha = fecha, a.detalle = motivo.detalle, a.tipoReg = tipoReg, a.motivo = eMotivoStock, a.cuentaContra = motivo.cuenta;
     a.mes = mes, a.nroAsiento = nroAsiento_;
-    return TextoDeLineas(LineasDelAsiento(cuentas, motivo.cuenta, EsDebito, a.total), a, porFila, Secuencia);
+    const QVector<Linea> lineas = LineasDelAsiento(cuentas, motivo.cuenta, EsDebito, total);
+    if (!posteo_.activo) return TextoDeLineas(lineas, Piezas(a), total, porFila, Secuencia);
+    if (!posteo_.piezas.hechas || !(posteo_.piezas.datos == a)) posteo_.piezas = Piezas(a);
+    return TextoDeLineas(lineas, posteo_.piezas, total, porFila, Secuencia);
 }

@@ -36,12 +36,37 @@ public:
     void NuevoPosteo();
     void TerminaPosteo();
 
+    // What an entry's lines are written with, but their amounts.
+    struct DatosAsiento {
+        QString TC, Suc, Nro, letra;
+        QString fecha, detalle, tipoReg, motivo, cuentaContra;
+        int mes = 0;
+        double nroAsiento = 0;
+        bool costoMercaderia = false;
+        QString tcOrigen, cpteOrigen;  // the sale a cost of goods sold points at
+        bool operator==(const DatosAsiento&) const = default;
+    };
+    // The SQL texts every line of an entry repeats, from its data and the
+    // session's user, business unit, cash box and period. Within a posting
+    // they are written once per voucher instead of once per row: bench-stock's
+    // program side went from 311.1 to 300.0 M instructions per post of 1,000
+    // lines (callgrind).
+    struct PiezasAsiento {
+        bool hechas = false;
+        DatosAsiento datos;
+        QString medio;  // Mes_Operativo ... Tipo_Reg
+        QString usuario;
+        QString cola;   // CABCuenta ... IdCajas (and the origin), after CABImporte
+        QString donde;  // the WHERE of a line, up to its account
+    };
+
 private:
     // The counterpart account of a motive and its description.
     struct CuentaMotivo {
         bool existe = false;
         QString cuenta, detalle;
     };
+
     // What the posting's rows share: its voucher type and motive. Read once
     // per posting instead of at every row, these reads and the ones the
     // posting keeps of an article's inputs took bench-stock's program side
@@ -52,6 +77,16 @@ private:
         QHash<QString, qint16> signos;
         QHash<QString, QString> tiposReg;
         QHash<QString, CuentaMotivo> motivos;
+        // The voucher type last asked about and its class (ClaseTC bits), and
+        // the motive last asked about and its account, as they were passed:
+        // every row of a posting asks the same again.
+        QString tcClase;
+        int clase = -1;
+        QString motivoUltimo;
+        bool motivoCosto = false;
+        CuentaMotivo cuentaUltima;
+        // The texts the lines of the voucher's entry share (see PiezasAsiento).
+        PiezasAsiento piezas;
     };
 
     int LadoYValor(const Grilla& grid, QString& eMotivoStock, const QString& TC, bool& EsDebito, int TipoMov);
@@ -59,6 +94,7 @@ private:
     QString TipoRegDe(const QString& TC);
     CuentaMotivo CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia);
     double NumeroDeAsiento(bool porFila, long SoloRegistro, int mes, const QString& tipoReg);
+    static PiezasAsiento Piezas(const DatosAsiento& a);
 
     bool asientosXStock_;
     double nroAsiento_ = 0;

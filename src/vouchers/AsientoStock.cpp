@@ -12,6 +12,7 @@
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include <QHash>
+#include <optional>
 #include <QStringBuilder>
 
 using LiteralSQL::Dobla;
@@ -50,28 +51,52 @@ namespace {
 QString Clave(const QString& codigo) { return RecortaBlancos(codigo).toUpper(); }
 }  // namespace
 
+void AsientoStock::TipoDelPosteo(const QString& TC) {
+    if (posteo_.tc == TC) return;
+    posteo_.tc = TC;
+    posteo_.clase = -1;
+    posteo_.signo = 0;
+    posteo_.tipoReg.clear();
+}
+
 // A type missing from the table gives 0 after its message: that is read
 // again, so that every row says it as before.
 qint16 AsientoStock::SignoDe(const QString& TC) {
     if (!posteo_.activo) return ObtieneSignoComprobante(TC, false);
+    TipoDelPosteo(TC);
+    if (posteo_.signo != 0) return posteo_.signo;
     const auto it = posteo_.signos.constFind(Clave(TC));
-    if (it != posteo_.signos.cend()) return *it;
+    if (it != posteo_.signos.cend()) return posteo_.signo = *it;
     const qint16 signo = ObtieneSignoComprobante(TC, false);
     if (signo != 0) posteo_.signos.insert(Clave(TC), signo);
-    return signo;
+    return posteo_.signo = signo;
 }
 
 // A read that failed (an empty text) is read again.
 QString AsientoStock::TipoRegDe(const QString& TC) {
     if (!posteo_.activo) return ObtieneTipoRegCont(TC);
+    TipoDelPosteo(TC);
+    if (!posteo_.tipoReg.isEmpty()) return posteo_.tipoReg;
     const auto it = posteo_.tiposReg.constFind(Clave(TC));
-    if (it != posteo_.tiposReg.cend()) return *it;
+    if (it != posteo_.tiposReg.cend()) return posteo_.tipoReg = *it;
     const QString tipo = ObtieneTipoRegCont(TC);
     if (!tipo.isEmpty()) posteo_.tiposReg.insert(Clave(TC), tipo);
-    return tipo;
+    return posteo_.tipoReg = tipo;
 }
 
 AsientoStock::CuentaMotivo AsientoStock::CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia) {
+    if (posteo_.activo && posteo_.motivoCosto == int(costoMercaderia) && posteo_.motivo == eMotivoStock)
+        return posteo_.cuentaMotivo;
+    const CuentaMotivo m = LeeCuentaDeMotivo(eMotivoStock, costoMercaderia);
+    if (posteo_.activo) {
+        posteo_.motivo = eMotivoStock;
+        posteo_.motivoCosto = int(costoMercaderia);
+        posteo_.cuentaMotivo = m;
+    }
+    return m;
+}
+
+AsientoStock::CuentaMotivo AsientoStock::LeeCuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia) {
     KelvaraFunciones& f = gFunciones();
     const QString clave = LiteralSQL::Texto(f.AnchoFijo(eMotivoStock, 4));
     const QString claveDatos = (costoMercaderia ? QStringLiteral("V") : QStringLiteral("S")) + clave.toUpper();
@@ -104,8 +129,9 @@ AsientoStock::CuentaMotivo AsientoStock::CuentaDeMotivo(const QString& eMotivoSt
 // number kept (or a new one when it is taken); by rows, the first row of a
 // posting opens a new entry and the others add to it.
 double AsientoStock::NumeroDeAsiento(bool porFila, long SoloRegistro, int mes, const QString& tipoReg) {
-    const QString periodo = QString::number(gPeriodo);
-    auto numeroNuevo = [&] { return double(ValidaTCRegistraciones(Valor(mes), Valor(periodo), Valor(tipoReg))); };
+    auto numeroNuevo = [&] {
+        return double(ValidaTCRegistraciones(Valor(mes), Valor(QString::number(gPeriodo)), Valor(tipoReg)));
+    };
     if (porFila) return SoloRegistro == 1 || abreNuevo_ ? numeroNuevo() : nroAsiento_;
     if (nroAsiento_ == 0) return numeroNuevo();
     // The number after the kept one may have been taken by another program
@@ -156,30 +182,31 @@ QVector<Linea> LineasPorCuenta(const QStringList& codigos, const QVector<double>
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& f = gFunciones();
     Recordset rs;
-    d.AbreRecordset(QStringLiteral("select cuentacontableC from v_ma_articulos ") + QStringLiteral("where (") +
+    d.AbreRecordset(QLatin1String("select cuentacontableC from v_ma_articulos where (") %
                         ArmaCondicionLista(QStringLiteral(" idarticulo "), QStringLiteral("="), codigos, QStringLiteral(" OR "),
-                                           QStringLiteral("'")) +
-                        QStringLiteral(") and not cuentacontableC is null group by cuentacontableC"),
+                                           QStringLiteral("'")) %
+                        QLatin1String(") and not cuentacontableC is null group by cuentacontableC"),
                     rs, nullptr, 0, 1);
     // Each article's account, read once per call. The code is the table's
     // key: of one article, the account the list gave is its own.
-    QHash<int, QString> cuentaDe;
-    auto cuentaArticulo = [&](int i) {
-        if (!cuentaDe.contains(i)) {
+    QVector<std::optional<QString>> cuentaDe(codigos.size());
+    auto cuentaArticulo = [&](int i) -> const QString& {
+        if (!cuentaDe[i]) {
             Recordset ra;
             d.AbreRecordset(QStringLiteral("select cuentacontableC, costo from v_ma_articulos where idarticulo=") + Comillas(codigos[i]),
                             ra, nullptr, 0, 1);
             cuentaDe[i] = ra.Bof() ? QString() : f.ValorNoNulo(ra.Fields(QStringLiteral("cuentacontableC"))).Texto();
         }
-        return cuentaDe[i];
+        return *cuentaDe[i];
     };
     QVector<Linea> cuentas;
     for (; !rs.Bof() && !rs.Eof(); rs.MoveNext()) {
-        const QString cuenta = f.ValorNoNulo(rs.Fields(QStringLiteral("cuentacontableC"))).Texto();
-        if (codigos.size() == 1 && cuentas.isEmpty()) cuentaDe.insert(0, cuenta);
+        // the query's one column
+        const QString cuenta = f.ValorNoNulo(rs.Fields(0)).Texto();
+        if (codigos.size() == 1 && cuentas.isEmpty()) cuentaDe[0] = cuenta;
         double suma = 0;
         for (int i = 0; i < codigos.size(); ++i) {
-            const QString c = cuentaArticulo(i);
+            const QString& c = cuentaArticulo(i);
             if (!RecortaBlancos(c).isEmpty() && RecortaBlancos(c).compare(RecortaBlancos(cuenta), Qt::CaseInsensitive) == 0)
                 suma = Valor::Moneda(suma + importes[i]).ComoDoble();
         }
@@ -291,19 +318,43 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAs
 
 }  // namespace
 
+namespace {
+// What a voucher type says of its entry: the lists it is in and the named
+// types of the kinds the type decides.
+enum ClaseTC { EnVentas = 1, EnCompras = 2, CmvDebe = 4, CmvHaber = 8, EsRMC = 16, EsEntrada = 32, EsSalida = 64 };
+}  // namespace
+
+int AsientoStock::ClaseDe(const QString& TC) {
+    if (posteo_.activo) {
+        TipoDelPosteo(TC);
+        if (posteo_.clase >= 0) return posteo_.clase;
+    }
+    KelvaraFunciones& f = gFunciones();
+    const Valor tc(TC);
+    int clase = 0;
+    if (f.EstaEnLista(tc, kVentas)) clase |= EnVentas;
+    if (f.EstaEnLista(tc, kCompras)) clase |= EnCompras;
+    if (f.EstaEnLista(tc, kCmvDebe)) clase |= CmvDebe;
+    if (f.EstaEnLista(tc, kCmvHaber)) clase |= CmvHaber;
+    if (Igual(TC, "RMC")) clase |= EsRMC;
+    else if (Igual(TC, "IR") || Igual(TC, "AJP") || Igual(TC, "SI")) clase |= EsEntrada;
+    else if (Igual(TC, "VS") || Igual(TC, "AJN")) clase |= EsSalida;
+    if (posteo_.activo) posteo_.clase = clase;
+    return clase;
+}
+
 // 2 and 3: the motive loses its apostrophes; the side of the counterpart and
 // the column that values an article follow from the movement kind, or from
 // the voucher type. -1: the voucher has no entry (sales and purchase types).
 int AsientoStock::LadoYValor(const Grilla& grid, QString& eMotivoStock, const QString& TC, bool& EsDebito, int TipoMov) {
-    KelvaraFunciones& f = gFunciones();
-    eMotivoStock = f.Reemplaza(eMotivoStock, QStringLiteral("'"), {});
-    if (TipoMov != 99 && f.EstaEnLista(Valor(TC), kVentas)) return -1;
-    if (f.EstaEnLista(Valor(TC), kCompras)) return -1;
+    if (eMotivoStock.contains(QLatin1Char('\''))) eMotivoStock = gFunciones().Reemplaza(eMotivoStock, QStringLiteral("'"), {});
+    const int clase = ClaseDe(TC);
+    if (TipoMov != 99 && (clase & EnVentas)) return -1;
+    if (clase & EnCompras) return -1;
 
-    const bool dif = grid.Name.compare(QLatin1String("MSFlexGridDif"), Qt::CaseInsensitive) == 0;
     int columnaValor = ColCpte::COSTO;
     auto porConfiguracion = [&](const char* clave, bool debito, int columna) {
-        if (dif) {
+        if (grid.Name.compare(QLatin1String("MSFlexGridDif"), Qt::CaseInsensitive) == 0) {
             EsDebito = !debito;
         } else {
             eMotivoStock = Cfg(QLatin1String(clave));
@@ -318,14 +369,14 @@ int AsientoStock::LadoYValor(const Grilla& grid, QString& eMotivoStock, const QS
     case 4: porConfiguracion("MotivoStockTransferencias", false, ColCpte::COSTO); break;
     case 5: porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA); break;
     case 99:
-        if (f.EstaEnLista(Valor(TC), kCmvDebe)) EsDebito = true;
-        else if (f.EstaEnLista(Valor(TC), kCmvHaber)) EsDebito = false;
+        if (clase & CmvDebe) EsDebito = true;
+        else if (clase & CmvHaber) EsDebito = false;
         else return -1;
         break;
     default:
-        if (Igual(TC, "RMC")) porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA);
-        else if (Igual(TC, "IR") || Igual(TC, "AJP") || Igual(TC, "SI")) EsDebito = false;
-        else if (Igual(TC, "VS") || Igual(TC, "AJN")) EsDebito = true;
+        if (clase & EsRMC) porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA);
+        else if (clase & EsEntrada) EsDebito = false;
+        else if (clase & EsSalida) EsDebito = true;
         else EsDebito = SignoDe(TC) != 1;
         break;
     }

@@ -77,22 +77,29 @@ private:
         QHash<QString, qint16> signos;
         QHash<QString, QString> tiposReg;
         QHash<QString, CuentaMotivo> motivos;
-        // The voucher type last asked about and its class (ClaseTC bits), and
-        // the motive last asked about and its account, as they were passed:
-        // every row of a posting asks the same again.
-        QString tcClase;
+        // The voucher type last asked about (as passed) with its class, sign
+        // and registration type, and the motive last asked about with its
+        // account: every row of a posting asks the same again. -1 or 0 (and
+        // an empty type) where not read yet.
+        QString tc;
         int clase = -1;
-        QString motivoUltimo;
-        bool motivoCosto = false;
-        CuentaMotivo cuentaUltima;
+        qint16 signo = 0;
+        QString tipoReg;
+        QString motivo;
+        int motivoCosto = -1;
+        CuentaMotivo cuentaMotivo;
         // The texts the lines of the voucher's entry share (see PiezasAsiento).
         PiezasAsiento piezas;
     };
 
     int LadoYValor(const Grilla& grid, QString& eMotivoStock, const QString& TC, bool& EsDebito, int TipoMov);
+    int ClaseDe(const QString& TC);
+    // Makes TC the type posteo_ keeps, dropping what it kept of another.
+    void TipoDelPosteo(const QString& TC);
     qint16 SignoDe(const QString& TC);
     QString TipoRegDe(const QString& TC);
     CuentaMotivo CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia);
+    CuentaMotivo LeeCuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia);
     double NumeroDeAsiento(bool porFila, long SoloRegistro, int mes, const QString& tipoReg);
     static PiezasAsiento Piezas(const DatosAsiento& a);
 

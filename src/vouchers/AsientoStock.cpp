@@ -154,9 +154,9 @@ namespace {
 void ImportesPorArticulo(Grilla& grid, long SoloRegistro, int columnaValor, QStringList& codigos, QVector<double>& importes) {
     KelvaraFunciones& f = gFunciones();
     auto agrega = [&](int fila) {
-        const QString codigo = f.AnchoFijo(grid.TextMatrix(fila, ColCpte::ARTICULO), 25);
-        const double importe = Valor::Moneda(f.TextoAMoneda(Valor(grid.TextMatrix(fila, ColCpte::CANTIDAD))) *
-                                             f.TextoAMoneda(Valor(grid.TextMatrix(fila, columnaValor))))
+        const QString codigo = f.AnchoFijo(grid.TextoCelda(fila, ColCpte::ARTICULO), 25);
+        const double importe = Valor::Moneda(f.TextoAMoneda(Valor(grid.TextoCelda(fila, ColCpte::CANTIDAD))) *
+                                             f.TextoAMoneda(Valor(grid.TextoCelda(fila, columnaValor))))
                                    .ComoDoble();
         for (int i = 0; i < codigos.size(); ++i)
             if (RecortaBlancos(codigos[i]).compare(RecortaBlancos(codigo), Qt::CaseInsensitive) == 0) {
@@ -289,6 +289,7 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAs
                       int& Secuencia) {
     const QChar coma = QLatin1Char(',');
     const QString totalSQL = LiteralSQL::Numero(total);
+    const QLatin1String select("SELECT * FROM MV_ASIENTOS  with(nolock) ");
     QString resultado;
     int sec = Secuencia;
     for (const Linea& l : lineas) {
@@ -296,20 +297,24 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAs
             ++sec;
             continue;
         }
+        // the counterpart's amount is the total, already written
+        const auto importe = [&] { return l.Importe == total ? totalSQL : LiteralSQL::Numero(l.Importe); };
         const QString cuenta = Comillas(l.Cuenta);
         const QString lado = LadoSQL(l.Lado);
         if (porFila) {
-            const QString condicion = p.donde % cuenta % QLatin1String(" AND [DEBE-HABER] = ") % lado;
+            // the UPDATE ends with the condition the SELECT asks
+            const QString pregunta = select % p.donde % cuenta % QLatin1String(" AND [DEBE-HABER] = ") % lado;
             Recordset rs;
-            gDatos().AbreRecordset(QLatin1String("SELECT * FROM MV_ASIENTOS  with(nolock) ") % condicion, rs, nullptr, 0, 1);
+            gDatos().AbreRecordset(pregunta, rs, nullptr, 0, 1);
             if (!rs.Bof()) {
-                resultado += QLatin1String("\r\nUPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + ") % LiteralSQL::Numero(l.Importe) % condicion;
+                resultado += QLatin1String("\r\nUPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + ") % importe() %
+                             QStringView(pregunta).sliced(select.size());
                 continue;
             }
         }
         resultado += QLatin1String("\r\n") % Columnas(p.datos.costoMercaderia) % cuenta % coma % Comillas(QString::number(sec)) %
-                     coma % p.medio % coma % lado % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % p.usuario % coma %
-                     LiteralSQL::Numero(l.Importe) % QLatin1String(",'   1',1,") % totalSQL % p.cola % QLatin1Char(')');
+                     coma % p.medio % coma % lado % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % p.usuario % coma % importe() %
+                     QLatin1String(",'   1',1,") % totalSQL % p.cola % QLatin1Char(')');
         ++sec;
     }
     Secuencia = sec;

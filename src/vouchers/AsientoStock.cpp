@@ -265,6 +265,8 @@ AsientoStock::PiezasAsiento AsientoStock::Piezas(const DatosAsiento& a) {
     PiezasAsiento p;
     p.hechas = true;
     p.datos = a;
+    p.sesion[0] = gUsuario, p.sesion[1] = gUNegocio, p.sesion[2] = gCaja;
+    p.periodo = gPeriodo;
     const QString fechaSQL = f.FechaSQL(a.fecha);
     p.medio = Comillas(QString::number(a.mes)) % coma % Comillas(LiteralSQL::Numero(a.nroAsiento)) % coma % fechaSQL % coma %
               fechaSQL % coma % Comillas(a.detalle) % coma % Comillas(a.TC) % coma % Comillas(a.Suc) % coma % Comillas(a.Nro) %
@@ -278,6 +280,11 @@ AsientoStock::PiezasAsiento AsientoStock::Piezas(const DatosAsiento& a) {
               QLatin1String(" AND NUMERO = ") % Comillas(a.Nro) % QLatin1String(" AND LETRA = ") % Comillas(a.letra) %
               QLatin1String(" AND CUENTA = ");
     return p;
+}
+
+bool AsientoStock::SonDe(const PiezasAsiento& p, const DatosAsiento& a) {
+    return p.hechas && p.datos == a && p.sesion[0] == gUsuario && p.sesion[1] == gUNegocio && p.sesion[2] == gCaja &&
+           p.periodo == gPeriodo;
 }
 
 namespace {
@@ -458,6 +465,6 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
     a.mes = mes, a.nroAsiento = nroAsiento_;
     const QVector<Linea> lineas = LineasDelAsiento(cuentas, motivo.cuenta, EsDebito, total);
     if (!posteo_.activo) return TextoDeLineas(lineas, Piezas(a), total, porFila, Secuencia);
-    if (!posteo_.piezas.hechas || !(posteo_.piezas.datos == a)) posteo_.piezas = Piezas(a);
+    if (!SonDe(posteo_.piezas, a)) posteo_.piezas = Piezas(a);
     return TextoDeLineas(lineas, posteo_.piezas, total, porFila, Secuencia);
 }

@@ -54,6 +54,8 @@ public:
     struct PiezasAsiento {
         bool hechas = false;
         DatosAsiento datos;
+        QString sesion[3];  // the session's user, business unit and cash box
+        int periodo = 0;
         QString medio;  // Mes_Operativo ... Tipo_Reg
         QString usuario;
         QString cola;   // CABCuenta ... IdCajas (and the origin), after CABImporte
@@ -102,6 +104,8 @@ private:
     CuentaMotivo LeeCuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia);
     double NumeroDeAsiento(bool porFila, long SoloRegistro, int mes, const QString& tipoReg);
     static PiezasAsiento Piezas(const DatosAsiento& a);
+    // Whether `p` was written from `a` in the session as it is now.
+    static bool SonDe(const PiezasAsiento& p, const DatosAsiento& a);
 
     bool asientosXStock_;
     double nroAsiento_ = 0;

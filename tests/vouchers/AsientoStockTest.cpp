@@ -188,7 +188,7 @@ TEST_F(Asiento, ElTextoPorFilaEsElMismoDentroDeUnPosteo) {
         const char* cola;
     };
     const Caso casos[] = {{"   1", "1", ",'   1','1   ')"}, {"null", "", ",NULL,NULL)"}, {"O'N", " 7 ", ",'O''N','7   ')"}};
-    // Rows 1 and 2 of voucher 1, row 3 of it, then row 1 of voucher 2.
+    // Rows 1 and 2 of voucher 1, row 3 of it by another user, then row 1 of voucher 2.
     struct Llamada {
         const char* nro;
         long fila;
@@ -201,12 +201,15 @@ TEST_F(Asiento, ElTextoPorFilaEsElMismoDentroDeUnPosteo) {
         QStringList out;
         int secuencia = 1;
         for (const Llamada& l : llamadas) {
+            // another user from row 3 on
+            gUsuario = l.fila == 3 ? "PEDRO" : "JUAN";
             QString motivo = "0001", tc = "RM", suc = "0001", nro = l.nro, letra = "R";
             bool debito = false;
             out << asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, l.fila, secuencia);
             Corre(out.last());
         }
         if (enPosteo) asiento.TerminaPosteo();
+        gUsuario = "JUAN";
         return out;
     };
     for (const Caso& c : casos) {
@@ -232,7 +235,7 @@ TEST_F(Asiento, ElTextoPorFilaEsElMismoDentroDeUnPosteo) {
     EXPECT_EQ(fijas[1], "\r\n" + U + "2" + donde + "51101001' AND [DEBE-HABER] = 'D'" + "\r\n" + U + "2" + donde +
                             "11501001' AND [DEBE-HABER] = 'H'");
     EXPECT_EQ(fijas[2], "\r\n" + U + "5" + donde + "51101001' AND [DEBE-HABER] = 'D'" + "\r\n" + I + "'115''03','3" + medio +
-                            "H','20240312 10:22:05','JUAN',5,'   1',1,5,'51101001','0001','   1','1   ')");
+                            "H','20240312 10:22:05','PEDRO',5,'   1',1,5,'51101001','0001','   1','1   ')");
     // The second voucher: its own number and entry.
     EXPECT_TRUE(fijas[3].startsWith("\r\n" + I + "'51101001','4','3','2','20240312 00:00:00','20240312 00:00:00',"
                                     "'Ajuste d''inventario','RM','0001','00000002'"))

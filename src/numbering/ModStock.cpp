@@ -123,9 +123,10 @@ bool ArticuloTieneLotes(QString IdArticulo, const QString& IdDeposito, QVector<R
 }
 
 bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, bool SoloPrueba) {
-    // The steps reach the routine's state through one reference, so that
-    // each step is held in place without an allocation of its own: every
-    // posted line asks this of its article.
+    // The steps reach the routine's state through one reference, and the
+    // reporter names the routine without holding its name, so that each is
+    // held in place without an allocation of its own: every posted line asks
+    // this of its article.
     struct Estado {
         const QString& articulo;
         QVector<RenglonStock>& insumos;
@@ -155,7 +156,7 @@ bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, 
             }
         },
         [&e] { gDatos().CierraRecordset(e.rs); },
-    }, ReportaA(QStringLiteral("IdArticuloTieneInsumos")));
+    }, [](const Falla& f) { return gDatos().MuestraError(f, QStringLiteral("IdArticuloTieneInsumos")); });
     return e.resultado;
 }
 

@@ -272,6 +272,7 @@ AsientoStock::PiezasAsiento AsientoStock::Piezas(const DatosAsiento& a) {
               fechaSQL % coma % Comillas(a.detalle) % coma % Comillas(a.TC) % coma % Comillas(a.Suc) % coma % Comillas(a.Nro) %
               coma % Comillas(a.letra) % coma % Comillas(QString::number(gPeriodo)) % coma % Comillas(a.tipoReg);
     p.usuario = Comillas(gUsuario);
+    p.contra = Comillas(a.cuentaContra);
     p.cola = coma % Comillas(RecortaBlancos(a.cuentaContra)) % coma % Comillas(a.motivo) % coma %
              (Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)) % coma %
              (RecortaBlancos(gCaja).isEmpty() ? QStringLiteral("NULL") : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4)));
@@ -306,7 +307,7 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAs
         }
         // the counterpart's amount is the total, already written
         const auto importe = [&] { return l.Importe == total ? totalSQL : LiteralSQL::Numero(l.Importe); };
-        const QString cuenta = Comillas(l.Cuenta);
+        const QString cuenta = l.Cuenta == p.datos.cuentaContra ? p.contra : Comillas(l.Cuenta);
         const QString lado = LadoSQL(l.Lado);
         if (porFila) {
             // the UPDATE ends with the condition the SELECT asks

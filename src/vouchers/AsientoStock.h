@@ -59,6 +59,7 @@ public:
         QString medio;  // Mes_Operativo ... Tipo_Reg
         QString usuario;
         QString cola;   // CABCuenta ... IdCajas (and the origin), after CABImporte
+        QString contra; // the counterpart account as a literal
         QString donde;  // the WHERE of a line, up to its account
     };
 
@@ -82,7 +83,10 @@ private:
         // The voucher type last asked about (as passed) with its class, sign
         // and registration type, and the motive last asked about with its
         // account: every row of a posting asks the same again. -1 or 0 (and
-        // an empty type) where not read yet.
+        // an empty type) where not read yet. Asked here before the tables
+        // above, they took bench-stock's program side from 300.0 to 290.2 M
+        // instructions per post (callgrind; a plain vector of the article
+        // accounts came with them).
         QString tc;
         int clase = -1;
         qint16 signo = 0;

@@ -12,8 +12,8 @@
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include <QHash>
-#include <optional>
 #include <QStringBuilder>
+#include <optional>
 
 using LiteralSQL::Dobla;
 

@@ -175,10 +175,13 @@ TEST_F(Asiento, ImportesCeroYNegativos) {
 // The entry's statements, row by row, come out the same whether the rows are
 // valued inside one posting (where what the voucher's rows share is written
 // once) or each on its own; values with apostrophes, a session without a
-// business unit or cash box and a second voucher within the posting
-// included. The first case's statements are pinned as they stand.
+// business unit or cash box, another user and a second voucher within the
+// posting included. The usual session's statements are pinned as they stand.
 TEST_F(Asiento, ElTextoPorFilaEsElMismoDentroDeUnPosteo) {
     Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(10, 22, 5)); });
+    struct RelojDelSistema {
+        ~RelojDelSistema() { Reloj::Establece({}); }
+    } relojDelSistema;
     base.Sql("UPDATE V_TA_MOTIVOSTOCK SET DESCRIPCION = 'Ajuste d''inventario' WHERE IDMOTIVOSTOCK = '0001'");
     base.Sql("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '115''03' WHERE IDARTICULO = 'ARA10'");
     // The business unit and cash box of the session, and how an INSERT ends with them.
@@ -240,7 +243,6 @@ TEST_F(Asiento, ElTextoPorFilaEsElMismoDentroDeUnPosteo) {
     EXPECT_TRUE(fijas[3].startsWith("\r\n" + I + "'51101001','4','3','2','20240312 00:00:00','20240312 00:00:00',"
                                     "'Ajuste d''inventario','RM','0001','00000002'"))
         << fijas[3].toStdString();
-    Reloj::Establece({});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Grilla.h"
 #include "startup/Globales.h"
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 using apoyo::NumeroComprobante;
 using LiteralSQL::Dobla;
@@ -122,33 +123,41 @@ bool ArticuloTieneLotes(QString IdArticulo, const QString& IdDeposito, QVector<R
 }
 
 bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, bool SoloPrueba) {
-    KelvaraDatos& d = gDatos();
-    KelvaraFunciones& f = gFunciones();
-    bool resultado = false;
-    Recordset rs;
+    // The steps reach the routine's state through one reference, and the
+    // reporter names the routine without holding its name, so that each is
+    // held in place without an allocation of its own: every posted line asks
+    // this of its article.
+    struct Estado {
+        const QString& articulo;
+        QVector<RenglonStock>& insumos;
+        const bool soloPrueba;
+        bool resultado = false;
+        Recordset rs;
+    } e{IdArticulo, Insumos, SoloPrueba};
     CorrePasos({
-        [&] {
-            d.AbreRecordset(QStringLiteral("SELECT * FROM V_MA_INSUMOS  with(nolock)  WHERE IDARTICULO = '") +
-                                Articulo25(RecortaBlancos(IdArticulo)) + QStringLiteral("'"),
-                            rs, nullptr, 0, 1);
+        [&e] {
+            gDatos().AbreRecordset(QLatin1String("SELECT * FROM V_MA_INSUMOS  with(nolock)  WHERE IDARTICULO = ") %
+                                       LiteralSQL::Texto(gFunciones().AnchoFijo(RecortaBlancos(e.articulo), 25)),
+                                   e.rs, nullptr, 0, 1);
         },
-        [&] {
-            Insumos = QVector<RenglonStock>(1);
-            resultado = !rs.Bof();
+        [&e] {
+            e.insumos = QVector<RenglonStock>(1);
+            e.resultado = !e.rs.Bof();
         },
-        [&] {
-            if (!resultado || SoloPrueba) return;
-            for (; !rs.Eof(); rs.MoveNext()) {
-                RenglonStock& ultimo = Insumos.last();
-                ultimo.AsignaCodigo(f.ValorNoNulo(rs.Fields(QStringLiteral("IdArticuloInsumo"))).Texto());
-                ultimo.AsignaUnidad(f.ValorNoNulo(rs.Fields(QStringLiteral("IdUnidadInsumo"))).Texto());
-                ultimo.Cantidad = f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cantidad"))));
-                Insumos.append(RenglonStock());
+        [&e] {
+            if (!e.resultado || e.soloPrueba) return;
+            KelvaraFunciones& f = gFunciones();
+            for (; !e.rs.Eof(); e.rs.MoveNext()) {
+                RenglonStock& ultimo = e.insumos.last();
+                ultimo.AsignaCodigo(f.ValorNoNulo(e.rs.Fields(QStringLiteral("IdArticuloInsumo"))).Texto());
+                ultimo.AsignaUnidad(f.ValorNoNulo(e.rs.Fields(QStringLiteral("IdUnidadInsumo"))).Texto());
+                ultimo.Cantidad = f.TextoADoble(f.ValorNoNulo(e.rs.Fields(QStringLiteral("Cantidad"))));
+                e.insumos.append(RenglonStock());
             }
         },
-        [&] { d.CierraRecordset(rs); },
-    }, ReportaA(QStringLiteral("IdArticuloTieneInsumos")));
-    return resultado;
+        [&e] { gDatos().CierraRecordset(e.rs); },
+    }, [](const Falla& f) { return gDatos().MuestraError(f, QStringLiteral("IdArticuloTieneInsumos")); });
+    return e.resultado;
 }
 
 QString UnidadArticulo(const QString& IdArticulo) {

@@ -4,6 +4,7 @@
 #include "Respondedor.h"
 #include "db/KelvaraDatos.h"
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 Falla ComoFalla(const std::exception& e) {
@@ -21,18 +22,19 @@ Falla FallaDesconocida() { return Falla(51, QStringLiteral("Error interno")); }
 
 bool CorrePaso(const Paso& paso, const Reporte& reporta, Pasos::Regla regla) {
     for (;;) {
-        Falla falla(0, {});
+        // made only when the step fails: most steps do not
+        std::optional<Falla> falla;
         try {
             paso();
             return true;
         } catch (const std::exception& e) {
-            falla = ComoFalla(e);
+            falla.emplace(ComoFalla(e));
         } catch (const Pasos::Salida&) {
             throw;
         } catch (...) {
-            falla = FallaDesconocida();
+            falla.emplace(FallaDesconocida());
         }
-        const int respuesta = reporta ? reporta(falla) : 0;
+        const int respuesta = reporta ? reporta(*falla) : 0;
         if (respuesta == Respuesta::Ignorar && regla != Pasos::Regla::SoloReintentar) return true;
         if (respuesta == Respuesta::Reintentar && regla != Pasos::Regla::SoloIgnorar) continue;
         return false;

@@ -91,12 +91,35 @@ void ArmaInsert(QString& sentencia, QVector<CampoValor>& campos, bool limpiar) {
 QString ArmaCondicionLista(const QString& campo, const QString& operador, const QStringList& valores,
                            const QString& conector, const QString& comilla, bool incluyeNulos, bool saltarVacios) {
     if (valores.isEmpty()) return QStringLiteral("1=1");
-    QString r = campo + operador + comilla + ValorEntre(valores.first(), comilla) + comilla;
-    for (int i = 1; i < valores.size(); ++i) {
+    // Written into one string sized once: a posted line's entry asks for one
+    // of these at every row. Between apostrophes, a value is its text literal.
+    const bool apostrofos = comilla == QLatin1String("'");
+    qsizetype largo = 0;
+    for (const QString& v : valores) largo += conector.size() + campo.size() + operador.size() + 2 * comilla.size() + v.size() + 2;
+    QString r;
+    r.reserve(largo + 16);
+    const auto agrega = [&](const QString& v) {
+        r += campo;
+        r += operador;
+        if (apostrofos) {
+            r += LiteralSQL::Texto(v);
+        } else {
+            r += comilla;
+            r += ValorEntre(v, comilla);
+            r += comilla;
+        }
+    };
+    agrega(valores.first());
+    for (qsizetype i = 1; i < valores.size(); ++i) {
         if (saltarVacios && RecortaBlancos(valores.at(i)).isEmpty()) continue;
-        r += conector + campo + operador + comilla + ValorEntre(valores.at(i), comilla) + comilla;
+        r += conector;
+        agrega(valores.at(i));
     }
-    if (incluyeNulos) r += conector + campo + QStringLiteral(" is null ");
+    if (incluyeNulos) {
+        r += conector;
+        r += campo;
+        r += QLatin1String(" is null ");
+    }
     return r;
 }
 

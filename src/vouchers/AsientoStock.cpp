@@ -13,6 +13,7 @@
 #include "startup/Globales.h"
 #include <QHash>
 #include <QStringBuilder>
+#include <optional>
 
 using LiteralSQL::Dobla;
 
@@ -50,28 +51,52 @@ namespace {
 QString Clave(const QString& codigo) { return RecortaBlancos(codigo).toUpper(); }
 }  // namespace
 
+void AsientoStock::TipoDelPosteo(const QString& TC) {
+    if (posteo_.tc == TC) return;
+    posteo_.tc = TC;
+    posteo_.clase = -1;
+    posteo_.signo = 0;
+    posteo_.tipoReg.clear();
+}
+
 // A type missing from the table gives 0 after its message: that is read
 // again, so that every row says it as before.
 qint16 AsientoStock::SignoDe(const QString& TC) {
     if (!posteo_.activo) return ObtieneSignoComprobante(TC, false);
+    TipoDelPosteo(TC);
+    if (posteo_.signo != 0) return posteo_.signo;
     const auto it = posteo_.signos.constFind(Clave(TC));
-    if (it != posteo_.signos.cend()) return *it;
+    if (it != posteo_.signos.cend()) return posteo_.signo = *it;
     const qint16 signo = ObtieneSignoComprobante(TC, false);
     if (signo != 0) posteo_.signos.insert(Clave(TC), signo);
-    return signo;
+    return posteo_.signo = signo;
 }
 
 // A read that failed (an empty text) is read again.
 QString AsientoStock::TipoRegDe(const QString& TC) {
     if (!posteo_.activo) return ObtieneTipoRegCont(TC);
+    TipoDelPosteo(TC);
+    if (!posteo_.tipoReg.isEmpty()) return posteo_.tipoReg;
     const auto it = posteo_.tiposReg.constFind(Clave(TC));
-    if (it != posteo_.tiposReg.cend()) return *it;
+    if (it != posteo_.tiposReg.cend()) return posteo_.tipoReg = *it;
     const QString tipo = ObtieneTipoRegCont(TC);
     if (!tipo.isEmpty()) posteo_.tiposReg.insert(Clave(TC), tipo);
-    return tipo;
+    return posteo_.tipoReg = tipo;
 }
 
 AsientoStock::CuentaMotivo AsientoStock::CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia) {
+    if (posteo_.activo && posteo_.motivoCosto == int(costoMercaderia) && posteo_.motivo == eMotivoStock)
+        return posteo_.cuentaMotivo;
+    const CuentaMotivo m = LeeCuentaDeMotivo(eMotivoStock, costoMercaderia);
+    if (posteo_.activo) {
+        posteo_.motivo = eMotivoStock;
+        posteo_.motivoCosto = int(costoMercaderia);
+        posteo_.cuentaMotivo = m;
+    }
+    return m;
+}
+
+AsientoStock::CuentaMotivo AsientoStock::LeeCuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia) {
     KelvaraFunciones& f = gFunciones();
     const QString clave = LiteralSQL::Texto(f.AnchoFijo(eMotivoStock, 4));
     const QString claveDatos = (costoMercaderia ? QStringLiteral("V") : QStringLiteral("S")) + clave.toUpper();
@@ -104,8 +129,9 @@ AsientoStock::CuentaMotivo AsientoStock::CuentaDeMotivo(const QString& eMotivoSt
 // number kept (or a new one when it is taken); by rows, the first row of a
 // posting opens a new entry and the others add to it.
 double AsientoStock::NumeroDeAsiento(bool porFila, long SoloRegistro, int mes, const QString& tipoReg) {
-    const QString periodo = QString::number(gPeriodo);
-    auto numeroNuevo = [&] { return double(ValidaTCRegistraciones(Valor(mes), Valor(periodo), Valor(tipoReg))); };
+    auto numeroNuevo = [&] {
+        return double(ValidaTCRegistraciones(Valor(mes), Valor(QString::number(gPeriodo)), Valor(tipoReg)));
+    };
     if (porFila) return SoloRegistro == 1 || abreNuevo_ ? numeroNuevo() : nroAsiento_;
     if (nroAsiento_ == 0) return numeroNuevo();
     // The number after the kept one may have been taken by another program
@@ -128,9 +154,9 @@ namespace {
 void ImportesPorArticulo(Grilla& grid, long SoloRegistro, int columnaValor, QStringList& codigos, QVector<double>& importes) {
     KelvaraFunciones& f = gFunciones();
     auto agrega = [&](int fila) {
-        const QString codigo = f.AnchoFijo(grid.TextMatrix(fila, ColCpte::ARTICULO), 25);
-        const double importe = Valor::Moneda(f.TextoAMoneda(Valor(grid.TextMatrix(fila, ColCpte::CANTIDAD))) *
-                                             f.TextoAMoneda(Valor(grid.TextMatrix(fila, columnaValor))))
+        const QString codigo = f.AnchoFijo(grid.TextoCelda(fila, ColCpte::ARTICULO), 25);
+        const double importe = Valor::Moneda(f.TextoAMoneda(Valor(grid.TextoCelda(fila, ColCpte::CANTIDAD))) *
+                                             f.TextoAMoneda(Valor(grid.TextoCelda(fila, columnaValor))))
                                    .ComoDoble();
         for (int i = 0; i < codigos.size(); ++i)
             if (RecortaBlancos(codigos[i]).compare(RecortaBlancos(codigo), Qt::CaseInsensitive) == 0) {
@@ -156,30 +182,31 @@ QVector<Linea> LineasPorCuenta(const QStringList& codigos, const QVector<double>
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& f = gFunciones();
     Recordset rs;
-    d.AbreRecordset(QStringLiteral("select cuentacontableC from v_ma_articulos ") + QStringLiteral("where (") +
+    d.AbreRecordset(QLatin1String("select cuentacontableC from v_ma_articulos where (") %
                         ArmaCondicionLista(QStringLiteral(" idarticulo "), QStringLiteral("="), codigos, QStringLiteral(" OR "),
-                                           QStringLiteral("'")) +
-                        QStringLiteral(") and not cuentacontableC is null group by cuentacontableC"),
+                                           QStringLiteral("'")) %
+                        QLatin1String(") and not cuentacontableC is null group by cuentacontableC"),
                     rs, nullptr, 0, 1);
     // Each article's account, read once per call. The code is the table's
     // key: of one article, the account the list gave is its own.
-    QHash<int, QString> cuentaDe;
-    auto cuentaArticulo = [&](int i) {
-        if (!cuentaDe.contains(i)) {
+    QVector<std::optional<QString>> cuentaDe(codigos.size());
+    auto cuentaArticulo = [&](int i) -> const QString& {
+        if (!cuentaDe[i]) {
             Recordset ra;
             d.AbreRecordset(QStringLiteral("select cuentacontableC, costo from v_ma_articulos where idarticulo=") + Comillas(codigos[i]),
                             ra, nullptr, 0, 1);
             cuentaDe[i] = ra.Bof() ? QString() : f.ValorNoNulo(ra.Fields(QStringLiteral("cuentacontableC"))).Texto();
         }
-        return cuentaDe[i];
+        return *cuentaDe[i];
     };
     QVector<Linea> cuentas;
     for (; !rs.Bof() && !rs.Eof(); rs.MoveNext()) {
-        const QString cuenta = f.ValorNoNulo(rs.Fields(QStringLiteral("cuentacontableC"))).Texto();
-        if (codigos.size() == 1 && cuentas.isEmpty()) cuentaDe.insert(0, cuenta);
+        // the query's one column
+        const QString cuenta = f.ValorNoNulo(rs.Fields(0)).Texto();
+        if (codigos.size() == 1 && cuentas.isEmpty()) cuentaDe[0] = cuenta;
         double suma = 0;
         for (int i = 0; i < codigos.size(); ++i) {
-            const QString c = cuentaArticulo(i);
+            const QString& c = cuentaArticulo(i);
             if (!RecortaBlancos(c).isEmpty() && RecortaBlancos(c).compare(RecortaBlancos(cuenta), Qt::CaseInsensitive) == 0)
                 suma = Valor::Moneda(suma + importes[i]).ComoDoble();
         }
@@ -187,16 +214,6 @@ QVector<Linea> LineasPorCuenta(const QStringList& codigos, const QVector<double>
     }
     return cuentas;
 }
-
-// What an entry's lines are written with.
-struct DatosAsiento {
-    QString TC, Suc, Nro, letra;
-    QString fecha, detalle, tipoReg, motivo, cuentaContra;
-    int mes = 0;
-    double nroAsiento = 0, total = 0;
-    bool costoMercaderia = false;
-    QString tcOrigen, cpteOrigen;  // the sale a cost of goods sold points at
-};
 
 // The lines of the entry: the counterpart with the total, then one per
 // account on the other side (a negative amount on the counterpart's side).
@@ -214,36 +231,73 @@ QVector<Linea> LineasDelAsiento(const QVector<Linea>& cuentas, const QString& cu
     return lineas;
 }
 
-// The statements of the lines, each after CR LF. A line's INSERT is the
-// column list, the line's own values and, between them, the values every
-// line of the entry repeats, written once:
+// The INSERT's column list up to " VALUES (".
+const QString& Columnas(bool costoMercaderia) {
+    static const QString comun = QStringLiteral(
+        "INSERT INTO MV_ASIENTOS (Cuenta,Secuencia,Mes_Operativo,[Numero Asiento],Fecha,FechaSubDiario,"
+        "Detalle,TC,SUCURSAL,NUMERO,LETRA,PERIODO,Tipo_Reg,[DEBE-HABER],FechaHora_Grabacion,"
+        "USUARIO_LOGEADO,Importe,Moneda,Cotizacion,CABImporte,CABCuenta,CABNombre,Unegocio,IdCajas) VALUES (");
+    static const QString costo = QStringLiteral(
+        "INSERT INTO MV_ASIENTOS (Cuenta,Secuencia,Mes_Operativo,[Numero Asiento],Fecha,FechaSubDiario,"
+        "Detalle,TC,SUCURSAL,NUMERO,LETRA,PERIODO,Tipo_Reg,[DEBE-HABER],FechaHora_Grabacion,"
+        "USUARIO_LOGEADO,Importe,Moneda,Cotizacion,CABImporte,CABCuenta,CABNombre,Unegocio,IdCajas,"
+        "TC_ORIGEN,CPTE_ORIGEN) VALUES (");
+    return costoMercaderia ? costo : comun;
+}
+
+// A line's side as a literal.
+QString LadoSQL(const QString& lado) {
+    static const QString debe = Comillas(QStringLiteral("D")), haber = Comillas(QStringLiteral("H"));
+    return lado == QLatin1String("D") ? debe : lado == QLatin1String("H") ? haber : Comillas(lado);
+}
+
+}  // namespace
+
+// A line's INSERT is the column list, the line's own values and, between
+// them, the values every line of the entry repeats:
 //   Cuenta, Secuencia | Mes_Operativo … Tipo_Reg | [DEBE-HABER],
-//   FechaHora_Grabacion | USUARIO_LOGEADO | Importe | Moneda … IdCajas
-//   (and TC_ORIGEN, CPTE_ORIGEN for the cost of goods sold).
-// By rows, a line the entry already has takes the amount on instead. A line
-// of amount 0 is not written but keeps its sequence number.
-QString TextoDeLineas(const QVector<Linea>& lineas, const DatosAsiento& a, bool porFila, int& Secuencia) {
+//   FechaHora_Grabacion | USUARIO_LOGEADO | Importe | Moneda, Cotizacion,
+//   CABImporte | CABCuenta … IdCajas (and TC_ORIGEN, CPTE_ORIGEN for the
+//   cost of goods sold).
+AsientoStock::PiezasAsiento AsientoStock::Piezas(const DatosAsiento& a) {
     KelvaraFunciones& f = gFunciones();
     const QChar coma = QLatin1Char(',');
-    const QString columnas =
-        QStringLiteral("INSERT INTO MV_ASIENTOS (Cuenta,Secuencia,Mes_Operativo,[Numero Asiento],Fecha,FechaSubDiario,"
-                       "Detalle,TC,SUCURSAL,NUMERO,LETRA,PERIODO,Tipo_Reg,[DEBE-HABER],FechaHora_Grabacion,"
-                       "USUARIO_LOGEADO,Importe,Moneda,Cotizacion,CABImporte,CABCuenta,CABNombre,Unegocio,IdCajas") %
-        (a.costoMercaderia ? QLatin1String(",TC_ORIGEN,CPTE_ORIGEN") : QLatin1String()) % QLatin1String(") VALUES (");
+    PiezasAsiento p;
+    p.hechas = true;
+    p.datos = a;
+    p.sesion[0] = gUsuario, p.sesion[1] = gUNegocio, p.sesion[2] = gCaja;
+    p.periodo = gPeriodo;
     const QString fechaSQL = f.FechaSQL(a.fecha);
-    const QString medio = Comillas(QString::number(a.mes)) % coma % Comillas(LiteralSQL::Numero(a.nroAsiento)) % coma % fechaSQL %
-                          coma % fechaSQL % coma % Comillas(a.detalle) % coma % Comillas(a.TC) % coma % Comillas(a.Suc) % coma %
-                          Comillas(a.Nro) % coma % Comillas(a.letra) % coma % Comillas(QString::number(gPeriodo)) % coma %
-                          Comillas(a.tipoReg);
-    const QString usuario = Comillas(gUsuario);
-    QString cola = QLatin1String("'   1',1,") % LiteralSQL::Numero(a.total) % coma % Comillas(RecortaBlancos(a.cuentaContra)) % coma %
-                   Comillas(a.motivo) % coma % (Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)) % coma %
-                   (RecortaBlancos(gCaja).isEmpty() ? QStringLiteral("NULL") : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4)));
-    if (a.costoMercaderia) cola += coma % Comillas(f.AnchoFijo(RecortaBlancos(a.tcOrigen), 4)) % coma % Comillas(a.cpteOrigen);
-    const QString donde = QLatin1String(" WHERE TC = ") % Comillas(f.AnchoFijo(a.TC, 4)) % QLatin1String(" AND SUCURSAL = ") %
-                          Comillas(a.Suc) % QLatin1String(" AND NUMERO = ") % Comillas(a.Nro) % QLatin1String(" AND LETRA = ") %
-                          Comillas(a.letra) % QLatin1String(" AND CUENTA = ");
+    p.medio = Comillas(QString::number(a.mes)) % coma % Comillas(LiteralSQL::Numero(a.nroAsiento)) % coma % fechaSQL % coma %
+              fechaSQL % coma % Comillas(a.detalle) % coma % Comillas(a.TC) % coma % Comillas(a.Suc) % coma % Comillas(a.Nro) %
+              coma % Comillas(a.letra) % coma % Comillas(QString::number(gPeriodo)) % coma % Comillas(a.tipoReg);
+    p.usuario = Comillas(gUsuario);
+    p.contra = Comillas(a.cuentaContra);
+    p.cola = coma % Comillas(RecortaBlancos(a.cuentaContra)) % coma % Comillas(a.motivo) % coma %
+             (Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)) % coma %
+             (RecortaBlancos(gCaja).isEmpty() ? QStringLiteral("NULL") : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4)));
+    if (a.costoMercaderia) p.cola += coma % Comillas(f.AnchoFijo(RecortaBlancos(a.tcOrigen), 4)) % coma % Comillas(a.cpteOrigen);
+    p.donde = QLatin1String(" WHERE TC = ") % Comillas(f.AnchoFijo(a.TC, 4)) % QLatin1String(" AND SUCURSAL = ") % Comillas(a.Suc) %
+              QLatin1String(" AND NUMERO = ") % Comillas(a.Nro) % QLatin1String(" AND LETRA = ") % Comillas(a.letra) %
+              QLatin1String(" AND CUENTA = ");
+    return p;
+}
 
+bool AsientoStock::SonDe(const PiezasAsiento& p, const DatosAsiento& a) {
+    return p.hechas && p.datos == a && p.sesion[0] == gUsuario && p.sesion[1] == gUNegocio && p.sesion[2] == gCaja &&
+           p.periodo == gPeriodo;
+}
+
+namespace {
+
+// The statements of the lines, each after CR LF. By rows, a line the entry
+// already has takes the amount on instead. A line of amount 0 is not
+// written but keeps its sequence number.
+QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAsiento& p, double total, bool porFila,
+                      int& Secuencia) {
+    const QChar coma = QLatin1Char(',');
+    const QString totalSQL = LiteralSQL::Numero(total);
+    const QLatin1String select("SELECT * FROM MV_ASIENTOS  with(nolock) ");
     QString resultado;
     int sec = Secuencia;
     for (const Linea& l : lineas) {
@@ -251,18 +305,24 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const DatosAsiento& a, bool 
             ++sec;
             continue;
         }
-        const QString condicion = donde % Comillas(l.Cuenta) % QLatin1String(" AND [DEBE-HABER] = ") % Comillas(l.Lado);
+        // the counterpart's amount is the total, already written
+        const auto importe = [&] { return l.Importe == total ? totalSQL : LiteralSQL::Numero(l.Importe); };
+        const QString cuenta = l.Cuenta == p.datos.cuentaContra ? p.contra : Comillas(l.Cuenta);
+        const QString lado = LadoSQL(l.Lado);
         if (porFila) {
+            // the UPDATE ends with the condition the SELECT asks
+            const QString pregunta = select % p.donde % cuenta % QLatin1String(" AND [DEBE-HABER] = ") % lado;
             Recordset rs;
-            gDatos().AbreRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock) ") + condicion, rs, nullptr, 0, 1);
+            gDatos().AbreRecordset(pregunta, rs, nullptr, 0, 1);
             if (!rs.Bof()) {
-                resultado += QLatin1String("\r\nUPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + ") % LiteralSQL::Numero(l.Importe) % condicion;
+                resultado += QLatin1String("\r\nUPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + ") % importe() %
+                             QStringView(pregunta).sliced(select.size());
                 continue;
             }
         }
-        resultado += QLatin1String("\r\n") % columnas % Comillas(l.Cuenta) % coma % Comillas(QString::number(sec)) % coma % medio %
-                     coma % Comillas(l.Lado) % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % usuario % coma %
-                     LiteralSQL::Numero(l.Importe) % coma % cola % QLatin1Char(')');
+        resultado += QLatin1String("\r\n") % Columnas(p.datos.costoMercaderia) % cuenta % coma % Comillas(QString::number(sec)) %
+                     coma % p.medio % coma % lado % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % p.usuario % coma % importe() %
+                     QLatin1String(",'   1',1,") % totalSQL % p.cola % QLatin1Char(')');
         ++sec;
     }
     Secuencia = sec;
@@ -271,19 +331,43 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const DatosAsiento& a, bool 
 
 }  // namespace
 
+namespace {
+// What a voucher type says of its entry: the lists it is in and the named
+// types of the kinds the type decides.
+enum ClaseTC { EnVentas = 1, EnCompras = 2, CmvDebe = 4, CmvHaber = 8, EsRMC = 16, EsEntrada = 32, EsSalida = 64 };
+}  // namespace
+
+int AsientoStock::ClaseDe(const QString& TC) {
+    if (posteo_.activo) {
+        TipoDelPosteo(TC);
+        if (posteo_.clase >= 0) return posteo_.clase;
+    }
+    KelvaraFunciones& f = gFunciones();
+    const Valor tc(TC);
+    int clase = 0;
+    if (f.EstaEnLista(tc, kVentas)) clase |= EnVentas;
+    if (f.EstaEnLista(tc, kCompras)) clase |= EnCompras;
+    if (f.EstaEnLista(tc, kCmvDebe)) clase |= CmvDebe;
+    if (f.EstaEnLista(tc, kCmvHaber)) clase |= CmvHaber;
+    if (Igual(TC, "RMC")) clase |= EsRMC;
+    else if (Igual(TC, "IR") || Igual(TC, "AJP") || Igual(TC, "SI")) clase |= EsEntrada;
+    else if (Igual(TC, "VS") || Igual(TC, "AJN")) clase |= EsSalida;
+    if (posteo_.activo) posteo_.clase = clase;
+    return clase;
+}
+
 // 2 and 3: the motive loses its apostrophes; the side of the counterpart and
 // the column that values an article follow from the movement kind, or from
 // the voucher type. -1: the voucher has no entry (sales and purchase types).
 int AsientoStock::LadoYValor(const Grilla& grid, QString& eMotivoStock, const QString& TC, bool& EsDebito, int TipoMov) {
-    KelvaraFunciones& f = gFunciones();
-    eMotivoStock = f.Reemplaza(eMotivoStock, QStringLiteral("'"), {});
-    if (TipoMov != 99 && f.EstaEnLista(Valor(TC), kVentas)) return -1;
-    if (f.EstaEnLista(Valor(TC), kCompras)) return -1;
+    if (eMotivoStock.contains(QLatin1Char('\''))) eMotivoStock = gFunciones().Reemplaza(eMotivoStock, QStringLiteral("'"), {});
+    const int clase = ClaseDe(TC);
+    if (TipoMov != 99 && (clase & EnVentas)) return -1;
+    if (clase & EnCompras) return -1;
 
-    const bool dif = grid.Name.compare(QLatin1String("MSFlexGridDif"), Qt::CaseInsensitive) == 0;
     int columnaValor = ColCpte::COSTO;
     auto porConfiguracion = [&](const char* clave, bool debito, int columna) {
-        if (dif) {
+        if (grid.Name.compare(QLatin1String("MSFlexGridDif"), Qt::CaseInsensitive) == 0) {
             EsDebito = !debito;
         } else {
             eMotivoStock = Cfg(QLatin1String(clave));
@@ -298,14 +382,14 @@ int AsientoStock::LadoYValor(const Grilla& grid, QString& eMotivoStock, const QS
     case 4: porConfiguracion("MotivoStockTransferencias", false, ColCpte::COSTO); break;
     case 5: porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA); break;
     case 99:
-        if (f.EstaEnLista(Valor(TC), kCmvDebe)) EsDebito = true;
-        else if (f.EstaEnLista(Valor(TC), kCmvHaber)) EsDebito = false;
+        if (clase & CmvDebe) EsDebito = true;
+        else if (clase & CmvHaber) EsDebito = false;
         else return -1;
         break;
     default:
-        if (Igual(TC, "RMC")) porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA);
-        else if (Igual(TC, "IR") || Igual(TC, "AJP") || Igual(TC, "SI")) EsDebito = false;
-        else if (Igual(TC, "VS") || Igual(TC, "AJN")) EsDebito = true;
+        if (clase & EsRMC) porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA);
+        else if (clase & EsEntrada) EsDebito = false;
+        else if (clase & EsSalida) EsDebito = true;
         else EsDebito = SignoDe(TC) != 1;
         break;
     }
@@ -375,9 +459,13 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
     const QVector<Linea> cuentas = LineasPorCuenta(codigos, importes);
 
     // 10 to 13. The lines and their statements.
-    for (const Linea& l : cuentas) a.total += l.Importe;
+    double total = 0;
+    for (const Linea& l : cuentas) total += l.Importe;
     a.TC = TC, a.Suc = Suc, a.Nro = Nro, a.letra = letra;
     a.fecha = fecha, a.detalle = motivo.detalle, a.tipoReg = tipoReg, a.motivo = eMotivoStock, a.cuentaContra = motivo.cuenta;
     a.mes = mes, a.nroAsiento = nroAsiento_;
-    return TextoDeLineas(LineasDelAsiento(cuentas, motivo.cuenta, EsDebito, a.total), a, porFila, Secuencia);
+    const QVector<Linea> lineas = LineasDelAsiento(cuentas, motivo.cuenta, EsDebito, total);
+    if (!posteo_.activo) return TextoDeLineas(lineas, Piezas(a), total, porFila, Secuencia);
+    if (!SonDe(posteo_.piezas, a)) posteo_.piezas = Piezas(a);
+    return TextoDeLineas(lineas, posteo_.piezas, total, porFila, Secuencia);
 }

@@ -36,12 +36,40 @@ public:
     void NuevoPosteo();
     void TerminaPosteo();
 
+    // What an entry's lines are written with, but their amounts.
+    struct DatosAsiento {
+        QString TC, Suc, Nro, letra;
+        QString fecha, detalle, tipoReg, motivo, cuentaContra;
+        int mes = 0;
+        double nroAsiento = 0;
+        bool costoMercaderia = false;
+        QString tcOrigen, cpteOrigen;  // the sale a cost of goods sold points at
+        bool operator==(const DatosAsiento&) const = default;
+    };
+    // The SQL texts every line of an entry repeats, from its data and the
+    // session's user, business unit, cash box and period. Within a posting
+    // they are written once per voucher instead of once per row: bench-stock's
+    // program side went from 311.1 to 300.0 M instructions per post of 1,000
+    // lines (callgrind).
+    struct PiezasAsiento {
+        bool hechas = false;
+        DatosAsiento datos;
+        QString sesion[3];  // the session's user, business unit and cash box
+        int periodo = 0;
+        QString medio;  // Mes_Operativo ... Tipo_Reg
+        QString usuario;
+        QString cola;   // CABCuenta ... IdCajas (and the origin), after CABImporte
+        QString contra; // the counterpart account as a literal
+        QString donde;  // the WHERE of a line, up to its account
+    };
+
 private:
     // The counterpart account of a motive and its description.
     struct CuentaMotivo {
         bool existe = false;
         QString cuenta, detalle;
     };
+
     // What the posting's rows share: its voucher type and motive. Read once
     // per posting instead of at every row, these reads and the ones the
     // posting keeps of an article's inputs took bench-stock's program side
@@ -52,13 +80,36 @@ private:
         QHash<QString, qint16> signos;
         QHash<QString, QString> tiposReg;
         QHash<QString, CuentaMotivo> motivos;
+        // The voucher type last asked about (as passed) with its class, sign
+        // and registration type, and the motive last asked about with its
+        // account: every row of a posting asks the same again. -1 or 0 (and
+        // an empty type) where not read yet. Asked here before the tables
+        // above, they took bench-stock's program side from 300.0 to 290.2 M
+        // instructions per post (callgrind; a plain vector of the article
+        // accounts came with them).
+        QString tc;
+        int clase = -1;
+        qint16 signo = 0;
+        QString tipoReg;
+        QString motivo;
+        int motivoCosto = -1;
+        CuentaMotivo cuentaMotivo;
+        // The texts the lines of the voucher's entry share (see PiezasAsiento).
+        PiezasAsiento piezas;
     };
 
     int LadoYValor(const Grilla& grid, QString& eMotivoStock, const QString& TC, bool& EsDebito, int TipoMov);
+    int ClaseDe(const QString& TC);
+    // Makes TC the type posteo_ keeps, dropping what it kept of another.
+    void TipoDelPosteo(const QString& TC);
     qint16 SignoDe(const QString& TC);
     QString TipoRegDe(const QString& TC);
     CuentaMotivo CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia);
+    CuentaMotivo LeeCuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia);
     double NumeroDeAsiento(bool porFila, long SoloRegistro, int mes, const QString& tipoReg);
+    static PiezasAsiento Piezas(const DatosAsiento& a);
+    // Whether `p` was written from `a` in the session as it is now.
+    static bool SonDe(const PiezasAsiento& p, const DatosAsiento& a);
 
     bool asientosXStock_;
     double nroAsiento_ = 0;

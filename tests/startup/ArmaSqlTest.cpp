@@ -99,6 +99,31 @@ TEST_F(ArmaSqlTest, CondicionSobreUnaLista) {
               QStringLiteral("c='1 OR 1=1'"));
 }
 
+// Values that must stay inside their literal, under each quote a caller
+// passes, with the blank and null clauses.
+TEST_F(ArmaSqlTest, CondicionSobreUnaListaValoresDificiles) {
+    const QString nul = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    const struct {
+        QStringList valores;
+        const char* comilla;
+        bool nulos, vacios;
+        QString esperado;
+    } casos[] = {
+        {{"O'Brien", "", "  "}, "'", false, false, "c='O''Brien' OR c='' OR c='  '"},
+        {{"O'Brien", "", "  ", "x"}, "'", true, true, "c='O''Brien' OR c='x' OR c is null "},
+        {{nul, "''"}, "'", false, false, "c='ab' OR c=''''''"},
+        {{"it's"}, "''", false, false, "c=''it''''s''"},
+        {{"it's", "z"}, "\"", false, false, "c=\"it''s\" OR c=\"z\""},
+        {{" 12 ", "+1.5", ".5", "1e3", "-"}, "", false, false, "c= 12  OR c=+1.5 OR c=.5 OR c='1e3' OR c='-'"},
+        {{"1", "it's"}, "", true, false, "c=1 OR c='it''s' OR c is null "},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ArmaCondicionLista(QStringLiteral("c"), QStringLiteral("="), c.valores, QStringLiteral(" OR "),
+                                     QString::fromLatin1(c.comilla), c.nulos, c.vacios),
+                  c.esperado)
+            << c.valores.join('|').toStdString() << " / " << c.comilla;
+}
+
 TEST_F(ArmaSqlTest, AdaptaSqlOracleSoloEnOracle) {
     const QString sql = QStringLiteral("Select TOP 1 * from Control_Acceso  with(nolock) ");
     EXPECT_EQ(AdaptaSqlOracle(sql), sql);

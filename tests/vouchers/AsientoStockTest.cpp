@@ -172,4 +172,77 @@ TEST_F(Asiento, ImportesCeroYNegativos) {
     EXPECT_EQ(secuencia, 4);
 }
 
+// The entry's statements, row by row, come out the same whether the rows are
+// valued inside one posting (where what the voucher's rows share is written
+// once) or each on its own; values with apostrophes, a session without a
+// business unit or cash box, another user and a second voucher within the
+// posting included. The usual session's statements are pinned as they stand.
+TEST_F(Asiento, ElTextoPorFilaEsElMismoDentroDeUnPosteo) {
+    Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(10, 22, 5)); });
+    struct RelojDelSistema {
+        ~RelojDelSistema() { Reloj::Establece({}); }
+    } relojDelSistema;
+    base.Sql("UPDATE V_TA_MOTIVOSTOCK SET DESCRIPCION = 'Ajuste d''inventario' WHERE IDMOTIVOSTOCK = '0001'");
+    base.Sql("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '115''03' WHERE IDARTICULO = 'ARA10'");
+    // The business unit and cash box of the session, and how an INSERT ends with them.
+    struct Caso {
+        const char* unegocio;
+        const char* caja;
+        const char* cola;
+    };
+    const Caso casos[] = {{"   1", "1", ",'   1','1   ')"}, {"null", "", ",NULL,NULL)"}, {"O'N", " 7 ", ",'O''N','7   ')"}};
+    // Rows 1 and 2 of voucher 1, row 3 of it by another user, then row 1 of voucher 2.
+    struct Llamada {
+        const char* nro;
+        long fila;
+    };
+    const Llamada llamadas[] = {{"00000001", 1}, {"00000001", 2}, {"00000001", 3}, {"00000002", 1}};
+    auto textos = [&](bool enPosteo) {
+        base.Sql("DELETE FROM MV_ASIENTOS");
+        AsientoStock asiento(true);
+        if (enPosteo) asiento.NuevoPosteo();
+        QStringList out;
+        int secuencia = 1;
+        for (const Llamada& l : llamadas) {
+            // another user from row 3 on
+            gUsuario = l.fila == 3 ? "PEDRO" : "JUAN";
+            QString motivo = "0001", tc = "RM", suc = "0001", nro = l.nro, letra = "R";
+            bool debito = false;
+            out << asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, l.fila, secuencia);
+            Corre(out.last());
+        }
+        if (enPosteo) asiento.TerminaPosteo();
+        gUsuario = "JUAN";
+        return out;
+    };
+    for (const Caso& c : casos) {
+        gUNegocio = c.unegocio;
+        gCaja = c.caja;
+        const QStringList sueltas = textos(false), enPosteo = textos(true);
+        EXPECT_EQ(enPosteo, sueltas) << c.unegocio << "|" << c.caja;
+        EXPECT_TRUE(enPosteo.last().endsWith(c.cola)) << enPosteo.last().toStdString();
+    }
+    const QString I = "INSERT INTO MV_ASIENTOS (Cuenta,Secuencia,Mes_Operativo,[Numero Asiento],Fecha,FechaSubDiario,Detalle,TC,"
+                      "SUCURSAL,NUMERO,LETRA,PERIODO,Tipo_Reg,[DEBE-HABER],FechaHora_Grabacion,USUARIO_LOGEADO,Importe,Moneda,"
+                      "Cotizacion,CABImporte,CABCuenta,CABNombre,Unegocio,IdCajas) VALUES (";
+    const QString U = "UPDATE MV_ASIENTOS SET IMPORTE = IMPORTE + ";
+    const QString medio = "','3','1','20240312 00:00:00','20240312 00:00:00','Ajuste d''inventario','RM','0001','00000001','R',"
+                          "'2024','ST','";
+    const QString donde = " WHERE TC = 'RM  ' AND SUCURSAL = '0001' AND NUMERO = '00000001' AND LETRA = 'R' AND CUENTA = '";
+    gUNegocio = "   1";
+    gCaja = "1";
+    const QStringList fijas = textos(true);
+    ASSERT_EQ(fijas.size(), 4);
+    const QString cola8 = "','20240312 10:22:05','JUAN',8,'   1',1,8,'51101001','0001','   1','1   ')";
+    EXPECT_EQ(fijas[0], "\r\n" + I + "'51101001','1" + medio + "D" + cola8 + "\r\n" + I + "'11501001','2" + medio + "H" + cola8);
+    EXPECT_EQ(fijas[1], "\r\n" + U + "2" + donde + "51101001' AND [DEBE-HABER] = 'D'" + "\r\n" + U + "2" + donde +
+                            "11501001' AND [DEBE-HABER] = 'H'");
+    EXPECT_EQ(fijas[2], "\r\n" + U + "5" + donde + "51101001' AND [DEBE-HABER] = 'D'" + "\r\n" + I + "'115''03','3" + medio +
+                            "H','20240312 10:22:05','PEDRO',5,'   1',1,5,'51101001','0001','   1','1   ')");
+    // The second voucher: its own number and entry.
+    EXPECT_TRUE(fijas[3].startsWith("\r\n" + I + "'51101001','4','3','2','20240312 00:00:00','20240312 00:00:00',"
+                                    "'Ajuste d''inventario','RM','0001','00000002'"))
+        << fijas[3].toStdString();
+}
+
 }  // namespace

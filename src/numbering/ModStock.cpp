@@ -133,7 +133,7 @@ bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, 
         const bool soloPrueba;
         bool resultado = false;
         Recordset rs;
-    } e{IdArticulo, Insumos, SoloPrueba};
+    } e{IdArticulo, Insumos, SoloPrueba, false, {}};
     CorrePasos({
         [&e] {
             gDatos().AbreRecordset(QLatin1String("SELECT * FROM V_MA_INSUMOS  with(nolock)  WHERE IDARTICULO = ") %

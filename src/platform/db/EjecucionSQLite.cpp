@@ -55,10 +55,11 @@ struct ConexionSQLite::Ejecucion {
     Borrador& borrador;
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
     // a's entry in the connection's caches, with where its statements stand
-    // prepared; it holds while cache_ has let nothing go since (bajas): the
-    // adaptations are emptied with it, and trimmed only before a batch
+    // prepared; it holds while none of the three caches has let anything go
+    // since (bajas: their counts then)
     Adaptada* adaptada = nullptr;
     quint64 bajas = 0;
+    quint64 Bajas() const { return c.cache_.Bajas() + c.adaptaciones_.Bajas() + c.formas_.Bajas(); }
     std::optional<TextosLote> textos;
     // an updatable read: the statement that reads the rowid too, and its table
     QString sqlLectura, tablaActualizable;
@@ -185,7 +186,7 @@ AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
     // the entry found or made, kept with the count that says it is still there
     const auto usa = [&](Adaptada& x) {
         adaptada = &x;
-        bajas = c.cache_.Bajas();
+        bajas = Bajas();
         return x.adaptacion;
     };
     const auto porTexto = [&] {
@@ -206,7 +207,7 @@ AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
 ConexionSQLite::Preparado* ConexionSQLite::Ejecucion::PreparaSentencia(qsizetype k, QString* error, int* codigo) {
     const QString& sql = Sentencias()[k].sql;
     const quint64 ahora = c.cache_.Bajas();
-    if (!adaptada || ahora != bajas) {
+    if (!adaptada || Bajas() != bajas) {
         adaptada = nullptr;
         return c.Prepara(sql, error, codigo);
     }

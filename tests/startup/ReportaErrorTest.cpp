@@ -2,6 +2,7 @@
 #include "platform/Respondedor.h"
 #include "startup/ReportaError.h"
 #include "support/BaseDePrueba.h"
+#include "support/EnHijo.h"
 #include "support/RespondedorDePrueba.h"
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -265,11 +264,7 @@ TEST_F(ScriptTest, GrabaAuxErrCortaLaDescripcion) {
 TEST_F(ScriptTest, CommitQueFallaPorDiscoLlenoEsUnError) {
     gDatos().Desconectar();
     base.Datos().Desconectar();
-    int tubo[2];
-    ASSERT_EQ(::pipe(tubo), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(tubo[0]);
+    const QString hijo = EnHijo([&] {
         QString r = QStringLiteral("sin conexión");
         gDatos().ServidorSesion = QStringLiteral("sqlite");
         gDatos().BaseDatosSesion = base.Archivo();
@@ -289,19 +284,9 @@ TEST_F(ScriptTest, CommitQueFallaPorDiscoLlenoEsUnError) {
             GActualizarDatoScript({grande}, hubo, n, false, false, s, m, true);
             r = QStringLiteral("%1|%2|%3|%4").arg(hubo).arg(n).arg(cajas.Cajas().size()).arg(gDatos().Conexion().NivelTransaccion());
         }
-        const QByteArray b = r.toUtf8();
-        if (::write(tubo[1], b.constData(), size_t(b.size())) < 0) ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(tubo[1]);
-    QByteArray r;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(tubo[0], buf, sizeof buf)) > 0) r.append(buf, n);
-    ::close(tubo[0]);
-    int estado = 0;
-    ::waitpid(pid, &estado, 0);
-    EXPECT_EQ(QString::fromUtf8(r), QStringLiteral("1|1105|1|0"));
+        return r;
+    });
+    EXPECT_EQ(hijo, QStringLiteral("1|1105|1|0"));
     ASSERT_TRUE(base.Datos().Conectar());
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_MENU WHERE CLAVE = 'T1'")), 0);
 }

@@ -121,6 +121,13 @@ protected:
         p.MuestraCartel = true;
         return p;
     }
+    // The usual parameters of a transfer (TR) from deposit 0001 to 0002.
+    ParametrosStock Transferencia() {
+        ParametrosStock p = Parametros(QStringLiteral("TR"));
+        p.EsTransferencia = true;
+        p.IdDepositoDestino = QStringLiteral("0002");
+        return p;
+    }
     // Posts in execution mode with a fresh voucher class.
     void Postea(Grilla& g, ParametrosStock& p) {
         ClsCmnCptes cls;

@@ -106,9 +106,7 @@ TEST_F(SaldosPosteo, UnLoteAutomaticoTieneUnSoloCodigoEnTodosLosMovimientos) {
     transferida[AUX_NRO_LOTE] = "|1" + ff + "S2|";
     transferida[AUX_NRO_SERIE] = "|1|";
     auto g3 = GrillaArticulos({transferida});
-    ParametrosStock p3 = Parametros("TR");
-    p3.EsTransferencia = true;
-    p3.IdDepositoDestino = "0002";
+    ParametrosStock p3 = Transferencia();
     Postea(*g3, p3);
     ASSERT_FALSE(p3.HayError);
 
@@ -256,9 +254,7 @@ TEST_F(SaldosPosteo, UnaTransferenciaDeVariosLotesEntraEnElDestinoConLoQueSalioD
         l[AUX_NRO_LOTE] = c.lotes;
         l[AUX_NRO_SERIE] = c.cantidades;
         auto g = GrillaArticulos({l});
-        ParametrosStock p = Parametros("TR");
-        p.EsTransferencia = true;
-        p.IdDepositoDestino = "0002";
+        ParametrosStock p = Transferencia();
         Postea(*g, p);
         ASSERT_FALSE(p.HayError) << c.cantidades.toStdString();
         EXPECT_EQ(Saldos("'ELE25'"), c.saldos) << c.cantidades.toStdString();
@@ -276,9 +272,7 @@ TEST_F(SaldosPosteo, UnaTransferenciaConSeriesMueveCadaSerieConSuLote) {
     l[AUX_NRO_LOTE] = "|L1" + ff + "S1|L1" + ff + "S2|";
     l[AUX_NRO_SERIE] = "|1|1|";
     auto g = GrillaArticulos({l});
-    ParametrosStock p = Parametros("TR");
-    p.EsTransferencia = true;
-    p.IdDepositoDestino = "0002";
+    ParametrosStock p = Transferencia();
     Postea(*g, p);
     ASSERT_FALSE(p.HayError);
     EXPECT_EQ(Movimientos("TR", "TRIM(NROLOTE), TRIM(NROSERIE), IDDEPOSITO, CANTIDAD, CANTIDADUD"),

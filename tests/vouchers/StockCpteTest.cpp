@@ -66,9 +66,7 @@ TEST_F(Posteo, IngresoConLoteAutomaticoAlineadoALaDerecha) {
 TEST_F(Posteo, TransferenciaDeDosLineas) {
     auto g = GrillaArticulos({Linea("TOR840", "5"), Linea("ARA10", "3")});
     g->SetTextMatrix(1, DEPOSITO, "0003");
-    ParametrosStock p = Parametros("TR");
-    p.EsTransferencia = true;
-    p.IdDepositoDestino = "0002";
+    ParametrosStock p = Transferencia();
     Postea(*g, p);
     ASSERT_FALSE(p.HayError);
     EXPECT_EQ(Movimientos("TR", "SECUENCIA, IDARTICULO, CANTIDAD, IDDEPOSITO, IDDEPOSITO_DESTINO"),
@@ -213,9 +211,7 @@ TEST_F(Posteo, ModoTextoEjecutadoDaLasMismasFilas) {
                              "NROLOTE, NROSERIE, IDMOTIVOSTOCK, COSTO, TC_ORIGEN, FECHA";
     auto corre = [&](bool texto) {
         auto g = GrillaArticulos({Linea("KITFIJ", "2"), Linea("TOR840", "5")});
-        ParametrosStock p = Parametros("TR");
-        p.EsTransferencia = true;
-        p.IdDepositoDestino = "0002";
+        ParametrosStock p = Transferencia();
         p.GeneraSentenciaSQL = texto;
         ClsCmnCptes cls;
         StockCpte stock(cls);
@@ -369,9 +365,7 @@ TEST_F(Posteo, TipoDesconocidoAvisaYPosteaComoSalida) {
 TEST_F(Posteo, TransferenciaConSignoRemota) {
     auto g = GrillaArticulos({Linea("TOR840", "5")});
     g->SetTextMatrix(1, DEPOSITO, "0003");
-    ParametrosStock p = Parametros("TR");
-    p.EsTransferencia = true;
-    p.IdDepositoDestino = "0002";
+    ParametrosStock p = Transferencia();
     p.SignoRemota = 1;
     p.SecuenciaFija = 10;
     Postea(*g, p);

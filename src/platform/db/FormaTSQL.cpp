@@ -3,11 +3,7 @@
 // text new only in its values binds them to what the form's first text made.
 #include "AdaptadorTSQL.h"
 #include "LexicoTSQL.h"
-#include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using namespace LexicoTSQL;
 
@@ -58,33 +54,9 @@ struct TablaNombre {
 constexpr TablaNombre kNombre;
 Q_ALWAYS_INLINE bool CaracterDeNombre(char16_t u) { return u < 0x80 && kNombre.c[u]; }
 
-#if defined(__SSE2__)
-// Eight characters at p at a time, two bits each in the masks below.
-Q_ALWAYS_INLINE __m128i Ocho(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-// x - desde below cuantos, unsigned, on each character
-Q_ALWAYS_INLINE __m128i EnRango(__m128i x, short desde, short cuantos) {
-    const __m128i sesgada = _mm_xor_si128(_mm_sub_epi16(x, _mm_set1_epi16(desde)), _mm_set1_epi16(short(0x8000)));
-    return _mm_cmplt_epi16(sesgada, _mm_set1_epi16(short(-0x8000 + cuantos)));
-}
-// the plain name characters among the eight at p
-Q_ALWAYS_INLINE unsigned NombresEnOcho(const char16_t* p) {
-    const __m128i x = Ocho(p);
-    const __m128i letra = EnRango(_mm_or_si128(x, _mm_set1_epi16(0x20)), 'a', 26);
-    const __m128i digito = EnRango(x, '0', 10);
-    const __m128i raya = _mm_cmpeq_epi16(x, _mm_set1_epi16('_'));
-    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letra, digito), raya)));
-}
-#endif
 
 // The first `c` in [q, e), or e.
 Q_ALWAYS_INLINE const char16_t* Busca(const char16_t* q, const char16_t* e, char16_t c) {
-#if defined(__SSE2__)
-    // SSE2: eight characters a step, for the literals' contents (bench-stock's
-    // post: 0.5 M instructions fewer, of about 300 M, than the plain loop alone)
-    for (const __m128i buscado = _mm_set1_epi16(short(c)); e - q >= 8; q += 8)
-        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(Ocho(q), buscado))))
-            return q + std::countr_zero(m) / 2;
-#endif
     while (q < e && *q != c) ++q;
     return q;
 }
@@ -102,18 +74,8 @@ int Cierre(const char16_t* p, int i, int n, char16_t fin) {
 
 // Past the run of plain name characters (ASCII letters, digits, _) from i;
 // the text is '\0'-terminated, so that the run stops at its end.
-Q_ALWAYS_INLINE int FinDeNombre(const char16_t* p, int i, int n) {
+Q_ALWAYS_INLINE int FinDeNombre(const char16_t* p, int i) {
     const char16_t* q = p + i;
-#if defined(__SSE2__)
-    // SSE2: eight characters a step (bench-stock's post: about 1.0 M
-    // instructions fewer, of about 300 M, than the plain loop alone)
-    for (const char16_t* const ultimo = p + n - 8; q <= ultimo; q += 8) {
-        const unsigned m = NombresEnOcho(q);
-        if (m != 0xFFFF) return int(q - p) + std::countr_one(m) / 2;
-    }
-#else
-    Q_UNUSED(n);
-#endif
     while (CaracterDeNombre(*q)) ++q;
     return int(q - p);
 }
@@ -159,7 +121,7 @@ public:
                 if (o[i] == u',') ++i;  // a token of its own
                 break;
             case kLetra:
-                i = FinDeNombre(o, i + 1, n);
+                i = FinDeNombre(o, i + 1);
                 if (const char16_t d = o[i]; d >= 0x80 || kInicio.c[d] != kSepara) {
                     // a word going on with #, $, @ or a letter beyond ASCII; N''
                     if (d >= 0x80 || d == u'#' || d == u'$' || d == u'@') return false;

@@ -11,36 +11,25 @@ class CacheLRU {
     using Lista = std::list<std::pair<K, V>>;
 
 public:
-    // Where an entry stands, to find it again without its key: valid while
-    // Bajas() stays as it was when it was had.
-    using Marca = typename Lista::iterator;
-
     explicit CacheLRU(qsizetype capacidad) : capacidad_(capacidad) {}
 
     // The entry of k, now the most recently used; nullptr when there is none.
     // The pointer stays valid until the entry is trimmed or removed.
-    V* Busca(const K& k, Marca* marca = nullptr) {
+    V* Busca(const K& k) {
         const auto it = indice_.constFind(k);
         if (it == indice_.cend()) return nullptr;
-        if (marca) *marca = *it;
-        return &Toca(*it);
-    }
-
-    // The entry at m, now the most recently used.
-    V& Toca(Marca m) {
-        if (m != lista_.begin()) lista_.splice(lista_.begin(), lista_, m);
-        return m->second;
+        if (*it != lista_.begin()) lista_.splice(lista_.begin(), lista_, *it);
+        return &(*it)->second;
     }
 
     // Puts v under k (replacing what was there) as the most recently used.
-    V& Pon(const K& k, V v, Marca* marca = nullptr) {
-        if (V* x = Busca(k, marca)) {
+    V& Pon(const K& k, V v) {
+        if (V* x = Busca(k)) {
             *x = std::move(v);
             return *x;
         }
         lista_.emplace_front(k, std::move(v));
         indice_.insert(k, lista_.begin());
-        if (marca) *marca = lista_.begin();
         return lista_.front().second;
     }
 
@@ -49,7 +38,6 @@ public:
         if (it == indice_.cend()) return;
         lista_.erase(*it);
         indice_.erase(it);
-        ++bajas_;
     }
 
     // Lets go of the least recently used entries beyond the size, calling
@@ -60,7 +48,6 @@ public:
             suelta(lista_.back().second);
             indice_.remove(lista_.back().first);
             lista_.pop_back();
-            ++bajas_;
         }
     }
 
@@ -69,16 +56,12 @@ public:
         for (auto& e : lista_) suelta(e.second);
         lista_.clear();
         indice_.clear();
-        ++bajas_;
     }
 
     qsizetype Tamano() const { return qsizetype(lista_.size()); }
-    // How many times entries were let go (trimmed, removed or emptied).
-    quint64 Bajas() const { return bajas_; }
 
 private:
     qsizetype capacidad_;
-    quint64 bajas_ = 0;
     Lista lista_;
     QHash<K, typename Lista::iterator> indice_;
 };

@@ -178,8 +178,8 @@ bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* erro
 
 void ConexionSQLite::LimpiaCache() {
     cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Vacia([](Adaptada&) {});
-    formas_.Vacia([](Adaptada&) {});
+    adaptaciones_.Vacia([](AdaptacionTSQL&) {});
+    formas_.Vacia([](AdaptacionTSQL&) {});
     sqlite3_finalize(real_);
     real_ = nullptr;
 }
@@ -339,9 +339,8 @@ std::optional<MarcaCambios> ConexionSQLite::Marca(bool alDia) {
     return MarcaCambios{serie_, version, sqlite3_total_changes64(db_)};
 }
 
-ConexionSQLite::Preparado* ConexionSQLite::Prepara(const QString& sql, QString* error, int* codigo,
-                                                   CachePreparados::Marca* marca) {
-    if (Preparado* guardada = cache_.Busca(sql, marca)) return guardada;
+ConexionSQLite::Preparado* ConexionSQLite::Prepara(const QString& sql, QString* error, int* codigo) {
+    if (Preparado* guardada = cache_.Busca(sql)) return guardada;
     sqlite3_stmt* st = nullptr;
     const QByteArray b = sql.toUtf8();
     const char* resto = nullptr;
@@ -360,6 +359,6 @@ ConexionSQLite::Preparado* ConexionSQLite::Prepara(const QString& sql, QString* 
         return nullptr;
     }
     if (!st) return nullptr;  // only blanks or a comment
-    return &cache_.Pon(sql, Preparado{st, nullptr}, marca);
+    return &cache_.Pon(sql, Preparado{st, nullptr});
 }
 

@@ -8,7 +8,6 @@
 #include "GuardiaArchivo.h"
 #include <QHash>
 #include <memory>
-#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -65,16 +64,12 @@ public:
     void RecargaEsquema();
 
 private:
-    using CachePreparados = CacheLRU<QString, Preparado>;
     ConexionSQLite();
     struct Ejecucion;
     // Runs a batch; collects the rows of the first statement that returns
     // rows into *resultado when given.
     void CorreLote(const QString& sql, ResultadoBD* resultado, bool actualizable);
-    // The prepared statement of sql, from the cache or prepared now (*marca:
-    // where it stands in the cache); nullptr, with SQLite's error, when it
-    // cannot be prepared or holds no statement.
-    Preparado* Prepara(const QString& sql, QString* error, int* codigo, CachePreparados::Marca* marca = nullptr);
+    Preparado* Prepara(const QString& sql, QString* error, int* codigo);
     void LimpiaCache();
     // Inside a transaction whose write lock is not held yet: takes it (BEGIN
     // IMMEDIATE, waiting up to the time-out). False, with the error collected,
@@ -113,21 +108,13 @@ private:
     bool acotadas_ = false;     // a user's action: the waits are not renewed
     int esperasVencidas_ = 0;
     GuardiaArchivo guardia_;
+    using CachePreparados = CacheLRU<QString, Preparado>;
     CachePreparados cache_{500};
-    // An adapted batch, with where each of its statements stands in cache_
-    // once prepared: a batch of a known form finds its prepared statements
-    // without hashing their SQL again. The marks hold while cache_ lets
-    // nothing go (sello: its Bajas() when they were taken).
-    struct Adaptada {
-        AdaptacionTSQL adaptacion;
-        QVector<std::optional<CachePreparados::Marca>> preparados;
-        quint64 sello = 0;
-    };
     // adapted batches by their T-SQL text (the schema is fixed while open)
-    CacheLRU<QString, Adaptada> adaptaciones_{2000};
+    CacheLRU<QString, AdaptacionTSQL> adaptaciones_{2000};
     // adapted batches with their values as parameters, by the text's form; a
     // form whose values cannot be parameters holds an empty adaptation
-    CacheLRU<QString, Adaptada> formas_{2000};
+    CacheLRU<QString, AdaptacionTSQL> formas_{2000};
     sqlite3_stmt* real_ = nullptr;  // reads a decimal as SQLite reads it written in a statement
     // A batch's working room (its form, its values, their UTF-8 texts, its
     // compiled statements), kept from one batch to the next: a posting sends

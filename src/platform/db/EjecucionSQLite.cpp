@@ -54,12 +54,6 @@ struct ConexionSQLite::Ejecucion {
     bool actualizable;
     Borrador& borrador;
     AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
-    // a's entry in the connection's caches, with where its statements stand
-    // prepared; it holds while none of the three caches has let anything go
-    // since (bajas: their counts then)
-    Adaptada* adaptada = nullptr;
-    quint64 bajas = 0;
-    quint64 Bajas() const { return c.cache_.Bajas() + c.adaptaciones_.Bajas() + c.formas_.Bajas(); }
     std::optional<TextosLote> textos;
     // an updatable read: the statement that reads the rowid too, and its table
     QString sqlLectura, tablaActualizable;
@@ -71,7 +65,6 @@ struct ConexionSQLite::Ejecucion {
 private:
     enum class Compilacion { Lista, OtraRonda, Fallida };
     AdaptacionTSQL Adaptacion();
-    Preparado* PreparaSentencia(qsizetype k, QString* error, int* codigo);
     void LecturaActualizable();
     Compilacion Compila(bool primera);
     bool CorreBegin(const SentenciaTSQL& s);
@@ -104,8 +97,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Recorta([](Adaptada&) {});
-    formas_.Recorta([](Adaptada&) {});
+    adaptaciones_.Recorta([](AdaptacionTSQL&) {});
+    formas_.Recorta([](AdaptacionTSQL&) {});
     // The batch's working room is the connection's, kept from the batch
     // before; a batch run inside another (never expected) has its own.
     Borrador propio;
@@ -139,10 +132,9 @@ void ConexionSQLite::Ejecucion::Corre() {
     // has: at most a second round.
     Compilacion compilacion = Compila(true);
     if (compilacion == Compilacion::OtraRonda) {
-        c.formas_.Pon(borrador.forma, Adaptada{});
+        c.formas_.Pon(borrador.forma, AdaptacionTSQL{});
         a = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
-        c.adaptaciones_.Pon(sql, Adaptada{a, {}, 0});
-        adaptada = nullptr;
+        c.adaptaciones_.Pon(sql, a);
         if (a.errorNativo) {
             c.errores_.Agrega(a.errorNativo, a.errorDescripcion);
             return;
@@ -183,44 +175,22 @@ AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
     literales.reserve(std::max<qsizetype>(32, sql.size() / 8));
     FormaTSQL(sql, &literales, &borrador.forma);
     const QString& forma = borrador.forma;
-    // the entry found or made, kept with the count that says it is still there
-    const auto usa = [&](Adaptada& x) {
-        adaptada = &x;
-        bajas = Bajas();
-        return x.adaptacion;
-    };
     const auto porTexto = [&] {
-        if (Adaptada* x = c.adaptaciones_.Busca(sql)) return usa(*x);
-        AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
-        return usa(c.adaptaciones_.Pon(sql, Adaptada{std::move(hecha), {}, 0}));
+        if (const AdaptacionTSQL* x = c.adaptaciones_.Busca(sql)) return *x;
+        const AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
+        c.adaptaciones_.Pon(sql, hecha);
+        return hecha;
     };
     if (literales.isEmpty()) return porTexto();
-    if (Adaptada* f = c.formas_.Busca(forma)) return f->adaptacion.parametrizada ? usa(*f) : porTexto();
-    AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_, true);
-    if (hecha.parametrizada) return usa(c.formas_.Pon(forma, Adaptada{std::move(hecha), {}, 0}));
-    c.formas_.Pon(forma, Adaptada{});
-    return usa(c.adaptaciones_.Pon(sql, Adaptada{std::move(hecha), {}, 0}));
-}
-
-// The prepared statement of the adaptation's statement k: where the entry
-// says it stands in the cache, or looked up by its SQL (and noted there).
-ConexionSQLite::Preparado* ConexionSQLite::Ejecucion::PreparaSentencia(qsizetype k, QString* error, int* codigo) {
-    const QString& sql = Sentencias()[k].sql;
-    const quint64 ahora = c.cache_.Bajas();
-    if (!adaptada || Bajas() != bajas) {
-        adaptada = nullptr;
-        return c.Prepara(sql, error, codigo);
+    if (const AdaptacionTSQL* f = c.formas_.Busca(forma)) return f->parametrizada ? *f : porTexto();
+    const AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_, true);
+    if (hecha.parametrizada) {
+        c.formas_.Pon(forma, hecha);
+    } else {
+        c.formas_.Pon(forma, AdaptacionTSQL{});
+        c.adaptaciones_.Pon(sql, hecha);
     }
-    QVector<std::optional<CachePreparados::Marca>>& marcas = adaptada->preparados;
-    if (adaptada->sello != ahora || marcas.size() != Sentencias().size()) {
-        marcas.fill(std::nullopt, Sentencias().size());
-        adaptada->sello = ahora;
-    }
-    if (marcas[k]) return &c.cache_.Toca(*marcas[k]);
-    CachePreparados::Marca marca;
-    Preparado* p = c.Prepara(sql, error, codigo, &marca);
-    if (p) marcas[k] = marca;
-    return p;
+    return hecha;
 }
 
 void ConexionSQLite::Ejecucion::LecturaActualizable() {
@@ -284,7 +254,7 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
             return Compilacion::Fallida;
         }
         if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
-            p.preparado = PreparaSentencia(lote.size() - 1, &error, &codigo);
+            p.preparado = c.Prepara(s.sql, &error, &codigo);
         if (p.preparado) p.st = p.preparado->st;
         if (!error.isEmpty() && !p.st && a.parametrizada && primera) return Compilacion::OtraRonda;
         if (!p.st && !error.isEmpty()) return falla(codigo, error, s);

@@ -8,14 +8,19 @@
 #include <algorithm>
 #include <array>
 
-// The memos, by the name a benchmark's `--sin-memo` gives them.
+// The memos, by the name a benchmark's `--sin-memo` gives them; the last
+// two are kept by their user in a form of their own (see its comments).
 enum class Memo : unsigned {
     FechaGuardada = 1,    // "fecha-guardada": stored dates read back
     FechaLeida = 2,       // "fecha-leida": date texts read
     FechaConvertida = 4,  // "fecha-convertida": date texts converted for SQLite
+    TextosAsiento = 8,    // "textos-asiento": the texts an entry's rows repeat
+    TipoDelPosteo = 16,   // "tipo-del-posteo": a posting's voucher type and motive
 };
 // The memos turned off (bits of Memo): set by a benchmark only.
 inline unsigned gMemosApagados = 0;
+// Whether memo `m` is on (a benchmark may have turned it off).
+inline bool MemoEncendido(Memo m) { return !(gMemosApagados & unsigned(m)); }
 
 template <typename K, typename V, int N>
 class Recientes {

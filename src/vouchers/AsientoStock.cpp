@@ -4,6 +4,7 @@
 #include "numbering/ModContable.h"
 #include "numbering/ModNumeracion.h"
 #include "platform/PasosConRespuesta.h"
+#include "platform/Recientes.h"
 #include "platform/Reloj.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
@@ -52,7 +53,7 @@ QString Clave(const QString& codigo) { return RecortaBlancos(codigo).toUpper(); 
 }  // namespace
 
 void AsientoStock::TipoDelPosteo(const QString& TC) {
-    if (posteo_.tc == TC) return;
+    if (posteo_.tc == TC && MemoEncendido(Memo::TipoDelPosteo)) return;
     posteo_.tc = TC;
     posteo_.clase = -1;
     posteo_.signo = 0;
@@ -85,7 +86,8 @@ QString AsientoStock::TipoRegDe(const QString& TC) {
 }
 
 AsientoStock::CuentaMotivo AsientoStock::CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia) {
-    if (posteo_.activo && posteo_.motivoCosto == int(costoMercaderia) && posteo_.motivo == eMotivoStock)
+    if (posteo_.activo && MemoEncendido(Memo::TipoDelPosteo) && posteo_.motivoCosto == int(costoMercaderia) &&
+        posteo_.motivo == eMotivoStock)
         return posteo_.cuentaMotivo;
     const CuentaMotivo m = LeeCuentaDeMotivo(eMotivoStock, costoMercaderia);
     if (posteo_.activo) {
@@ -465,7 +467,7 @@ QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QS
     a.fecha = fecha, a.detalle = motivo.detalle, a.tipoReg = tipoReg, a.motivo = eMotivoStock, a.cuentaContra = motivo.cuenta;
     a.mes = mes, a.nroAsiento = nroAsiento_;
     const QVector<Linea> lineas = LineasDelAsiento(cuentas, motivo.cuenta, EsDebito, total);
-    if (!posteo_.activo) return TextoDeLineas(lineas, Piezas(a), total, porFila, Secuencia);
+    if (!posteo_.activo || !MemoEncendido(Memo::TextosAsiento)) return TextoDeLineas(lineas, Piezas(a), total, porFila, Secuencia);
     if (!SonDe(posteo_.piezas, a)) posteo_.piezas = Piezas(a);
     return TextoDeLineas(lineas, posteo_.piezas, total, porFila, Secuencia);
 }

@@ -48,9 +48,11 @@ public:
     };
     // The SQL texts every line of an entry repeats, from its data and the
     // session's user, business unit, cash box and period. Within a posting
-    // they are written once per voucher instead of once per row: bench-stock's
-    // program side went from 311.1 to 300.0 M instructions per post of 1,000
-    // lines (callgrind).
+    // they are written once per voucher instead of once per row: that buys
+    // bench-stock's program side 12.1 M of 251 M instructions per post of
+    // 1,000 lines (callgrind) and 26.6 against 25.8 ms on a RAM folder
+    // (medians of 21 runs in turn); `--sin-memo textos-asiento` measures it
+    // again.
     struct PiezasAsiento {
         bool hechas = false;
         DatosAsiento datos;
@@ -84,9 +86,10 @@ private:
         // and registration type, and the motive last asked about with its
         // account: every row of a posting asks the same again. -1 or 0 (and
         // an empty type) where not read yet. Asked here before the tables
-        // above, they took bench-stock's program side from 300.0 to 290.2 M
-        // instructions per post (callgrind; a plain vector of the article
-        // accounts came with them).
+        // above, they buy bench-stock's program side 6.4 M of 245 M
+        // instructions per post (callgrind) and 26.5 against 25.8 ms on a RAM
+        // folder (medians of 21 runs in turn); `--sin-memo tipo-del-posteo`
+        // measures them again.
         QString tc;
         int clase = -1;
         qint16 signo = 0;

@@ -17,7 +17,9 @@ inline void ApagaMemo(const QByteArray& nombre) {
         Memo memo;
     } memos[] = {{"fecha-guardada", Memo::FechaGuardada},
                  {"fecha-leida", Memo::FechaLeida},
-                 {"fecha-convertida", Memo::FechaConvertida}};
+                 {"fecha-convertida", Memo::FechaConvertida},
+                 {"textos-asiento", Memo::TextosAsiento},
+                 {"tipo-del-posteo", Memo::TipoDelPosteo}};
     QStringList nombres;
     for (const auto& m : memos) {
         if (nombre == m.nombre || nombre == "todos") gMemosApagados |= unsigned(m.memo);

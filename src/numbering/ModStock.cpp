@@ -217,20 +217,6 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& Unid
     return resultado;
 }
 
-double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino) {
-    if (Cantidad == 0) return 0;
-    if (UnidadOrigen.compare(UnidadDestino, Qt::CaseInsensitive) == 0) return Cantidad;
-    QString operador;
-    double coeficiente = 0;
-    bool sinUnidad = false;
-    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadDestino, operador, UnidadOrigen, coeficiente, sinUnidad))
-        return Cantidad;
-    if (operador == QLatin1String("*")) return Cantidad * coeficiente;
-    if (operador == QLatin1String("/"))
-        return apoyo::Divide(Cantidad, coeficiente, DetalleCoeficiente(IdArticulo, UnidadOrigen, UnidadDestino));
-    return 0;
-}
-
 namespace {
 // The article's base unit, trimmed; empty when the article has none or does
 // not exist.
@@ -249,57 +235,67 @@ bool MismaUnidad(const QString& a, const QString& b) {
 }
 }  // namespace
 
-std::optional<double> ConvierteSiHayEquivalencia(const QString& IdArticulo, const QString& UnidadOrigen,
-                                                 double Cantidad, const QString& UnidadDestino) {
-    // Nothing of one unit is nothing of any other.
+std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
+                                       const QString& UnidadDestino) {
     if (Cantidad == 0) return 0.0;
     QString origen = RecortaBlancos(UnidadOrigen), destino = RecortaBlancos(UnidadDestino);
+    if (MismaUnidad(origen, destino)) return Cantidad;
     if (origen.isEmpty() || destino.isEmpty()) {
         const QString base = BaseDe(IdArticulo);
         if (origen.isEmpty()) origen = base;
         if (destino.isEmpty()) destino = base;
+        if (MismaUnidad(origen, destino)) return Cantidad;
     }
-    if (MismaUnidad(origen, destino)) return Cantidad;
     QString operador;
     double coeficiente = 0;
     bool sinUnidad = false;
     if (origen.isEmpty() || destino.isEmpty() ||
         !IdArticuloTieneEquivalencias(IdArticulo, destino, operador, origen, coeficiente, sinUnidad))
         return std::nullopt;
-    if (operador == QLatin1String("*")) return Cantidad * coeficiente;
-    return apoyo::Divide(Cantidad, coeficiente, DetalleCoeficiente(IdArticulo, origen, destino));
+    const double convertida = operador == QLatin1String("*")
+                                  ? Cantidad * coeficiente
+                                  : apoyo::Divide(Cantidad, coeficiente, DetalleCoeficiente(IdArticulo, origen, destino));
+    return Valor::Moneda(convertida).ComoDoble();
+}
+
+bool EsUnidadDelArticulo(const QString& IdArticulo, const QString& Unidad) {
+    QString unidad = RecortaBlancos(Unidad);
+    if (unidad.isEmpty()) return true;
+    const QString base = BaseDe(IdArticulo);
+    if (MismaUnidad(unidad, base)) return true;
+    QString operador, origen = base;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    return !base.isEmpty() && IdArticuloTieneEquivalencias(IdArticulo, unidad, operador, origen, coeficiente, sinUnidad);
+}
+
+// The two conversions the screens have always called, as the one conversion
+// gives them: without an equivalence ConvierteCantidad keeps the quantity
+// as it was, and ConvierteCantidadInversa, which is the conversion from the
+// destination unit to the origin one, answers 0.
+double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino) {
+    if (Cantidad == 0) return 0;
+    if (UnidadOrigen.compare(UnidadDestino, Qt::CaseInsensitive) == 0) return Cantidad;
+    if (UnidadOrigen.isEmpty()) UnidadOrigen = BaseDe(IdArticulo);
+    return CantidadEnUnidad(IdArticulo, UnidadOrigen, Cantidad, UnidadDestino).value_or(Cantidad);
 }
 
 QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea, double Cantidad,
                           const QString& UnidadBase) {
     // A line of the article in another of its units: said in the base unit
     // only when an equivalence says how much that is.
-    const QString linea = RecortaBlancos(UnidadLinea), base = RecortaBlancos(UnidadBase);
-    if (Cantidad != 0 && !linea.isEmpty() && !base.isEmpty() && !MismaUnidad(linea, base)) {
-        const std::optional<double> enBase = ConvierteSiHayEquivalencia(IdArticulo, linea, Cantidad, base);
-        if (!enBase) return QStringLiteral("Sin equivalencia de ") + linea + QStringLiteral(" a ") + base;
-        return QStringLiteral("Equiv ") + Valor(*enBase).Texto() + QLatin1Char(' ') + UnidadBase;
-    }
-    QString origen = UnidadLinea;
-    return QStringLiteral("Equiv ") + Valor(ConvierteCantidad(IdArticulo, origen, Cantidad, UnidadBase)).Texto() +
-           QLatin1Char(' ') + UnidadBase;
+    const std::optional<double> enBase = CantidadEnUnidad(IdArticulo, UnidadLinea, Cantidad, UnidadBase);
+    if (!enBase)
+        return QStringLiteral("Sin equivalencia de ") + RecortaBlancos(UnidadLinea) + QStringLiteral(" a ") +
+               RecortaBlancos(UnidadBase);
+    return QStringLiteral("Equiv ") + Valor(*enBase).Texto() + QLatin1Char(' ') + UnidadBase;
 }
 
 double ConvierteCantidadInversa(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
                                 const QString& UnidadDestino) {
     if (Cantidad == 0) return 0;
     if (UnidadOrigen.compare(UnidadDestino, Qt::CaseInsensitive) == 0) return Cantidad;
-    QString origen = UnidadOrigen;
-    QString operador;
-    double coeficiente = 0;
-    bool sinUnidad = false;
-    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadDestino, operador, origen, coeficiente, sinUnidad)) return 0;
-    double resultado = 0;
-    if (operador == QLatin1String("*"))
-        resultado = apoyo::Divide(Cantidad, coeficiente, DetalleCoeficiente(IdArticulo, origen, UnidadDestino));
-    else if (operador == QLatin1String("/"))
-        resultado = coeficiente * Cantidad;
-    return Valor::Moneda(resultado).ComoDoble();
+    return CantidadEnUnidad(IdArticulo, UnidadDestino, Cantidad, UnidadOrigen).value_or(0);
 }
 
 namespace {
@@ -351,7 +347,7 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
                     enBase += cantidad;
                     continue;
                 }
-                if (const auto convertida = ConvierteSiHayEquivalencia(IdArticulo, unidad, cantidad, base))
+                if (const auto convertida = CantidadEnUnidad(IdArticulo, unidad, cantidad, base))
                     enBase += *convertida;
                 else if (cantidad != 0)
                     reserva.SinEquivalencia << Valor(cantidad).Texto() + QLatin1Char(' ') + unidad;

@@ -52,12 +52,22 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& Unid
 // coefficient for "*", divided for "/", unchanged without an equivalence.
 double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino);
 
-// A quantity of the article from one unit to another, as ConvierteCantidad
-// converts it, or none when the two units differ and the article has no
-// equivalence between them: a quantity in a unit the article does not know
-// cannot be told in another one. Blank units are the article's base unit.
-std::optional<double> ConvierteSiHayEquivalencia(const QString& IdArticulo, const QString& UnidadOrigen,
-                                                 double Cantidad, const QString& UnidadDestino);
+// The one conversion of a quantity of an article from one of its units to
+// another. A blank unit is the article's base unit; the same unit (letter
+// case and blanks aside) gives the quantity as it is; otherwise the
+// article's equivalence between the two, looked up both ways as
+// IdArticuloTieneEquivalencias does, gives it in the other unit, brought to
+// four decimals (halves to even), the precision quantities are stored with.
+// None when the units differ and the article has no equivalence between
+// them: a quantity in a unit the article does not know cannot be told in
+// another one. Nothing of one unit is nothing of any other. Every path that
+// converts a quantity of one article takes this one.
+std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
+                                       const QString& UnidadDestino);
+
+// Whether the unit is one of the article's: its base unit, or one that an
+// equivalence of the article ties to it (a blank unit is the base unit).
+bool EsUnidadDelArticulo(const QString& IdArticulo, const QString& Unidad);
 
 // The status bars' "Equiv" text of a line: its quantity, which is in the
 // line's unit, expressed in the article's base unit, then that unit

@@ -146,16 +146,6 @@ InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
 
 const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
 
-// A quantity of the article from one unit to another, four decimals kept;
-// none when the article has no equivalence between the two. A blank unit
-// stands for whatever the other is.
-std::optional<double> EnUnidad(const QString& articulo, const QString& de, double cantidad, const QString& a) {
-    if (de.isEmpty() || a.isEmpty() || de.compare(a, Qt::CaseInsensitive) == 0) return cantidad;
-    const std::optional<double> convertida = ConvierteSiHayEquivalencia(articulo, de, cantidad, a);
-    if (!convertida) return std::nullopt;
-    return Valor::Moneda(*convertida).ComoDoble();
-}
-
 // The prepared-quantity statements of one written line, whose quantity is
 // in `unidad`. Each input's prepared quantity is in the input's own unit:
 // the line raises it by what the line holds in that unit (1 CJ of 100 UN
@@ -173,7 +163,7 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
     if (!insumos || insumos->size() < 2) {
         double preparada = cantidad;
         if (insumos && !insumos->isEmpty()) {
-            const std::optional<double> enInsumo = EnUnidad(codigo, unidad, cantidad, insumos->first().unidad);
+            const std::optional<double> enInsumo = CantidadEnUnidad(codigo, unidad, cantidad, insumos->first().unidad);
             if (!enInsumo) {
                 *sinEquivalencia = insumos->first().unidad;
                 return std::nullopt;
@@ -197,14 +187,14 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
     for (int i = 0; i < insumos->size() && resto > 0; ++i) {
         Insumo& insumo = (*insumos)[i];
         const bool ultimo = i == insumos->size() - 1;
-        const std::optional<double> falta = EnUnidad(codigo, insumo.unidad, insumo.falta, unidad);
+        const std::optional<double> falta = CantidadEnUnidad(codigo, insumo.unidad, insumo.falta, unidad);
         if (!falta) {
             *sinEquivalencia = insumo.unidad;
             return std::nullopt;
         }
         const double parte = ultimo ? resto : Valor::Moneda(std::min(resto, *falta)).ComoDoble();
         if (!(parte > 0)) continue;
-        const std::optional<double> enInsumo = EnUnidad(codigo, unidad, parte, insumo.unidad);
+        const std::optional<double> enInsumo = CantidadEnUnidad(codigo, unidad, parte, insumo.unidad);
         if (!enInsumo) {
             *sinEquivalencia = insumo.unidad;
             return std::nullopt;

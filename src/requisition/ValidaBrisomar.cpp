@@ -60,16 +60,6 @@ FigurasStock LeeFiguras(const QString& codigo, const QString& unidadBase) {
     return f;
 }
 
-// Whether the unit is one of the article's: its base unit, or one an
-// equivalence of the article ties to it.
-bool UnidadDelArticulo(const QString& codigo, const QString& unidadBase, const QString& unidad) {
-    if (Recorta(unidad).compare(Recorta(unidadBase), Qt::CaseInsensitive) == 0) return true;
-    QString operador, origen = Recorta(unidadBase);
-    double coeficiente = 0;
-    bool sinUnidad = false;
-    return IdArticuloTieneEquivalencias(codigo, Recorta(unidad), operador, origen, coeficiente, sinUnidad);
-}
-
 // A quantity as typed: a number, not negative, one its column can hold and
 // that four decimals do not turn into 0. `guardada` receives it as the line
 // stores it.
@@ -111,7 +101,7 @@ std::optional<QString> CompruebaCantidad(const QString& valor, double stock, dou
     double enBase = cantidad;
     const QString linea = Recorta(unidad), base = Recorta(unidadBase);
     if (!linea.isEmpty() && !base.isEmpty() && linea.compare(base, Qt::CaseInsensitive) != 0) {
-        const std::optional<double> convertida = ConvierteSiHayEquivalencia(articulo, linea, cantidad, base);
+        const std::optional<double> convertida = CantidadEnUnidad(articulo, linea, cantidad, base);
         if (!convertida)
             return QStringLiteral("No se puede controlar el stock: el artículo %1 no tiene equivalencia de %2 a %3, "
                                   "la unidad de su stock")
@@ -314,7 +304,7 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
         // there as if typed; refused, the line stays as it was.
         const bool mismoArticulo =
             Recorta(g.TextMatrix(fila, cArticulo)).compare(Recorta(codigo), Qt::CaseInsensitive) == 0;
-        if (mismoArticulo || UnidadDelArticulo(codigo, base, actual))
+        if (mismoArticulo || EsUnidadDelArticulo(codigo, actual))
             unidad = actual;
         else if (auto rechazo = CompruebaCantidad(cantidad, figuras.stock, figuras.reserva.EnBase, codigo, unidad, base))
             return rechazo;

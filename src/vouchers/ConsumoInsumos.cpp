@@ -11,6 +11,7 @@
 #include "startup/ArmaSql.h"
 #include "startup/Configuracion.h"
 #include "startup/Rutinas.h"
+#include <optional>
 
 using namespace ColCpte;
 
@@ -37,11 +38,25 @@ struct LineaConsumo {
     QString deposito;
 };
 
+// What an input row stores of its quantity: the unit and quantity of the
+// row, and the quantity in the input article's base unit with that unit and
+// the coefficient between the two.
+struct CantidadInsumo {
+    QString unidad;       // empty: NULL
+    double cantidad = 0;
+    double cantidadUd = 0;
+    QString unidadBase;   // empty: NULL
+    double coeficiente = 1;
+};
+
 // One row of the consumption voucher: the line's article (`insumo` null) or
 // one of its inputs, with the row's quantity and, for an input stocked by
-// lots, its lot.
+// lots, its lot. `codigo` is the input article's own code (the bill may
+// name it by a barcode or another of its codes), "*" for a free text;
+// `cantidadInsumo` says how an input row stores its quantity.
 void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insumo, const QString& codigo,
-                     const QString& textoLibre, const QString* lote, double cantidad) {
+                     const QString& textoLibre, const QString* lote, double cantidad,
+                     const CantidadInsumo* cantidadInsumo = nullptr) {
     KelvaraFunciones& f = gFunciones();
     KelvaraDatos& d = gDatos();
     Grilla& g = s.grid;
@@ -49,7 +64,7 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     auto cel = [&](int col) { return g.TextMatrix(l.fila, col); };
     QVector<CampoValor> c;
     auto agrega = [&](const char* campo, const QString& valor) { c << CampoValor{QLatin1String(campo), valor}; };
-    const QString codigoRegistro = insumo ? T(LimpiaSeparadores(Valor(insumo->Codigo))) : QString();
+    const QString codigoRegistro = insumo ? T(codigo) : QString();
 
     s.secuencia += 1;
     agrega("TC", Texto(Ancho(QStringLiteral("PE"), 4)));
@@ -75,7 +90,7 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     if (!insumo) {
         agrega("IdUnidad", Texto(Ancho(cel(UD), 4)));
     } else {
-        const QString u = T(LimpiaSeparadores(Valor(insumo->Unidad)));
+        const QString& u = cantidadInsumo->unidad;
         agrega("IdUnidad", u.isEmpty() ? QStringLiteral("NULL") : Texto(Ancho(u, 4)));
     }
 
@@ -87,34 +102,10 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     const double signo = insumo ? s.signo : -s.signo;
     double coeficiente = 1;
     if (insumo) {
-        // The input's quantity is in the unit its bill of materials names;
-        // its base quantity is in the input article's own base unit, the
-        // unit its balances add up in (the line's unit is the kit's, which
-        // says nothing of the input). Without an equivalence the quantity
-        // stays in the input's unit, and says so.
-        double q = signo * cantidad;
-        QString unidadBase = T(insumo->Unidad);
-        if (codigo != QLatin1String("*")) {
-            const QString base = T(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), codigoRegistro,
-                                                                     QStringLiteral("IDUNIDAD"), QStringLiteral("IDARTICULO")))
-                                       .Texto());
-            QString operador, desde = unidadBase;
-            double coef = 0;
-            bool sinUnidad = false;
-            if (base.compare(unidadBase, Qt::CaseInsensitive) == 0 || unidadBase.isEmpty()) {
-                if (!base.isEmpty()) unidadBase = base;
-            } else if (!base.isEmpty() &&
-                       IdArticuloTieneEquivalencias(Ancho(codigo, 25), base, operador, desde, coef, sinUnidad) && coef != 0) {
-                coeficiente = coef;
-                unidadBase = base;
-                // As ConvierteCantidad converts: the movement rows' base
-                // quantities are converted so, and the two must add up.
-                if (operador == QLatin1String("*")) q = q * coef;
-                else if (operador == QLatin1String("/")) q = q / coef;
-            }
-        }
-        agrega("CantidadUd", LiteralSQL::Numero(q));
-        agrega("IdUnidadBase", unidadBase.isEmpty() ? QStringLiteral("NULL") : Texto(Ancho(unidadBase, 4)));
+        const CantidadInsumo& c = *cantidadInsumo;
+        coeficiente = c.coeficiente;
+        agrega("CantidadUd", LiteralSQL::Numero(signo * c.cantidadUd));
+        agrega("IdUnidadBase", c.unidadBase.isEmpty() ? QStringLiteral("NULL") : Texto(Ancho(c.unidadBase, 4)));
     } else if (TextoABooleano(T(cel(PESABLE)))) {
         agrega("CantidadUD", LiteralSQL::Numero(signo * Moneda(cel(CANTIDAD_UD_BASE))));
         agrega("IdUnidadBase", Texto(Ancho(T(cel(UD_BASE)), 4)));
@@ -127,7 +118,7 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     }
     s.coeficienteConsumo = coeficiente;
     agrega("equiv_udbase", LiteralSQL::Numero(coeficiente));
-    agrega("Cantidad", LiteralSQL::Numero(signo * cantidad));
+    agrega("Cantidad", LiteralSQL::Numero(signo * (insumo ? cantidadInsumo->cantidad : cantidad)));
     if (!T(gCaja).isEmpty()) agrega("IdCaja", Texto(Ancho(f.QuitaCaracteres(gCaja, QLatin1Char('\'')), 4)));
 
     QString cuenta = T(p.Cuenta);
@@ -256,21 +247,54 @@ void ConsumoInsumos(Posteo& s) {
                 codigo = QStringLiteral("*");
             }
             const double consumo = l.porcentaje ? l.cantidad * r.Cantidad / 100 : l.cantidad * r.Cantidad;
+            QString base;
             if (codigo != QLatin1String("*")) {
+                // The bill may name the input by a barcode or another of its
+                // codes: the lookup gives the article itself, and its base
+                // unit and equivalences are that article's.
                 Recordset rs;
                 if (!BuscaArticulo(codigo, rs)) continue;
+                codigo = T(codigo);
+                base = T(f.ValorNoNulo(rs.Fields(QStringLiteral("UDBASE"))).Texto());
             }
+            // The consumption is in the unit the bill names; its base
+            // quantity in the input article's own base unit, the unit its
+            // balances and its lots add up in (the line's unit is the kit's,
+            // which says nothing of the input). Without an equivalence the
+            // quantity stays in the bill's unit, and says so.
+            const QString unidadBill = T(r.Unidad);
+            CantidadInsumo enBill{T(LimpiaSeparadores(Valor(r.Unidad))), consumo, consumo, unidadBill, 1};
+            bool convertida = false;  // the bill's unit is not the base unit, and the consumption is known in the latter
+            if (!base.isEmpty() && (unidadBill.isEmpty() || base.compare(unidadBill, Qt::CaseInsensitive) == 0)) {
+                enBill.unidadBase = base;
+            } else if (!base.isEmpty()) {
+                const std::optional<double> factor = CantidadEnUnidad(codigo, unidadBill, 1, base);
+                if (factor && *factor != 0) {
+                    enBill.cantidadUd = CantidadEnUnidad(codigo, unidadBill, consumo, base).value_or(consumo);
+                    enBill.unidadBase = base;
+                    enBill.coeficiente = *factor;
+                    convertida = true;
+                }
+            }
+            const bool sinEquivalencia = !base.isEmpty() && !convertida && enBill.unidadBase.compare(base, Qt::CaseInsensitive) != 0;
             QVector<RenglonStock> lotes;
-            if (ArticuloTieneLotes(codigo, l.deposito, lotes, consumo)) {
+            // The lots hold the base unit: what is shared out over them is
+            // the consumption in that unit, and each lot's share is stored in
+            // it. A consumption that cannot be told in the base unit is taken
+            // from no lot.
+            if (!sinEquivalencia && ArticuloTieneLotes(codigo, l.deposito, lotes, enBill.cantidadUd)) {
                 for (const RenglonStock& lote : lotes) {
                     // A record that takes nothing is no row to write: the empty
                     // one that closes the lots, and the lot after those that
                     // covered the quantity exactly.
                     if (lote.Cantidad == 0) continue;
-                    ArmaFilaConsumo(s, l, &r, codigo, libre, &lote.Codigo, lote.Cantidad);
+                    CantidadInsumo parte = enBill;
+                    if (convertida) parte = CantidadInsumo{base, lote.Cantidad, lote.Cantidad, base, 1};
+                    else parte.cantidad = parte.cantidadUd = lote.Cantidad;
+                    ArmaFilaConsumo(s, l, &r, codigo, libre, &lote.Codigo, lote.Cantidad, &parte);
                 }
             } else {
-                ArmaFilaConsumo(s, l, &r, codigo, libre, nullptr, consumo);
+                ArmaFilaConsumo(s, l, &r, codigo, libre, nullptr, consumo, &enBill);
             }
         }
     }

@@ -204,6 +204,12 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
         g.SetTextMatrix(r, COL_STOCK, QStringLiteral("0"));
         g.SetTextMatrix(r, COL_CANT, QStringLiteral("0"));
     }
+    if (!EsSerie && !guardados_.isEmpty()) {
+        QStringList lotes;
+        for (int r = 1; r < g.Rows(); ++r) lotes << guardados_.value(r, g.TextMatrix(r, COL_LOTE));
+        const QStringList vista = LotesALaVista(lotes);
+        for (int r = 1; r < g.Rows(); ++r) g.SetTextMatrix(r, COL_LOTE, vista.at(r - 1));
+    }
     propias_ = QVector<double>(g.Rows() + 1, 0);
     if (stock == 0) return;
     // The row for a quantity taken without lot and series.

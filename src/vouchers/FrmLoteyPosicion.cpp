@@ -66,6 +66,7 @@ void FrmLoteyPosicion::InicializaGrid() {
     g.Clear();
     Editor.Vinculos.clear();
     filaSinPosicion_ = 0;
+    guardados_.clear();
     // With lots only, or neither, the grid stays as it was made.
     if (!EsPosicion) return;
     g.SetCols(5);
@@ -96,7 +97,15 @@ void FrmLoteyPosicion::VerificaAnteriores() {
     Grilla& g = MSFlexGrid1;
     KelvaraFunciones& f = gFunciones();
     QStringList posiciones, cantidades, lotes;
-    if (EsConsultaDePosicionLote) DescomponePosiciones(PosicionesAnteriores, LotesAnteriores, posiciones, cantidades, lotes);
+    if (EsConsultaDePosicionLote) {
+        DescomponePosiciones(PosicionesAnteriores, LotesAnteriores, posiciones, cantidades, lotes);
+        // The earlier lots as the list holds them: an automatic lot keeps its
+        // stored form, apart from the typed lot of the same digits.
+        QStringList guardados;
+        for (qint32 i = 1, n = Cantidad_Series_Lotes(LotesAnteriores); i <= n; ++i)
+            guardados << LoteEnLista(ExtraeSerieLote(LotesAnteriores, i));
+        if (guardados.size() == lotes.size() - 1) lotes = guardados << QString();
+    }
 
     const QString dep4 = LiteralSQL::Dobla(f.AnchoFijo(Deposito, 4));
     const QString art25 = LiteralSQL::Dobla(f.AnchoFijo(Articulo, 25));
@@ -119,8 +128,7 @@ void FrmLoteyPosicion::VerificaAnteriores() {
         const int r = g.Rows();
         g.SetRows(r + 1);
         g.SetTextMatrix(r, COL_POSICION, f.ValorNoNulo(rs.Fields(QStringLiteral("idposicion"))).Texto().trimmed());
-        if (EsPosicionYLote)
-            g.SetTextMatrix(r, COL_LOTE, f.ValorNoNulo(rs.Fields(QStringLiteral("nrolote"))).Texto().trimmed());
+        if (EsPosicionYLote) guardados_.insert(r, f.ValorNoNulo(rs.Fields(QStringLiteral("nrolote"))).Texto());
         g.SetTextMatrix(r, COL_UNIDAD, IUNIDAD);
         QString base = f.AnchoFijo(rs.Fields(QStringLiteral("idunidadbase")).Texto(), 4);
         const double saldo = f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("disponible"))));
@@ -129,6 +137,12 @@ void FrmLoteyPosicion::VerificaAnteriores() {
         rs.MoveNext();
     }
     rs.Close();
+    if (EsPosicionYLote) {
+        QStringList lotes;
+        for (int r = 1; r < g.Rows(); ++r) lotes << guardados_.value(r);
+        const QStringList vista = LotesALaVista(lotes);
+        for (int r = 1; r < g.Rows(); ++r) g.SetTextMatrix(r, COL_LOTE, vista.at(r - 1));
+    }
 
     Recordset sin;
     gDatos().AbreRecordset(QStringLiteral("SELECT (ISNULL(SALDO,0)) AS SALDO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO='") +
@@ -164,7 +178,8 @@ void FrmLoteyPosicion::VerificaAnteriores() {
             for (int r = 1; r < g.Rows() && !fila; ++r) {
                 if (r == filaSinPosicion_) continue;
                 if (g.TextMatrix(r, COL_POSICION).compare(pos, Qt::CaseInsensitive) != 0) continue;
-                if (EsPosicionYLote && g.TextMatrix(r, COL_LOTE).compare(lote, Qt::CaseInsensitive) != 0) continue;
+                if (EsPosicionYLote && LoteEnLista(guardados_.value(r)).compare(LoteEnLista(lote), Qt::CaseInsensitive) != 0)
+                    continue;
                 fila = r;
             }
         }
@@ -267,7 +282,11 @@ QString FrmLoteyPosicion::ArmaLista(int col, bool conCantidad) const {
     for (int r = 1; r < MSFlexGrid1.Rows(); ++r) {
         const QString cant = Celda(r, COL_CANT).trimmed();
         if (cant.isEmpty() || cant == QLatin1String("0")) continue;
-        const QString celda = r == filaSinPosicion_ ? QString() : Celda(r, col).trimmed();
+        // a lot as the stock stores it: trimming would give an automatic lot
+        // the code of the typed lot of the same digits
+        const QString celda = r == filaSinPosicion_ ? QString()
+                              : col == COL_LOTE && EsPosicionYLote ? LoteEnLista(guardados_.value(r))
+                                                                   : Celda(r, col).trimmed();
         lista += conCantidad ? celda + QLatin1Char('*') + cant + QLatin1Char('|') : celda + QLatin1Char('|');
     }
     return lista;

@@ -19,6 +19,7 @@
 #include "platform/ui/CampoTexto.h"
 #include "platform/ui/EditorCelda.h"
 #include "platform/ui/Grilla.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -98,6 +99,9 @@ private:
 
     bool cargado_ = false;
     int filaSinPosicion_ = 0;
+    // Each row's lot as the stock stores it, by row: the lot column shows it
+    // trimmed, the accept hands it back in that form.
+    QHash<int, QString> guardados_;
     // The CANT. column as the dialog proposed or restored it, by row: what
     // the accept lets through unjudged.
     QStringList propuestas_;

@@ -48,6 +48,23 @@ QString ClaveLoteSerieGuardada(const QString& lote, const QString& serie) {
     return SinBlancosDerecha(lote) + kSeparadorLoteSerie + RecortaBlancos(serie);
 }
 
+QString LoteEnLista(const QString& lote) {
+    return EsLoteAutomaticoGuardado(lote) ? SinBlancosDerecha(lote) : RecortaBlancos(lote);
+}
+
+QStringList LotesALaVista(const QStringList& guardados) {
+    QStringList tipeados;
+    for (const QString& g : guardados)
+        if (!EsLoteAutomaticoGuardado(g)) tipeados << RecortaBlancos(g);
+    QStringList vista;
+    for (const QString& g : guardados) {
+        const QString t = RecortaBlancos(g);
+        const bool ambas = EsLoteAutomaticoGuardado(g) && tipeados.contains(t, Qt::CaseInsensitive);
+        vista << (ambas ? t + QStringLiteral(" (automático)") : t);
+    }
+    return vista;
+}
+
 QStringList PicksDeLista(const QString& lista) {
     QStringList picks;
     for (qint32 i = 1, n = Cantidad_Series_Lotes(lista); i <= n; ++i) {

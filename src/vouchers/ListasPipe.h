@@ -34,6 +34,14 @@ bool EsLoteAutomaticoGuardado(const QString& lote);
 // The pick of a stock row as the stock holds its lot: an automatic lot in
 // its stored form keeps its leading blanks, anything else is ClaveLoteSerie.
 QString ClaveLoteSerieGuardada(const QString& lote, const QString& serie);
+// A lot as a dialog hands it back in a list: an automatic lot in its stored
+// form (its leading blanks are its code), any other lot trimmed.
+QString LoteEnLista(const QString& lote);
+// The lots of a dialog's rows as the operator sees them: trimmed, except
+// that where the rows hold an automatic lot and a typed lot of the same
+// text, the automatic one says so ("2 (automático)"), so that the two are
+// told apart.
+QStringList LotesALaVista(const QStringList& guardados);
 // The items of a list, each trimmed as DescomponeSerieLote gives them,
 // except a pick of an automatic lot in its stored form, which keeps it.
 QStringList PicksDeLista(const QString& lista);

@@ -15,6 +15,7 @@
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <stdexcept>
 #include <utility>
@@ -462,6 +463,18 @@ private:
     bool primero_ = true;
 };
 
+// A quantity of the article in the base unit told in the line's unit; a
+// line in a unit the article has no equivalence for cannot be posted by
+// lots (what it would store of each lot is unknown).
+double ConvierteAlRenglon(const QString& articulo, QStringView base, double cantidad, QStringView unidad) {
+    const std::optional<double> q = CantidadEnUnidad(articulo, base.toString(), cantidad, unidad.toString());
+    if (!q)
+        throw Falla(0, QStringLiteral("El artículo %1 no tiene equivalencia de %2 a %3: no se puede decir en %3 lo que "
+                                      "se toma de cada lote.")
+                           .arg(articulo, base.toString(), unidad.toString()));
+    return *q;
+}
+
 // `fechaSQL` is the movement's date as FechaSQL writes it, the same for
 // every row of a posting. `valores` is room for the values' text.
 void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QString& fechaSQL) {
@@ -519,6 +532,7 @@ void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QStrin
 
     // Quantity.
     const bool conLoteSerie = !Blanco(s.lote) || !Blanco(s.serie);
+    std::optional<double> basePick;  // an outgoing pick of a line in another unit, in the base unit
     double q = Moneda(cel(CANTIDAD));
     s.cantidadLinea = q;
     // A transfer's entry takes what its exit took: the outgoing rule.
@@ -533,6 +547,15 @@ void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QStrin
         if ((s.cantidadItem > 0 || conLoteSerie) && !otraUnidad) {
             q = s.cantidadItem;
             g.SetTextMatrix(r, CANTIDAD_UD_BASE, TextoNumero(s.cantidadItem));
+        } else if (otraUnidad && !Blanco(cel(UD_BASE)) &&
+                   (conLoteSerie || !Blanco(ExtraeSerieLote(cel(AUX_NRO_LOTE), s.j)))) {
+            // What was picked of a lot (or taken without one, the lot
+            // dialog's last row) is in the base unit, the unit the lot table
+            // keeps: the lot moves that much, and the line's unit gets it
+            // converted once (6 KG of a lot of a line in boxes of 5 KG are
+            // 1.2 boxes), never the whole line once per lot.
+            basePick = s.cantidadItem;
+            q = ConvierteAlRenglon(s.articulo, Recorta(cel(UD_BASE)), s.cantidadItem, Recorta(cel(UD)));
         }
     }
     q *= s.signo;
@@ -556,13 +579,15 @@ void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QStrin
         Texto(campo(u"IdUnidadBase"), unidad, 4);
     };
     if (TextoABooleano(T(cel(PESABLE)))) {
-        if (!Blanco(cel(UD_BASE))) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), Recorta(cel(UD_BASE)));
+        if (basePick) baseUd(signo * *basePick, Recorta(cel(UD_BASE)));
+        else if (!Blanco(cel(UD_BASE))) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), Recorta(cel(UD_BASE)));
     } else if (s.confirmaUDEquiv) {
         baseUd(signo * Moneda(cel(CANT_EQUIV)), Recorta(cel(UD_EQUIV)));
     } else if (!Blanco(cel(UD_BASE))) {
         const double c74 = Moneda(cel(CANTIDAD_UD_BASE));
         double cant;
-        if (conLoteSerie) cant = q;
+        if (basePick) cant = signo * *basePick;
+        else if (conLoteSerie) cant = q;
         else if (comoSalida) cant = signo * c74;
         else if (q != 0 && c74 == 0) cant = q;
         else cant = signo * c74;

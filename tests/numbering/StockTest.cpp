@@ -169,9 +169,21 @@ TEST_F(Stock, ElTextoDeLaEquivalenciaDiceCuandoNoLaHay) {
     };
     for (const Caso& c : casos)
         EXPECT_EQ(TextoEquivalencia("TOR840", c.unidad, c.cantidad, "UN"), QString::fromUtf8(c.texto)) << c.unidad;
-    EXPECT_EQ(ConvierteSiHayEquivalencia("TOR840", "KG", 24, "UN"), std::nullopt);
-    EXPECT_EQ(ConvierteSiHayEquivalencia("TOR840", "", 3, "CJ"), 0.25);  // blank: the base unit
-    EXPECT_EQ(ConvierteSiHayEquivalencia("TOR840", "CJ", 2, " un "), 24);
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "KG", 24, "UN"), std::nullopt);
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "", 3, "CJ"), 0.25);  // blank: the base unit
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "CJ", 2, " un "), 24);
+}
+
+TEST_F(Stock, UnaSolaConversionConLaUnidadEnBlancoYElRedondeoAdentro) {
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "UN", 1, "CJ"), 0.0833);       // four decimals, as quantities are stored
+    EXPECT_EQ(CantidadEnUnidad("TOR840", " cj ", 2, ""), 24);           // blank: the base unit
+    EXPECT_EQ(CantidadEnUnidad("SINUD", "", 3, "CJ"), std::nullopt);    // no base unit stands for the blank
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "KG", 0, "UN"), 0.0);
+    // The inverse conversion is the conversion the other way round.
+    EXPECT_DOUBLE_EQ(ConvierteCantidadInversa("TOR840", "UN", 1, "CJ"), *CantidadEnUnidad("TOR840", "CJ", 1, "UN"));
+    for (const char* u : {"UN", "cj", ""}) EXPECT_TRUE(EsUnidadDelArticulo("TOR840", u)) << u;
+    EXPECT_FALSE(EsUnidadDelArticulo("TOR840", "KG"));
+    EXPECT_FALSE(EsUnidadDelArticulo("SINUD", "CJ"));
 }
 
 // The article's accepted lines are read from an index alone, by state and

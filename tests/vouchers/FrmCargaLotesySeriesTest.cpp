@@ -131,7 +131,8 @@ TEST_P(LotesySeries, UnLoteAutomaticoSeDevuelveComoEstaGuardadoYNoComoElTipeadoD
     Stock({{automatico, {}, "5"}, {"2", {}, "4"}});
     Saliente(4);
     f.CargaDatos();
-    EXPECT_EQ(Columna(0), QStringList({"2", "2", ""}));
+    // Shown apart: the automatic one says so.
+    EXPECT_EQ(Columna(0), QStringList({"2 (automático)", "2", ""}));
     // The clerk takes the 4 of the typed lot.
     f.MostrarForm = true;
     f.MSFlexGrid1.SetTextMatrix(1, 3, "0");
@@ -732,6 +733,33 @@ TEST_P(LotesySeries, LaVentanaRealConEscapeDescartaUnaCantidadRechazada) {
     EXPECT_FALSE(f.TxtEdit.Visible());
     EXPECT_FALSE(f.Descargado());
     EXPECT_EQ(Columna(3), QStringList({"2", "0", "0"}));
+    f.AlDescargar({});
+}
+
+TEST_P(LotesySeries, LaVentanaRealMuestraAparteElLoteAutomaticoSoloCuandoHayDosFormas) {
+    AppDePrueba();
+    const QString automatico = QString("2").rightJustified(25, QLatin1Char(' '));
+    const QString automatico3 = QString("3").rightJustified(25, QLatin1Char(' '));
+    Stock({{automatico, {}, "5"}, {"2", {}, "4"}, {automatico3, {}, "1"}});
+    Saliente(4);
+    f.MostrarForm = true;
+    f.CargaDatos();
+    auto vista = f.CreaVista(nullptr);
+    f.AlDescargar([&] { vista->done(QDialog::Accepted); });
+    Muestra(*vista);
+    auto* grilla = vista->findChild<VistaGrilla*>(QStringLiteral("MSFlexGrid1"));
+    ASSERT_TRUE(grilla);
+    QStringList lotes;
+    // The lot is the rows' title.
+    for (int r = 0; r < grilla->model()->rowCount(); ++r) lotes << grilla->model()->headerData(r, Qt::Vertical).toString();
+    // The automatic lot 3 has no typed twin: it keeps the trimmed look.
+    EXPECT_EQ(lotes, QStringList({"2 (automático)", "3", "2", ""}));
+    f.MSFlexGrid1.SetTextMatrix(1, 3, "0");
+    f.MSFlexGrid1.SetTextMatrix(3, 3, "4");
+    vista->findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Lotes, "|" + automatico + Y + "|" + automatico3 + Y + "|2" + Y + "|" + Y + "|");
+    EXPECT_EQ(f.Series, QStringLiteral("|0|0|4|0|"));
     f.AlDescargar({});
 }
 

@@ -462,4 +462,49 @@ TEST_P(LoteyPosicion, LaVentanaRealEscribeUnaFraccionYAcepta) {
     f.AlDescargar({});
 }
 
+TEST_P(LoteyPosicion, LaVentanaRealDistingueElLoteAutomaticoYLoDevuelveComoEstaGuardado) {
+    AppDePrueba();
+    // Typed lot "2" at A1, automatic lot 2 (stored right-aligned) at B2, and
+    // lot L1 at C3, which has no automatic twin.
+    const QString automatico = QString("2").rightJustified(25, QLatin1Char(' '));
+    Saldo("A1", "2", "4");
+    Saldo("B2", automatico, "5");
+    Saldo("C3", "L1", "6");
+    Abre(5, true, true);
+    f.MostrarForm = true;
+    f.CargaDatos();
+    auto vista = f.CreaVista(nullptr);
+    f.AlDescargar([&] { vista->done(QDialog::Accepted); });
+    Muestra(*vista);
+    auto* grilla = vista->findChild<VistaGrilla*>(QStringLiteral("MSFlexGrid1"));
+    ASSERT_TRUE(grilla);
+    // The position is the rows' title column; the lot the first column.
+    QStringList posiciones, lotes;
+    for (int r = 0; r < grilla->model()->rowCount(); ++r) {
+        posiciones << grilla->model()->headerData(r, Qt::Vertical).toString();
+        lotes << grilla->model()->index(r, F::COL_LOTE - 1).data().toString();
+    }
+    EXPECT_EQ(posiciones, QStringList({"B2", "A1", "C3"}));
+    EXPECT_EQ(lotes, QStringList({"2 (automático)", "2", "L1"}));
+    // The clerk takes the 5 of the automatic lot, at B2.
+    f.MSFlexGrid1.SetTextMatrix(1, F::COL_CANT, "5");
+    f.MSFlexGrid1.SetTextMatrix(2, F::COL_CANT, "0");
+    f.MSFlexGrid1.SetTextMatrix(3, F::COL_CANT, "0");
+    vista->findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Posiciones, "|B2*5|");
+    EXPECT_EQ(f.Lotes, "|" + automatico + "|");
+    f.AlDescargar({});
+    // Opened again with that pick, it comes back on the automatic lot's row.
+    FrmLoteyPosicion g;
+    g.Cantidad1 = 5, g.EsPosicion = true, g.EsLote = true, g.IUNIDAD = "UN", g.Articulo = "ART", g.Deposito = "0001";
+    g.EsConsultaDePosicionLote = true;
+    g.PosicionesAnteriores = "|B2*5|";
+    g.LotesAnteriores = "|" + automatico + "|";
+    g.CargaDatos();
+    QStringList cantidades;
+    for (int r = 1; r < g.MSFlexGrid1.Rows(); ++r) cantidades << g.MSFlexGrid1.TextMatrix(r, F::COL_CANT);
+    EXPECT_EQ(cantidades, QStringList({"5", "0", "0"}));
+}
+
 }  // namespace

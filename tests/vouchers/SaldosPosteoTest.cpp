@@ -6,7 +6,9 @@
 // only its inputs leave; the inputs' lots are taken from the deposit their
 // rows go to.
 #include "EntornoStock.h"
+#include "vouchers/FrmLoteyPosicion.h"
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace ColCpte;
 
@@ -46,6 +48,32 @@ protected:
     static QStringList SinUltimaColumna(QStringList saldos) {
         return saldos.replaceInStrings(QRegularExpression("\\|[^|]*$"), "");
     }
+    // The balance in the base unit per article, lot (blanks shown as ".")
+    // and deposit, as the lot table (SaldosLotes) shows it.
+    QStringList SaldosBase(const QString& articulos) {
+        return Filas(QStringLiteral("SELECT TRIM(IDARTICULO), REPLACE(NROLOTE, ' ', '.'), IDDEPOSITO, SUM(CANTIDADUD) "
+                                    "FROM V_MV_STOCK WHERE TRIM(IDARTICULO) IN (%1) GROUP BY IDARTICULO, NROLOTE, IDDEPOSITO "
+                                    "ORDER BY IDARTICULO, NROLOTE, IDDEPOSITO")
+                         .arg(articulos));
+    }
+    // The same without the lotless balance, which the lot table does not keep.
+    QStringList SaldosBaseConLote(const QString& articulos) {
+        QStringList s = SaldosBase(articulos);
+        s.erase(std::remove_if(s.begin(), s.end(), [](const QString& f) { return f.section('|', 1, 1).isEmpty(); }), s.end());
+        return s;
+    }
+    // A line of boxes of welding rods (a box holds 5 KG: S_TA_EQUIV ELE25 KG/CJ
+    // 5), with its picks and the kilograms taken of each, as the lot dialog
+    // hands them back in the unit the lots are kept in.
+    static LineaGrilla Cajas(double cajas, const QString& lotes, const QString& kilos) {
+        LineaGrilla l = Electrodos(QByteArray::number(cajas).constData());
+        l[UD] = "CJ";
+        l[AUX_COEFICIENTE] = "5";
+        l[CANTIDAD_UD_BASE] = QString::number(cajas * 5);
+        l[AUX_NRO_LOTE] = lotes;
+        l[AUX_NRO_SERIE] = kilos;
+        return l;
+    }
     // A line of welding rods by lot, in kilograms.
     static LineaGrilla Electrodos(const char* kilos) {
         LineaGrilla l = Linea("ELE25", kilos, "KG");
@@ -54,12 +82,14 @@ protected:
     }
     // Receives kilograms of welding rods into deposit 0001, under a typed
     // lot or, with none, under the next automatic lot.
-    void RecibeElectrodos(const char* kilos, const char* id, const char* loteTipeado = nullptr) {
+    void RecibeElectrodos(const char* kilos, const char* id, const char* loteTipeado = nullptr,
+                          const char* deposito = "0001") {
         Configura("AsignacionAutomaticaDeLoteING", loteTipeado ? "NO" : "SI");
         LineaGrilla l = Electrodos(kilos);
         if (loteTipeado) l[AUX_NRO_LOTE] = QString("|%1|").arg(loteTipeado);
         auto g = GrillaArticulos({l});
         ParametrosStock p = Parametros("IR", id);
+        p.IdDeposito = deposito;
         Postea(*g, p);
         ASSERT_FALSE(p.HayError) << id;
         Configura("AsignacionAutomaticaDeLoteING", "NO");
@@ -336,6 +366,201 @@ TEST_F(SaldosPosteo, UnLoteTipeadoNoSeConfundeConElAutomaticoDeIgualNumero) {
     EXPECT_EQ(Saldos("'ELE25'"), saldos);
     ActualizaLotes();
     EXPECT_EQ(SaldosLotes("'ELE25'"), SinUltimaColumna(saldos));
+}
+
+TEST_F(SaldosPosteo, CadaLoteDeUnaLineaEnOtraUnidadMueveLoQueSeTomoDeEl) {
+    // Automatic lots 1 (10 KG) and 2 (5 KG) in deposit 0001. Two boxes
+    // (10 KG) take 6 KG of lot 1 and 4 KG of lot 2.
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("10", "000100000001X"));
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("5", "000100000002X"));
+    const QString a1 = Automatico("1"), a2 = Automatico("2");
+    ASSERT_EQ(SaldosBase("'ELE25'"), QStringList({"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|5"}));
+    struct Caso {
+        const char* tc;
+        QString lotes;       // the picks; 6 KG of the first and 4 KG of the second
+        QStringList filas;   // deposit, unit, quantity, base quantity
+        QStringList saldos;  // in the base unit
+    };
+    const Caso casos[] = {
+        // A transfer's entry mirrors its exit, lot by lot.
+        {"TR", "|1" + ff + "|2" + ff + "|",
+         {"0001|CJ  |-1,2|-6", "0001|CJ  |-0,8|-4", "0002|CJ  |1,2|6", "0002|CJ  |0,8|4"},
+         {"ELE25|" + a1 + "|0001|4", "ELE25|" + a1 + "|0002|6", "ELE25|" + a2 + "|0001|1", "ELE25|" + a2 + "|0002|4"}},
+        {"RM", "|1" + ff + "|2" + ff + "|", {"0001|CJ  |-1,2|-6", "0001|CJ  |-0,8|-4"},
+         {"ELE25|" + a1 + "|0001|4", "ELE25|" + a2 + "|0001|1"}},
+        // 4 KG taken without a lot, the lot dialog's last row.
+        {"RM", "|1" + ff + "|" + ff + "|", {"0001|CJ  |-1,2|-6", "0001|CJ  |-0,8|-4"},
+         {"ELE25||0001|-4", "ELE25|" + a1 + "|0001|4", "ELE25|" + a2 + "|0001|5"}},
+    };
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK WHERE TC IN ('TR', 'RM')");
+        auto g = GrillaArticulos({Cajas(2, c.lotes, "|6|4|")});
+        ParametrosStock p = QString(c.tc) == "TR" ? Transferencia() : Parametros(c.tc);
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.tc;
+        EXPECT_EQ(Movimientos(c.tc, "IDDEPOSITO, IDUNIDAD, CANTIDAD, CANTIDADUD"), c.filas) << c.tc;
+        EXPECT_EQ(SaldosBase("'ELE25'"), c.saldos) << c.tc;
+        ActualizaLotes();
+        EXPECT_EQ(SaldosLotes("'ELE25'"), SaldosBaseConLote("'ELE25'")) << c.tc;
+    }
+}
+
+TEST_F(SaldosPosteo, UnaLineaPorLotesEnUnaUnidadSinEquivalenciaNoSeGraba) {
+    // A bag the rods have no equivalence for: what each lot gives in bags
+    // is unknown, and the posting stores nothing.
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("10", "000100000001X"));
+    LineaGrilla l = Cajas(2, "|1" + ff + "|", "|6|");
+    l[UD] = "BL";
+    auto g = GrillaArticulos({l});
+    ParametrosStock p = Parametros("RM");
+    respuestas.Espera(1);
+    Postea(*g, p);
+    EXPECT_TRUE(p.HayError);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains("no tiene equivalencia de KG a BL")) << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'RM'").ComoEntero(), 0);
+}
+
+TEST_F(SaldosPosteo, LosLotesDeUnInsumoEnOtraUnidadSeRepartenEnSuUnidadBase) {
+    // A welding kit (UN) takes 1 CJ of rods per kit; rods are kept in KG and
+    // a box holds 5 KG. Two kits take 10 KG. The bill names the rods by
+    // their code or by their barcode.
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('KITELE', 'Kit de soldadura', 'UN', 30)");
+    struct Caso {
+        const char* insumo;
+        QVector<QPair<const char*, const char*>> lotes;  // typed lot, KG received into 0001
+        QStringList consumo;  // lot, unit, quantity, base quantity, base unit, coefficient
+        QStringList saldos;   // in the base unit
+    };
+    const Caso casos[] = {
+        {"ELE25", {{"A1", "4"}, {"A2", "10"}},
+         {"A1|KG  |-4|-4|KG  |1", "A2|KG  |-6|-6|KG  |1"},
+         {"ELE25|" + Lote("A1") + "|0001|0", "ELE25|" + Lote("A2") + "|0001|4"}},
+        // The lots fall short: the rest is taken without a lot.
+        {"ELE25", {{"A1", "1"}}, {"A1|KG  |-1|-1|KG  |1", "|KG  |-9|-9|KG  |1"},
+         {"ELE25||0001|-9", "ELE25|" + Lote("A1") + "|0001|0"}},
+        {"2000000000086", {{"A1", "4"}, {"A2", "10"}},
+         {"A1|KG  |-4|-4|KG  |1", "A2|KG  |-6|-6|KG  |1"},
+         {"ELE25|" + Lote("A1") + "|0001|0", "ELE25|" + Lote("A2") + "|0001|4"}},
+        // Without lots, two boxes of 5 KG each, stored in the bill's unit.
+        {"2000000000086", {}, {"|CJ  |-2|-10|KG  |5"}, {"ELE25||0001|-10"}},
+    };
+    int recibidos = 0;
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        base.Sql("DELETE FROM V_MA_INSUMOS WHERE IDARTICULO = 'KITELE'");
+        base.Sql(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
+                                "('KITELE', '%1', 'CJ', 1)")
+                     .arg(c.insumo));
+        for (const auto& [lote, kilos] : c.lotes)
+            ASSERT_NO_FATAL_FAILURE(RecibeElectrodos(kilos, QString("000100000%1X").arg(++recibidos, 3, 10, QChar('0')).toLatin1().constData(), lote));
+        ActualizaLotes();
+        auto g = GrillaArticulos({Linea("KITELE", "2")});
+        ParametrosStock p = Parametros("RM");
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.insumo;
+        EXPECT_EQ(Movimientos("PE", "TRIM(NROLOTE), IDUNIDAD, CANTIDAD, CANTIDADUD, IDUNIDADBASE, EQUIV_UDBASE"), c.consumo)
+            << c.insumo;
+        EXPECT_EQ(Filas("SELECT DISTINCT TRIM(IDARTICULO) FROM V_MV_STOCK WHERE TC = 'PE'"), QStringList({"ELE25"})) << c.insumo;
+        EXPECT_EQ(SaldosBase("'ELE25'"), c.saldos) << c.insumo;
+        ActualizaLotes();
+        EXPECT_EQ(SaldosLotes("'ELE25'"), SaldosBaseConLote("'ELE25'")) << c.insumo;
+    }
+}
+
+TEST_F(SaldosPosteo, ElLoteElegidoPorPosicionSeGuardaEnLaFormaDeSuStock) {
+    // Typed lot "2" (4 KG) at position A-01, automatic lot 2 (5 KG) at A-02;
+    // automatic lot 1 (10 KG) has no position.
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("4", "000100000001X", "2"));
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("10", "000100000002X"));
+    ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("5", "000100000003X"));
+    ActualizaLotes();
+    const QString a2 = QString("2").rightJustified(25, QLatin1Char(' '));
+    base.Sql("INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION, ORDENINGRESO) VALUES ('0001', 'A-01', 1), ('0001', 'A-02', 2)");
+    base.Sql(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) VALUES "
+                            "('0001', 'A-01', 'ELE25', '2', 'KG', 4), ('0001', 'A-02', 'ELE25', '%1', 'KG', 5)")
+                 .arg(a2));
+    // The clerk takes the 5 KG at A-02.
+    FrmLoteyPosicion f;
+    f.Cantidad1 = 5, f.EsPosicion = true, f.EsLote = true, f.IUNIDAD = "KG", f.Articulo = "ELE25", f.Deposito = "0001";
+    f.CargaDatos();
+    ASSERT_EQ(f.MSFlexGrid1.Rows(), 3);
+    const int filaA02 = f.MSFlexGrid1.TextMatrix(1, FrmLoteyPosicion::COL_POSICION) == "A-02" ? 1 : 2;
+    for (int r = 1; r < 3; ++r) f.MSFlexGrid1.SetTextMatrix(r, FrmLoteyPosicion::COL_CANT, r == filaA02 ? "5" : "0");
+    f.CmdAceptar_Click();
+    ASSERT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Lotes, "|" + a2 + "|");
+    EXPECT_EQ(f.Posiciones, "|A-02*5|");
+    // One box (5 KG) out of the lot picked.
+    auto g = GrillaArticulos({Cajas(1, f.Lotes, "|5|")});
+    ParametrosStock p = Parametros("RM");
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    const QStringList saldos = {"ELE25|" + Automatico("1") + "|0001|10", "ELE25|" + Automatico("2") + "|0001|0",
+                                "ELE25|" + Lote("2") + "|0001|4"};
+    EXPECT_EQ(SaldosBase("'ELE25'"), saldos);
+    ActualizaLotes();
+    EXPECT_EQ(SaldosLotes("'ELE25'"), saldos);
+}
+
+TEST_F(SaldosPosteo, ReglasDeLosLotesDeSalida) {
+    // Each case receives its lots, rebuilds the lot table (or not), then
+    // delivers a line of boxes with its picks in KG from deposit `salida`.
+    const QString a2 = Automatico("2"), t2 = Lote("2"), a1 = Automatico("1");
+    const QString auto2 = QString("2").rightJustified(25, QLatin1Char(' '));
+    struct Recibo {
+        const char* kilos;
+        const char* tipeado;  // null: the next automatic lot
+        const char* deposito;
+    };
+    struct Caso {
+        const char* regla;
+        QVector<Recibo> recibos;
+        bool tablaDeLotes;     // the lot table rebuilt from the movements
+        const char* salida;    // the line's deposit (the voucher's is 0001)
+        double cajas;
+        QString lotes, kilos;
+        QStringList saldos;    // in the base unit
+    };
+    const Caso casos[] = {
+        // A trimmed pick is looked up in the lot table in the line's deposit:
+        // there only the automatic lot 2 has stock.
+        {"el deposito de la linea", {{"10", nullptr, "0002"}, {"5", nullptr, "0002"}, {"4", "2", "0001"}}, true, "0002", 1,
+         "|2" + ff + "|", "|5|",
+         {"ELE25|" + a1 + "|0002|10", "ELE25|" + a2 + "|0002|0", "ELE25|" + t2 + "|0001|4"}},
+        // A pick in its stored form is the automatic lot, though the typed
+        // lot of the same digits has stock.
+        {"la forma guardada", {{"10", nullptr, "0001"}, {"5", nullptr, "0001"}, {"4", "2", "0001"}}, true, "0001", 1,
+         "|" + auto2 + ff + "|", "|5|",
+         {"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|0", "ELE25|" + t2 + "|0001|4"}},
+        // The lot table has neither form: the movements know only the
+        // automatic lot 2, which is the one meant...
+        {"sin stock en la tabla, solo automatico", {{"10", nullptr, "0001"}, {"5", nullptr, "0001"}}, false, "0001", 1,
+         "|2" + ff + "|", "|5|", {"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|0"}},
+        // ... and when they know both forms, the typed one is.
+        {"sin stock en la tabla, ambas formas", {{"10", nullptr, "0001"}, {"5", nullptr, "0001"}, {"4", "2", "0001"}}, false,
+         "0001", 0.8, "|2" + ff + "|", "|4|",
+         {"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|5", "ELE25|" + t2 + "|0001|0"}},
+        // A pick the list names twice is taken once: 3 KG of a 3 KG line.
+        {"un pick dos veces", {{"10", nullptr, "0001"}}, true, "0001", 0.6, "|1" + ff + "|1" + ff + "|", "|3|3|",
+         {"ELE25|" + a1 + "|0001|7"}},
+    };
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        base.Sql("DELETE FROM STK_SERIES_Y_LOTES");
+        int n = 0;
+        for (const Recibo& r : c.recibos)
+            ASSERT_NO_FATAL_FAILURE(
+                RecibeElectrodos(r.kilos, QString("00010000000%1X").arg(++n).toLatin1().constData(), r.tipeado, r.deposito));
+        if (c.tablaDeLotes) ActualizaLotes();
+        LineaGrilla l = Cajas(c.cajas, c.lotes, c.kilos);
+        l[DEPOSITO] = c.salida;
+        auto g = GrillaArticulos({l});
+        ParametrosStock p = Parametros("RM");
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.regla;
+        EXPECT_EQ(SaldosBase("'ELE25'"), c.saldos) << c.regla;
+    }
 }
 
 }  // namespace

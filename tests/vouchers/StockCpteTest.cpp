@@ -173,7 +173,9 @@ TEST_F(Posteo, ConsumoPorcentualTextoLibreYLotesQueNoAlcanzan) {
 TEST_F(Posteo, ConsumoConConversionDeUnidad) {
     // One GUANIT takes 250 G of ELE25, which is kept in KG, and the
     // equivalence reads 1 KG = 1000 G: 500 G are half a KG, as
-    // ConvierteCantidad has it.
+    // ConvierteCantidad has it, and the row's coefficient is what one G is
+    // in KG, as a movement row's is what one unit of the row is in the base
+    // unit (the quantity times it is the base quantity).
     base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('GUANIT', 'ELE25', 'G', 250)");
     base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'G', 'KG', 1000)");
     auto g = GrillaArticulos({Linea("GUANIT", "2", "PAR")});
@@ -183,7 +185,7 @@ TEST_F(Posteo, ConsumoConConversionDeUnidad) {
     const QStringList filas = Movimientos("PE", "TRIM(IDARTICULO), CANTIDAD, CANTIDADUD, IDUNIDAD, IDUNIDADBASE, EQUIV_UDBASE");
     ASSERT_EQ(filas.size(), 1);
     EXPECT_TRUE(filas[0].startsWith("ELE25|-500|-0,5|")) << filas[0].toStdString();
-    EXPECT_TRUE(filas[0].endsWith("|G   |KG  |1000")) << filas[0].toStdString();
+    EXPECT_TRUE(filas[0].endsWith("|G   |KG  |0,001")) << filas[0].toStdString();
 }
 
 TEST_F(Posteo, CuandoNoHayConsumo) {

@@ -634,6 +634,7 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
     const Linea a7{"ARA10", "Arandela", "UN", "7", "OT", "000100000299X", ""};
     const Linea t10{"TOR840", "Tornillo", "UN", "10", "OT", "000100000299X", ""};
     const Linea a52{"ARA10", "Arandela", "UN", "52", "OT", "000100000299X", ""};
+    const Linea aCaja{"ARA10", "Arandela", "CJ", "1", "OT", "000100000299X", ""};
     const Caso casos[] = {
         // As the loader gives the order: each line raises its own input.
         {"una línea por insumo", nullptr, {a2, t10, a3}, {"1|2", "2|10", "3|3"}},
@@ -652,6 +653,13 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
          "UPDATE V_MV_CPTEINSUMOS SET IDUNIDAD = CASE SECUENCIA WHEN 3 THEN 'CJ' ELSE 'UN' END WHERE IDCOMPROBANTE = "
          "'000100000299X'",
          {a52}, {"1|2", "2|", "3|1"}},
+        // An input without a unit is in the article's base unit: a box of
+        // 50 UN gives the first its 2 UN and the last the 48 UN left.
+        {"insumos sin unidad",
+         "DELETE FROM S_TA_EQUIV WHERE IDARTICULO = 'ARA10'; "
+         "INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', 'CJ', 50); "
+         "UPDATE V_MV_CPTEINSUMOS SET IDUNIDAD = NULL WHERE IDCOMPROBANTE = '000100000299X'",
+         {aCaja}, {"1|2", "2|", "3|48"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -76,6 +76,10 @@ class KelvaraDatos;
 // at most in all for other users' locks (KelvaraDatos::EsperaUnica). True
 // when the routine ran to its end.
 bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const Reporte& ocupada = {});
+// How long the run that a busy database stopped last had been going, in
+// whole seconds (at least 1): what `ocupada` tells the user was waited,
+// which the command time-out only bounds.
+int SegundosEsperados();
 
 // Any exception as a fault with a number: a Falla as it is; the standard
 // library's argument and range errors as 5, overflows as 6, memory as 7,

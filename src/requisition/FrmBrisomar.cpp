@@ -317,6 +317,12 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             [&] {
                 if (!fin) AbrirRecordset(TablaActiva);
             },
+            // The window was cleared for a new requisition: the keyboard goes
+            // where one starts, as after NUEVO, never to a control of the
+            // requisition just deleted.
+            [&] {
+                if (!fin) TxtFields[4]->SetFocus();
+            },
         }, regla);
         // A confirmed deletion ends here whatever its outcome: a later GRABAR
         // saves (never deletes) and typed articles are checked again.

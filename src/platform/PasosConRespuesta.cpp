@@ -70,13 +70,7 @@ void Deshace(KelvaraDatos& datos, int nivelInicial) {
 }
 }  // namespace
 
-namespace {
-qint64 esperaMs = 0;
-}
-
-int SegundosEsperados() { return int(std::max<qint64>(1, (esperaMs + 500) / 1000)); }
-
-bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const Reporte& ocupada) {
+bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const PreguntaOcupada& ocupada) {
     for (;;) {
         const int nivelInicial = datos.Conectado() ? datos.Conexion().NivelTransaccion() : 0;
         Falla falla(0, {});
@@ -91,11 +85,11 @@ bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta
         } catch (...) {
             falla = FallaDesconocida();
         }
-        esperaMs = reloj.elapsed();
+        const qint64 esperaMs = reloj.elapsed();
         Deshace(datos, nivelInicial);
         int respuesta;
         if (falla.Numero == kBaseOcupada && ocupada) {
-            respuesta = ocupada(falla);
+            respuesta = ocupada(int(std::max<qint64>(1, (esperaMs + 500) / 1000)));
             if (respuesta != Respuesta::Reintentar) return false;
         } else {
             respuesta = reporta ? reporta(falla) : 0;

@@ -525,9 +525,9 @@ void ActualizarDatos(FrmBrisomar& f) {
         }
         return ReportaError(e, {}, kRotulo);
     };
-    const auto ocupada = [&f](const Falla&) {
+    const auto ocupada = [&f](int segundos) {
         f.ConError = Valor(true);
-        return PreguntaBaseOcupada(SegundosEsperados(),
+        return PreguntaBaseOcupada(segundos,
                                    (f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
                                                : QStringLiteral("La solicitud no se grabó.")) +
                                        QStringLiteral(" No quedó nada a medias."),

@@ -122,8 +122,8 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
                         : e.Description;
         },
         reporta,
-        [](const Falla&) {
-            return PreguntaBaseOcupada(SegundosEsperados(),
+        [](int segundos) {
+            return PreguntaBaseOcupada(segundos,
                                        QStringLiteral("La solicitud no se finalizó: sigue pendiente."),
                                        QStringLiteral("deja la ventana como estaba"), TituloAplicacion());
         }))

@@ -2,6 +2,7 @@
 // The words in which every action tells the user that the database refused
 // it: busy with another user's work (the question that follows is in
 // BaseOcupada.h), or readable but not writable for this user.
+#include "Falla.h"
 #include <QString>
 
 // What every notice of a busy database says: how long it waited, then
@@ -17,3 +18,14 @@ constexpr long kBaseSoloLectura = 3906;
 // was not done), then why, naming the database `base` as the parameter
 // string does, and what to do.
 QString TextoBaseSoloLectura(const QString& base, const QString& detalle);
+
+
+// Whether a refusal of the database is one that no retry can cure: a file
+// this user may only read (kBaseSoloLectura), or one the back end tells in
+// a sentence of its own, without a number (the file deleted or replaced by
+// another while the program had it open, a closed connection).
+bool RechazoSinRemedio(const Falla& f);
+// The notice of such a refusal, shown with Aceptar alone: `detalle` (what
+// was not done), then why; the read-only file is named `base` as the
+// parameter string names it (empty: not named).
+QString TextoRechazoSinRemedio(const Falla& f, const QString& base, const QString& detalle);

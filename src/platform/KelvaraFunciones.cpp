@@ -1,4 +1,5 @@
 #include "KelvaraFunciones.h"
+#include "AvisosBase.h"
 #include "Cifrado.h"
 #include "PasosConRespuesta.h"
 #include "Recientes.h"
@@ -410,6 +411,11 @@ QString KelvaraFunciones::Desencripta(const QString& texto) const { return Cifra
 int KelvaraFunciones::MensajeError(const std::exception& error, const QString& rutina) const {
     // The same dialog as the data object's MuestraError.
     const Falla f = ComoFalla(error);
+    // Retrying or going on cannot help a file that may not be written: the
+    // user is told why, with Aceptar alone, and the routine leaves.
+    if (RechazoSinRemedio(f))
+        return MsgBox(TextoRechazoSinRemedio(f, {}, QStringLiteral("No se pudo completar la operación.")),
+                      Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
     const QString texto = QStringLiteral("Error %1 en %2\n%3").arg(f.Numero).arg(rutina, f.Descripcion);
     return MsgBox(texto, Estilo::AbortarReintentarIgnorar | Estilo::Critico, QStringLiteral("Error"));
 }

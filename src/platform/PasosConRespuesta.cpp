@@ -3,6 +3,8 @@
 #include "AvisosBase.h"
 #include "Respondedor.h"
 #include "db/KelvaraDatos.h"
+#include <QElapsedTimer>
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -68,10 +70,12 @@ void Deshace(KelvaraDatos& datos, int nivelInicial) {
 }
 }  // namespace
 
-bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const Reporte& ocupada) {
+bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const PreguntaOcupada& ocupada) {
     for (;;) {
         const int nivelInicial = datos.Conectado() ? datos.Conexion().NivelTransaccion() : 0;
         Falla falla(0, {});
+        QElapsedTimer reloj;
+        reloj.start();
         try {
             KelvaraDatos::EsperaUnica espera(datos);
             rutina();
@@ -81,10 +85,11 @@ bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta
         } catch (...) {
             falla = FallaDesconocida();
         }
+        const qint64 esperaMs = reloj.elapsed();
         Deshace(datos, nivelInicial);
         int respuesta;
         if (falla.Numero == kBaseOcupada && ocupada) {
-            respuesta = ocupada(falla);
+            respuesta = ocupada(int(std::max<qint64>(1, (esperaMs + 500) / 1000)));
             if (respuesta != Respuesta::Reintentar) return false;
         } else {
             respuesta = reporta ? reporta(falla) : 0;
@@ -108,7 +113,15 @@ int PreguntaBaseOcupada(int segundos, const QString& detalle, const QString& alC
 QString TextoBaseSoloLectura(const QString& base, const QString& detalle) {
     // The connection was opened for reading only: a permission given now
     // takes effect when the program starts again.
-    return detalle + QStringLiteral("\r\rLa base de datos \"") + base +
-           QStringLiteral("\" es de solo lectura para este usuario: el programa puede leerla, pero no grabar nada en "
+    return detalle + QStringLiteral("\r\rLa base de datos ") +
+           (base.isEmpty() ? QString() : QLatin1Char('"') + base + QStringLiteral("\" ")) +
+           QStringLiteral("es de solo lectura para este usuario: el programa puede leerla, pero no grabar nada en "
                           "ella. Dé a este usuario permiso de escritura sobre la base y vuelva a abrir el programa.");
+}
+
+bool RechazoSinRemedio(const Falla& f) { return f.Numero == 0 || f.Numero == kBaseSoloLectura; }
+
+QString TextoRechazoSinRemedio(const Falla& f, const QString& base, const QString& detalle) {
+    if (f.Numero == kBaseSoloLectura) return TextoBaseSoloLectura(base, detalle);
+    return detalle + QStringLiteral("\r\r") + f.Descripcion.trimmed();
 }

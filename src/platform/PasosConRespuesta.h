@@ -71,11 +71,14 @@ class KelvaraDatos;
 // reported. An answer that would go on (4, and 5, which cannot skip one part
 // of a whole) runs the whole routine again from its start, so nothing is
 // ever half stored; any other answer leaves. A busy database (kBaseOcupada)
-// is asked through `ocupada` when given (see PreguntaBaseOcupada): 4 runs the
-// routine again, anything else leaves. Each run waits one command time-out
-// at most in all for other users' locks (KelvaraDatos::EsperaUnica). True
-// when the routine ran to its end.
-bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const Reporte& ocupada = {});
+// is asked through `ocupada` when given (see PreguntaBaseOcupada), handed
+// how long the run had been going when it was stopped, in whole seconds (at
+// least 1): the time the user waited, which the command time-out only
+// bounds. 4 runs the routine again, anything else leaves. Each run waits
+// one command time-out at most in all for other users' locks
+// (KelvaraDatos::EsperaUnica). True when the routine ran to its end.
+using PreguntaOcupada = std::function<int(int segundosEsperados)>;
+bool CorreEntera(KelvaraDatos& datos, const Paso& rutina, const Reporte& reporta, const PreguntaOcupada& ocupada = {});
 
 // Any exception as a fault with a number: a Falla as it is; the standard
 // library's argument and range errors as 5, overflows as 6, memory as 7,

@@ -6,6 +6,7 @@
 #include "lookup/BuscaArticulo.h"
 #include "numbering/ClsCmnCptes.h"
 #include "numbering/ModStock.h"
+#include "platform/AvisosBase.h"
 #include "platform/BaseOcupada.h"
 #include "platform/Falla.h"
 #include "platform/KelvaraFunciones.h"
@@ -18,7 +19,9 @@
 #include "startup/Globales.h"
 #include "startup/Rutinas.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -87,10 +90,22 @@ const qint64* lineasDeLaCarga = nullptr;
 // command (CargaAbandonada). A database busy with another user's work is
 // asked as GRABAR asks it; the lines a load put in the grid before stay.
 void PasoDeCarga(const QString& rutina, const Paso& paso) {
-    const bool hecho = CorrePaso(paso, [&](const Falla& falla) {
-        if (falla.Numero != kBaseOcupada) return gFunciones().MensajeError(falla, rutina);
+    // The user is told how long the step waited, which the time-out bounds.
+    QElapsedTimer reloj;
+    const bool hecho = CorrePaso([&] {
+        reloj.start();
+        paso();
+    }, [&](const Falla& falla) {
         const bool enCurso = lineasDeLaCarga && *lineasDeLaCarga > 0;
-        return PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
+        // A file this program may no longer write: retrying cannot help.
+        if (RechazoSinRemedio(falla))
+            return MsgBox(TextoRechazoSinRemedio(falla, gDatos().BaseDatosSesion,
+                                                 enCurso ? QStringLiteral("La carga se detuvo: los artículos cargados "
+                                                                          "hasta aquí quedan en la solicitud.")
+                                                         : QStringLiteral("No se cargó ningún artículo.")),
+                          Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+        if (falla.Numero != kBaseOcupada) return gFunciones().MensajeError(falla, rutina);
+        return PreguntaBaseOcupada(int(std::max<qint64>(1, (reloj.elapsed() + 500) / 1000)),
                                    enCurso ? QStringLiteral("La carga se detuvo: los artículos cargados hasta aquí "
                                                             "quedan en la solicitud.")
                                            : QStringLiteral("No se cargó ningún artículo."),

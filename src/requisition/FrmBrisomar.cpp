@@ -317,6 +317,12 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             [&] {
                 if (!fin) AbrirRecordset(TablaActiva);
             },
+            // The window was cleared for a new requisition: the keyboard goes
+            // where one starts, as after NUEVO, never to a control of the
+            // requisition just deleted.
+            [&] {
+                if (!fin) TxtFields[4]->SetFocus();
+            },
         }, regla);
         // A confirmed deletion ends here whatever its outcome: a later GRABAR
         // saves (never deletes) and typed articles are checked again.
@@ -516,6 +522,12 @@ void FrmBrisomar::TxtFields_KeyDown(int i, int& codigo, int /*mayusculas*/) {
     if (codigo == Tecla::Escape && caja.Text() == TextoAlEntrar[size_t(i)]) return;
     CampoValida(caja);
     ValidaCampo[size_t(i)] = false;
+    // A refused value stays selected: what the clerk types next replaces it
+    // (a full date box would otherwise take no key at all).
+    if (HayError()) {
+        caja.SetSelStart(0);
+        caja.SetSelLength(int(caja.Text().size()));
+    }
     // A locked box never holds the keyboard: an Enter put to it by code (the
     // load of a stored requisition confirms its letter box) validates it but
     // moves nobody's focus, which would go from the control the clerk is on

@@ -206,6 +206,50 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
     return updates;
 }
 
+// What a line whose unit its origin's input cannot be told in is refused
+// with.
+QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo) {
+    return QStringLiteral("No se grabó la solicitud: la línea %1 (%2) pide %3 %4, y el insumo de %5 %6 está en %7. El "
+                          "artículo no tiene equivalencia de %4 a %7, así que no se sabe cuánto prepara. Corrija la "
+                          "línea antes de grabar.")
+        .arg(r)
+        .arg(Celda(g, r, ColArticulo).trimmed(), Celda(g, r, ColCantidad).trimmed(), Celda(g, r, ColUnidad).trimmed(),
+             Celda(g, r, ColTcOrigen).trimmed(), Celda(g, r, ColCpteOrigen).trimmed(), unidadInsumo);
+}
+
+// The first line to be written whose quantity cannot be told in the unit
+// of the origin's input it raises, found the way the save raises them,
+// from the inputs as they stand now; 0 when there is none.
+int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& fn = gFunciones();
+    QHash<QString, InsumosOrden> ordenes;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString codigo = Celda(g, r, ColArticulo);
+        if (codigo.trimmed().isEmpty()) continue;
+        // A quantity its column cannot hold is refused by the save itself,
+        // before anything is written.
+        if (!ImporteCabe(Celda(g, r, ColCantidad).trimmed(), ImporteLinea::Cantidad)) continue;
+        const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
+        if (!(cantidad > 0)) continue;
+        const QString tc = Celda(g, r, ColTcOrigen).trimmed();
+        const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
+        if (tc.isEmpty() || cpte.isEmpty()) continue;
+        const QString tcOrigen = d.FormatoValorSQL(Valor(tc), QStringLiteral("'"));
+        const QString cpteOrigen = d.FormatoValorSQL(Valor(cpte), QStringLiteral("'"));
+        const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
+        auto it = ordenes.find(orden);
+        if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
+        const QString articulo = fn.AnchoFijo(codigo, 25);
+        auto jt = it->find(ClaveArticulo(articulo));
+        if (jt == it->end()) continue;
+        if (!SubePreparadas(&*jt, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tcOrigen, cpteOrigen,
+                            d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")), unidadInsumo))
+            return r;
+    }
+    return 0;
+}
+
 // The deletion; a fault raises out of it, and the caller undoes the
 // transaction before it tells the user.
 void Borra(const QString& nro) {
@@ -304,8 +348,9 @@ void Graba(FrmBrisomar& f) {
         // A busy database is asked as such by the caller.
         if (error.NativeError == kBaseOcupada) throw Falla(error.NativeError, error.Description, error.Source);
         Deshace();
-        MsgBox(error.NativeError == kBaseSoloLectura
-                   ? TextoBaseSoloLectura(d.BaseDatosSesion, QStringLiteral("La solicitud no se grabó."))
+        const Falla falla(error.NativeError, error.Description);
+        MsgBox(RechazoSinRemedio(falla)
+                   ? TextoRechazoSinRemedio(falla, d.BaseDatosSesion, QStringLiteral("La solicitud no se grabó."))
                    : QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + error.Description,
                Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
         f.ConError = Valor(true);
@@ -379,13 +424,11 @@ void Graba(FrmBrisomar& f) {
         if (!updates) {
             // Raising the input by the line's figure in another unit would
             // prepare what nobody asked for: nothing is stored.
+            // The validation found none a moment ago: another program
+            // changed the order's inputs since.
             Deshace();
-            MsgBox(QStringLiteral("No se grabó la solicitud: la línea %1 (%2) pide %3 %4, y el insumo de %5 %6 está en "
-                                  "%7. El artículo no tiene equivalencia de %4 a %7, así que no se sabe cuánto "
-                                  "prepara. Corrija la línea antes de grabar.")
-                       .arg(r)
-                       .arg(codigo.trimmed(), Celda(g, r, ColCantidad).trimmed(), unidad, tc, cpte, sinEquivalencia),
-                   Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+            MsgBox(TextoSinEquivalencia(g, r, sinEquivalencia), Estilo::Exclamacion | Estilo::SoloAceptar,
+                   TituloAplicacion());
             f.ConError = Valor(true);
             f.MSFlexGrid2.MueveA(r, ColCantidad);
             f.MSFlexGrid2.SetFocus();
@@ -438,6 +481,18 @@ bool Datosvalidos(FrmBrisomar& f) {
             }
         }
     }
+    // A line whose quantity its origin's input cannot be told in is refused
+    // here, before anything is written.
+    if (!f.HayError() && !f.ModoBaja) {
+        QString unidadInsumo;
+        if (const int r = LineaSinEquivalencia(f.MSFlexGrid2, &unidadInsumo)) {
+            MsgBox(TextoSinEquivalencia(f.MSFlexGrid2, r, unidadInsumo), Estilo::Exclamacion | Estilo::SoloAceptar,
+                   TituloAplicacion());
+            f.ConError = Valor(true);
+            f.MSFlexGrid2.MueveA(r, ColCantidad);
+            f.MSFlexGrid2.SetFocus();
+        }
+    }
     return !f.HayError();
 }
 
@@ -448,23 +503,21 @@ void ActualizarDatos(FrmBrisomar& f) {
     // number taken afresh.
     const auto falla = [&f](const Falla& e) {
         f.ConError = Valor(true);
-        // A fault without a number (a closed connection) still has to be told.
-        if (e.Numero == 0) {
-            MsgBox(e.Descripcion, Estilo::Critico | Estilo::SoloAceptar, kRotulo);
-            return 0;
-        }
-        // Trying again cannot help a database this user may only read.
-        if (e.Numero == kBaseSoloLectura) {
-            MsgBox(TextoBaseSoloLectura(gDatos().BaseDatosSesion, f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
-                                                                             : QStringLiteral("La solicitud no se grabó.")),
+        // Trying again cannot help a database this user may only read, nor
+        // a file set aside or replaced while the program had it open (a
+        // fault the back end tells without a number).
+        if (RechazoSinRemedio(e)) {
+            MsgBox(TextoRechazoSinRemedio(e, gDatos().BaseDatosSesion,
+                                          f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
+                                                     : QStringLiteral("La solicitud no se grabó.")),
                    Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
             return 0;
         }
         return ReportaError(e, {}, kRotulo);
     };
-    const auto ocupada = [&f](const Falla&) {
+    const auto ocupada = [&f](int segundos) {
         f.ConError = Valor(true);
-        return PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
+        return PreguntaBaseOcupada(segundos,
                                    (f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
                                                : QStringLiteral("La solicitud no se grabó.")) +
                                        QStringLiteral(" No quedó nada a medias."),

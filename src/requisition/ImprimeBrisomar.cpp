@@ -72,7 +72,12 @@ bool ImprimeSolicitudActual(FrmBrisomar& f) {
 }
 
 void CmdFinaliza_Click(FrmBrisomar& f) {
-    const Reporte reporta = [](const Falla& e) { return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click")); };
+    const Reporte reporta = [](const Falla& e) {
+        if (!RechazoSinRemedio(e)) return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click"));
+        return MsgBox(TextoRechazoSinRemedio(e, gDatos().BaseDatosSesion,
+                                             QStringLiteral("La solicitud no se finalizó: sigue pendiente.")),
+                      Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+    };
     QString nro;
     bool fuera = false;
     if (!CorrePasos({
@@ -87,8 +92,10 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
     // The database's work as one whole: a database busy with another user's
     // work is asked as GRABAR asks it, and Cancelar leaves the window as it
     // was, the requisition still pending; the messages wait until the
-    // database is let go.
-    bool ajena = false;
+    // database is let go. The window is read again within the same run, so
+    // that the whole action, however many statements it sends, waits one
+    // command time-out at most.
+    bool ajena = false, reiniciada = false;
     QString error;
     if (!CorreEntera(gDatos(), [&] {
             ajena = false;
@@ -101,16 +108,22 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
             }
             d.EjecutaSQL(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = ") +
                          LiteralSQL::Texto(nro) + QStringLiteral(" "));
-            if (d.Conexion().Errors().Count() == 0) return;
+            if (d.Conexion().Errors().Count() == 0) {
+                CorrePasos({[&] { f.Inicializa(); }}, reporta);
+                reiniciada = true;
+                return;
+            }
             const ErrorBD e = d.Conexion().Errors().Item(0);
             if (e.NativeError == kBaseOcupada) throw Falla(e.NativeError, e.Description, e.Source);
-            error = e.NativeError == kBaseSoloLectura
-                        ? TextoBaseSoloLectura(d.BaseDatosSesion, QStringLiteral("La solicitud no se finalizó: sigue pendiente."))
+            const Falla falla(e.NativeError, e.Description);
+            error = RechazoSinRemedio(falla)
+                        ? TextoRechazoSinRemedio(falla, d.BaseDatosSesion,
+                                                 QStringLiteral("La solicitud no se finalizó: sigue pendiente."))
                         : e.Description;
         },
         reporta,
-        [](const Falla&) {
-            return PreguntaBaseOcupada(gDatos().Conexion().CommandTimeout(),
+        [](int segundos) {
+            return PreguntaBaseOcupada(segundos,
                                        QStringLiteral("La solicitud no se finalizó: sigue pendiente."),
                                        QStringLiteral("deja la ventana como estaba"), TituloAplicacion());
         }))
@@ -120,7 +133,7 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
         return;
     }
     if (!error.isEmpty()) MsgBox(error, Estilo::SoloAceptar, TituloAplicacion());
-    CorrePasos({[&] { f.Inicializa(); }}, reporta);
+    if (!reiniciada) CorrePasos({[&] { f.Inicializa(); }}, reporta);
     // The window starts a new requisition: the keyboard goes where one starts.
     CorrePasosOmitiendo({[&] { f.TxtFields[4]->SetFocus(); }});
 }

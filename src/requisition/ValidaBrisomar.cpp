@@ -37,75 +37,107 @@ QString Campo(const Recordset& rs, const char* campo) {
     return Recorta(gFunciones().ValorNoNulo(rs.Fields(QString::fromLatin1(campo))).Texto());
 }
 
-// The number a cell shows: the regional form or a point; otherwise its
-// leading number.
-double NumeroCelda(const QString& t) {
-    double d = 0;
-    if (EsNumeroBrisomar(t, &d)) return d;
-    return NumeroInicial(t);
-}
-
 // The stock of an article in its base unit in the default deposit, and
 // the quantity open requisitions hold of it: the figures a line shows.
 // Both are in the base unit: the reserve's lines, asked in other units of
-// the article, are converted before they are added.
+// the article, are converted before they are added. A line keeps them with
+// its row, for the article they were read for; its Stock and Reserva cells
+// only show them, and the quantity check reads them from the row, never
+// back from those cells' text.
 struct FigurasStock {
+    QString articulo;     // trimmed, as the line's code was when read
+    QString unidadBase;   // trimmed
     double stock = 0;
     ReservaArticulo reserva;
 };
 FigurasStock LeeFiguras(const QString& codigo, const QString& unidadBase) {
     FigurasStock f;
+    f.articulo = Recorta(codigo);
+    f.unidadBase = Recorta(unidadBase);
     ControlStock(Cfg(QStringLiteral("DepositoDefault")), codigo, unidadBase, f.stock);
     f.reserva = ReservaBrsm(codigo, unidadBase);
     return f;
 }
-
-// A quantity as typed: a number, not negative, one its column can hold and
-// that four decimals do not turn into 0. `guardada` receives it as the line
-// stores it.
-std::optional<QString> CompruebaValorCantidad(const QString& valor, double* guardada = nullptr) {
-    if (NumeroInicial(valor) < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
-    double cantidad = 0;
-    if (!EsNumeroBrisomar(valor, &cantidad)) return QStringLiteral("Debe ingresar un valor numérico!!!");
-    // "-0,5" reads as 0 by its leading number alone: the whole number says
-    // it is negative.
-    if (cantidad < 0) return QStringLiteral("La cantidad debe ser mayor a cero");
-    // Whatever the stock control says: a value its column cannot hold
-    // would only fail when the requisition is saved.
-    double enColumna = 0;
-    if (!ImporteCabe(valor, ImporteLinea::Cantidad, &enColumna))
-        return QStringLiteral("La cantidad debe ser menor que ") + TopeImporte(ImporteLinea::Cantidad);
-    // The line is stored with four decimals: it would be stored as 0, which
-    // the save passes over.
-    if (cantidad > 0 && enColumna == 0)
-        return QStringLiteral("La cantidad es demasiado pequeña: se guarda con cuatro decimales y quedaría en cero");
-    if (guardada) *guardada = enColumna;
-    return {};
+// The figures into the line's row, and shown in its cells.
+void PoneFiguras(Grilla& g, int fila, const FigurasStock& f) {
+    g.SetDatoFila(fila, QVariant::fromValue(f));
+    g.SetTextMatrix(fila, cStock, Valor(f.stock).Texto());
+    g.SetTextMatrix(fila, cReserva, f.reserva.Texto());
+}
+// The figures the row keeps for `articulo`; none when it keeps none, or
+// keeps another article's.
+std::optional<FigurasStock> FigurasDeFila(const Grilla& g, int fila, const QString& articulo) {
+    const QVariant dato = g.DatoFila(fila);
+    if (!dato.canConvert<FigurasStock>()) return std::nullopt;
+    FigurasStock f = dato.value<FigurasStock>();
+    if (f.articulo.compare(Recorta(articulo), Qt::CaseInsensitive) != 0) return std::nullopt;
+    return f;
 }
 
-// A quantity checked as typed in a line (above), and, with the store-room
-// control on, no more than the stock less the reserve. Both are in the
-// article's base unit, and so is the quantity before it is compared: one in
-// another unit of the article counts as that unit holds (9 CJ of 100 UN are
-// 900 UN); one in a unit the article has no equivalence for cannot be
-// compared, and is refused saying so.
-std::optional<QString> CompruebaCantidad(const QString& valor, double stock, double reserva, const QString& articulo,
-                                         const QString& unidad, const QString& unidadBase,
-                                         double* guardada = nullptr) {
-    if (auto rechazo = CompruebaValorCantidad(valor, guardada)) return rechazo;
-    double cantidad = 0;
-    EsNumeroBrisomar(valor, &cantidad);
-    // Stock less reserve, as a whole number; no 16-bit bound.
-    const double disponible = RedondeoPar(stock - reserva);
+// A quantity as typed, read once: its number and the form the line stores
+// it in (four decimals), or why it is refused: not a number, negative, one
+// its column cannot hold, or one that four decimals turn into 0.
+struct CantidadEscrita {
+    bool esNumero = false;
+    double numero = 0;
+    double guardada = 0;
+    std::optional<QString> rechazo;
+};
+CantidadEscrita LeeCantidad(const QString& valor) {
+    CantidadEscrita c;
+    c.esNumero = EsNumeroBrisomar(valor, &c.numero);
+    if (!c.esNumero) {
+        // "-x" is refused for its sign, as its leading number reads.
+        c.rechazo = NumeroInicial(valor) < 0 ? QStringLiteral("La cantidad debe ser mayor a cero")
+                                             : QStringLiteral("Debe ingresar un valor numérico!!!");
+        return c;
+    }
+    if (c.numero < 0) {
+        c.rechazo = QStringLiteral("La cantidad debe ser mayor a cero");
+        return c;
+    }
+    // Whatever the stock control says: a value its column cannot hold
+    // would only fail when the requisition is saved.
+    if (!ImporteCabe(c.numero, ImporteLinea::Cantidad, &c.guardada)) {
+        c.rechazo = QStringLiteral("La cantidad debe ser menor que ") + TopeImporte(ImporteLinea::Cantidad);
+        return c;
+    }
+    // The line is stored with four decimals: it would be stored as 0, which
+    // the save passes over.
+    if (c.numero > 0 && c.guardada == 0)
+        c.rechazo = QStringLiteral("La cantidad es demasiado pequeña: se guarda con cuatro decimales y quedaría en cero");
+    return c;
+}
+
+// A quantity read as typed (above), and, with the store-room control on, no
+// more than the stock less the reserve. Both are in the article's base
+// unit, and so is the quantity before it is compared: one in another unit
+// of the article counts as that unit holds (9 CJ of 100 UN are 900 UN).
+// One in a unit the article has no equivalence for cannot be compared: it
+// passes when it asks for no more than `pedida`, what the line asks for
+// already (a work order's input loaded in a unit of its own can always be
+// lowered), and a raise is refused saying what to do.
+std::optional<QString> CompruebaCantidad(const CantidadEscrita& c, const FigurasStock& figuras,
+                                         const QString& articulo, const QString& unidad, double pedida = 0) {
+    if (c.rechazo) return c.rechazo;
     if (!Es(Cfg(QStringLiteral("ValidaCantidadPañol")), "SI")) return {};
-    double enBase = cantidad;
-    const QString linea = Recorta(unidad), base = Recorta(unidadBase);
+    // Stock less reserve, as a whole number; no 16-bit bound.
+    const double disponible = RedondeoPar(figuras.stock - figuras.reserva.EnBase);
+    double enBase = c.numero;
+    const QString linea = Recorta(unidad), base = figuras.unidadBase;
     if (!linea.isEmpty() && !base.isEmpty() && linea.compare(base, Qt::CaseInsensitive) != 0) {
-        const std::optional<double> convertida = CantidadEnUnidad(articulo, linea, cantidad, base);
-        if (!convertida)
-            return QStringLiteral("No se puede controlar el stock: el artículo %1 no tiene equivalencia de %2 a %3, "
-                                  "la unidad de su stock")
-                .arg(Recorta(articulo), linea, base);
+        const std::optional<double> convertida = CantidadEnUnidad(articulo, linea, c.numero, base);
+        if (!convertida) {
+            if (c.numero <= pedida) return {};
+            const QString tope =
+                pedida > 0 ? QStringLiteral(" de ") + Valor(pedida).Texto() + QLatin1Char(' ') + linea : QString();
+            return QStringLiteral("No se puede controlar el stock de %1 en %2: el artículo no tiene equivalencia de %2 a "
+                                  "%3, la unidad de su stock, así que la cantidad de la línea no puede subir%4 (sí "
+                                  "bajar). Para pedir más, pida que se cargue en el maestro de artículos la "
+                                  "equivalencia de %2 a %3, o borre la línea e ingrese el artículo otra vez, en la "
+                                  "unidad que el maestro le da.")
+                .arg(Recorta(articulo), linea, base, tope);
+        }
         enBase = *convertida;
     }
     if (enBase > disponible) return QStringLiteral("No hay stock suficiente para la cantidad solicitada");
@@ -239,9 +271,8 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     // "1e308" as a number no column holds, and 0,00004 as no quantity at all.
     const int asterisco = valor.indexOf(QLatin1Char('*'));
     const QString escrita = asterisco > 0 ? Recorta(valor.left(asterisco)) : QString();
-    double leida = 0;
-    if (valor.size() >= 3 && EsNumeroBrisomar(escrita, &leida) && leida != 0)
-        if (auto rechazo = CompruebaValorCantidad(escrita)) return rechazo;
+    const CantidadEscrita leida = LeeCantidad(escrita);
+    if (valor.size() >= 3 && leida.esNumero && leida.numero != 0 && leida.rechazo) return leida.rechazo;
     bool barraPrimero = false;
     QString descripcionBuscada, udBase, lote;
     double prefijo = 0, precio = 0;
@@ -288,11 +319,8 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     if (asterisco >= 0 && prefijo != 0) {
         // A new quantity, in the unit the line takes now, checked as if it
         // had been typed in its cell; refused, the line stays as it was.
-        double guardada = 0;
-        if (auto rechazo =
-                CompruebaCantidad(escrita, figuras.stock, figuras.reserva.EnBase, codigo, unidad, base, &guardada))
-            return rechazo;
-        cantidad = Valor(guardada).Texto();
+        if (auto rechazo = CompruebaCantidad(leida, figuras, codigo, unidad)) return rechazo;
+        cantidad = Valor(leida.guardada).Texto();
     } else if (Recorta(cantidad).isEmpty()) {
         cantidad = QStringLiteral("1");
     } else if (!actual.isEmpty() && actual.compare(unidad, Qt::CaseInsensitive) != 0) {
@@ -306,7 +334,7 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
             Recorta(g.TextMatrix(fila, cArticulo)).compare(Recorta(codigo), Qt::CaseInsensitive) == 0;
         if (mismoArticulo || EsUnidadDelArticulo(codigo, actual))
             unidad = actual;
-        else if (auto rechazo = CompruebaCantidad(cantidad, figuras.stock, figuras.reserva.EnBase, codigo, unidad, base))
+        else if (auto rechazo = CompruebaCantidad(LeeCantidad(cantidad), figuras, codigo, unidad))
             return rechazo;
     }
 
@@ -318,8 +346,7 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     g.SetTextMatrix(fila, cPresentacion, presentacion);
     g.SetTextMatrix(fila, cUnidadBase, base);
     g.SetTextMatrix(fila, cPrecio, costo);
-    g.SetTextMatrix(fila, cStock, Valor(figuras.stock).Texto());
-    g.SetTextMatrix(fila, cReserva, figuras.reserva.Texto());
+    PoneFiguras(g, fila, figuras);
     // What was typed may be a barcode, a DUN or "qty*code": the line holds
     // the article's own code, the one its reserve and its origin's prepared
     // quantity are kept under; the barcode shows in its own column.
@@ -358,12 +385,15 @@ std::optional<QString> Validacion::Cantidad(const QString& valor) {
     Grilla& g = v_.MSFlexGrid2;
     const int fila = g.Row();
     const QString articulo = Recorta(Celda(v_, cArticulo));
-    // A line that came without stock figures (a production order's) gets
-    // them now, as typing its code would have given them, before they are
-    // compared; a line of free text ("*") has none to read.
-    QString base = Recorta(Celda(v_, cUnidadBase));
-    if (Recorta(Celda(v_, cStock)).isEmpty() && Recorta(Celda(v_, cReserva)).isEmpty() && !articulo.isEmpty() &&
-        articulo != QLatin1String("*")) {
+    const CantidadEscrita cantidad = LeeCantidad(valor);
+    if (cantidad.rechazo) return cantidad.rechazo;
+    // The figures the line keeps for its article. A line that came without
+    // them (a production order's, one whose code was put in by other means)
+    // gets them now, as typing its code would have given them, before they
+    // are compared; a line of free text ("*") has none: nothing in stock.
+    std::optional<FigurasStock> figuras = FigurasDeFila(g, fila, articulo);
+    if (!figuras && !articulo.isEmpty() && articulo != QLatin1String("*")) {
+        QString base = Recorta(Celda(v_, cUnidadBase));
         if (base.isEmpty()) {
             Recordset rs;
             gDatos().AbreRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
@@ -373,14 +403,15 @@ std::optional<QString> Validacion::Cantidad(const QString& valor) {
             gDatos().CierraRecordset(rs);
         }
         if (!base.isEmpty()) {
-            const FigurasStock figuras = LeeFiguras(articulo, base);
-            g.SetTextMatrix(fila, cStock, Valor(figuras.stock).Texto());
-            g.SetTextMatrix(fila, cReserva, figuras.reserva.Texto());
+            figuras = LeeFiguras(articulo, base);
+            PoneFiguras(g, fila, *figuras);
         }
     }
-    // The reserve cell may name, after its figure, what it could not convert.
-    return CompruebaCantidad(valor, NumeroCelda(Celda(v_, cStock)), NumeroCelda(Celda(v_, cReserva)), articulo,
-                             Celda(v_, cUnidad), base);
+    // What the line asks for now, in its unit: a quantity that does not
+    // raise it needs no stock that the line has not been counted with.
+    double pedida = 0;
+    if (!EsNumeroBrisomar(Celda(v_, cCantidad), &pedida)) pedida = 0;
+    return CompruebaCantidad(cantidad, figuras.value_or(FigurasStock{}), articulo, Celda(v_, cUnidad), pedida);
 }
 
 // An empty price is stored as 0.
@@ -457,7 +488,10 @@ constexpr double kTopePrecio = 922337203685477.5;
 
 bool ImporteCabe(const QString& texto, ImporteLinea tipo, double* valor) {
     double d = 0;
-    if (!EsNumeroBrisomar(texto, &d)) return false;
+    return EsNumeroBrisomar(texto, &d) && ImporteCabe(d, tipo, valor);
+}
+
+bool ImporteCabe(double d, ImporteLinea tipo, double* valor) {
     const double redondeado = Valor::Moneda(d).ComoDoble();
     const double tope = tipo == ImporteLinea::Cantidad ? kTopeCantidad : kTopePrecio;
     if (!std::isfinite(redondeado) || !(std::fabs(redondeado) < tope)) return false;

@@ -37,6 +37,8 @@ bool EsNumeroBrisomar(const QString& texto, double* numero = nullptr);
 // does not fit; `valor` then stays as it was.
 enum class ImporteLinea { Cantidad, Precio };
 bool ImporteCabe(const QString& texto, ImporteLinea tipo, double* valor = nullptr);
+// The same for a number already read.
+bool ImporteCabe(double numero, ImporteLinea tipo, double* valor = nullptr);
 // The first value beyond the column (every accepted value is below it),
 // written with the regional separator.
 QString TopeImporte(ImporteLinea tipo);

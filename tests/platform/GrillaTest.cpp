@@ -60,6 +60,28 @@ TEST_F(GrillaLineas, AddItemInsertaYRemoveItemSubeLasFilas) {
     EXPECT_EQ(NumeroFalla([&] { g.RemoveItem(1); }), 30015);   // the last line stays
 }
 
+// A row's own value goes with its row: inserted rows come without one,
+// removed rows take theirs away, rows cut off and grown again come back
+// without, and Clear drops them all.
+TEST_F(GrillaLineas, ElDatoDeUnaFilaSigueASuFila) {
+    EXPECT_FALSE(g.DatoFila(1).isValid());
+    g.SetDatoFila(1, 10);
+    g.SetDatoFila(2, 20);
+    g.AddItem(QString(), 1);
+    EXPECT_FALSE(g.DatoFila(1).isValid());
+    EXPECT_EQ(g.DatoFila(2).toInt(), 10);
+    EXPECT_EQ(g.DatoFila(3).toInt(), 20);
+    g.RemoveItem(2);
+    EXPECT_EQ(g.DatoFila(2).toInt(), 20);
+    g.SetRows(2);
+    g.SetRows(3);
+    EXPECT_FALSE(g.DatoFila(2).isValid());
+    g.SetDatoFila(1, 5);
+    g.Clear();
+    EXPECT_FALSE(g.DatoFila(1).isValid());
+    EXPECT_EQ(NumeroFalla([&] { g.DatoFila(3); }), 381);
+}
+
 // Texts and formatting stay with their cells however the grid changes
 // shape: rows inserted, removed, cut off and grown again, columns added and
 // taken away, with formatting set before or after.

@@ -1,3 +1,4 @@
+#include "platform/AvisosBase.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/Regional.h"
 #include "platform/Respondedor.h"
@@ -225,6 +226,32 @@ TEST_F(FuncionesTest, CifradoIdaYVuelta) {
     const QString cifrado = f.Encripta(QStringLiteral("quembar"));
     EXPECT_NE(cifrado, QStringLiteral("quembar"));
     EXPECT_EQ(f.Desencripta(cifrado), QStringLiteral("quembar"));
+}
+
+// A database refusal no retry can cure (a file replaced under the program,
+// told without a number; a read-only file) is told in the program's words
+// with Aceptar alone: no "Error 0", no routine's name, and no answer that
+// would repeat or go on.
+TEST_F(FuncionesTest, MensajeErrorDeUnRechazoSinRemedioSoloAcepta) {
+    RespondedorDePrueba r;
+    r.Espera(Respuesta::Aceptar);
+    r.Espera(Respuesta::Aceptar);
+    const QString reemplazado = QStringLiteral("El archivo de la base de datos '/srv/a.db' fue borrado o reemplazado por "
+                                               "otro mientras el programa lo tenía abierto: no se grabó nada.");
+    EXPECT_EQ(f.MensajeError(Falla(0, reemplazado), QStringLiteral("cmdCargarTomaPedido_Click")), Respuesta::Aceptar);
+    EXPECT_EQ(f.MensajeError(Falla(kBaseSoloLectura, QStringLiteral("Failed to update database \"a\" because the "
+                                                                     "database is read-only.")),
+                             QStringLiteral("CargaEstados")),
+              Respuesta::Aceptar);
+    ASSERT_EQ(r.Cajas().size(), 2);
+    for (const auto& c : r.Cajas()) {
+        EXPECT_EQ(c.estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
+        EXPECT_FALSE(c.texto.contains(QStringLiteral("Error "))) << c.texto.toStdString();
+        EXPECT_FALSE(c.texto.contains(QStringLiteral("_Click")) || c.texto.contains(QStringLiteral("CargaEstados")));
+        EXPECT_EQ(c.titulo, QStringLiteral("Aviso al operador"));
+    }
+    EXPECT_TRUE(r.Cajas()[0].texto.contains(reemplazado));
+    EXPECT_TRUE(r.Cajas()[1].texto.contains(QStringLiteral("es de solo lectura para este usuario")));
 }
 
 TEST_F(FuncionesTest, MensajeErrorPreguntaAbortarReintentarIgnorar) {

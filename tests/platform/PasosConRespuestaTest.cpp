@@ -175,7 +175,7 @@ TEST(PasosConRespuesta, UnaRutinaEnteraSeDeshaceAntesDePreguntarYSeRepiteEntera)
             if (corridas == 1) throw Falla(c.numero, QStringLiteral("falla"));
             d.Conexion().Execute(QStringLiteral("INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('B', 'p', 'b')"));
             d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
-        }, [&](const Falla&) { return pregunta("error"); }, [&](const Falla&) { return pregunta("ocupada"); });
+        }, [&](const Falla&) { return pregunta("error"); }, [&](int) { return pregunta("ocupada"); });
         EXPECT_EQ(completa, c.completa);
         EXPECT_EQ(corridas, c.corridas);
         EXPECT_EQ(preguntas, QStringList{QString::fromLatin1(c.pregunta)});

@@ -6,6 +6,7 @@
 #include "EntornoSolicitud.h"
 #include "lookup/FrmConsComprobantes.h"
 #include "numbering/ModStock.h"
+#include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
@@ -18,6 +19,8 @@
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <QWidget>
 
@@ -531,6 +534,32 @@ TEST_F(CargaLineas, UnaBaseOcupadaSePreguntaComoAlGrabar) {
     EXPECT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_EQ(Lineas().size(), 5);
     EXPECT_EQ(Prventa(kOT245), QStringLiteral("000100000118X"));
+}
+
+// The database file replaced by another while the window has it open: the
+// load cannot write the order's budget link, and says so in one box with
+// Aceptar alone (trying again could never help), with no error number and
+// no routine's name; nothing is loaded.
+TEST_F(CargaLineas, UnArchivoReemplazadoSeAvisaSinReintentar) {
+    Sql(QStringLiteral("UPDATE V_MV_CPTE SET PRVENTA=NULL WHERE TC='OT'"));
+    const QString otro = QDir(base.Carpeta()).filePath(QStringLiteral("otro.db"));
+    ASSERT_TRUE(BaseEmbebida::Crea(otro, false, nullptr));
+    ASSERT_TRUE(QFile::rename(base.Archivo(), base.Archivo() + QStringLiteral(".aparte")));
+    ASSERT_TRUE(QFile::rename(otro, base.Archivo()));
+    respuestas.Espera(Respuesta::Aceptar);
+    carga->CargaOrdenTrabajo(kOT245);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    const CajaMostrada caja = respuestas.Cajas()[0];
+    EXPECT_TRUE(caja.texto.startsWith(QStringLiteral("No se cargó ningún artículo."))) << caja.texto.toStdString();
+    EXPECT_TRUE(caja.texto.contains(QStringLiteral("fue borrado o reemplazado"))) << caja.texto.toStdString();
+    EXPECT_FALSE(caja.texto.contains(QStringLiteral("cmdCargarTomaPedido_Click")));
+    EXPECT_EQ(caja.estilo & 7, int(Estilo::SoloAceptar));
+    EXPECT_EQ(caja.titulo, QStringLiteral("Aviso al operador"));
+    EXPECT_TRUE(Lineas().isEmpty());
+    EXPECT_FALSE(carga->Cargando());
+    Reinicia();
+    QFile::remove(base.Archivo());
+    ASSERT_TRUE(QFile::rename(base.Archivo() + QStringLiteral(".aparte"), base.Archivo()));
 }
 
 // A requisition brought in from the pending list is stored and cannot be

@@ -275,6 +275,94 @@ TEST_F(FocoEnX, TrasCargarUnaPendienteYFinalizarla) {
               1);
 }
 
+// A stored requisition loaded from the pending list and deleted with F3 and
+// Sí: the window is cleared, and the date typed next lands in the
+// promised-date box, a code and Enter typed on the grid in its first line.
+TEST_F(FocoEnX, TrasBorrarUnaPendienteCargadaElTecladoSigueEnLaVentana) {
+    const QString nro = QStringLiteral("000100000003X");
+    QVector<Paso> pasos{
+        Abierta(),
+        CargaPendiente(nro),
+        {QStringLiteral("la pendiente cargada con el teclado en la lista"),
+         [this] {
+             return f->SolicitudCargada && Activa() == vista.get() && QApplication::focusWidget() == vista->Pendientes();
+         },
+         [] { Teclas({QStringLiteral("F3")}); }},
+        {QStringLiteral("la pregunta de borrar"), [] { return Caja(QStringLiteral("Confirma la baja")); },
+         [] { Teclas({QStringLiteral("alt+s")}); }},
+    };
+    pasos << LaFechaLlega(QStringLiteral("BORRAR"));
+    pasos << Paso{QStringLiteral("Alt+A y un código en el primer renglón"), [] { return true; }, [] {
+                      Teclas({QStringLiteral("alt+a")});
+                  }};
+    pasos << Paso{QStringLiteral("el teclado en los artículos"),
+                  [this] { return QApplication::focusWidget() == vista->Lineas(); }, [] {
+                      Escribe(QStringLiteral("ARA10"));
+                      Teclas({QStringLiteral("Return")});
+                  }};
+    pasos << Paso{QStringLiteral("el código escrito en el primer renglón"),
+                  [this] { return f->MSFlexGrid2.TextMatrix(1, 0) == QLatin1String("ARA10"); }, {}};
+    const QString falta = Corre(pasos);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '") + nro + QStringLiteral("'")),
+              0);
+}
+
+// A value the validation refuses stays in the cell editor selected: after
+// Enter on the message, what the clerk types replaces it instead of being
+// added to it. "1e308*GUANIT" refused, then GUANIT; 15 pairs of gloves
+// refused (24 in stock, 10 reserved), then 6.
+TEST_F(FocoEnX, UnValorRechazadoQuedaSeleccionadoYLoEscritoLoReemplaza) {
+    const auto rechazo = [](const QString& texto) {
+        return Paso{QStringLiteral("el rechazo de ") + texto, [] { return ActivaDe<QMessageBox>() != nullptr; },
+                    [] { Teclas({QStringLiteral("Return")}); }};
+    };
+    const auto editor = [this](const QString& texto) {
+        return Paso{QStringLiteral("el editor con ") + texto + QStringLiteral(" seleccionado"),
+                    [this, texto] {
+                        CajaTexto* caja = vista->Lineas()->Editor();
+                        return Activa() == vista.get() && !QApplication::activeModalWidget() && caja &&
+                               QApplication::focusWidget() == caja && caja->text() == texto &&
+                               caja->selectedText() == texto;
+                    },
+                    {}};
+    };
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("Alt+A"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }},
+        {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+         [] {
+             Escribe(QStringLiteral("1e308*GUANIT"));
+             Teclas({QStringLiteral("Return")});
+         }},
+        rechazo(QStringLiteral("1e308*GUANIT")),
+        editor(QStringLiteral("1e308*GUANIT")),
+    };
+    pasos.last().accion = [] {
+        Escribe(QStringLiteral("GUANIT"));
+        Teclas({QStringLiteral("Return")});
+    };
+    pasos << Paso{QStringLiteral("los guantes en el renglón y el cursor en la cantidad"),
+                  [this] {
+                      return f->MSFlexGrid2.TextMatrix(1, 0) == QLatin1String("GUANIT") && f->MSFlexGrid2.Col() == 4 &&
+                             QApplication::focusWidget() == vista->Lineas();
+                  },
+                  [] {
+                      Escribe(QStringLiteral("15"));
+                      Teclas({QStringLiteral("Return")});
+                  }};
+    pasos << rechazo(QStringLiteral("15")) << editor(QStringLiteral("15"));
+    pasos.last().accion = [] {
+        Escribe(QStringLiteral("6"));
+        Teclas({QStringLiteral("Return")});
+    };
+    pasos << Paso{QStringLiteral("la cantidad 6 en el renglón"),
+                  [this] { return f->MSFlexGrid2.TextMatrix(1, 4) == QLatin1String("6"); }, {}};
+    const QString falta = Corre(pasos);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " editor: "
+                                 << f->txtEdit2.Text().toStdString();
+}
+
 // NUEVO (F2) with the keyboard on the pending list, CANCELAR (F9, Sí) and a
 // GRABAR (F4) that saves and shows its print, closed by Escape: each time
 // the next date typed lands in the promised-date box.

@@ -589,6 +589,18 @@ TEST_F(FrmBrisomarTest, CajasDelEncabezadoFocoValidacionTeclasYClicDerecho) {
     car = '\'';
     w.TxtFields_KeyPress(5, car);
     EXPECT_EQ(car, int('\''));
+    // A refused date stays selected, so that the full box takes the key
+    // that replaces it.
+    rechaza = true;
+    w.TxtFields[4]->SetText(QStringLiteral("32/13/2024"));
+    w.TxtFields_GotFocus(4);
+    codigo = Tecla::Enter;
+    w.TxtFields_KeyDown(4, codigo, 0);
+    EXPECT_EQ(w.TxtFields[4]->SelStart(), 0);
+    EXPECT_EQ(w.TxtFields[4]->SelLength(), 10);
+    car = '1';
+    w.TxtFields_KeyPress(4, car);
+    EXPECT_EQ(car, int('1'));
 
     // Right click: the lookup of that box.
     CampoTexto* buscado = nullptr;

@@ -16,6 +16,7 @@
 #include "startup/ImpresorReportes.h"
 #include "support/DiscoConFallas.h"
 #include "support/EnHijo.h"
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -144,6 +145,37 @@ const Linea kBulon{"BUL1050", "Bulón 10 x 50", "UN", "4", "OT", "000100000245X"
 const Linea kBlanco{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 // ---- The main road -------------------------------------------------------------------
+
+// A line whose quantity its origin's input cannot be told in (2 CJ of
+// screws for an input kept in KG, which they have no equivalence for) is
+// refused by the validation, before the save begins its transaction:
+// nothing is begun, nothing written, the cursor on that line's quantity.
+TEST_F(GrabaBrisomarTest, UnaLineaSinEquivalenciaConSuInsumoSeRehusaAntesDeEmpezarLaGrabacion) {
+    Sql(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET IDUNIDAD = 'KG' WHERE TC = 'OT' AND IDCOMPROBANTE = '000100000245X' "
+                       "AND IDARTICULO = 'TOR840'"));
+    FrmBrisomar& w = Abre();
+    Encabezado(QStringLiteral("14/03/2024"), QString());
+    Linea cajas = kTornillo;
+    cajas.unidad = "CJ";
+    cajas.cantidad = "2";
+    Lineas({kTuerca, cajas});
+    ConexionEnvuelta& e = Envuelve();
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto,
+              QStringLiteral("No se grabó la solicitud: la línea 2 (TOR840) pide 2 CJ, y el insumo de OT 000100000245X "
+                             "está en KG. El artículo no tiene equivalencia de CJ a KG, así que no se sabe cuánto "
+                             "prepara. Corrija la línea antes de grabar."));
+    for (const QString& t : e.Textos)
+        EXPECT_FALSE(t.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) << t.toStdString();
+    EXPECT_TRUE(w.HayError());
+    EXPECT_EQ(w.MSFlexGrid2.TextMatrix(2, 0), QStringLiteral("TOR840"));
+    EXPECT_EQ(w.MSFlexGrid2.Row(), 2);
+    EXPECT_EQ(w.MSFlexGrid2.Col(), 4);
+    NadaGrabado();
+}
+
 
 TEST_F(GrabaBrisomarTest, GrabarGuardaCabeceraRenglonesYCantidadesPreparadasYLuegoLimpiaLaVentana) {
     FrmBrisomar& w = Abre();
@@ -578,6 +610,38 @@ TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaPreguntaYDejaLaVentanaComoEst
     ASSERT_EQ(respuestas.Cajas().size(), 2);
     EXPECT_EQ(finalizada(), QStringLiteral("True"));
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+}
+
+// The notice of a busy database tells how long the action really waited,
+// which the time-out only bounds: a read that took 2 s, then an update that
+// met the lock for the 1 s time-out, is "se esperó 3 segundos".
+TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaDiceCuantoEsperoDeVerdad) {
+    FrmBrisomar& w = Abre();
+    MuestraNumero(QStringLiteral("000100000003X"));
+    auto otra = base.OtraConexion();
+    otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
+    otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+    ASSERT_EQ(otra->Errors().Count(), 0);
+    ConexionEnvuelta& e = Envuelve();
+    gDatos().Conexion().SetCommandTimeout(1);
+    e.Antes = [](const QString& sql) {
+        if (sql.startsWith(QLatin1String("SELECT USUARIO FROM BRISOMAR"))) QThread::msleep(2000);
+    };
+    QElapsedTimer reloj;
+    qint64 alAvisar = -1;
+    respuestas.AlMostrar = [&](const CajaMostrada& c) {
+        if (c.texto.startsWith(QStringLiteral("La base de datos está ocupada"))) alAvisar = reloj.elapsed();
+    };
+    respuestas.Espera(Respuesta::Si);
+    respuestas.Espera(Respuesta::Cancelar);
+    reloj.start();
+    w.CmdFinaliza_Click();
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    ASSERT_GE(alAvisar, 2900);
+    EXPECT_TRUE(respuestas.Cajas()[1].texto.startsWith(
+        QStringLiteral("La base de datos está ocupada por otro usuario: se esperó %1 segundos").arg((alAvisar + 500) / 1000)))
+        << respuestas.Cajas()[1].texto.toStdString() << " tras " << alAvisar << " ms";
+    otra->EjecutaLote(QStringLiteral("ROLLBACK TRANSACTION"));
 }
 
 // The disk fills up while the COMMIT writes: the database ends the
@@ -1116,6 +1180,45 @@ TEST_F(ImprimeBrisomarTest, UnArchivoDeBaseQueDesapareceDuranteLaGrabacionSeAvis
         QFile::remove(base.Archivo());
         ASSERT_TRUE(QFile::rename(base.Archivo() + QStringLiteral(".aparte"), base.Archivo()));
         NadaGrabado();
+    }
+}
+
+// The database file replaced by another while the window has it open:
+// BORRAR and "Finalizar" each say so in one box with Aceptar alone (trying
+// again could never help), in the program's words, with no error number and
+// no routine's name, and the requisition stays as it was.
+TEST_F(GrabaBrisomarTest, UnArchivoReemplazadoSeAvisaAlBorrarYAlFinalizarSinReintentar) {
+    struct Caso {
+        const char* nombre;
+        const char* detalle;
+    };
+    for (const Caso& c : {Caso{"BORRAR", "La solicitud no se borró."},
+                          Caso{"Finalizar", "La solicitud no se finalizó: sigue pendiente."}}) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre();
+        MuestraNumero(QStringLiteral("000100000003X"));
+        const QString otro = QDir(base.Carpeta()).filePath(QStringLiteral("otro.db"));
+        ASSERT_TRUE(BaseEmbebida::Crea(otro, false, nullptr));
+        ASSERT_TRUE(QFile::rename(base.Archivo(), base.Archivo() + QStringLiteral(".aparte")));
+        ASSERT_TRUE(QFile::rename(otro, base.Archivo()));
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Si);
+        respuestas.Espera(Respuesta::Aceptar);
+        if (QLatin1String(c.nombre) == QLatin1String("BORRAR")) w.Kelvara1_Click(QStringLiteral("BORRAR"));
+        else w.CmdFinaliza_Click();
+        ASSERT_EQ(respuestas.Cajas().size(), 2);
+        const CajaMostrada caja = respuestas.Cajas()[1];
+        EXPECT_TRUE(caja.texto.startsWith(QString::fromUtf8(c.detalle))) << caja.texto.toStdString();
+        EXPECT_TRUE(caja.texto.contains(QStringLiteral("fue borrado o reemplazado"))) << caja.texto.toStdString();
+        EXPECT_EQ(caja.estilo & 7, int(Estilo::SoloAceptar));
+        EXPECT_EQ(caja.titulo, TituloAplicacion());
+        EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+        Reinicia();
+        QFile::remove(base.Archivo());
+        ASSERT_TRUE(QFile::rename(base.Archivo() + QStringLiteral(".aparte"), base.Archivo()));
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X' AND "
+                                        "FINALIZADA = 0")),
+                  1);
     }
 }
 

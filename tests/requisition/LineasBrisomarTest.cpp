@@ -100,10 +100,27 @@ QMap<int, QString> Con(QMap<int, QString> m, const QMap<int, QString>& mas) {
     return m;
 }
 
-// A line whose stock is `stock` and whose reserve is `reserva`.
+// A line of an article whose stock in the default deposit is `stock` and
+// of which an open requisition holds `reserva`, as the database says: the
+// check reads the figures there, whatever a line's cells show.
 std::function<void(LineasTest&)> Stock(const QString& stock, const QString& reserva, const QString& articulo = QStringLiteral("ARA10")) {
     return [=](LineasTest& t) {
-        static_cast<LineasValidaTest&>(t).Llena({{0, articulo}, {14, stock}, {15, reserva}});
+        auto& v = static_cast<LineasValidaTest&>(t);
+        if (articulo != QLatin1String("*")) {
+            const QString a = LiteralSQL::Texto(articulo);
+            v.Ejecuta(QStringLiteral("DELETE FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = ") + a);
+            v.Ejecuta(QStringLiteral("DELETE FROM BRISOMARDET WHERE ESTADO = 0 AND IDARTICULO = ") + a);
+            const auto numero = [](QString t) { return t.replace(QLatin1Char(','), QLatin1Char('.')); };
+            if (!stock.isEmpty())
+                v.Ejecuta(QStringLiteral("INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) "
+                                         "VALUES (%1, 'UN', '0001', %2)")
+                              .arg(a, numero(stock)));
+            if (!reserva.isEmpty())
+                v.Ejecuta(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, UNIMED, CANTIDAD, ESTADO, "
+                                         "USUARIO, SECUENCIA) VALUES ('000100000002X', %1, 'UN', %2, 0, 'ANA', 9)")
+                              .arg(a, numero(reserva)));
+        }
+        v.Llena({{0, articulo}});
     };
 }
 
@@ -121,6 +138,12 @@ const std::function<void(LineasTest&)> EnCajas = [](LineasTest& t) {
                                               {11, QStringLiteral("UN")},
                                               {14, QStringLiteral("850")},
                                               {15, QStringLiteral("0")}});
+};
+// The same screws as a work order's input loaded in KG, which they have no
+// equivalence for: 24 KG.
+const std::function<void(LineasTest&)> EnKilos = [](LineasTest& t) {
+    EnCajas(t);
+    static_cast<LineasValidaTest&>(t).Llena({{3, QStringLiteral("KG")}, {4, QStringLiteral("24")}});
 };
 const std::function<void(LineasTest&)> EnUnidades = [](LineasTest& t) {
     static_cast<LineasValidaTest&>(t).Ejecuta(
@@ -288,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"CantidadFueraDeLaColumna", {}, 4, S("1e308"),
                    [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("ValidaCantidadPañol"), S("NO")); },
                    true, kTopeCantidad},
-        CasoValida{"CantidadUnaCifraDeMas", {}, 4, S("100000000000000"), Stock(S("1e15"), S("0")), true, kTopeCantidad},
+        CasoValida{"CantidadUnaCifraDeMas", {}, 4, S("100000000000000"), Stock(S("99999999999999"), S("0")), true,
+                   kTopeCantidad},
         // The refusal names a bound that no accepted value reaches.
         CasoValida{"CantidadConLosDecimalesDeLaColumna", {}, 4, S("99999999999999,9999"), SinControl, true,
                    kTopeCantidad},
@@ -308,8 +332,19 @@ INSTANTIATE_TEST_SUITE_P(
                        static_cast<LineasValidaTest&>(t).Llena({{3, S("KG")}});
                    },
                    true,
-                   S("No se puede controlar el stock: el artículo TOR840 no tiene equivalencia de KG a UN, la unidad "
-                     "de su stock")},
+                   S("No se puede controlar el stock de TOR840 en KG: el artículo no tiene equivalencia de KG a UN, la "
+                     "unidad de su stock, así que la cantidad de la línea no puede subir (sí bajar). Para pedir más, "
+                     "pida que se cargue en el maestro de artículos la equivalencia de KG a UN, o borre la línea e "
+                     "ingrese el artículo otra vez, en la unidad que el maestro le da.")},
+        // What such a line asks for already (a work order's input loaded in
+        // its own unit) can be kept or lowered, never raised.
+        CasoValida{"CantidadBajaEnUnidadSinEquivalencia", {}, 4, S("20"), EnKilos, false, {}},
+        CasoValida{"CantidadIgualEnUnidadSinEquivalencia", {}, 4, S("24"), EnKilos, false, {}},
+        CasoValida{"CantidadSubeEnUnidadSinEquivalencia", {}, 4, S("24,5"), EnKilos, true,
+                   S("No se puede controlar el stock de TOR840 en KG: el artículo no tiene equivalencia de KG a UN, la "
+                     "unidad de su stock, así que la cantidad de la línea no puede subir de 24 KG (sí bajar). Para "
+                     "pedir más, pida que se cargue en el maestro de artículos la equivalencia de KG a UN, o borre la "
+                     "línea e ingrese el artículo otra vez, en la unidad que el maestro le da.")},
         CasoValida{"CantidadCeroEnUnidadSinEquivalencia", {}, 4, S("0"),
                    [](LineasTest& t) {
                        EnCajas(t);
@@ -503,6 +538,39 @@ TEST_F(LineasTest, BorrarEInsertarMuevenLosRenglonesCorrectos) {
     lineas->MSFlexGrid2_KeyDown(tecla, 0);
     EXPECT_EQ(tabs, 1);
     EXPECT_EQ(tecla, Tecla::Fin);
+}
+
+// The figures a line was filled with are kept with its row: the quantity
+// check reads them there, never back from the text its Stock and Reserva
+// cells show ("224 + 24 KG" when part of the reserve is in a unit the
+// article cannot convert), and a line moved down by an insertion keeps its
+// own.
+TEST_F(LineasTest, ElControlDeCantidadUsaLasCifrasDelRenglonNoElTextoDeSusCeldas) {
+    // Open requisitions hold 24 UN, 2 CJ (200 UN) and 24 KG of the screws;
+    // 850 UN in stock: 626 free.
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA) "
+                       "VALUES ('000100000002X', 'TOR840', 'UN', 24, 0, 'ANA', 7), "
+                       "('000100000002X', 'TOR840', 'CJ', 2, 0, 'ANA', 8), "
+                       "('000100000002X', 'TOR840', 'KG', 24, 0, 'ANA', 9)"));
+    ASSERT_TRUE(f->IngresaEnLinea(1, 0, QStringLiteral("TOR840")));
+    EXPECT_EQ(g().TextMatrix(1, 14), QStringLiteral("850"));
+    EXPECT_EQ(g().TextMatrix(1, 15), QStringLiteral("224 + 24 KG"));
+    // What the cells show is no figure of the check's.
+    g().SetTextMatrix(1, 14, QStringLiteral("9999"));
+    g().SetTextMatrix(1, 15, QStringLiteral("0"));
+    respuestas.Espera(Respuesta::Aceptar);
+    EXPECT_FALSE(f->IngresaEnLinea(1, 4, QStringLiteral("627")));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto, kSinStock);
+    lineas->editor.Cancela();
+    EXPECT_TRUE(f->IngresaEnLinea(1, 4, QStringLiteral("626")));
+    g().MueveA(1, 0);
+    int tecla = Tecla::Insertar;
+    lineas->MSFlexGrid2_KeyDown(tecla, 0);
+    ASSERT_EQ(g().TextMatrix(2, 0), QStringLiteral("TOR840"));
+    respuestas.Espera(Respuesta::Aceptar);
+    EXPECT_FALSE(f->IngresaEnLinea(2, 4, QStringLiteral("627")));
+    EXPECT_EQ(respuestas.Cajas().size(), 2);
 }
 
 // The stock figures are the program's: the clerk cannot type over them,

@@ -95,6 +95,7 @@ bool EditorCelda::TeclaEnEditor(int tecla) {
     ConError = Valida ? Valida() : false;
     if (DespuesDeValidar) DespuesDeValidar();
     if (!ConError) TeclaConfirmada(tecla);
+    else if (editor.Visible()) SeleccionaTodo();
     return true;
 }
 
@@ -156,6 +157,11 @@ void EditorCelda::Asienta() {
 }
 
 void EditorCelda::Cancela() { editor.SetVisible(false); }
+
+void EditorCelda::SeleccionaTodo() {
+    editor.SetSelStart(0);
+    editor.SetSelLength(int(editor.Text().size()));
+}
 
 void EditorCelda::Desplaza() {
     if (grilla.Height() < grilla.CellTop() + grilla.CellHeight() && grilla.TopRow() + 1 < grilla.Rows())

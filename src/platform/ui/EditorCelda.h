@@ -85,7 +85,9 @@ public:
     // (32 for a double click) when the cell may be edited.
     void Abre(int caracter);
     // A key pressed in the box: on an advance key, validate, and when
-    // accepted carry the key out. Returns whether the key was an advance key.
+    // accepted carry the key out; a refused text stays in the open box
+    // selected, so that what the user types next replaces it instead of
+    // being added to it. Returns whether the key was an advance key.
     bool TeclaEnEditor(int tecla);
     // Carries out a confirmed key: Enter, Escape, Up, Down; then the scroll
     // step.
@@ -95,6 +97,8 @@ public:
     void Asienta();
     // Hides the box; its text is dropped.
     void Cancela();
+    // Selects the box's whole text.
+    void SeleccionaTodo();
     // Scrolls one row when the current cell is cut off at the grid's bottom.
     void Desplaza();
     // Moves to the next line: down one row (column `col`), or on the last

@@ -72,6 +72,7 @@ void Grilla::SetRows(int n) {
     // rows that go and come back come back empty
     textos_.resize(qsizetype(n) * cols_);
     if (!formatos_.isEmpty()) formatos_.resize(textos_.size());
+    if (!datosFila_.isEmpty()) datosFila_.resize(n);
     filas_ = n;
     Ajusta();
     AvisaEstructura();
@@ -232,6 +233,7 @@ void Grilla::AddItem(const QString& texto, int indice) {
     textos_.insert(Indice(indice, 0), cols_, QString());
     for (int c = 0; c < cols_ && c < partes.size(); ++c) textos_[Indice(indice, c)] = partes[c];
     if (!formatos_.isEmpty()) formatos_.insert(Indice(indice, 0), cols_, Formato{});
+    if (!datosFila_.isEmpty()) datosFila_.insert(indice, QVariant());
     ++filas_;
     AvisaEstructura();
 }
@@ -242,14 +244,27 @@ void Grilla::RemoveItem(int indice) {
         throw Falla(30015, QStringLiteral("No se puede quitar la última fila no fija"), QStringLiteral("Grilla"));
     textos_.remove(Indice(indice, 0), cols_);
     if (!formatos_.isEmpty()) formatos_.remove(Indice(indice, 0), cols_);
+    if (!datosFila_.isEmpty()) datosFila_.remove(indice);
     --filas_;
     Ajusta();
     AvisaEstructura();
 }
 
+QVariant Grilla::DatoFila(int fila) const {
+    if (fila < 0 || fila >= Rows()) FueraDeRango();
+    return datosFila_.isEmpty() ? QVariant() : datosFila_[fila];
+}
+
+void Grilla::SetDatoFila(int fila, const QVariant& dato) {
+    if (fila < 0 || fila >= Rows()) FueraDeRango();
+    if (datosFila_.isEmpty()) datosFila_.resize(filas_);
+    datosFila_[fila] = dato;
+}
+
 void Grilla::Clear() {
     textos_.fill(QString());
     formatos_.clear();
+    datosFila_.clear();
     AvisaEstructura();
 }
 

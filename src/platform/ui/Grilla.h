@@ -8,6 +8,7 @@
 // views are then told once instead of once per cell.
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class Grilla : public QObject {
@@ -47,6 +48,12 @@ public:
     // resized (for code that reads many cells of a row at once).
     const QString& TextoCelda(int fila, int col) const;
     void SetTextMatrix(int fila, int col, const QString& texto);
+    // A value of the program's own kept with each row (what a line's cells
+    // only show, say): it moves with its row when rows are inserted or
+    // removed, and goes with it; Clear drops every row's. Invalid when none
+    // was set. A row outside the grid raises 381.
+    QVariant DatoFila(int fila) const;
+    void SetDatoFila(int fila, const QVariant& dato);
     // Cells numbered row by row: index = row * Cols + column.
     QString TextArray(int indice) const;
     void SetTextArray(int indice, const QString& texto);
@@ -155,6 +162,8 @@ private:
     // (most grids never are).
     QVector<QString> textos_;
     QVector<Formato> formatos_;
+    // Each row's value; made only when a row is first given one.
+    QVector<QVariant> datosFila_;
     int filas_ = 2;
     int cols_ = 2;
     int fixedRows_ = 1;

@@ -1350,16 +1350,16 @@ TEST(KelvaraDatos, UnaCopiaDuranteLaVistaPreviaDeUnaGrabacionQueda) {
                 lote += QStringLiteral("\rINSERT INTO DET (NRO, IDARTICULO) VALUES ('%1', 'TOR840')").arg(i);
             ventana.EjecutaSQL(lote + "\rCOMMIT TRANSACTION");
             ASSERT_EQ(NativosDe(ventana.Conexion()), "");
-            ASSERT_LT(QFileInfo(respaldo).size(), QFileInfo(propia.Archivo()).size());
             CopiaEncima(respaldo, propia.Archivo());
             // the preview reads
             ASSERT_TRUE(ventana.Conexion().Abre("SELECT count(*) FROM DET", false));
         }
-        EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A");
+        const char* contenido = "SELECT (SELECT group_concat(CLAVE, ' ') FROM CLAVES) || ' ' || (SELECT count(*) FROM DET)";
+        EXPECT_EQ(EstadoArchivo(propia.Archivo(), contenido), "ok | A 0");
         ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
         EXPECT_EQ(NativosDe(ventana.Conexion()), "0");
         ventana.Conexion().Close();
-        EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A");
+        EXPECT_EQ(EstadoArchivo(propia.Archivo(), contenido), "ok | A 0");
     }
 }
 

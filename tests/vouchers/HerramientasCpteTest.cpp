@@ -228,6 +228,9 @@ bool OtroProcesoVeElBloqueo(const QString& archivo) {
 // the process's locks); other programs that open and close the file, or
 // start all at once, leave the window saving and every save in the file.
 TEST_F(Herramientas, VariosProgramasComparteElArchivoYTodaGrabacionQueda) {
+    // another program was there first
+    QString error;
+    ASSERT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT count(*) FROM BRISOMAR\n"), 0) << error.toStdString();
     KelvaraDatos ventana;
     ventana.ServidorSesion = QStringLiteral("sqlite");
     ventana.BaseDatosSesion = archivo;
@@ -243,7 +246,6 @@ TEST_F(Herramientas, VariosProgramasComparteElArchivoYTodaGrabacionQueda) {
         sqlite3_finalize(st);
     }
     // another program opens the file and closes it, reading and writing
-    QString error;
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT count(*) FROM BRISOMAR\n"), 0) << error.toStdString();
     ventana.EjecutaSQL(Solicitud(11));
     EXPECT_EQ(ventana.Conexion().Errors().Count(), 0);

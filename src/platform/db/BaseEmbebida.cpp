@@ -199,6 +199,28 @@ int CopiaPaginas(sqlite3* hacia, sqlite3* desde) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The same, a stretch of pages at a time: between two stretches the read
+// lock on `desde` is let go, and a program waiting to commit (its pending
+// lock keeps the next stretch waiting) commits. A commit by another program
+// starts the copy again; after a few such starts the rest goes in one step,
+// writers waiting for it, so that the copy always ends.
+int CopiaPorTramos(sqlite3* hacia, sqlite3* desde) {
+    constexpr int kTramo = 1024;  // pages: 4 MB of 4 KB pages
+    sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
+    if (!b) return sqlite3_errcode(hacia);
+    int rc = SQLITE_OK, reinicios = 0, antes = INT_MAX;
+    while ((rc = sqlite3_backup_step(b, kTramo)) == SQLITE_OK) {
+        const int resta = sqlite3_backup_remaining(b);
+        if (resta > antes && ++reinicios >= 3) {
+            rc = sqlite3_backup_step(b, -1);
+            break;
+        }
+        antes = resta;
+    }
+    sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // The two kinds of database of this system, told by their tables.
 enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre };
 
@@ -256,7 +278,10 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
                                         "respaldo y después la base de datos, y un respaldo en otro archivo."));
         if (!QFileInfo(destino).isFile())
             return falla(QStringLiteral("el destino no es un archivo. Indique la ruta de un archivo."));
-        if (!QFileInfo(destino).isWritable())
+        // read-only by its mode, for root too (whom the system lets write it)
+        const QFileDevice::Permissions escritura = QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                                   QFileDevice::WriteOther;
+        if (!QFileInfo(destino).isWritable() || !(QFileInfo(destino).permissions() & escritura))
             return falla(QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
                                         "indique otro archivo."));
     }
@@ -287,7 +312,7 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
         cierra();
         return falla(por);
     }
-    int rc = CopiaPaginas(hacia, desde);
+    int rc = CopiaPorTramos(hacia, desde);
     QString por = rc == SQLITE_OK ? QString()
                                   : rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? MotivoSqlite(desde, esperaSegundos)
                                                                              : MotivoSqlite(hacia);

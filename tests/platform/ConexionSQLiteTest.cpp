@@ -1202,6 +1202,7 @@ TEST(KelvaraDatos, ElArchivoUsaElDiarioYUnoEnWalSeConvierte) {
     }
     sqlite3* viejo = nullptr;  // an older program keeps the file in WAL mode, then ends
     ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &viejo), SQLITE_OK);
+    RegistraFuncionesTSQL(viejo);
     ASSERT_EQ(sqlite3_exec(viejo, "INSERT INTO CLAVES (CLAVE) VALUES ('V')", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(viejo);
     KelvaraDatos d;

@@ -14,6 +14,8 @@ int AlConfirmar(void* guardia) { return static_cast<GuardiaArchivo*>(guardia)->A
 
 }  // namespace
 
+const char GuardiaArchivo::kLectura[] = "PRAGMA schema_version";
+
 QString GuardiaArchivo::Mensaje(const QString& ruta) {
     return QStringLiteral("El archivo de la base de datos '%1' fue borrado o reemplazado por otro mientras el programa "
                           "lo tenía abierto: no se grabó nada. Cierre el programa y vuelva a abrirlo.")
@@ -32,7 +34,7 @@ void GuardiaArchivo::AlAbrir(sqlite3* db, const QByteArray& ruta, int (*ocupado)
         return;
     // a statement that reads the header's schema cookie: it holds SQLite's
     // read lock while its row is out
-    if (sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &lectura_, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db_, kLectura, -1, SQLITE_PREPARE_PERSISTENT, &lectura_, nullptr) != SQLITE_OK)
         return;
     dispositivo_ = st.st_dev;
     inodo_ = st.st_ino;
@@ -125,10 +127,23 @@ void GuardiaArchivo::TrasAccion() {
         return;
     }
     if (propia_ && v == trasPropia_) {
-        // only its own commit since the last look
-        exacta_ = false;
+        // Only its own commit since the last look: the header is what that
+        // commit left, the counter as it was before or one more (a commit
+        // that changed nothing leaves it). Read without a lock (a program
+        // committing meanwhile writes a higher counter, and it is then read
+        // again with the lock), it is what this connection last saw.
+        unsigned char c[16];
+        const unsigned antes = Contador(cabecera_);
+        exacta_ = LeeArchivo(c) && (Contador(c) == antes || Contador(c) == antes + 1);
+        if (exacta_) std::memcpy(cabecera_, c, 16);
         version_ = v;
         propia_ = false;
+        if (exacta_) return;
+        if (LeeConCerrojo(c)) {
+            std::memcpy(cabecera_, c, 16);
+            exacta_ = true;
+            version_ = Version();
+        }
         return;
     }
     propia_ = false;

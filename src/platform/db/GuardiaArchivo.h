@@ -56,6 +56,9 @@ public:
 
     // The refusal of a write onto a replaced file.
     static QString Mensaje(const QString& ruta);
+    // The statement of the look with a read lock (a trace of the program's
+    // statements leaves it out).
+    static const char kLectura[];
 
 private:
     // The header's bytes 24 to 39, read through SQLite's own file.

@@ -1186,20 +1186,39 @@ TEST_F(Fixture, UnRespaldoCopiadoSobreElArchivoAbiertoNoSeSobrescribe) {
     EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A B Y");
 }
 
-// The log is emptied into the file once per user's action that wrote, not
-// at each of its commits, and at rest it holds nothing to replay.
-TEST_F(Fixture, ElRegistroSeVaciaUnaVezPorAccionQueGraba) {
-    const QString wal = base.Archivo() + "-wal";
+// The file runs with the rollback journal: a file left in WAL mode by an
+// older program is switched when opened, and no log or journal stays beside
+// it at rest, whatever a user's action saved.
+TEST(KelvaraDatos, ElArchivoUsaElDiarioYUnoEnWalSeConvierte) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("base.db");
     {
-        KelvaraDatos::EsperaUnica accion(d());
-        d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
-        d().EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('B')\rCOMMIT TRANSACTION");
-        EXPECT_GT(QFileInfo(wal).size(), 0);
+        auto cn = ConexionSQLite::Abre(archivo, nullptr, true);
+        ASSERT_TRUE(cn);
+        ASSERT_EQ(sqlite3_exec(cn->Manejador(), kFixture, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(cn->Manejador(), "PRAGMA journal_mode=WAL; INSERT INTO CLAVES (CLAVE) VALUES ('W')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
     }
-    EXPECT_EQ(QFileInfo(wal).size(), 0);
-    d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('C')");
-    EXPECT_EQ(QFileInfo(wal).size(), 0);
-    EXPECT_EQ(Cuenta("CLAVES"), 3);
+    sqlite3* viejo = nullptr;  // an older program keeps the file in WAL mode, then ends
+    ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &viejo), SQLITE_OK);
+    RegistraFuncionesTSQL(viejo);
+    ASSERT_EQ(sqlite3_exec(viejo, "INSERT INTO CLAVES (CLAVE) VALUES ('V')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(viejo);
+    KelvaraDatos d;
+    d.ServidorSesion = "sqlite";
+    d.BaseDatosSesion = archivo;
+    ASSERT_TRUE(d.Conectar());
+    {
+        KelvaraDatos::EsperaUnica accion(d);
+        d.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+        d.EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('B')\rCOMMIT TRANSACTION");
+    }
+    Recordset rs;
+    d.AbreRecordset("PRAGMA journal_mode", rs);
+    EXPECT_EQ(rs.Fields(0).Texto(), "delete");
+    for (const char* anexo : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFile::exists(archivo + anexo)) << anexo;
+    EXPECT_EQ(EstadoDelArchivo(archivo), "ok | A B V W");
 }
 
 // A backup of `origen` taken through SQLite into `destino`; `cambio`, when
@@ -1274,49 +1293,82 @@ TEST(KelvaraDatos, UnaVentanaQueSoloLeyoNoEscribeSobreUnRespaldoCopiadoEncima) {
     }
 }
 
-// A backup larger or smaller than the file is copied over it while a window
-// has it open: a program that opens the file then (a second clerk) reads it
-// whole, and writes onto it soundly; the window refuses to write.
-TEST(KelvaraDatos, UnRespaldoDeOtroTamanoSeLeeEnteroConUnaVentanaAbierta) {
+// A backup larger or smaller than the file is copied over it while two
+// windows have it open: every program reads it whole (the windows, one
+// that opens the file then, and one not of this system), a program that
+// opens the file afterwards writes onto it soundly, and the windows, which
+// read the file before the copy, refuse to write.
+TEST(KelvaraDatos, UnRespaldoDeOtroTamanoSeLeeEnteroConDosVentanasAbiertas) {
     for (const bool mayor : {true, false}) {
         SCOPED_TRACE(mayor ? "mayor" : "menor");
         BaseDePrueba propia;
         propia.Sql(kFixture);
         KelvaraDatos& ventana = propia.Datos();
+        const auto segunda = propia.OtraConexion();
         ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
         const QString respaldo = propia.Carpeta() + "/respaldo.db";
         Respalda(propia.Archivo(), respaldo, mayor ? kAgrandaRespaldo : nullptr);
         if (!mayor) propia.Sql(kAgrandaRespaldo);
         ventana.EjecutaSQL("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('B')\rCOMMIT TRANSACTION");
         ASSERT_EQ(NativosDe(ventana.Conexion()), "");
+        ASSERT_TRUE(segunda->Abre("SELECT count(*) FROM CLAVES", false));
         ASSERT_NE(QFileInfo(respaldo).size(), QFileInfo(propia.Archivo()).size());
         CopiaEncima(respaldo, propia.Archivo());
-        // what SQLite cannot give: a program not of this system that reads a
-        // larger copy before any of ours opened or acted reads it through the
-        // log's index of the file as it was
-        if (mayor) {
-            EXPECT_TRUE(EstadoDelArchivo(propia.Archivo()).contains("malformed"));
+        EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A");
+        for (ConexionBD* c : {&ventana.Conexion(), static_cast<ConexionBD*>(segunda.get())}) {
+            const auto r = c->Abre("SELECT count(*) FROM CAB WHERE NRO = 'GRANDE'", false);
+            EXPECT_EQ(r->Campo(0, 0).ComoEntero(), mayor ? 1 : 0);
+            EXPECT_EQ(NativosDe(*c), "");
         }
         const auto otra = propia.OtraConexion();
         ASSERT_TRUE(otra);
-        const auto r = otra->Abre("SELECT count(*) FROM CAB WHERE NRO = 'GRANDE'", false);
-        EXPECT_EQ(r->Campo(0, 0).ComoEntero(), mayor ? 1 : 0);
-        EXPECT_EQ(NativosDe(*otra), "");
-        EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A");
         otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('C')");
         EXPECT_EQ(NativosDe(*otra), "");
         ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
         EXPECT_EQ(NativosDe(ventana.Conexion()), "0");
+        segunda->EjecutaLote("BEGIN TRANSACTION\rINSERT INTO CLAVES (CLAVE) VALUES ('Y')\rCOMMIT TRANSACTION");
+        EXPECT_EQ(NativosDe(*segunda), "0");
         EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A C");
     }
 }
 
-// What SQLite does not let a connection tell: a copy of the same size over
-// the file, then a program that opens the file afterwards and saves onto it,
-// and only then a window that read before the copy. The copy and that save's
-// checkpoint look like the checkpoint alone: the window's save goes onto the
-// copy, soundly (it reads the copy's pages), but made from what it read before.
-TEST(KelvaraDatos, UnaCopiaSeguidaDeLaGrabacionDeOtroProgramaNoSeAdvierte) {
+// A smaller backup copied over the file while a window's save has its
+// preview open (one user's action: the save committed, the action not over):
+// the file stays the backup, whole, once the preview closes, and the window
+// writes nothing more onto it.
+TEST(KelvaraDatos, UnaCopiaDuranteLaVistaPreviaDeUnaGrabacionQueda) {
+    {
+        BaseDePrueba propia;
+        propia.Sql(kFixture);
+        KelvaraDatos& ventana = propia.Datos();
+        ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");
+        const QString respaldo = propia.Carpeta() + "/respaldo.db";
+        Respalda(propia.Archivo(), respaldo);
+        {
+            KelvaraDatos::EsperaUnica accion(ventana);
+            QString lote = "BEGIN TRANSACTION";
+            for (int i = 0; i < 3000; ++i)
+                lote += QStringLiteral("\rINSERT INTO DET (NRO, IDARTICULO) VALUES ('%1', 'TOR840')").arg(i);
+            ventana.EjecutaSQL(lote + "\rCOMMIT TRANSACTION");
+            ASSERT_EQ(NativosDe(ventana.Conexion()), "");
+            CopiaEncima(respaldo, propia.Archivo());
+            // the preview reads
+            ASSERT_TRUE(ventana.Conexion().Abre("SELECT count(*) FROM DET", false));
+        }
+        const char* contenido = "SELECT (SELECT group_concat(CLAVE, ' ') FROM CLAVES) || ' ' || (SELECT count(*) FROM DET)";
+        EXPECT_EQ(EstadoArchivo(propia.Archivo(), contenido), "ok | A 0");
+        ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
+        EXPECT_EQ(NativosDe(ventana.Conexion()), "0");
+        ventana.Conexion().Close();
+        EXPECT_EQ(EstadoArchivo(propia.Archivo(), contenido), "ok | A 0");
+    }
+}
+
+// A copy of the same size over the file, then a program that opens the file
+// afterwards and saves onto it, and only then a window that read before the
+// copy: every commit raises the file's change counter, and the copy's is
+// below what the window last saw, so the window refuses to write.
+TEST(KelvaraDatos, UnaCopiaSeguidaDeLaGrabacionDeOtroProgramaSeAdvierte) {
     BaseDePrueba propia;
     propia.Sql(kFixture);
     KelvaraDatos& ventana = propia.Datos();
@@ -1330,8 +1382,8 @@ TEST(KelvaraDatos, UnaCopiaSeguidaDeLaGrabacionDeOtroProgramaNoSeAdvierte) {
     otra->EjecutaLote("INSERT INTO CLAVES (CLAVE) VALUES ('C')");
     ASSERT_EQ(NativosDe(*otra), "");
     ventana.EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('X')");
-    EXPECT_EQ(NativosDe(ventana.Conexion()), "");
-    EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A C X");
+    EXPECT_EQ(NativosDe(ventana.Conexion()), "0");
+    EXPECT_EQ(EstadoDelArchivo(propia.Archivo()), "ok | A C");
 }
 
 // A window saves, a backup (of the same size, or larger) is copied over the

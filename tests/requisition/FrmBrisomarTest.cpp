@@ -178,8 +178,9 @@ TEST_F(FrmBrisomarTest, LosParametrosErradosSeRechazanAntesDeEscribirNada) {
 
 // A database of this system that cannot be opened for another reason than
 // not being a database is not called one by the parameter check: the
-// connection tells its own reason. Its shared-memory file ("-shm", which a
-// database in WAL mode needs beside it) cannot be made: its name is a link
+// connection tells its own reason. It was left in WAL mode by an older
+// build, and its shared-memory file ("-shm", which a database in WAL mode
+// needs beside it until a program switches it) cannot be made: its name is a link
 // to nowhere, the file is read-only too, or the file and its folder are
 // read-only (the read-only cases checked in a child process as an ordinary
 // user: root writes every file).
@@ -197,10 +198,12 @@ TEST_F(FrmBrisomarTest, UnaBaseQueNoSePuedeAbrirSeAvisaConSuPropioMotivo) {
         const QString archivo = QDir(carpeta.path()).filePath(QStringLiteral("empresa.db"));
         if (!BaseEmbebida::Crea(archivo, true, nullptr)) return QStringLiteral("sin base");
         {
-            KelvaraDatos d;  // leaves it in WAL mode
-            d.ServidorSesion = QStringLiteral("sqlite");
-            d.BaseDatosSesion = archivo;
-            if (!d.Conectar()) return QStringLiteral("no conectó");
+            // left in WAL mode by an older build
+            sqlite3* db = nullptr;
+            sqlite3_open(archivo.toUtf8().constData(), &db);
+            const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            if (rc != SQLITE_OK) return QStringLiteral("no quedó en modo WAL");
         }
         if (QFileInfo::exists(archivo + QStringLiteral("-shm"))) return QStringLiteral("quedó el -shm");
         if (c.enlace && !QFile::link(QStringLiteral("/no-existe/empresa.db-shm"), archivo + QStringLiteral("-shm")))

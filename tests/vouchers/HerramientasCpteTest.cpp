@@ -7,9 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -183,8 +188,207 @@ TEST_F(Herramientas, SqlrunRespaldaYRestauraConUnaVentanaAbiertaQueGraba) {
     basura.write(QByteArray(8192, 'x'));
     basura.close();
     EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", basura.fileName(), archivo}, &error), 1);
-    EXPECT_TRUE(error.contains(QStringLiteral("no es una base de datos de este sistema"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("el respaldo es un archivo que no es una base de datos"))) << error.toStdString();
     EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000013X");
+}
+
+
+// The window's connection (the session's), raw.
+sqlite3* Manejador(KelvaraDatos& d) { return static_cast<ConexionSQLite*>(d.ConexionActual())->Manejador(); }
+
+// Whether another process sees a lock on the database file that keeps a
+// writer out (SQLite's shared range, as a writer asks for it).
+bool OtroProcesoVeElBloqueo(const QString& archivo) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // the child asks the system only: no SQLite, no descriptor of the parent's
+        const int fd = ::open(QFile::encodeName(archivo).constData(), O_RDONLY);
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = 0x40000002;  // SQLite's shared bytes, past its pending and reserved ones
+        l.l_len = 510;
+        const char r = fd >= 0 && ::fcntl(fd, F_GETLK, &l) == 0 && l.l_type != F_UNLCK ? 'S' : 'N';
+        if (::write(tubo[1], &r, 1) != 1) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    char r = 0;
+    const bool leido = ::read(tubo[0], &r, 1) == 1;
+    ::close(tubo[0]);
+    ::waitpid(pid, nullptr, 0);
+    return leido && r == 'S';
+}
+
+// Several programs on one file, as clerks and an administrator use it. A
+// window that reads holds SQLite's lock where other processes see it (our
+// code never opens or closes a descriptor of the file, which would drop
+// the process's locks); other programs that open and close the file, or
+// start all at once, leave the window saving and every save in the file.
+TEST_F(Herramientas, VariosProgramasComparteElArchivoYTodaGrabacionQueda) {
+    // another program was there first
+    QString error;
+    ASSERT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT count(*) FROM BRISOMAR\n"), 0) << error.toStdString();
+    KelvaraDatos ventana;
+    ventana.ServidorSesion = QStringLiteral("sqlite");
+    ventana.BaseDatosSesion = archivo;
+    ASSERT_TRUE(ventana.Conectar());
+    ventana.EjecutaSQL(Solicitud(10));
+    ASSERT_EQ(ventana.Conexion().Errors().Count(), 0);
+    {
+        // a read in progress on the window's connection
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(Manejador(ventana), "SELECT NROSOLICITUD FROM BRISOMAR", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_TRUE(OtroProcesoVeElBloqueo(archivo));
+        sqlite3_finalize(st);
+    }
+    // another program opens the file and closes it, reading and writing
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT count(*) FROM BRISOMAR\n"), 0) << error.toStdString();
+    ventana.EjecutaSQL(Solicitud(11));
+    EXPECT_EQ(ventana.Conexion().Errors().Count(), 0);
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, Solicitud(12).toUtf8() + "\n"), 0) << error.toStdString();
+    ventana.EjecutaSQL("BEGIN TRANSACTION\r" + Solicitud(13) + "\rCOMMIT TRANSACTION");
+    EXPECT_EQ(ventana.Conexion().Errors().Count(), 0);
+    // six programs started at once, each saving
+    std::vector<std::unique_ptr<QProcess>> programas;
+    for (int i = 0; i < 6; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QString::fromUtf8(KV_SQLRUN), {archivo});
+        programas.push_back(std::move(p));
+    }
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(programas[i]->waitForStarted(30000));
+        programas[i]->write(Solicitud(20 + i).toUtf8() + "\n");
+        programas[i]->closeWriteChannel();
+    }
+    for (auto& p : programas) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString() << p->readAllStandardOutput().toStdString();
+    }
+    ventana.EjecutaSQL(Solicitud(14));
+    EXPECT_EQ(ventana.Conexion().Errors().Count(), 0);
+    ventana.Desconectar();
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000011X 000100000012X 000100000013X 000100000014X "
+                               "000100000020X 000100000021X 000100000022X 000100000023X 000100000024X 000100000025X");
+}
+
+// Another program holds a read: a save waits for it before its commit, never
+// after; a read that outlasts the time-out ends the save in the busy error,
+// with nothing saved (never a save done that returns only later).
+TEST_F(Herramientas, UnaGrabacionEsperaLaLecturaDeOtroAntesDeConfirmar) {
+    KelvaraDatos ventana;
+    ventana.ServidorSesion = QStringLiteral("sqlite");
+    ventana.BaseDatosSesion = archivo;
+    ASSERT_TRUE(ventana.Conectar());
+    ventana.Conexion().SetCommandTimeout(1);
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &otro), SQLITE_OK);
+    sqlite3_stmt* lectura = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(otro, "SELECT NROSOLICITUD FROM BRISOMAR", -1, &lectura, nullptr), SQLITE_OK);
+    for (const int ms : {400, 2500}) {
+        SCOPED_TRACE(ms);
+        ASSERT_EQ(sqlite3_step(lectura), SQLITE_ROW);
+        std::thread suelta([&] {
+            QThread::msleep(ms);
+            sqlite3_reset(lectura);
+        });
+        QElapsedTimer t;
+        t.start();
+        ventana.EjecutaSQL(Solicitud(ms));
+        const qint64 tardo = t.elapsed();
+        suelta.join();
+        if (ms < 1000) {
+            EXPECT_EQ(ventana.Conexion().Errors().Count(), 0);
+            EXPECT_GE(tardo, ms - 50);
+        } else {
+            ASSERT_EQ(ventana.Conexion().Errors().Count(), 1);
+            EXPECT_EQ(ventana.Conexion().Errors().Item(0).NativeError, 1222);
+            EXPECT_LT(tardo, 2000);
+        }
+    }
+    sqlite3_finalize(lectura);
+    sqlite3_close(otro);
+    ventana.Desconectar();
+    EXPECT_EQ(Estado(archivo), "ok | 000100000400X");
+}
+
+// sqlrun prints a PRAGMA's rows as a SELECT's: how an administrator checks a file.
+TEST_F(Herramientas, SqlrunMuestraLasFilasDeUnPragma) {
+    QProcess p;
+    p.start(QString::fromUtf8(KV_SQLRUN), {archivo});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    p.write("PRAGMA integrity_check\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "integrity_check\nok\n");
+}
+
+// Each refusal and failure of the commands leaves both files as they were
+// and says, in Spanish, what the file is or what to do.
+TEST_F(Herramientas, SqlrunRespaldaYRestauraSoloLoQueCorresponde) {
+    const QString carpeta = dir.path();
+    const QString estadisticas = carpeta + "/RB_MOLVENTIPRAC.db";
+    ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(estadisticas, nullptr));
+    Sql(Solicitud(10));
+    const QString respaldo = carpeta + "/respaldo.db";
+    QString error;
+    ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+    // another kind of database over the main one, or the other way round
+    const QString otraBase = carpeta + "/otra.db";
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(otraBase.toUtf8().constData(), &db);
+        RegistraFuncionesTSQL(db);
+        sqlite3_exec(db, "CREATE TABLE T (A VARCHAR(5) COLLATE TSQLCI)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    struct Caso {
+        QStringList argumentos;
+        const char* dice;
+    } casos[] = {
+        {{"--restaurar", estadisticas, archivo}, "el respaldo es la base de estadísticas"},
+        {{"--restaurar", otraBase, archivo}, "el respaldo es una base de datos que no es de este sistema"},
+        {{"--restaurar", respaldo, estadisticas}, "el archivo a restaurar es la base de estadísticas"},
+        {{"--respaldar", archivo, archivo}, "sería la misma base de datos"},
+        {{"--respaldar", carpeta + "/no/hay/carpeta.db", archivo}, "la carpeta"},
+        {{"--restaurar", carpeta + "/no-existe.db", archivo}, "el respaldo no existe"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        EXPECT_EQ(Corre(KV_SQLRUN, c.argumentos, &error), 1);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.dice))) << error.toStdString();
+        EXPECT_FALSE(error.contains("database")) << error.toStdString();
+        EXPECT_EQ(Estado(archivo), "ok | 000100000010X");
+    }
+    // a read-only backup file is not replaced
+    const QString protegido = carpeta + "/protegido.db";
+    ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", protegido, archivo}, &error), 0) << error.toStdString();
+    Sql(Solicitud(11));
+    QFile::setPermissions(protegido, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", protegido, archivo}, &error), 1);
+    EXPECT_TRUE(error.contains("solo lectura")) << error.toStdString();
+    EXPECT_EQ(Estado(protegido), "ok | 000100000010X");
+    // a log beside an older file of the backup's name is not read as the backup's
+    const QString viejo = carpeta + "/viejo.db";
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(viejo.toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE X (A); INSERT INTO X VALUES (1)", nullptr, nullptr, nullptr);
+        ASSERT_EQ(QProcess::execute("cp", {viejo + "-wal", carpeta + "/guardado-wal"}), 0);
+        sqlite3_close(db);
+        ASSERT_EQ(QProcess::execute("cp", {carpeta + "/guardado-wal", viejo + "-wal"}), 0);
+    }
+    ASSERT_GT(QFileInfo(viejo + "-wal").size(), 0);
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", viejo, archivo}, &error), 0) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(viejo + "-wal"));
+    EXPECT_EQ(Estado(viejo), "ok | 000100000010X 000100000011X");
+    // the main database restored from its backup: whole
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, archivo}, &error), 0) << error.toStdString();
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X");
 }
 
 }  // namespace

@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-carga-ot: %s\n", qPrintable(error));
         return 2;
     }
+    PreparaPiso(cn->Manejador(), args);
+    EscribeUnaVez(cn->Manejador());
     ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
     long lecturas = 0;
     RondasPlano piso(plano, lecturas);

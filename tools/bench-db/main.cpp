@@ -121,11 +121,6 @@ struct Valor1 {
 struct Paso {
     int forma = 0;
     QVector<Valor1> valores;
-    bool sella = false;  // a COMMIT: the log is emptied into the file after it
-    // the program's looks at the file before the step, and before it when it
-    // is a write outside a transaction (see MiradaArchivo)
-    int miradas = 0;
-    bool miraSiEscribe = false;
 };
 
 bool EsPalabraC(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('$'); }
@@ -218,26 +213,18 @@ struct Plano {
     // The texts as the adapter makes them, split into shapes and values.
     QVector<Paso> Pasos(const QStringList& textos, const EsquemaBD& esquema) {
         QVector<Paso> l;
-        int nivel = 0;
         for (const QString& t : textos) {
             const AdaptacionTSQL a = AdaptaTSQL(t, esquema);
-            // a look before each text run outside a transaction
-            int miradas = nivel == 0 ? 1 : 0;
             for (const SentenciaTSQL& s : a.sentencias) {
                 Paso p;
                 QString sql;
-                p.miradas = std::exchange(miradas, 0);
                 if (s.clase == SentenciaTSQL::Clase::BeginTran) {
                     sql = QStringLiteral("BEGIN IMMEDIATE");
-                    p.miradas += nivel++ == 0;  // the look as the write lock is taken
                 } else if (s.clase == SentenciaTSQL::Clase::CommitTran) {
                     sql = QStringLiteral("COMMIT");
-                    p.miradas += nivel > 0 && --nivel == 0;  // the look before the commit
                 } else {
                     sql = Forma(s.sql, &p.valores);
-                    p.miraSiEscribe = nivel == 0;
                 }
-                p.sella = s.clase == SentenciaTSQL::Clase::CommitTran;
                 auto it = formas.constFind(sql);
                 if (it == formas.cend()) {
                     it = formas.insert(sql, int(sqls.size()));
@@ -258,8 +245,6 @@ struct Plano {
                 std::fprintf(stderr, "bench-db: %s\n%s\n", sqlite3_errmsg(db), sqls[p.forma].constData());
                 return false;
             }
-            for (int i = 0; i < p.miradas; ++i) mirada.Mira();
-            if (p.miraSiEscribe && !sqlite3_stmt_readonly(st)) mirada.Mira();
             int k = 1;
             for (const Valor1& v : p.valores) {
                 switch (v.clase) {
@@ -286,10 +271,6 @@ struct Plano {
                 std::fprintf(stderr, "bench-db: %s\n%s\n", sqlite3_errmsg(db), sqls[p.forma].constData());
                 return false;
             }
-            // what the program pays for each committed transaction, so that a
-            // backup copied over the file is what every connection reads and
-            // a crash replays nothing over it
-            if (p.sella) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         }
         return true;
     }
@@ -331,10 +312,11 @@ int main(int argc, char** argv) {
     MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
     QVector<int> numeros;
-    bool disco = false;
+    bool disco = false, pisoWal = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--disco") disco = true;
+        else if (a == "--piso-wal") pisoWal = true;
         else if (a == "--sin-memo" && i + 1 < argc) ApagaMemo(argv[++i]);
         else numeros << std::atoi(argv[i]);
     }
@@ -363,9 +345,17 @@ int main(int argc, char** argv) {
     sqlite3_open_v2(a2.toUtf8().constData(), &plano.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                     nullptr);
     RegistraFuncionesTSQL(plano.db);
-    plano.mirada = MiradaArchivo(plano.db);
     sqlite3_busy_timeout(plano.db, cn->TiempoEsperaMs());
-    sqlite3_exec(plano.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (pisoWal) {
+        // the floor as it ran before the rollback journal: plain WAL, no look at the file
+        sqlite3_exec(plano.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    } else {
+        // the program's journal mode, and its guard's look at each commit
+        // (a stat of the path; see GuardiaArchivo)
+        sqlite3_exec(plano.db, ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
+        plano.mirada = MiradaArchivo(plano.db);
+        sqlite3_commit_hook(plano.db, [](void* m) { static_cast<MiradaArchivo*>(m)->Mira(); return 0; }, &plano.mirada);
+    }
     if (!Prepara(plano.db)) return 2;
 
     double mejorObjeto = 1e300, mejorPlano = 1e300;

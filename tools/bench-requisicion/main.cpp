@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-requisicion: %s\n", qPrintable(error));
         return 2;
     }
+    PreparaPiso(cn->Manejador(), args);
     ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
     long lecturas = 0;
     RondasPlano piso(plano, lecturas, cn->Manejador(), base);

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     QString error;
     auto cn = ConexionSQLite::Abre(a2, &error);
     if (!cn) return 2;
+    PreparaPiso(cn->Manejador(), args);
     ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
     long lecturas = 0;
     RondasPlano piso(plano, lecturas, cn->Manejador(), base);

@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
     // the same statements through plain SQLite, on a connection of its own
     auto cn = ConexionSQLite::Abre(archivo, &error);
     if (!cn) return 2;
+    PreparaPiso(cn->Manejador(), args);
+    EscribeUnaVez(cn->Manejador());
     ReplayPlano plano(cn->Manejador(), textos, cn->Esquema());
     long lecturas = 0;
     RondasPlano piso(plano, lecturas);

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sched.h>
+#include <vector>
 #include <sqlite3.h>
 
 // ---- the folder: see Carpeta.h -------------------------------------------------
@@ -35,6 +36,7 @@ struct ArgumentosBanco {
     bool ventana = false;  // --ventana
     bool aPedido = false;  // --a-pedido: rounds when asked (RondasSinVentana)
     bool disco = false;    // --disco: the files on the disk (CarpetaRapida)
+    bool pisoWal = false;  // --piso-wal: the floor in plain WAL mode (PisoWal)
     int Numero(int i, int siNo) const { return i < numeros.size() && numeros[i] > 0 ? numeros[i] : siNo; }
 };
 
@@ -47,6 +49,7 @@ inline ArgumentosBanco LeeArgumentos(int argc, char** argv) {
         else if (s == "--ventana") a.ventana = true;
         else if (s == "--a-pedido") a.aPedido = true;
         else if (s == "--disco") a.disco = true;
+        else if (s == "--piso-wal") a.pisoWal = true;
         else if (s == "--sin-memo" && i + 1 < argc) ApagaMemo(argv[++i]);
         else a.numeros << std::atoi(argv[i]);
     }
@@ -219,11 +222,6 @@ inline bool RestauraBase(sqlite3* db, const QString& origen) {
     const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
     if (b) sqlite3_backup_finish(b);
     sqlite3_close(src);
-    // The copy went into the write-ahead log whole: left there, the round's
-    // first commit would copy the entire database back into the file (an
-    // automatic checkpoint), a cost that grows with the history and that a
-    // database in use, checkpointed as it goes, never pays for one posting.
-    if (rc == SQLITE_DONE) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     // The copy also made the connection forget the schema, which its next
     // statement reads again (0.8 ms on this schema): read here, outside the
     // clock, on both sides alike. Else the window's own preparation read it
@@ -233,16 +231,43 @@ inline bool RestauraBase(sqlite3* db, const QString& origen) {
     return rc == SQLITE_DONE;
 }
 
-// Copies one database file into another through SQLite (the copy is a
-// database of its own, its WAL included).
+// Copies one database file into another through SQLite, in the journal
+// mode the program runs it in.
 inline bool CopiaBase(const QString& origen, const QString& destino) {
-    QFile::remove(destino);
+    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) QFile::remove(destino + QLatin1String(sufijo));
     sqlite3* db = nullptr;
     if (sqlite3_open(destino.toUtf8().constData(), &db) != SQLITE_OK) return false;
     const bool ok = RestauraBase(db, origen);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return ok;
+}
+
+// The floor's connection as the program's is once its window opened: it
+// has written once (the window's start-up writes). In WAL mode (--piso-wal)
+// a connection that never wrote pays an fstat before each read that the
+// program's does not; with the rollback journal it changes no system call
+// (strace -c of 10,000 reads, with and without the write).
+inline void EscribeUnaVez(sqlite3* db) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE; CREATE TABLE KV_BANCO_ESCRITURA (X); DROP TABLE KV_BANCO_ESCRITURA; COMMIT",
+                 nullptr, nullptr, nullptr);
+}
+
+// The floor's connection `db` (opened by ConexionSQLite::Abre: the program's
+// journal mode) pays what the program's guard pays per commit, a stat of
+// the path, and no more: the guard itself would also read the file's header
+// at each commit here, where nothing tells it, after an action, that only
+// its own commit changed the file. With `--piso-wal`, the floor as it ran
+// before the rollback journal: plain WAL, no look at the file.
+inline void PreparaPiso(sqlite3* db, const ArgumentosBanco& args) {
+    sqlite3_commit_hook(db, nullptr, nullptr);
+    if (args.pisoWal) {
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        return;
+    }
+    static std::vector<std::unique_ptr<MiradaArchivo>> miradas;
+    miradas.push_back(std::make_unique<MiradaArchivo>(db));
+    sqlite3_commit_hook(db, [](void* m) { static_cast<MiradaArchivo*>(m)->Mira(); return 0; }, miradas.back().get());
 }
 
 // ---- recording ------------------------------------------------------------------
@@ -270,27 +295,18 @@ inline sqlite3* ManejadorSesion() { return static_cast<ConexionSQLite*>(gDatos()
 // clock starts; Corre is what the clock measures.
 class ReplayPlano {
 public:
-    ReplayPlano(sqlite3* db, const QStringList& textos, const EsquemaBD& esquema) : db_(db), mirada_(db) {
+    ReplayPlano(sqlite3* db, const QStringList& textos, const EsquemaBD& esquema) : db_(db) {
         int nivel = 0;
         for (const QString& t : textos) {
             const AdaptacionTSQL a = AdaptaTSQL(t, esquema);
             if (a.errorNativo) continue;
-            const qsizetype desde = pasos_.size();
-            const bool fuera = nivel == 0;
             for (const SentenciaTSQL& s : a.sentencias) {
                 switch (s.clase) {
                 case SentenciaTSQL::Clase::BeginTran:
-                    if (nivel++ == 0) {
-                        Agrega(QStringLiteral("BEGIN IMMEDIATE"), {});
-                        ++pasos_.back().miradas;
-                    }
+                    if (nivel++ == 0) Agrega(QStringLiteral("BEGIN IMMEDIATE"), {});
                     break;
                 case SentenciaTSQL::Clase::CommitTran:
-                    if (nivel > 0 && --nivel == 0) {
-                        Agrega(QStringLiteral("COMMIT"), {});
-                        pasos_.back().sella = true;
-                        ++pasos_.back().miradas;
-                    }
+                    if (nivel > 0 && --nivel == 0) Agrega(QStringLiteral("COMMIT"), {});
                     break;
                 case SentenciaTSQL::Clase::RollbackTran:
                     if (nivel > 0 && !s.nombre.isEmpty() && puntos_.contains(s.nombre))
@@ -307,10 +323,8 @@ public:
                 default:
                     if (s.errorNativo && !s.errorSoloSiSeCumple) break;
                     Agrega(s.sql, s.condicion, s.condicionNegada);
-                    pasos_.back().miraSiEscribe = nivel == 0;
                 }
             }
-            if (fuera && pasos_.size() > desde) ++pasos_[desde].miradas;
         }
     }
     ~ReplayPlano() {
@@ -381,11 +395,7 @@ public:
                 if (!Ejecuta(p.condicion, lecturas, &hay)) return false;
                 if (hay == p.negada) continue;
             }
-            for (int i = 0; i < p.miradas; ++i) mirada_.Mira();
-            if (!Ejecuta(p.sentencia, lecturas, nullptr, p.miraSiEscribe)) return false;
-            // what the program pays after each committed action against a
-            // backup copied over the file: its log emptied into the file
-            if (p.sella) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            if (!Ejecuta(p.sentencia, lecturas, nullptr)) return false;
         }
         return true;
     }
@@ -405,11 +415,6 @@ private:
         Uso sentencia;
         int condicion = -1;  // index into condiciones_ when the statement is governed by IF [NOT] EXISTS
         bool negada = false;
-        bool sella = false;  // a COMMIT that ends a transaction
-        // the program's looks at the file before the step, and before it
-        // when it is a write outside a transaction (see MiradaArchivo)
-        int miradas = 0;
-        bool miraSiEscribe = false;
     };
 
     void Agrega(const QString& sql, const QString& condicion, bool negada = false) {
@@ -459,7 +464,7 @@ private:
     }
 
     bool Ejecuta(int condicion, long& lecturas, bool* hay) { return Ejecuta(condiciones_[condicion], lecturas, hay); }
-    bool Ejecuta(const Uso& u, long& lecturas, bool* hay, bool miraSiEscribe = false) {
+    bool Ejecuta(const Uso& u, long& lecturas, bool* hay) {
         sqlite3_stmt*& st = preparadas_[u.forma];
         if (!st) {
             const QByteArray& f = formas_[u.forma];
@@ -468,7 +473,6 @@ private:
                 return false;
             }
         }
-        if (miraSiEscribe && !sqlite3_stmt_readonly(st)) mirada_.Mira();
         for (int i = 0; i < u.cuantos; ++i) {
             const ValorPlano& v = valores_[u.primero + i];
             if (v.clase == ValorPlano::Entero) sqlite3_bind_int64(st, i + 1, v.entero);
@@ -680,7 +684,6 @@ private:
     }
 
     sqlite3* db_;
-    MiradaArchivo mirada_;
     QVector<QByteArray> formas_;
     QVector<sqlite3_stmt*> preparadas_;
     QHash<QByteArray, int> indices_;

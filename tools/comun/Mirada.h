@@ -1,10 +1,8 @@
 #pragma once
-// The look at the database file that the program takes against a backup
-// copied over it (one stat() of the path: its size and time), for the floor
-// to take the same looks where the program does: before each text it runs
-// outside a transaction, when a transaction takes the write lock, before its
-// commit, and before a write that is a transaction of its own. Equal
-// guarantees: plain SQLite with the same protection pays these calls too.
+// The look at the database file that the program's guard takes at each
+// commit (one stat() of the path: the file it names), for a floor on a
+// connection of its own to take the same look where the program does.
+// Equal guarantees: plain SQLite with the same protection pays it too.
 #include <QByteArray>
 #include <sqlite3.h>
 #include <sys/stat.h>

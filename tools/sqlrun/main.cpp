@@ -1,17 +1,21 @@
 // sqlrun [--init] [--demo] DBFILE
 // Runs T-SQL texts read from standard input through the data object, the way
-// the program runs them. A line holding only GO ends one text. SELECT texts
-// print their rows (TAB-separated, a header of column names first); every
+// the program runs them. A line holding only GO ends one text. SELECT and
+// PRAGMA texts print their rows (TAB-separated, a header of column names
+// first: "PRAGMA integrity_check" answers "ok" for a sound file); every
 // error of the connection's error collection is printed after each text.
 // The exit status is 1 when any text left an error, 2 for usage and
 // connection faults.
 //
 // sqlrun --respaldar BACKUP DBFILE   copies the database into BACKUP
 // sqlrun --restaurar BACKUP DBFILE   replaces the database's content by BACKUP's
-// Both work while the program's windows have the database open, through
-// SQLite's online backup; the restore waits for the write lock up to the
-// command time-out of the statistics database beside DBFILE. Exit status 0
-// when done, 1 when not (the reason on standard error), 2 for usage.
+// (the backup first, the live database second, in both). Both work while the
+// program's windows have the database open, through SQLite's online backup,
+// and wait for a save in progress up to the command time-out of the
+// statistics database beside DBFILE. A restore takes only a backup of the
+// same kind of database (main or statistics). Exit status 0 when done, 1
+// when not (the reason on standard error, in a sentence that says what to
+// do), 2 for usage.
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/KelvaraDatos.h"
 #include "platform/KelvaraFunciones.h"
@@ -44,7 +48,9 @@ QString Formatea(const Valor& v) {
 bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
     if (texto.trimmed().isEmpty()) return true;
     static const QRegularExpression primera(QStringLiteral("^\\s*(\\w+)"));
-    const bool esSelect = primera.match(texto).captured(1).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+    const QString verbo = primera.match(texto).captured(1);
+    const bool esSelect = verbo.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+                          verbo.compare(QLatin1String("PRAGMA"), Qt::CaseInsensitive) == 0;
     if (esSelect) {
         Recordset rs;
         try {
@@ -100,7 +106,7 @@ const char kUso[] = "uso: sqlrun [--init] [--demo] ARCHIVO\n"
 int Copia(const QString& orden, const QString& respaldo, const QString& archivo) {
     QString error;
     const bool hecho = orden == QLatin1String("--respaldar")
-                           ? BaseEmbebida::Respalda(archivo, respaldo, &error)
+                           ? BaseEmbebida::Respalda(archivo, respaldo, TiempoDeEspera(archivo), &error)
                            : BaseEmbebida::Restaura(respaldo, archivo, TiempoDeEspera(archivo), &error);
     if (!hecho) std::fprintf(stderr, "sqlrun: %s\n", error.toLocal8Bit().constData());
     return hecho ? 0 : 1;

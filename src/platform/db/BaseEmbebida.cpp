@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern const unsigned char kvEsquemaSQL[];
 extern const unsigned char kvDatosDemoSQL[];
@@ -152,13 +154,39 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres) {
 }
 
 namespace {
-// The message of a failure of SQLite on `db`, for the administrator.
+// The reason of a failure of SQLite on `db`, for the administrator: what
+// happened and what to do, in a sentence.
 QString MotivoSqlite(sqlite3* db, int esperaSegundos = 0) {
-    const int codigo = sqlite3_extended_errcode(db) & 0xFF;
-    if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
-        return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos.")
+    switch (sqlite3_extended_errcode(db) & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. Vuelva a "
+                              "intentarlo cuando termine de grabar.")
             .arg(esperaSegundos);
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("no hay permiso para escribir el archivo o su carpeta. Dé permiso de escritura y vuelva "
+                              "a intentarlo.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("no se pudo abrir el archivo. Revise que la carpeta exista y que haya permiso para "
+                              "leerla y escribir en ella.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("el archivo no es una base de datos.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("el archivo está dañado. Use otro respaldo.");
+    case SQLITE_IOERR:
+        return QStringLiteral("el disco no pudo leer o escribir el archivo (error del sistema %1). Revise el disco y "
+                              "vuelva a intentarlo.")
+            .arg(sqlite3_system_errno(db));
+    case SQLITE_NOMEM:
+        return QStringLiteral("no hay memoria suficiente. Cierre otros programas y vuelva a intentarlo.");
+    default:
+        return QStringLiteral("SQLite no pudo completar la copia (%1). Vuelva a intentarlo.")
+            .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
 }
 
 // Copies every page of `desde` into `hacia` in one step (one read
@@ -170,16 +198,101 @@ int CopiaPaginas(sqlite3* hacia, sqlite3* desde) {
     sqlite3_backup_finish(b);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
+
+// The same, a stretch of pages at a time: between two stretches the read
+// lock on `desde` is let go, and a program waiting to commit (its pending
+// lock keeps the next stretch waiting) commits. A commit by another program
+// starts the copy again; after a few such starts the rest goes in one step,
+// writers waiting for it, so that the copy always ends.
+int CopiaPorTramos(sqlite3* hacia, sqlite3* desde) {
+    constexpr int kTramo = 1024;  // pages: 4 MB of 4 KB pages
+    sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
+    if (!b) return sqlite3_errcode(hacia);
+    int rc = SQLITE_OK, reinicios = 0, antes = INT_MAX;
+    while ((rc = sqlite3_backup_step(b, kTramo)) == SQLITE_OK) {
+        const int resta = sqlite3_backup_remaining(b);
+        if (resta > antes && ++reinicios >= 3) {
+            rc = sqlite3_backup_step(b, -1);
+            break;
+        }
+        antes = resta;
+    }
+    sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The two kinds of database of this system, told by their tables.
+enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre };
+
+const QStringList& TablasPrincipal() {
+    // the tables the start-up asks the main database for
+    static const QStringList t{QStringLiteral("BRISOMAR"), QStringLiteral("BRISOMARDET"), QStringLiteral("TA_USUARIOS"),
+                               QStringLiteral("CONTROL_ACCESO"), QStringLiteral("TA_CONFIGURACION")};
+    return t;
+}
+
+Clase ClaseDe(const QString& archivo) {
+    const Tablas principal = CuentaTablas(archivo, TablasPrincipal());
+    if (principal.lectura == Tablas::NoSeAbre) return Clase::NoSeAbre;
+    if (principal.lectura == Tablas::NoEsBase) return Clase::NoEsBase;
+    if (principal.lectura != Tablas::Leidas) return Clase::Otra;
+    if (principal.encontradas == TablasPrincipal().size()) return Clase::Principal;
+    // the statistics database holds its configuration table and no table of the main one
+    const Tablas propia = CuentaTablas(archivo, {QStringLiteral("TA_CONFIGURACION")});
+    const Tablas ajenas = CuentaTablas(archivo, {QStringLiteral("BRISOMAR"), QStringLiteral("BRISOMARDET"),
+                                                 QStringLiteral("TA_USUARIOS"), QStringLiteral("CONTROL_ACCESO")});
+    if (propia.encontradas == 1 && ajenas.lectura == Tablas::Leidas && ajenas.encontradas == 0) return Clase::Estadisticas;
+    return Clase::Otra;
+}
+
+QString NombreDe(Clase c) {
+    switch (c) {
+    case Clase::Principal: return QStringLiteral("la base de datos principal");
+    case Clase::Estadisticas: return QStringLiteral("la base de estadísticas (RB_MOLVENTIPRAC.db)");
+    case Clase::NoEsBase: return QStringLiteral("un archivo que no es una base de datos");
+    case Clase::NoSeAbre: return QStringLiteral("un archivo que no se puede abrir");
+    case Clase::Otra: break;
+    }
+    return QStringLiteral("una base de datos que no es de este sistema");
+}
+
+// The work files SQLite keeps beside a database.
+const char* const kAnexos[] = {"-wal", "-shm", "-journal"};
+
+bool MismoArchivo(const QString& a, const QString& b) {
+    struct stat x {}, y {};
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0 &&
+           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
 }  // namespace
 
-bool Respalda(const QString& archivo, const QString& destino, QString* error) {
+bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error) {
     const auto falla = [&](const QString& por) {
         if (error) *error = QStringLiteral("No se pudo respaldar '%1' en '%2': %3").arg(archivo, destino, por);
         return false;
     };
-    if (!QFileInfo(archivo).isFile()) return falla(QStringLiteral("el archivo no existe."));
+    if (!QFileInfo(archivo).isFile()) return falla(QStringLiteral("el archivo no existe. Revise la ruta de la base de datos."));
+    if (QFileInfo(destino).exists()) {
+        if (MismoArchivo(archivo, destino))
+            return falla(QStringLiteral("el respaldo sería la misma base de datos. Indique primero el archivo del "
+                                        "respaldo y después la base de datos, y un respaldo en otro archivo."));
+        if (!QFileInfo(destino).isFile())
+            return falla(QStringLiteral("el destino no es un archivo. Indique la ruta de un archivo."));
+        // read-only by its mode, for root too (whom the system lets write it)
+        const QFileDevice::Permissions escritura = QFileDevice::WriteOwner | QFileDevice::WriteGroup |
+                                                   QFileDevice::WriteOther;
+        if (!QFileInfo(destino).isWritable() || !(QFileInfo(destino).permissions() & escritura))
+            return falla(QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
+                                        "indique otro archivo."));
+    }
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    if (!QFileInfo(carpeta).isDir())
+        return falla(QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta));
+    if (::access(QFile::encodeName(carpeta).constData(), W_OK) != 0)
+        return falla(QStringLiteral("no hay permiso para escribir en la carpeta '%1'. Dé permiso de escritura o "
+                                    "indique otra carpeta.").arg(carpeta));
     const QString parcial = destino + QStringLiteral(".parcial");
-    for (const char* sufijo : {"", "-journal"}) QFile::remove(parcial + QLatin1String(sufijo));
+    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) QFile::remove(parcial + QLatin1String(sufijo));
     sqlite3* desde = nullptr;
     sqlite3* hacia = nullptr;
     const auto cierra = [&] {
@@ -191,23 +304,41 @@ bool Respalda(const QString& archivo, const QString& destino, QString* error) {
         cierra();
         return falla(por);
     }
+    // the copy reads once a save in progress has committed
+    sqlite3_busy_timeout(desde, esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000);
     if (sqlite3_open_v2(parcial.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         const QString por = MotivoSqlite(hacia);
         cierra();
         return falla(por);
     }
-    int rc = CopiaPaginas(hacia, desde);
-    QString por = rc == SQLITE_OK ? QString() : MotivoSqlite(hacia);
+    int rc = CopiaPorTramos(hacia, desde);
+    QString por = rc == SQLITE_OK ? QString()
+                                  : rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? MotivoSqlite(desde, esperaSegundos)
+                                                                             : MotivoSqlite(hacia);
     // the copy is one file: its header no longer says it keeps a log beside it
     if (rc == SQLITE_OK && sqlite3_exec(hacia, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         rc = SQLITE_ERROR;
         por = MotivoSqlite(hacia);
     }
     cierra();
-    if (rc != SQLITE_OK || std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
+    if (rc != SQLITE_OK) {
         QFile::remove(parcial);
-        return falla(rc != SQLITE_OK ? por : QStringLiteral("no se pudo escribir el archivo."));
+        return falla(por);
+    }
+    // Work files left beside the destination by an older database of that
+    // name would be read as this file's: they go before the copy takes the name.
+    for (const char* sufijo : kAnexos) {
+        const QString anexo = destino + QLatin1String(sufijo);
+        if (QFileInfo::exists(anexo) && !QFile::remove(anexo)) {
+            QFile::remove(parcial);
+            return falla(QStringLiteral("junto al destino está '%1', que no se pudo borrar. Bórrelo o indique otro "
+                                        "archivo.").arg(anexo));
+        }
+    }
+    if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
+        QFile::remove(parcial);
+        return falla(QStringLiteral("no se pudo escribir el archivo del respaldo. Revise el permiso de la carpeta."));
     }
     return true;
 }
@@ -217,32 +348,42 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
         if (error) *error = QStringLiteral("No se restauró '%1' en '%2': %3").arg(respaldo, archivo, por);
         return false;
     };
-    if (!QFileInfo(archivo).isFile()) return falla(QStringLiteral("la base de datos no existe."));
-    if (!QFileInfo(respaldo).isFile()) return falla(QStringLiteral("el respaldo no existe."));
-    if (QFileInfo(respaldo).canonicalFilePath() == QFileInfo(archivo).canonicalFilePath())
-        return falla(QStringLiteral("el respaldo es la misma base de datos."));
+    if (!QFileInfo(archivo).isFile())
+        return falla(QStringLiteral("la base de datos no existe. Indique primero el respaldo y después la base de datos."));
+    if (!QFileInfo(respaldo).isFile())
+        return falla(QStringLiteral("el respaldo no existe. Indique primero el respaldo y después la base de datos."));
+    if (MismoArchivo(respaldo, archivo))
+        return falla(QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo."));
+    // A backup goes only over a database of its own kind: the main one, or
+    // the statistics database.
+    const Clase destino = ClaseDe(archivo), origen = ClaseDe(respaldo);
+    if (destino != Clase::Principal && destino != Clase::Estadisticas)
+        return falla(QStringLiteral("el archivo a restaurar es %1, no una base de este sistema. Indique primero el "
+                                    "respaldo y después la base de datos.").arg(NombreDe(destino)));
+    if (origen != destino)
+        return falla(QStringLiteral("el respaldo es %1 y el archivo a restaurar es %2: solo se restaura un respaldo "
+                                    "de la misma base. Indique el respaldo que corresponde.")
+                         .arg(NombreDe(origen), NombreDe(destino)));
     sqlite3* desde = nullptr;
     sqlite3* hacia = nullptr;
     const auto cierra = [&] {
         sqlite3_close(desde);
         sqlite3_close(hacia);
     };
-    // the backup is read only, and must be a sound database of this system
+    // the backup is read only, and must be sound
     QString sano;
     if (sqlite3_open_v2(respaldo.toUtf8().constData(), &desde, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         RegistraFuncionesTSQL(desde);  // the indexes' collation, for the check
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(desde,
-                               "SELECT (SELECT group_concat(quick_check) FROM pragma_quick_check), (SELECT count(*) FROM "
-                               "sqlite_schema WHERE type = 'table' AND instr(sql, 'TSQLCI') > 0)",
-                               -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 1) > 0)
+        if (sqlite3_prepare_v2(desde, "SELECT group_concat(quick_check) FROM pragma_quick_check", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             sano = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
     }
     if (sano != QLatin1String("ok")) {
         cierra();
-        return falla(QStringLiteral("el respaldo no es una base de datos de este sistema, o está dañado."));
+        return falla(QStringLiteral("el respaldo está dañado. Use otro respaldo."));
     }
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString por = MotivoSqlite(hacia);
@@ -250,13 +391,14 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
         return falla(por);
     }
     sqlite3_busy_timeout(hacia, esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000);
+    // in the journal mode every program runs the file in (a file left in WAL
+    // mode is switched, as a program's connection switches it)
+    sqlite3_exec(hacia, ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
     if (CopiaPaginas(hacia, desde) != SQLITE_OK) {
         const QString por = MotivoSqlite(hacia, esperaSegundos);
         cierra();
         return falla(por);
     }
-    // into the file now, the log emptied: at rest, as every program leaves it
-    sqlite3_wal_checkpoint_v2(hacia, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     cierra();
     return true;
 }

@@ -38,13 +38,17 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres);
 // Copies the database `archivo` into the file `destino` (replaced when it
 // exists) through SQLite's online backup, while programs may be writing on
 // it: the copy holds what their transactions committed, each whole or not at
-// all. It is written beside `destino` and renamed over it once complete, as
-// one file that needs no -wal or -shm. False with a message on failure.
-bool Respalda(const QString& archivo, const QString& destino, QString* error);
+// all; it waits for a save in progress up to esperaSegundos. It is written
+// beside `destino` and renamed over it once complete, as one file: work files
+// (-wal, -shm, -journal) of an older file of that name are removed first.
+// Refused: `destino` is `archivo` itself, or a read-only file. False with a
+// message (a Spanish sentence that says what to do) on failure.
+bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error);
 // Replaces the content of the database `archivo` with that of the backup
-// `respaldo` (a database of this system, sound) as one write: it waits for
-// the write lock up to esperaSegundos, and every program that has the file
-// open reads the backup's content at its next read. False with a message
-// when nothing was replaced.
+// `respaldo` (sound, and of the same kind: both the main database, or both
+// the statistics database) as one write: it waits for the write lock up to
+// esperaSegundos, and every program that has the file open reads the
+// backup's content at its next read. False with a message when nothing was
+// replaced.
 bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error);
 }

@@ -54,6 +54,9 @@ public:
     std::optional<MarcaCambios> Marca(bool alDia) override;
     bool Embebida() const override { return true; }
 
+    // The statement that sets the embedded file's journal mode.
+    static const char* const kModoDiario;
+
     // Busy timeout in milliseconds, as set on the SQLite handle.
     int TiempoEsperaMs() const { return esperaMs_; }
     // Lock waits that ran out of time on this connection.
@@ -81,15 +84,13 @@ private:
     // A new batch outside a transaction and outside a user's action waits
     // up to the whole time-out again.
     void NuevaEspera();
-    // Whether the path still names the file that was opened and nothing
-    // wrote it from outside since this connection last read it: a database
-    // deleted, replaced by another file or copied over must not take writes
-    // made from what was read before. False with the error collected.
+    // Whether no replacement of the file was found yet (see GuardiaArchivo:
+    // a database deleted, replaced by another file or copied over takes no
+    // writes made from what was read before). False with the error collected.
     bool ArchivoIntacto();
-    // After a batch or a recordset write: once no transaction is open and
-    // no user's action is running, the log of what this connection wrote is
-    // emptied into the file.
-    void SellaEnReposo();
+    // After a batch or a recordset write, once no transaction is open: the
+    // guard's look after an action.
+    void TrasAccion();
     // The system error (errno) of the last failure, 0 when none is known.
     int ErrorSistema() const;
 

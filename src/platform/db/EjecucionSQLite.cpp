@@ -92,8 +92,6 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         return;
     }
     NuevaEspera();
-    // a look per transaction: one open is looked at again before its commit
-    if (nivelTran_ == 0 && sqlite3_get_autocommit(db_)) guardia_.Mira();
     // bounded caches, trimmed only between batches (a batch holds on to the
     // statements it prepared): the least recently used entries go
     cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
@@ -160,7 +158,7 @@ void ConexionSQLite::Ejecucion::Corre() {
         c.esquemaLeido_ = false;
         c.LimpiaCache();
     }
-    c.SellaEnReposo();
+    c.TrasAccion();
 }
 
 AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
@@ -394,7 +392,6 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     // a write outside a transaction is a transaction of its own
     if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
     if (p.vinculos) Enlaza(p.st, borrador.vinculos.constData() + p.primerVinculo, p.vinculos, *textos);
-    if (!sqlite3_stmt_readonly(p.st)) c.guardia_.Escribio();
     const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
     const int desde = sqlLectura.isEmpty() ? 0 : 1;
     // the rows are kept from the first one on: an empty result keeps nothing

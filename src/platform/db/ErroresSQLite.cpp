@@ -100,6 +100,12 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
                             .arg(msg.mid(int(sizeof kPrefijo245) - 1));
         return e;
     }
+    if (codigo == SQLITE_CONSTRAINT_COMMITHOOK) {
+        // the file's guard refused the commit (see GuardiaArchivo)
+        const char* ruta = db ? sqlite3_db_filename(db, "main") : nullptr;
+        e.descripcion = GuardiaArchivo::Mensaje(QString::fromUtf8(ruta ? ruta : ""));
+        return e;
+    }
     if (primario == SQLITE_CONSTRAINT) {
         e.terminaSentencia = true;
         const QString detalle = msg.section(QLatin1String(": "), 1);

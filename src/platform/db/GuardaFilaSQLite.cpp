@@ -13,8 +13,6 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     };
     if (!db_) falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
     NuevaEspera();
-    // a look per transaction: one open is looked at again before its commit
-    if (nivelTran_ == 0 && sqlite3_get_autocommit(db_)) guardia_.Mira();
     if (nivelTran_ == 0 && !ArchivoIntacto()) {
         const ErrorBD e = errores_.Item(0);
         throw Falla(e.NativeError, e.Description);
@@ -129,8 +127,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     const int errorSistema = rc == SQLITE_DONE ? 0 : ErrorSistema();
     sqlite3_finalize(st);
     if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
-    guardia_.Escribio();
-    SellaEnReposo();
+    TrasAccion();
     if (rc != SQLITE_DONE) {
         const ErrorMapeado e = Mapea(codigo, msg, sql, nombreBase_, errorSistema, db_);
         errores_.Agrega(e.nativo, e.descripcion);

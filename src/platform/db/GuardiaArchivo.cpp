@@ -1,222 +1,154 @@
 #include "GuardiaArchivo.h"
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// The log's shared index, as SQLite documents its layout: two copies of a
-// 48-byte header, then the checkpoint information; and its eight locks.
-namespace Indice {
-constexpr int kInicializado = 12;  // isInit, a byte of each copy of the header
-constexpr int kTamanoPagina = 14;  // szPage, 16 bits (1 stands for 65536)
-constexpr int kUltimaTrama = 16;   // mxFrame: frames of the log that hold commits
-constexpr int kPaginas = 20;       // nPage: the database's size in pages
-constexpr int kSales = 32;         // aSalt[2]: new at each restart of the log
-constexpr int kCopia = 48;         // the header's second copy
-constexpr int kCopiadas = 96;      // nBackfill: frames copied into the database file
-// notUsed0, the 32 bits SQLite leaves unused after the checkpoint
-// information: here, how many copies from outside a connection of ours
-// found since the index was made. SQLite neither reads nor writes it, and
-// a new index (every connection closed) starts it at 0 with the rest.
-constexpr int kCopiasHalladas = 132;
-constexpr int kCerrojoPuntoControl = 1;  // WAL_CKPT_LOCK
-constexpr int kCerrojos = 8;             // SQLITE_SHM_NLOCK: the writer's, the checkpoint's, recovery's, five readers'
-}  // namespace Indice
-
-unsigned Lee32(const volatile unsigned char* p, int desplazamiento) {
-    return *reinterpret_cast<const volatile unsigned*>(p + desplazamiento);
+// The file's change counter: the header's bytes 24 to 27, big-endian.
+unsigned Contador(const unsigned char c[16]) {
+    return (unsigned(c[0]) << 24) | (unsigned(c[1]) << 16) | (unsigned(c[2]) << 8) | unsigned(c[3]);
 }
 
-// SQLite's own file of the main database, when its system has the shared
-// memory of the write-ahead log.
-sqlite3_file* ArchivoPrincipal(sqlite3* db) {
-    sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods ||
-        f->pMethods->iVersion < 2 || !f->pMethods->xShmMap || !f->pMethods->xShmLock)
-        return nullptr;
-    return f;
-}
-
-// The index's first page, mapped; null when the index is not there yet.
-const volatile unsigned char* Mapa(sqlite3_file* f) {
-    volatile void* p = nullptr;
-    if (f->pMethods->xShmMap(f, 0, 32768, 0, &p) != SQLITE_OK) return nullptr;
-    return static_cast<const volatile unsigned char*>(p);
-}
-
-bool Cierra(sqlite3_file* f, int desde, int cuantos) {
-    return f->pMethods->xShmLock(f, desde, cuantos, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) == SQLITE_OK;
-}
-void Abre(sqlite3_file* f, int desde, int cuantos) {
-    f->pMethods->xShmLock(f, desde, cuantos, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
-}
-
-// The log's checkpoint state: the two salts of its header and the count of
-// frames copied into the database file, which a checkpoint moves and a copy
-// from outside does not; and the copies from outside found so far.
-bool PuntoDeControl(sqlite3_file* f, unsigned c[4]) {
-    const volatile unsigned char* p = Mapa(f);
-    if (!p) return false;
-    c[0] = Lee32(p, Indice::kSales);
-    c[1] = Lee32(p, Indice::kSales + 4);
-    c[2] = Lee32(p, Indice::kCopiadas);
-    c[3] = Lee32(p, Indice::kCopiasHalladas);
-    return true;
-}
-
-// Makes SQLite rebuild the log's index from the log, emptied, when the log
-// is at rest (every frame it holds is in the file already): the index then
-// tells the file's true size in pages, and every connection drops the pages
-// it kept. The copy is counted, so that every connection that read the file
-// before it learns of it at its next look, whatever was written since. With
-// every lock of the index held, no connection is reading or writing
-// meanwhile. False when it cannot be done now (locks held, or the log holds
-// commits not yet in the file).
-bool RehaceIndice(sqlite3_file* f, const QByteArray& ruta) {
-    if (!Cierra(f, 0, Indice::kCerrojos)) return false;
-    bool hecho = true;
-    if (const volatile unsigned char* p = Mapa(f)) {
-        const bool inicializado = p[Indice::kInicializado] != 0;
-        if (inicializado && Lee32(p, Indice::kUltimaTrama) != Lee32(p, Indice::kCopiadas)) {
-            hecho = false;
-        } else if (inicializado) {
-            // frames already copied into the file that was there before: a
-            // rebuilt index would take them for the latest pages
-            if (::truncate((ruta + "-wal").constData(), 0) != 0 && errno != ENOENT) hecho = false;
-            if (hecho) {
-                // both copies of the header unset, and nothing copied from
-                // the log: the next reader rebuilds them from the log
-                volatile unsigned char* h = const_cast<volatile unsigned char*>(p);
-                for (int i = 0; i < Indice::kCopiadas + 4; ++i) h[i] = 0;
-                volatile unsigned* copias = reinterpret_cast<volatile unsigned*>(h + Indice::kCopiasHalladas);
-                *copias = *copias + 1;
-                if (f->pMethods->xShmBarrier) f->pMethods->xShmBarrier(f);
-            }
-        }
-    }
-    Abre(f, 0, Indice::kCerrojos);
-    return hecho;
-}
-
-bool MismaHuella(const struct stat& st, long long tamano, long long segundos, long long nanos) {
-    return st.st_size == tamano && st.st_mtim.tv_sec == segundos && st.st_mtim.tv_nsec == nanos;
-}
+int AlConfirmar(void* guardia) { return static_cast<GuardiaArchivo*>(guardia)->AntesDeGrabar() ? 0 : 1; }
 
 }  // namespace
 
-bool GuardiaArchivo::AlAbrir(sqlite3* db, const QByteArray& ruta) {
-    // only a file that SQLite reads through a log (its header says WAL mode,
-    // or a log is beside it) and whose index other connections keep: the
-    // first opener rebuilds the index itself
-    unsigned char cabecera[20] = {};
-    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool wal = ::pread(fd, cabecera, sizeof cabecera, 0) == sizeof cabecera && cabecera[18] == 2;
-    ::close(fd);
-    struct stat st {};
-    if (!wal && ::stat((ruta + "-wal").constData(), &st) != 0) return false;
-    if (::stat((ruta + "-shm").constData(), &st) != 0 || st.st_size == 0) return false;
-    // and only once this connection reads through the log (its journal, the
-    // log, stays open; a rollback journal is closed between transactions): it
-    // then holds the database's shared lock for as long as it is open. Asked
-    // of the file, not with a statement, which would read the schema.
-    sqlite3_file* log = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log || !log->pMethods)
-        return false;
-    sqlite3_file* f = ArchivoPrincipal(db);
-    if (!f || !Mapa(f) || !Cierra(f, Indice::kCerrojoPuntoControl, 1)) return false;
-    bool concuerda = true;
-    if (const volatile unsigned char* p = Mapa(f)) {
-        const unsigned paginas = Lee32(p, Indice::kPaginas);
-        const unsigned tamanoPagina = *reinterpret_cast<const volatile unsigned short*>(p + Indice::kTamanoPagina);
-        // at rest, the file holds what the index counts, no more, no less
-        if (p[Indice::kInicializado] && paginas > 0 && Lee32(p, Indice::kUltimaTrama) == Lee32(p, Indice::kCopiadas) &&
-            ::stat(ruta.constData(), &st) == 0)
-            concuerda = st.st_size == (long long)paginas * (tamanoPagina == 1 ? 65536 : tamanoPagina);
-    }
-    Abre(f, Indice::kCerrojoPuntoControl, 1);
-    return !concuerda && RehaceIndice(f, ruta);
+const char GuardiaArchivo::kLectura[] = "PRAGMA schema_version";
+
+QString GuardiaArchivo::Mensaje(const QString& ruta) {
+    return QStringLiteral("El archivo de la base de datos '%1' fue borrado o reemplazado por otro mientras el programa "
+                          "lo tenía abierto: no se grabó nada. Cierre el programa y vuelva a abrirlo.")
+        .arg(ruta);
 }
 
-void GuardiaArchivo::Vigila(sqlite3* db, const QByteArray& ruta, bool wal) {
+void GuardiaArchivo::AlAbrir(sqlite3* db, const QByteArray& ruta, int (*ocupado)(void*, int), void* dato) {
     db_ = db;
     ruta_ = ruta;
+    ocupado_ = ocupado;
+    datoOcupado_ = dato;
     struct stat st {};
     if (::stat(ruta_.constData(), &st) != 0) return;
-    vigila_ = true;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &archivo_) != SQLITE_OK || !archivo_ ||
+        !archivo_->pMethods)
+        return;
+    // a statement that reads the header's schema cookie: it holds SQLite's
+    // read lock while its row is out
+    if (sqlite3_prepare_v3(db_, kLectura, -1, SQLITE_PREPARE_PERSISTENT, &lectura_, nullptr) != SQLITE_OK)
+        return;
     dispositivo_ = st.st_dev;
     inodo_ = st.st_ino;
-    wal_ = wal;
-    if (wal_) TomaMarca();
+    exacta_ = LeeConCerrojo(cabecera_);
+    version_ = Version();
+    vigila_ = true;
+    sqlite3_commit_hook(db_, &AlConfirmar, this);
 }
 
-void GuardiaArchivo::TomaMarca() {
-    struct stat st {};
-    marca_ = Huella();
-    if (::stat(ruta_.constData(), &st) != 0) return;
-    if (sqlite3_file* f = ArchivoPrincipal(db_)) PuntoDeControl(f, marca_.puntoControl);
-    marca_.tamano = st.st_size;
-    marca_.segundos = st.st_mtim.tv_sec;
-    marca_.nanos = st.st_mtim.tv_nsec;
+void GuardiaArchivo::Suelta() {
+    if (db_ && vigila_) sqlite3_commit_hook(db_, nullptr, nullptr);
+    sqlite3_finalize(lectura_);
+    lectura_ = nullptr;
+    vigila_ = false;
+    db_ = nullptr;
 }
 
-void GuardiaArchivo::Mira() {
-    if (!wal_ || indiceRehecho_) return;
-    if (!escritoDeAfuera_) {
-        struct stat st {};
-        // another file under the name: this connection still reads its own,
-        // and Intacto refuses its writes
-        if (::stat(ruta_.constData(), &st) != 0 || st.st_dev != dispositivo_ || st.st_ino != inodo_) return;
-        if (!EscritoDeAfuera(st)) return;
+unsigned GuardiaArchivo::Version() const {
+    unsigned v = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+    return v;
+}
+
+bool GuardiaArchivo::LeeArchivo(unsigned char cabecera[16]) const {
+    // a file shorter than its header reads as zeros (a short read)
+    const int rc = archivo_->pMethods->xRead(archivo_, cabecera, 16, 24);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+bool GuardiaArchivo::LeeConCerrojo(unsigned char cabecera[16]) {
+    // No wait for a writer's lock: the look is taken again at the next action
+    // or, holding the write lock, before the next commit.
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    const int rc = sqlite3_step(lectura_);
+    const bool leida = rc == SQLITE_ROW && LeeArchivo(cabecera);
+    sqlite3_reset(lectura_);
+    sqlite3_busy_handler(db_, ocupado_, datoOcupado_);
+    return leida;
+}
+
+void GuardiaArchivo::Juzga(const unsigned char c[16]) {
+    const unsigned ahora = Contador(c), visto = Contador(cabecera_);
+    // After a commit of its own the file holds `visto` (nothing changed) or
+    // one more: only a lower counter is then surely a copy.
+    const bool copia = exacta_ ? std::memcmp(c, cabecera_, 16) != 0 && ahora <= visto : ahora < visto;
+    if (copia) {
+        reemplazado_ = true;
+        return;
     }
-    if (sqlite3_file* f = ArchivoPrincipal(db_)) indiceRehecho_ = RehaceIndice(f, ruta_);
+    std::memcpy(cabecera_, c, 16);
+    exacta_ = true;
 }
 
-bool GuardiaArchivo::Intacto() {
+bool GuardiaArchivo::AntesDeGrabar() {
     if (!vigila_) return true;
+    if (reemplazado_) return false;
     struct stat st {};
-    // one look at the path answers both questions: it runs before every
-    // write transaction
-    return ::stat(ruta_.constData(), &st) == 0 && st.st_dev == dispositivo_ && st.st_ino == inodo_ && st.st_nlink > 0 &&
-           !EscritoDeAfuera(st);
-}
-
-void GuardiaArchivo::Sella() {
-    escribio_ = false;
-    if (!wal_ || escritoDeAfuera_) return;
-    // What was committed goes into the file now, and the log is emptied: a
-    // backup copied over the file later is then what every connection reads,
-    // and a process that ends without closing leaves nothing to replay.
-    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    TomaMarca();
-}
-
-bool GuardiaArchivo::EscritoDeAfuera(const struct stat& ahora) {
-    if (escritoDeAfuera_) return true;
-    if (marca_.tamano < 0) return false;
-    if (MismaHuella(ahora, marca_.tamano, marca_.segundos, marca_.nanos)) return false;
-    sqlite3_file* f = ArchivoPrincipal(db_);
-    if (!f) return false;
-    // The file changed. Another connection's checkpoint writes it too, and
-    // moves the log's state; it is read with checkpoints held off, so that
-    // one half done is not taken for a copy. One running now explains the
-    // change.
-    if (!Cierra(f, Indice::kCerrojoPuntoControl, 1)) return false;
-    unsigned c[4] = {};
-    struct stat st {};
-    const bool leido = PuntoDeControl(f, c) && ::stat(ruta_.constData(), &st) == 0;
-    Abre(f, Indice::kCerrojoPuntoControl, 1);
-    // a copy another connection found since this one last read, or a change
-    // that no checkpoint explains
-    const bool copiaHallada = leido && c[3] != marca_.puntoControl[3];
-    if (!leido || (!copiaHallada && std::memcmp(c, marca_.puntoControl, 3 * sizeof c[0]) != 0)) {
-        TomaMarca();
+    // the path still names the file this connection has open
+    if (::stat(ruta_.constData(), &st) != 0 || st.st_dev != dispositivo_ || st.st_ino != inodo_ || st.st_nlink == 0) {
+        reemplazado_ = true;
         return false;
     }
-    escritoDeAfuera_ = true;
+    const unsigned v = Version();
+    if (v != version_) {
+        unsigned char c[16];
+        if (LeeArchivo(c)) {
+            // a commit of its own earlier in the same action: what is there
+            // now is what it wrote (the write lock is held)
+            if (propia_ && v == trasPropia_) {
+                std::memcpy(cabecera_, c, 16);
+                exacta_ = true;
+            } else {
+                Juzga(c);
+            }
+            if (reemplazado_) return false;
+            version_ = v;
+        }
+    }
+    // the commit adds one to the data version
+    propia_ = true;
+    trasPropia_ = v + 1;
     return true;
+}
+
+void GuardiaArchivo::TrasAccion() {
+    if (!vigila_ || reemplazado_) return;
+    const unsigned v = Version();
+    if (v == version_) {
+        propia_ = false;
+        return;
+    }
+    if (propia_ && v == trasPropia_) {
+        // Only its own commit since the last look: the header is what that
+        // commit left, the counter as it was before or one more (a commit
+        // that changed nothing leaves it). Read without a lock (a program
+        // committing meanwhile writes a higher counter, and it is then read
+        // again with the lock), it is what this connection last saw.
+        unsigned char c[16];
+        const unsigned antes = Contador(cabecera_);
+        exacta_ = LeeArchivo(c) && (Contador(c) == antes || Contador(c) == antes + 1);
+        if (exacta_) std::memcpy(cabecera_, c, 16);
+        version_ = v;
+        propia_ = false;
+        if (exacta_) return;
+        if (LeeConCerrojo(c)) {
+            std::memcpy(cabecera_, c, 16);
+            exacta_ = true;
+            version_ = Version();
+        }
+        return;
+    }
+    propia_ = false;
+    unsigned char c[16];
+    if (!LeeConCerrojo(c)) return;
+    Juzga(c);
+    version_ = Version();
 }

@@ -1,73 +1,91 @@
 #pragma once
-// The watch a connection keeps on its database file, so that it never lays
-// its page cache or its log over a file that was written from outside SQLite
-// while it had it open (a backup copied over it in place with "cp"), and so
-// that such a copy is what every connection reads.
+// The watch a connection keeps on its database file, so that it writes
+// nothing onto a file that was replaced under it (deleted, another file
+// renamed over its name, or a backup copied over it in place with "cp")
+// from what it read before.
 //
-// What it looks at costs a stat() and, only when the file changed, a read of
-// the log's shared index: its salts and the frames copied into the file,
-// which every checkpoint moves and a copy from outside never does, and a
-// count of the copies any connection found, kept in that index.
-//   - Before each batch run outside a transaction (a read, a transaction's
-//     start) the connection says it is about to read (Mira); inside one, the
-//     look before its commit (Intacto) sees a copy made meanwhile, and the
-//     commit is refused. A change of the file that no checkpoint
-//     explains, since the connection last read, is a copy from outside. The
-//     connection then writes nothing, for good (Intacto is false), and the
-//     log's index is rebuilt from the file so that no connection keeps
-//     pages, or the page count, of the file as it was.
-//   - After each action that wrote (Sella) the log is emptied into the file
-//     and truncated: at rest it holds nothing to replay, so a process killed
-//     after a copy leaves the copy as it is.
-//   - A connection that opens the file checks that the index agrees with the
-//     file's size (AlAbrir): a larger or smaller copy is read whole.
-// The index is only mapped once SQLite has opened it itself, holding the
-// database's shared lock: mapped before, it could be one that the last
-// connection closing deletes at that moment.
+// The file runs with the rollback journal: at the start of every
+// transaction SQLite itself compares the file's header (its change counter,
+// size in pages and free list: bytes 24 to 39, a documented part of the file
+// format) with what it read last, and reads the file anew when they differ.
+// So every connection reads a copy of any size whole. Every commit, by any
+// program, raises the change counter. What the guard adds is the one thing
+// SQLite does not: a change of the header that did not raise the counter
+// above what this connection last saw is a copy of an older state, and this
+// connection then writes nothing more (Intacto is false, for good).
+//
+// It looks at the file on three events, each called from one place:
+//   - AlAbrir, once the connection is open: the header it starts from.
+//   - AntesDeGrabar, from SQLite's commit hook, holding the write lock, at
+//     every commit: the path still names the file (one stat) and, only when
+//     SQLite found the file changed since the guard last looked, its header
+//     read through SQLite's own file. False refuses the commit.
+//   - TrasAccion, after each batch or row save outside a transaction: only
+//     when SQLite found the file changed meanwhile, and not by this
+//     connection's own commit, the header is read holding a read lock.
+// Knowing whether SQLite found the file changed costs no system call (the
+// pager's data version). Nothing here opens a descriptor of the file, nor
+// writes into SQLite's files or memory.
 #include <QByteArray>
+#include <QString>
 
 struct sqlite3;
-struct stat;
+struct sqlite3_file;
+struct sqlite3_stmt;
 
 class GuardiaArchivo {
 public:
-    // After the first read of `db`, just opened on `ruta` for writing: when
-    // the log's index that other connections keep does not agree with the
-    // file's size (a larger or smaller copy from outside), it is rebuilt from
-    // the file. True when it was: what was read must be read again.
-    static bool AlAbrir(sqlite3* db, const QByteArray& ruta);
-    // Starts watching the file (`wal`: in WAL mode and open for writing;
-    // only the file's identity is watched otherwise). After a first read.
-    void Vigila(sqlite3* db, const QByteArray& ruta, bool wal);
-    // Before each batch run while the connection holds no transaction open.
-    void Mira();
-    // Before a write: whether the path still names the file that was opened
-    // (not deleted, not replaced by another file) and no one wrote it from
-    // outside since this connection last read it.
-    bool Intacto();
-    void Escribio() { escribio_ = true; }
-    bool PorSellar() const { return escribio_; }
+    GuardiaArchivo() = default;
+    GuardiaArchivo(const GuardiaArchivo&) = delete;
+    GuardiaArchivo& operator=(const GuardiaArchivo&) = delete;
+    ~GuardiaArchivo() { Suelta(); }
+
+    // Starts watching `db`, just opened on `ruta` for writing; its commits
+    // go through AntesDeGrabar from then on. `ocupado` and `dato`: the
+    // connection's busy handler, put back after each look that must not wait.
+    void AlAbrir(sqlite3* db, const QByteArray& ruta, int (*ocupado)(void*, int), void* dato);
+    // SQLite's commit hook, holding the write lock: whether the commit may go on.
+    bool AntesDeGrabar();
+    // After each batch or row save run while no transaction is open.
+    void TrasAccion();
+    // Whether no replacement of the file was found (no system call).
+    bool Intacto() const { return !reemplazado_; }
     const QByteArray& Ruta() const { return ruta_; }
-    // At rest after an action that wrote: what the log holds goes into the
-    // file and the log is truncated; the file's mark is taken anew.
-    void Sella();
+    // Before the connection closes.
+    void Suelta();
+
+    // The refusal of a write onto a replaced file.
+    static QString Mensaje(const QString& ruta);
+    // The statement of the look with a read lock (a trace of the program's
+    // statements leaves it out).
+    static const char kLectura[];
 
 private:
-    bool EscritoDeAfuera(const struct stat& ahora);
-    void TomaMarca();
+    // The header's bytes 24 to 39, read through SQLite's own file.
+    bool LeeArchivo(unsigned char cabecera[16]) const;
+    // The same, holding SQLite's read lock for the moment of the read; false
+    // (nothing read) when another program holds the file against readers.
+    bool LeeConCerrojo(unsigned char cabecera[16]);
+    unsigned Version() const;
+    // A header read now, against what this connection last saw.
+    void Juzga(const unsigned char cabecera[16]);
 
     sqlite3* db_ = nullptr;
+    sqlite3_file* archivo_ = nullptr;
+    sqlite3_stmt* lectura_ = nullptr;  // holds the read lock while its row is out
+    int (*ocupado_)(void*, int) = nullptr;
+    void* datoOcupado_ = nullptr;
     QByteArray ruta_;
     bool vigila_ = false;
     unsigned long long dispositivo_ = 0, inodo_ = 0;
-    bool wal_ = false;
-    // the file's size and modification time, the log's checkpoint state and
-    // the copies from outside found, as this connection last saw them
-    struct Huella {
-        long long tamano = -1, segundos = 0, nanos = 0;
-        unsigned puntoControl[4] = {};
-    } marca_;
-    bool escritoDeAfuera_ = false;
-    bool indiceRehecho_ = false;
-    bool escribio_ = false;  // a write committed since the log was last emptied
+    // What this connection last saw: the header, at the pager's data version
+    // `version_`. After a commit of its own the header holds what was there
+    // before it (`exacta_` false): the counter is then that one or one more.
+    unsigned char cabecera_[16] = {};
+    bool exacta_ = false;
+    unsigned version_ = 0;
+    // the data version a commit of its own, let through, leaves
+    bool propia_ = false;
+    unsigned trasPropia_ = 0;
+    bool reemplazado_ = false;
 };

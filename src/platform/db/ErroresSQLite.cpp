@@ -100,8 +100,11 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
                             .arg(msg.mid(int(sizeof kPrefijo245) - 1));
         return e;
     }
-    if (codigo == SQLITE_CONSTRAINT_COMMITHOOK) {
-        // the file's guard refused the commit (see GuardiaArchivo)
+    if (codigo == SQLITE_CONSTRAINT_COMMITHOOK || codigo == SQLITE_READONLY_DBMOVED) {
+        // the file's guard refused the commit (see GuardiaArchivo), or SQLite
+        // itself found, as it began to write, that the path names another
+        // file now: the same replaced file either way, which no retry and no
+        // permission can cure
         const char* ruta = db ? sqlite3_db_filename(db, "main") : nullptr;
         e.descripcion = GuardiaArchivo::Mensaje(QString::fromUtf8(ruta ? ruta : ""));
         return e;

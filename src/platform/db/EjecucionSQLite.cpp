@@ -1,11 +1,33 @@
 // The running of a batch: its adaptation, its statements compiled and run
 // one by one with SQL Server's batch and transaction rules.
+#include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
+#include "LexicoTSQL.h"
 #include "../Falla.h"
 #include <QScopeGuard>
 #include <atomic>
 
 using namespace SQLiteInterno;
+
+// A statement of the batch, compiled, and its values.
+struct Preparada : ValoresSentencia {
+    const SentenciaTSQL* s = nullptr;
+    sqlite3_stmt* st = nullptr;
+    ConexionSQLite::Preparado* preparado = nullptr;  // st's entry in the cache
+    sqlite3_stmt* cond = nullptr;
+};
+
+// Asked of every statement run.
+bool SQLiteInterno::CambiaEsquema(const QString& sql) {
+    QStringView cabeza = QStringView(sql).trimmed();
+    for (qsizetype i = 0; i < cabeza.size(); ++i)
+        if (cabeza[i].isSpace()) {
+            cabeza = cabeza.left(i);
+            break;
+        }
+    return LexicoTSQL::EsPalabra(cabeza, "CREATE") || LexicoTSQL::EsPalabra(cabeza, "DROP") ||
+           LexicoTSQL::EsPalabra(cabeza, "ALTER");
+}
 
 struct ConexionSQLite::Borrador {
     QString forma;
@@ -402,7 +424,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     const ColumnasSentencia* columnas = nullptr;
     if (recoge) {
         capturado = true;
-        columnas = &Columnas(*p.preparado, desde);
+        columnas = &Columnas(p.preparado->st, p.preparado->columnas, desde);
         resultado->columnas = columnas->nombres;
         resultado->indice = columnas->indice;
         if (!tablaActualizable.isEmpty()) {

@@ -8,7 +8,9 @@
 using namespace LexicoTSQL;
 
 namespace {
-// What an ASCII character starts, for the fast reading below.
+// What an ASCII character starts, for the fast reading below. This table,
+// the one of name characters below and the lexer's kPegado buy
+// bench-stock's post 1.2 % of its instructions (see kPegado).
 enum Inicio : unsigned char {
     kNinguno,  // something the fast reading leaves to the lexer proper
     kSepara,   // blank, line end, comma, semicolon: a token of its own, never a value

@@ -43,13 +43,6 @@ QString Numero(double d) {
     }
     return QString::fromLatin1(buf);
 }
-namespace {
-qsizetype Cuenta(QStringView t, char16_t c) {
-    qsizetype n = 0;
-    for (const QChar x : t) n += x.unicode() == c;
-    return n;
-}
-}  // namespace
 char16_t* EscribeTexto(char16_t* d, QStringView t, qsizetype ancho) {
     const char16_t* p = t.utf16();
     const qsizetype n = t.size();
@@ -71,29 +64,12 @@ char16_t* EscribeTexto(char16_t* d, QStringView t, qsizetype ancho) {
     *d++ = u'\'';
     return d;
 }
-void AgregaTexto(QString& destino, QStringView t, qsizetype ancho) {
-    const qsizetype largo = 2 + t.size() + Cuenta(t, u'\'') - Cuenta(t, u'\0') + std::max<qsizetype>(ancho - t.size(), 0);
-    const qsizetype desde = destino.size();
-    destino.resize(desde + largo);
-    EscribeTexto(reinterpret_cast<char16_t*>(destino.data()) + desde, t, ancho);
-}
 char16_t* EscribeNumero(char16_t* destino, double d) {
     char buf[kLargoNumeroSencillo];
     const int n = std::isfinite(d) ? NumeroSencillo(d, buf) : 0;
     if (!n) return nullptr;
     for (int i = 0; i < n; ++i) destino[i] = char16_t(buf[i]);
     return destino + n;
-}
-void AgregaNumero(QString& destino, double d) {
-    const qsizetype desde = destino.size();
-    destino.resize(desde + kLargoNumeroSencillo);
-    char16_t* fin = EscribeNumero(reinterpret_cast<char16_t*>(destino.data()) + desde, d);
-    if (fin) {
-        destino.resize(fin - reinterpret_cast<char16_t*>(destino.data()));
-    } else {
-        destino.resize(desde);
-        destino += Numero(d);
-    }
 }
 QString Numero(const Valor& v) {
     switch (v.tipo()) {

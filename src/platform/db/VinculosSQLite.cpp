@@ -1,7 +1,7 @@
 // The values of a batch bound to its statements' parameters, and the
 // columns its results share.
+#include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
-#include "../Recientes.h"
 #include <QScopeGuard>
 #include <span>
 #include <string>
@@ -19,9 +19,10 @@ inline bool Tiene(QStringView v, char16_t c) {
 // The value of `v` when it is 1 to 18 decimal digits and nothing else (no
 // sign, blank or point): what toLongLong reads from it, without its copy
 // into Latin-1 and its call into the C library. False for anything else,
-// left to toLongLong. With AgregaAscii below and the batch's buffer written
-// without a resize per value, it took bench-stock's post from 310.6 to
-// 304.2 M instructions (callgrind).
+// left to toLongLong. It buys bench-stock's post 4.1 M of 244 M instructions
+// (1.7 %; `valgrind --tool=callgrind --toggle-collect='*StockCpte::ActualizaStock*'
+// build/bin/bench-stock 1000 1`, against a scratch build reading every
+// number with toLongLong).
 inline bool Digitos(QStringView v, long long& valor) {
     const qsizetype n = v.size();
     if (n == 0 || n > 18) return false;
@@ -40,7 +41,6 @@ inline bool Digitos(QStringView v, long long& valor) {
 QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
     // most values are plain ASCII with no quote inside: copied as they stand
-    // (see Digitos for what it buys)
     QPair<qsizetype, qsizetype> donde;
     if (textos.AgregaAscii(dentro, u'\'', donde)) return donde;
     if (!Tiene(dentro, u'\'')) return textos.Agrega(dentro);
@@ -49,10 +49,9 @@ QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& texto
 
 // The columns of statement st for its results: worked out at its first
 // result and again only when SQLite prepared it anew (the schema changed).
-const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
-    sqlite3_stmt* st = p.st;
+const ColumnasSentencia& Columnas(sqlite3_stmt* st, std::shared_ptr<ColumnasSentencia>& columnas, int desde) {
     const int preparaciones = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (p.columnas && p.columnas->desde == desde && p.columnas->preparaciones == preparaciones) return *p.columnas;
+    if (columnas && columnas->desde == desde && columnas->preparaciones == preparaciones) return *columnas;
     auto c = std::make_shared<ColumnasSentencia>();
     c->desde = desde;
     c->preparaciones = preparaciones;
@@ -60,8 +59,8 @@ const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
     for (int i = desde; i < n; ++i) c->nombres << Utf8(sqlite3_column_name(st, i));
     c->clases = ClasesDe(st);
     c->indice = std::make_shared<const IndiceColumnas>(c->nombres);
-    p.columnas = std::move(c);
-    return *p.columnas;
+    columnas = std::move(c);
+    return *columnas;
 }
 
 // The number a decimal text stands for, read by SQLite itself, so that a
@@ -82,7 +81,7 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // The values of a parameterized statement, converted as their places say;
 // false when one is missing. A value the server would not convert leaves its
 // error in p, raised when the statement runs.
-bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, QVector<Vinculo>& vinculos,
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, ValoresSentencia* p, QVector<Vinculo>& vinculos,
              sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
     // The statement's values are written in place, in room made for all of
     // them at once, then cut to those that were bound: one call into the

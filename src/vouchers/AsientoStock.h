@@ -72,9 +72,10 @@ public:
     // reading again what cannot change within the voucher. A row whose
     // motive is not the posting's (motives taken from the grid) reads its
     // own motive's account. Read once instead of at every row, these reads
-    // and the texts they make bought bench-stock's program side 18.5 M of
-    // 251 M instructions per post of 1,000 lines (callgrind) and 26.6
-    // against 25.8 ms on a RAM folder (medians of 21 runs in turn).
+    // and the texts they make buy bench-stock's post of 1,000 lines 76.6 M
+    // of 322 M instructions (`valgrind --tool=callgrind
+    // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
+    // 1000 1`, against a scratch build whose rows each make the whole entry).
     void NuevoPosteo();
     PosteoAsiento LeePosteo(const PedidoAsiento& pedido);
     AsientoGenerado GeneraAsientoStock(const PedidoAsiento& pedido, const PosteoAsiento& posteo);

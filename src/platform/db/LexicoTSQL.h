@@ -187,10 +187,10 @@ void Lexea(QStringView s, F&& agrega) {
 // that texts of one form mark the same places.
 // A character a number may not touch: before it (1) a word's or a point,
 // after it (2) those or a quote or an opening of a name. With the form
-// reader's own tables (FormaTSQL.cpp) it buys bench-stock's post 3.0 M of
-// 243 M instructions (1.2 %; `valgrind --tool=callgrind
+// reader's own tables (FormaTSQL.cpp) it buys the reading of bench-stock's
+// post 3.0 M of its 246 M instructions (1.2 %; `valgrind --tool=callgrind
 // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock 1000
-// 1`, against a scratch build asking the lexer's predicates instead).
+// 1`, against a scratch build asking the lexer's predicates and a switch).
 struct TablaPegado {
     unsigned char c[128] = {};
     constexpr TablaPegado() {

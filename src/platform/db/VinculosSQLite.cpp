@@ -19,10 +19,10 @@ inline bool Tiene(QStringView v, char16_t c) {
 // The value of `v` when it is 1 to 18 decimal digits and nothing else (no
 // sign, blank or point): what toLongLong reads from it, without its copy
 // into Latin-1 and its call into the C library. False for anything else,
-// left to toLongLong. It buys bench-stock's post 4.1 M of 244 M instructions
-// (1.7 %; `valgrind --tool=callgrind --toggle-collect='*StockCpte::ActualizaStock*'
-// build/bin/bench-stock 1000 1`, against a scratch build reading every
-// number with toLongLong).
+// left to toLongLong. It buys bench-stock's post 4.1 M of its 250 M
+// instructions (1.7 %; `valgrind --tool=callgrind
+// --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock 1000
+// 1`, against a scratch build reading every number with toLongLong).
 inline bool Digitos(QStringView v, long long& valor) {
     const qsizetype n = v.size();
     if (n == 0 || n > 18) return false;

@@ -93,7 +93,10 @@ public:
     QPair<qsizetype, qsizetype> Agrega(const QString& t) { return Agrega(QStringView(t)); }
     // Adds t, in one pass, when it is plain ASCII and holds no `aparte` (a
     // character the caller handles otherwise): true, and where it stands.
-    // False, with nothing added, otherwise.
+    // False, with nothing added, otherwise. It buys bench-stock's post 13.7 M
+    // of its 259 M instructions (5.3 %; `valgrind --tool=callgrind
+    // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
+    // 1000 1`, against a scratch build where it always answers false).
     bool AgregaAscii(QStringView t, char16_t aparte, QPair<qsizetype, qsizetype>& donde) {
         const qsizetype n = t.size();
         const char16_t* p = t.utf16();

@@ -16,7 +16,10 @@ QString Dobla(const QString& t) {
 }
 QString Texto(const QString& t) {
     // most values hold neither a quote nor a NUL: they go in as they are,
-    // written straight into the literal
+    // written straight into the literal. That buys bench-stock's post 7.5 M
+    // of its 253 M instructions (3.0 %; `valgrind --tool=callgrind
+    // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
+    // 1000 1`, against a scratch build that always goes through Dobla).
     const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
     const qsizetype n = t.size();
     for (qsizetype i = 0; i < n; ++i)
@@ -85,33 +88,6 @@ QString Numero(const Valor& v) {
     }
 }
 QString Fecha(const QDateTime& f) {
-    // the usual date written by hand, as the format below writes it: every
-    // posted line stores the time of its writing
-    if (f.isValid()) {
-        const QDate d = f.date();
-        const QTime t = f.time();
-        if (d.year() >= 1000 && d.year() <= 9999) {
-            QChar b[19];
-            int k = 0;
-            const auto cifras = [&](int v, int n) {
-                for (int i = n - 1; i >= 0; --i, v /= 10) b[k + i] = QLatin1Char(char('0' + v % 10));
-                k += n;
-            };
-            const auto signo = [&](char c) { b[k++] = QLatin1Char(c); };
-            signo('\'');
-            cifras(d.year(), 4);
-            cifras(d.month(), 2);
-            cifras(d.day(), 2);
-            signo(' ');
-            cifras(t.hour(), 2);
-            signo(':');
-            cifras(t.minute(), 2);
-            signo(':');
-            cifras(t.second(), 2);
-            signo('\'');
-            return QString(b, k);
-        }
-    }
     return QLatin1Char('\'') + f.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QLatin1Char('\'');
 }
 }

@@ -9,13 +9,6 @@
 #include <tuple>
 
 namespace SQLiteInterno {
-// Whether `v` holds `c`: values are short, and Qt's search of one character
-// goes through its search of a text.
-inline bool Tiene(QStringView v, char16_t c) {
-    const char16_t* p = v.utf16();
-    return std::find(p, p + v.size(), c) != p + v.size();
-}
-
 // The value of `v` when it is 1 to 18 decimal digits and nothing else (no
 // sign, blank or point): what toLongLong reads from it, without its copy
 // into Latin-1 and its call into the C library. False for anything else,
@@ -43,7 +36,7 @@ QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& texto
     // most values are plain ASCII with no quote inside: copied as they stand
     QPair<qsizetype, qsizetype> donde;
     if (textos.AgregaAscii(dentro, u'\'', donde)) return donde;
-    if (!Tiene(dentro, u'\'')) return textos.Agrega(dentro);
+    if (!dentro.contains(QLatin1Char('\''))) return textos.Agrega(dentro);
     return textos.Agrega(ValorLiteralTSQL(literal));
 }
 
@@ -100,7 +93,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Valo
         if (par.numero) {
             // a number reads as SQLite reads it written in the statement
             bool entero = Digitos(escrito, v.entero);
-            if (!entero) v.entero = Tiene(escrito, u'.') ? 0 : escrito.toLongLong(&entero);
+            if (!entero) v.entero = escrito.contains(QLatin1Char('.')) ? 0 : escrito.toLongLong(&entero);
             v.clase = entero ? Vinculo::Entero : Vinculo::Doble;
             if (!entero) v.doble = LeeReal(db, real, escrito);
             // any number other than zero stored into a bit is 1

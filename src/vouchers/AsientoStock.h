@@ -75,7 +75,9 @@ public:
     // and the texts they make buy bench-stock's post of 1,000 lines 76.6 M
     // of 322 M instructions (`valgrind --tool=callgrind
     // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
-    // 1000 1`, against a scratch build whose rows each make the whole entry).
+    // 1000 1`, against a scratch build whose rows each make the whole entry)
+    // and a program side of 53.1 against 59.7 ms on a RAM folder, 58.3
+    // against 80.7 ms on a disk (medians of 7 runs in turn).
     void NuevoPosteo();
     PosteoAsiento LeePosteo(const PedidoAsiento& pedido);
     AsientoGenerado GeneraAsientoStock(const PedidoAsiento& pedido, const PosteoAsiento& posteo);

@@ -19,12 +19,12 @@ struct Preparada : ValoresSentencia {
 
 // Asked of every statement run.
 bool SQLiteInterno::CambiaEsquema(const QString& sql) {
-    QStringView cabeza = QStringView(sql).trimmed();
-    for (qsizetype i = 0; i < cabeza.size(); ++i)
-        if (cabeza[i].isSpace()) {
-            cabeza = cabeza.left(i);
-            break;
-        }
+    const qsizetype n = sql.size();
+    qsizetype desde = 0;
+    while (desde < n && sql[desde].isSpace()) ++desde;
+    qsizetype hasta = desde;
+    while (hasta < n && !sql[hasta].isSpace()) ++hasta;
+    const QStringView cabeza = QStringView(sql).sliced(desde, hasta - desde);
     return LexicoTSQL::EsPalabra(cabeza, "CREATE") || LexicoTSQL::EsPalabra(cabeza, "DROP") ||
            LexicoTSQL::EsPalabra(cabeza, "ALTER");
 }

@@ -104,11 +104,11 @@ bool LeeFecha(const QString& texto, QDateTime* fecha) {
     // A post reads the same document date once for every line, and building
     // a local QDateTime asks the C library for the time zone, a system call
     // each time. The last ones are kept: bench-stock's ratio 1.94 with them,
-    // 2.61 without (`--sin-memo fecha-leida`; medians of 9 runs in turn with
-    // and without, paired difference 0.35 to 1.22); bench-db's is the same
-    // with or without.
+    // 2.61 without (medians of 9 runs in turn with a scratch build without
+    // the memo, see Recientes.h; paired difference 0.35 to 1.22); bench-db's
+    // is the same with or without.
     if (texto.size() > 40) return LeeFechaDeTexto(texto, fecha);
-    thread_local Recientes<QString, std::optional<QDateTime>, 4> leidas(Memo::FechaLeida);
+    thread_local Recientes<QString, std::optional<QDateTime>, 4> leidas;
     const std::optional<QDateTime> f = leidas.Lee(texto, [](const QString& t) {
         QDateTime x;
         return LeeFechaDeTexto(t, &x) ? std::optional(x) : std::nullopt;

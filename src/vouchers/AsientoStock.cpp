@@ -4,7 +4,6 @@
 #include "numbering/ModContable.h"
 #include "numbering/ModNumeracion.h"
 #include "platform/PasosConRespuesta.h"
-#include "platform/Recientes.h"
 #include "platform/Reloj.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
@@ -12,7 +11,6 @@
 #include "startup/ArmaSql.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
-#include <QHash>
 #include <QStringBuilder>
 #include <optional>
 
@@ -39,92 +37,183 @@ struct Linea {
 
 }  // namespace
 
+namespace {
+
+QString SinApostrofes(const QString& motivo) {
+    return motivo.contains(QLatin1Char('\'')) ? gFunciones().Reemplaza(motivo, QStringLiteral("'"), {}) : motivo;
+}
+
+// What a voucher type says of its entry: the lists it is in and the named
+// types of the kinds the type decides.
+enum ClaseTC { EnVentas = 1, EnCompras = 2, CmvDebe = 4, CmvHaber = 8, EsRMC = 16, EsEntrada = 32, EsSalida = 64 };
+
+int ClaseDe(const QString& TC) {
+    KelvaraFunciones& f = gFunciones();
+    const Valor tc(TC);
+    int clase = 0;
+    if (f.EstaEnLista(tc, kVentas)) clase |= EnVentas;
+    if (f.EstaEnLista(tc, kCompras)) clase |= EnCompras;
+    if (f.EstaEnLista(tc, kCmvDebe)) clase |= CmvDebe;
+    if (f.EstaEnLista(tc, kCmvHaber)) clase |= CmvHaber;
+    if (Igual(TC, "RMC")) clase |= EsRMC;
+    else if (Igual(TC, "IR") || Igual(TC, "AJP") || Igual(TC, "SI")) clase |= EsEntrada;
+    else if (Igual(TC, "VS") || Igual(TC, "AJN")) clase |= EsSalida;
+    return clase;
+}
+
+// What the result says before anything is written: the request's voucher,
+// motive and sequence as far as the steps taken changed them.
+AsientoGenerado SinTexto(const PedidoAsiento& pedido, const PosteoAsiento& p) {
+    AsientoGenerado r;
+    r.motivo = p.motivo;
+    r.TC = p.TC, r.Suc = p.Suc, r.Nro = p.Nro, r.letra = p.letra;
+    r.EsDebito = p.esDebito;
+    r.Secuencia = pedido.Secuencia;
+    return r;
+}
+
+PosteoAsiento DelPedido(const PedidoAsiento& pedido) {
+    PosteoAsiento p;
+    p.motivo = pedido.motivo;
+    p.TC = pedido.TC, p.Suc = pedido.Suc, p.Nro = pedido.Nro, p.letra = pedido.letra;
+    p.fecha = pedido.fecha;
+    p.costoMercaderia = pedido.TipoMov == 99;
+    QDateTime fecha;
+    LeeFecha(pedido.fecha, &fecha);
+    p.mes = fecha.isValid() ? fecha.date().month() : 0;
+    return p;
+}
+
+}  // namespace
+
 void AsientoStock::NuevoPosteo() {
     abreNuevo_ = true;
     avisos_ = 0;
-    posteo_ = DatosPosteo();
-    posteo_.activo = true;
 }
 
-void AsientoStock::TerminaPosteo() { posteo_ = DatosPosteo(); }
+// The motive loses its apostrophes; the side of the counterpart and the
+// column that values an article follow from the movement kind, or from the
+// voucher type. False: the voucher has no entry.
+bool AsientoStock::EligeLado(const PedidoAsiento& pedido, PosteoAsiento& p) {
+    p.motivo = SinApostrofes(p.motivo);
+    const int clase = ClaseDe(p.TC);
+    if (pedido.TipoMov != 99 && (clase & EnVentas)) return false;
+    if (clase & EnCompras) return false;
 
-namespace {
-QString Clave(const QString& codigo) { return RecortaBlancos(codigo).toUpper(); }
-}  // namespace
-
-void AsientoStock::TipoDelPosteo(const QString& TC) {
-    if (posteo_.tc == TC && MemoEncendido(Memo::TipoDelPosteo)) return;
-    posteo_.tc = TC;
-    posteo_.clase = -1;
-    posteo_.signo = 0;
-    posteo_.tipoReg.clear();
-}
-
-// A type missing from the table gives 0 after its message: that is read
-// again, so that every row says it as before.
-qint16 AsientoStock::SignoDe(const QString& TC) {
-    if (!posteo_.activo) return ObtieneSignoComprobante(TC, false);
-    TipoDelPosteo(TC);
-    if (posteo_.signo != 0) return posteo_.signo;
-    const auto it = posteo_.signos.constFind(Clave(TC));
-    if (it != posteo_.signos.cend()) return posteo_.signo = *it;
-    const qint16 signo = ObtieneSignoComprobante(TC, false);
-    if (signo != 0) posteo_.signos.insert(Clave(TC), signo);
-    return posteo_.signo = signo;
-}
-
-// A read that failed (an empty text) is read again.
-QString AsientoStock::TipoRegDe(const QString& TC) {
-    if (!posteo_.activo) return ObtieneTipoRegCont(TC);
-    TipoDelPosteo(TC);
-    if (!posteo_.tipoReg.isEmpty()) return posteo_.tipoReg;
-    const auto it = posteo_.tiposReg.constFind(Clave(TC));
-    if (it != posteo_.tiposReg.cend()) return posteo_.tipoReg = *it;
-    const QString tipo = ObtieneTipoRegCont(TC);
-    if (!tipo.isEmpty()) posteo_.tiposReg.insert(Clave(TC), tipo);
-    return posteo_.tipoReg = tipo;
-}
-
-AsientoStock::CuentaMotivo AsientoStock::CuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia) {
-    if (posteo_.activo && MemoEncendido(Memo::TipoDelPosteo) && posteo_.motivoCosto == int(costoMercaderia) &&
-        posteo_.motivo == eMotivoStock)
-        return posteo_.cuentaMotivo;
-    const CuentaMotivo m = LeeCuentaDeMotivo(eMotivoStock, costoMercaderia);
-    if (posteo_.activo) {
-        posteo_.motivo = eMotivoStock;
-        posteo_.motivoCosto = int(costoMercaderia);
-        posteo_.cuentaMotivo = m;
+    p.columnaValor = ColCpte::COSTO;
+    auto porConfiguracion = [&](const char* clave, bool debito, int columna) {
+        if (pedido.grid.Name.compare(QLatin1String("MSFlexGridDif"), Qt::CaseInsensitive) == 0) {
+            p.esDebito = !debito;
+        } else {
+            p.motivo = Cfg(QLatin1String(clave));
+            p.motivoConfigurado = true;
+            p.esDebito = debito;
+        }
+        p.columnaValor = columna;
+    };
+    switch (pedido.TipoMov) {
+    case 1: porConfiguracion("MotivoStockRemito", true, ColCpte::COSTO); break;
+    case 2: porConfiguracion("MotivoStockComodato", true, ColCpte::COSTO); break;
+    case 3: porConfiguracion("MotivoStockTransferencias", true, ColCpte::COSTO); break;
+    case 4: porConfiguracion("MotivoStockTransferencias", false, ColCpte::COSTO); break;
+    case 5: porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA); break;
+    case 99:
+        if (clase & CmvDebe) p.esDebito = true;
+        else if (clase & CmvHaber) p.esDebito = false;
+        else return false;
+        break;
+    default:
+        if (clase & EsRMC) porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA);
+        else if (clase & EsEntrada) p.esDebito = false;
+        else if (clase & EsSalida) p.esDebito = true;
+        // a type missing from the table gives 0, after its message
+        else p.esDebito = ObtieneSignoComprobante(p.TC, false) != 1;
+        break;
     }
-    return m;
+    p.hasta = PosteoAsiento::ConLado;
+    return true;
 }
 
-AsientoStock::CuentaMotivo AsientoStock::LeeCuentaDeMotivo(const QString& eMotivoStock, bool costoMercaderia) {
+// A cost of goods sold: a "CMV" voucher of its own, pointing at the sale.
+void AsientoStock::NumeraCostoMercaderia(const PedidoAsiento& pedido, PosteoAsiento& p) {
+    p.tcOrigen = pedido.TC;
+    p.cpteOrigen = pedido.Suc + pedido.Nro + pedido.letra;
+    p.TC = QStringLiteral("CMV");
+    bool modifica = true;
+    Obtener_Nro_Comprobante(p.TC, p.Suc, p.Nro, p.letra, modifica, true);
+}
+
+// The counterpart account of the motive and its description: the entry
+// goes on only with an account.
+void AsientoStock::LeeMotivo(PosteoAsiento& p) {
     KelvaraFunciones& f = gFunciones();
-    const QString clave = LiteralSQL::Texto(f.AnchoFijo(eMotivoStock, 4));
-    const QString claveDatos = (costoMercaderia ? QStringLiteral("V") : QStringLiteral("S")) + clave.toUpper();
-    if (posteo_.activo) {
-        const auto it = posteo_.motivos.constFind(claveDatos);
-        if (it != posteo_.motivos.cend()) return *it;
-    }
-    CuentaMotivo m;
+    const QString clave = LiteralSQL::Texto(f.AnchoFijo(p.motivo, 4));
     Recordset rs;
-    if (costoMercaderia) {
+    bool existe = false;
+    p.cuenta.clear();
+    p.detalle.clear();
+    if (p.costoMercaderia) {
         gDatos().AbreRecordset(QStringLiteral("SELECT V_TA_MotivoVta.IdMotivoVta, V_TA_MotivoVta.Descripcion, ") +
                                    QStringLiteral("V_TA_Input_Ventas.COSTO_MERCADERIA ") + QStringLiteral("FROM V_TA_Input_Ventas INNER JOIN ") +
                                    QStringLiteral("V_TA_MotivoVta ON V_TA_Input_Ventas.IdMotivoVta = V_TA_MotivoVta.IdMotivoVta ") +
                                    QStringLiteral("WHERE V_TA_MotivoVta.IdMotivoVta = ") + clave,
                                rs, nullptr, 0, 1);
-        m.existe = !rs.Bof();
-        if (m.existe) m.cuenta = RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("COSTO_MERCADERIA"))).Texto());
+        existe = !rs.Bof();
+        if (existe) p.cuenta = RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("COSTO_MERCADERIA"))).Texto());
     } else {
         gDatos().AbreRecordset(QStringLiteral("SELECT CUENTACONTABLE, Descripcion FROM V_TA_MOTIVOSTOCK WHERE IDMOTIVOSTOCK = ") + clave,
                                rs, nullptr, 0, 1);
-        m.existe = !rs.Bof();
-        if (m.existe) m.cuenta = RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("CuentaContable"))).Texto());
+        existe = !rs.Bof();
+        if (existe) p.cuenta = RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("CuentaContable"))).Texto());
     }
-    if (m.existe) m.detalle = f.ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
-    if (posteo_.activo) posteo_.motivos.insert(claveDatos, m);
-    return m;
+    if (!existe) return;
+    p.detalle = f.ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
+    if (p.costoMercaderia && p.cuenta.isEmpty())
+        MsgBox(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta configurada la cuenta"),
+               Estilo::Informacion, QStringLiteral("Aviso al Operador"));
+    if (!p.cuenta.isEmpty()) p.hasta = PosteoAsiento::ConMotivo;
+}
+
+// Whether the voucher has an entry already (asked of a whole-grid entry):
+// it is not entered again.
+bool AsientoStock::YaAsentado(const PosteoAsiento& p) {
+    QString existente;
+    if (!ObtenerNroAsiento(p.TC, p.Suc, p.Nro, p.letra, existente, {}, true)) return false;
+    if (!(avisos_ & AvisoCargado))
+        MsgBox(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + existente, Estilo::Informacion,
+               QStringLiteral("Aviso al Operador"));
+    avisos_ |= AvisoCargado;
+    return true;
+}
+
+// The registration type of the voucher type, and the texts every line of
+// the entry repeats, from the voucher, the motive and the session as it is
+// now. A line's INSERT is the column list, the line's own values and,
+// between them, those texts:
+//   Cuenta, Secuencia | Mes_Operativo, [Numero Asiento] | Fecha … Tipo_Reg |
+//   [DEBE-HABER], FechaHora_Grabacion | USUARIO_LOGEADO | Importe | Moneda,
+//   Cotizacion, CABImporte | CABCuenta … IdCajas (and TC_ORIGEN,
+//   CPTE_ORIGEN for the cost of goods sold).
+void AsientoStock::LeeTipoReg(PosteoAsiento& p) {
+    p.tipoReg = ObtieneTipoRegCont(p.TC);
+    EscribeTextos(p);
+}
+
+void AsientoStock::EscribeTextos(PosteoAsiento& p) {
+    KelvaraFunciones& f = gFunciones();
+    const QChar coma = QLatin1Char(',');
+    const QString fechaSQL = f.FechaSQL(p.fecha);
+    p.medio = fechaSQL % coma % fechaSQL % coma % Comillas(p.detalle) % coma % Comillas(p.TC) % coma % Comillas(p.Suc) % coma %
+              Comillas(p.Nro) % coma % Comillas(p.letra) % coma % Comillas(QString::number(gPeriodo)) % coma % Comillas(p.tipoReg);
+    p.usuario = Comillas(gUsuario);
+    p.contra = Comillas(p.cuenta);
+    p.cola = coma % Comillas(RecortaBlancos(p.cuenta)) % coma % Comillas(p.motivo) % coma %
+             (Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)) % coma %
+             (RecortaBlancos(gCaja).isEmpty() ? QStringLiteral("NULL") : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4)));
+    if (p.costoMercaderia) p.cola += coma % Comillas(f.AnchoFijo(RecortaBlancos(p.tcOrigen), 4)) % coma % Comillas(p.cpteOrigen);
+    p.donde = QLatin1String(" WHERE TC = ") % Comillas(f.AnchoFijo(p.TC, 4)) % QLatin1String(" AND SUCURSAL = ") % Comillas(p.Suc) %
+              QLatin1String(" AND NUMERO = ") % Comillas(p.Nro) % QLatin1String(" AND LETRA = ") % Comillas(p.letra) %
+              QLatin1String(" AND CUENTA = ");
 }
 
 // The entry number: a whole-grid entry takes the next free one after the
@@ -255,48 +344,13 @@ QString LadoSQL(const QString& lado) {
 
 }  // namespace
 
-// A line's INSERT is the column list, the line's own values and, between
-// them, the values every line of the entry repeats:
-//   Cuenta, Secuencia | Mes_Operativo … Tipo_Reg | [DEBE-HABER],
-//   FechaHora_Grabacion | USUARIO_LOGEADO | Importe | Moneda, Cotizacion,
-//   CABImporte | CABCuenta … IdCajas (and TC_ORIGEN, CPTE_ORIGEN for the
-//   cost of goods sold).
-AsientoStock::PiezasAsiento AsientoStock::Piezas(const DatosAsiento& a) {
-    KelvaraFunciones& f = gFunciones();
-    const QChar coma = QLatin1Char(',');
-    PiezasAsiento p;
-    p.hechas = true;
-    p.datos = a;
-    p.sesion[0] = gUsuario, p.sesion[1] = gUNegocio, p.sesion[2] = gCaja;
-    p.periodo = gPeriodo;
-    const QString fechaSQL = f.FechaSQL(a.fecha);
-    p.medio = Comillas(QString::number(a.mes)) % coma % Comillas(LiteralSQL::Numero(a.nroAsiento)) % coma % fechaSQL % coma %
-              fechaSQL % coma % Comillas(a.detalle) % coma % Comillas(a.TC) % coma % Comillas(a.Suc) % coma % Comillas(a.Nro) %
-              coma % Comillas(a.letra) % coma % Comillas(QString::number(gPeriodo)) % coma % Comillas(a.tipoReg);
-    p.usuario = Comillas(gUsuario);
-    p.contra = Comillas(a.cuentaContra);
-    p.cola = coma % Comillas(RecortaBlancos(a.cuentaContra)) % coma % Comillas(a.motivo) % coma %
-             (Igual(gUNegocio, "Null") ? QStringLiteral("NULL") : Comillas(gUNegocio)) % coma %
-             (RecortaBlancos(gCaja).isEmpty() ? QStringLiteral("NULL") : Comillas(f.AnchoFijo(RecortaBlancos(gCaja), 4)));
-    if (a.costoMercaderia) p.cola += coma % Comillas(f.AnchoFijo(RecortaBlancos(a.tcOrigen), 4)) % coma % Comillas(a.cpteOrigen);
-    p.donde = QLatin1String(" WHERE TC = ") % Comillas(f.AnchoFijo(a.TC, 4)) % QLatin1String(" AND SUCURSAL = ") % Comillas(a.Suc) %
-              QLatin1String(" AND NUMERO = ") % Comillas(a.Nro) % QLatin1String(" AND LETRA = ") % Comillas(a.letra) %
-              QLatin1String(" AND CUENTA = ");
-    return p;
-}
-
-bool AsientoStock::SonDe(const PiezasAsiento& p, const DatosAsiento& a) {
-    return p.hechas && p.datos == a && p.sesion[0] == gUsuario && p.sesion[1] == gUNegocio && p.sesion[2] == gCaja &&
-           p.periodo == gPeriodo;
-}
-
 namespace {
 
 // The statements of the lines, each after CR LF. By rows, a line the entry
 // already has takes the amount on instead. A line of amount 0 is not
 // written but keeps its sequence number.
-QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAsiento& p, double total, bool porFila,
-                      int& Secuencia) {
+QString TextoDeLineas(const QVector<Linea>& lineas, const PosteoAsiento& p, const QString& medio, double total,
+                      bool porFila, int& Secuencia) {
     const QChar coma = QLatin1Char(',');
     const QString totalSQL = LiteralSQL::Numero(total);
     const QLatin1String select("SELECT * FROM MV_ASIENTOS  with(nolock) ");
@@ -309,7 +363,7 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAs
         }
         // the counterpart's amount is the total, already written
         const auto importe = [&] { return l.Importe == total ? totalSQL : LiteralSQL::Numero(l.Importe); };
-        const QString cuenta = l.Cuenta == p.datos.cuentaContra ? p.contra : Comillas(l.Cuenta);
+        const QString cuenta = l.Cuenta == p.cuenta ? p.contra : Comillas(l.Cuenta);
         const QString lado = LadoSQL(l.Lado);
         if (porFila) {
             // the UPDATE ends with the condition the SELECT asks
@@ -322,8 +376,8 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAs
                 continue;
             }
         }
-        resultado += QLatin1String("\r\n") % Columnas(p.datos.costoMercaderia) % cuenta % coma % Comillas(QString::number(sec)) %
-                     coma % p.medio % coma % lado % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % p.usuario % coma % importe() %
+        resultado += QLatin1String("\r\n") % Columnas(p.costoMercaderia) % cuenta % coma % Comillas(QString::number(sec)) %
+                     coma % medio % coma % lado % coma % LiteralSQL::Fecha(Reloj::Ahora()) % coma % p.usuario % coma % importe() %
                      QLatin1String(",'   1',1,") % totalSQL % p.cola % QLatin1Char(')');
         ++sec;
     }
@@ -333,141 +387,75 @@ QString TextoDeLineas(const QVector<Linea>& lineas, const AsientoStock::PiezasAs
 
 }  // namespace
 
-namespace {
-// What a voucher type says of its entry: the lists it is in and the named
-// types of the kinds the type decides.
-enum ClaseTC { EnVentas = 1, EnCompras = 2, CmvDebe = 4, CmvHaber = 8, EsRMC = 16, EsEntrada = 32, EsSalida = 64 };
-}  // namespace
-
-int AsientoStock::ClaseDe(const QString& TC) {
-    if (posteo_.activo) {
-        TipoDelPosteo(TC);
-        if (posteo_.clase >= 0) return posteo_.clase;
-    }
-    KelvaraFunciones& f = gFunciones();
-    const Valor tc(TC);
-    int clase = 0;
-    if (f.EstaEnLista(tc, kVentas)) clase |= EnVentas;
-    if (f.EstaEnLista(tc, kCompras)) clase |= EnCompras;
-    if (f.EstaEnLista(tc, kCmvDebe)) clase |= CmvDebe;
-    if (f.EstaEnLista(tc, kCmvHaber)) clase |= CmvHaber;
-    if (Igual(TC, "RMC")) clase |= EsRMC;
-    else if (Igual(TC, "IR") || Igual(TC, "AJP") || Igual(TC, "SI")) clase |= EsEntrada;
-    else if (Igual(TC, "VS") || Igual(TC, "AJN")) clase |= EsSalida;
-    if (posteo_.activo) posteo_.clase = clase;
-    return clase;
+// On its own: every step reads what it needs.
+AsientoGenerado AsientoStock::GeneraAsientoStock(const PedidoAsiento& pedido) {
+    PosteoAsiento p = DelPedido(pedido);
+    if (!asientosXStock_ || !EligeLado(pedido, p)) return SinTexto(pedido, p);
+    if (p.costoMercaderia) NumeraCostoMercaderia(pedido, p);
+    LeeMotivo(p);
+    if (p.hasta != PosteoAsiento::ConMotivo) return SinTexto(pedido, p);
+    if (pedido.SoloRegistro == 0 && YaAsentado(p)) return SinTexto(pedido, p);
+    LeeTipoReg(p);
+    return Escribe(pedido, p);
 }
 
-// 2 and 3: the motive loses its apostrophes; the side of the counterpart and
-// the column that values an article follow from the movement kind, or from
-// the voucher type. -1: the voucher has no entry (sales and purchase types).
-int AsientoStock::LadoYValor(const Grilla& grid, QString& eMotivoStock, const QString& TC, bool& EsDebito, int TipoMov) {
-    if (eMotivoStock.contains(QLatin1Char('\''))) eMotivoStock = gFunciones().Reemplaza(eMotivoStock, QStringLiteral("'"), {});
-    const int clase = ClaseDe(TC);
-    if (TipoMov != 99 && (clase & EnVentas)) return -1;
-    if (clase & EnCompras) return -1;
-
-    int columnaValor = ColCpte::COSTO;
-    auto porConfiguracion = [&](const char* clave, bool debito, int columna) {
-        if (grid.Name.compare(QLatin1String("MSFlexGridDif"), Qt::CaseInsensitive) == 0) {
-            EsDebito = !debito;
-        } else {
-            eMotivoStock = Cfg(QLatin1String(clave));
-            EsDebito = debito;
-        }
-        columnaValor = columna;
-    };
-    switch (TipoMov) {
-    case 1: porConfiguracion("MotivoStockRemito", true, ColCpte::COSTO); break;
-    case 2: porConfiguracion("MotivoStockComodato", true, ColCpte::COSTO); break;
-    case 3: porConfiguracion("MotivoStockTransferencias", true, ColCpte::COSTO); break;
-    case 4: porConfiguracion("MotivoStockTransferencias", false, ColCpte::COSTO); break;
-    case 5: porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA); break;
-    case 99:
-        if (clase & CmvDebe) EsDebito = true;
-        else if (clase & CmvHaber) EsDebito = false;
-        else return -1;
-        break;
-    default:
-        if (clase & EsRMC) porConfiguracion("MotivoStockRecepcionOC", false, ColCpte::AUX_PRECIO_SIN_IVA);
-        else if (clase & EsEntrada) EsDebito = false;
-        else if (clase & EsSalida) EsDebito = true;
-        else EsDebito = SignoDe(TC) != 1;
-        break;
-    }
-    return columnaValor;
+// The same steps, in the same order, up to what depends on the row.
+PosteoAsiento AsientoStock::LeePosteo(const PedidoAsiento& pedido) {
+    PosteoAsiento p = DelPedido(pedido);
+    if (!asientosXStock_ || !EligeLado(pedido, p)) return p;
+    if (p.costoMercaderia) NumeraCostoMercaderia(pedido, p);
+    LeeMotivo(p);
+    if (p.hasta == PosteoAsiento::ConMotivo) LeeTipoReg(p);
+    return p;
 }
 
-QString AsientoStock::GeneraAsientoStock(Grilla& grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
-                                         QString& letra, const QString& fecha, bool& EsDebito, int TipoMov,
-                                         long SoloRegistro, int& Secuencia) {
-    if (!asientosXStock_) return {};
-    const bool porFila = SoloRegistro > 0;
-    const int columnaValor = LadoYValor(grid, eMotivoStock, TC, EsDebito, TipoMov);
-    if (columnaValor < 0) return {};
-
-    // 4. Cost of goods sold: a "CMV" voucher of its own, pointing at the sale.
-    DatosAsiento a;
-    a.costoMercaderia = TipoMov == 99;
-    if (a.costoMercaderia) {
-        a.tcOrigen = TC;
-        a.cpteOrigen = Suc + Nro + letra;
-        TC = QStringLiteral("CMV");
-        bool modifica = true;
-        Obtener_Nro_Comprobante(TC, Suc, Nro, letra, modifica, true);
+AsientoGenerado AsientoStock::GeneraAsientoStock(const PedidoAsiento& pedido, const PosteoAsiento& posteo) {
+    if (posteo.hasta == PosteoAsiento::SinAsiento) return SinTexto(pedido, posteo);
+    const QString motivo = SinApostrofes(pedido.motivo);
+    if (!posteo.motivoConfigurado && motivo != posteo.motivo) {
+        // a motive of the row's own
+        PosteoAsiento p = posteo;
+        p.motivo = motivo;
+        p.hasta = PosteoAsiento::ConLado;
+        LeeMotivo(p);
+        if (p.hasta != PosteoAsiento::ConMotivo) return SinTexto(pedido, p);
+        if (pedido.SoloRegistro == 0 && YaAsentado(p)) return SinTexto(pedido, p);
+        if (posteo.hasta == PosteoAsiento::ConMotivo) EscribeTextos(p);
+        else LeeTipoReg(p);
+        return Escribe(pedido, p);
     }
+    if (posteo.hasta != PosteoAsiento::ConMotivo) return SinTexto(pedido, posteo);
+    if (pedido.SoloRegistro == 0 && YaAsentado(posteo)) return SinTexto(pedido, posteo);
+    return Escribe(pedido, posteo);
+}
 
-    // 5. The counterpart account of the motive.
-    const CuentaMotivo motivo = CuentaDeMotivo(eMotivoStock, a.costoMercaderia);
-    if (!motivo.existe) return {};
-    if (a.costoMercaderia && motivo.cuenta.isEmpty())
-        MsgBox(QStringLiteral("No se puede generar el asiento de Costo de mercaderia!.. no esta configurada la cuenta"),
-               Estilo::Informacion, QStringLiteral("Aviso al Operador"));
-    if (motivo.cuenta.isEmpty()) return {};
-
-    // 6. A voucher already entered is not entered again.
-    if (!porFila) {
-        QString existente;
-        if (ObtenerNroAsiento(TC, Suc, Nro, letra, existente, {}, true)) {
-            if (!(avisos_ & AvisoCargado))
-                MsgBox(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + existente, Estilo::Informacion,
-                       QStringLiteral("Aviso al Operador"));
-            avisos_ |= AvisoCargado;
-            return {};
-        }
-    }
-
-    // 7 and 8. Registration type and entry number.
-    const QString tipoReg = TipoRegDe(TC);
-    QDateTime fechaMov;
-    LeeFecha(fecha, &fechaMov);
-    const int mes = fechaMov.isValid() ? fechaMov.date().month() : 0;
-    nroAsiento_ = NumeroDeAsiento(porFila, SoloRegistro, mes, tipoReg);
+// The entry number, then the amounts by article and by account, the lines
+// and their statements.
+AsientoGenerado AsientoStock::Escribe(const PedidoAsiento& pedido, const PosteoAsiento& p) {
+    AsientoGenerado r = SinTexto(pedido, p);
+    const bool porFila = pedido.SoloRegistro > 0;
+    nroAsiento_ = NumeroDeAsiento(porFila, pedido.SoloRegistro, p.mes, p.tipoReg);
     abreNuevo_ = false;
-    if (RecortaBlancos(tipoReg).isEmpty()) {
+    if (RecortaBlancos(p.tipoReg).isEmpty()) {
         if (!(avisos_ & AvisoTipoReg))
             MsgBox(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde "
                                   "configuración y vuelva a intentarlo"),
                    Estilo::Informacion, QStringLiteral("Aviso al Operador"));
         avisos_ |= AvisoTipoReg;
-        return {};
+        return r;
     }
 
-    // 9. Amounts by article, then by account.
     QStringList codigos;
     QVector<double> importes;
-    ImportesPorArticulo(grid, SoloRegistro, columnaValor, codigos, importes);
-    if (codigos.isEmpty()) return {};
+    ImportesPorArticulo(pedido.grid, pedido.SoloRegistro, p.columnaValor, codigos, importes);
+    if (codigos.isEmpty()) return r;
     const QVector<Linea> cuentas = LineasPorCuenta(codigos, importes);
 
-    // 10 to 13. The lines and their statements.
     double total = 0;
     for (const Linea& l : cuentas) total += l.Importe;
-    a.TC = TC, a.Suc = Suc, a.Nro = Nro, a.letra = letra;
-    a.fecha = fecha, a.detalle = motivo.detalle, a.tipoReg = tipoReg, a.motivo = eMotivoStock, a.cuentaContra = motivo.cuenta;
-    a.mes = mes, a.nroAsiento = nroAsiento_;
-    const QVector<Linea> lineas = LineasDelAsiento(cuentas, motivo.cuenta, EsDebito, total);
-    if (!posteo_.activo || !MemoEncendido(Memo::TextosAsiento)) return TextoDeLineas(lineas, Piezas(a), total, porFila, Secuencia);
-    if (!SonDe(posteo_.piezas, a)) posteo_.piezas = Piezas(a);
-    return TextoDeLineas(lineas, posteo_.piezas, total, porFila, Secuencia);
+    const QVector<Linea> lineas = LineasDelAsiento(cuentas, p.cuenta, p.esDebito, total);
+    const QChar coma = QLatin1Char(',');
+    const QString medio = Comillas(QString::number(p.mes)) % coma % Comillas(LiteralSQL::Numero(nroAsiento_)) % coma % p.medio;
+    r.texto = TextoDeLineas(lineas, p, medio, total, porFila, r.Secuencia);
+    return r;
 }

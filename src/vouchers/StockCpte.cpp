@@ -801,10 +801,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         p.IdDepositoDestino = LiteralONull(s.depositoDestino);
 
         asiento_.NuevoPosteo();
-        struct FinDelPosteo {
-            AsientoStock& a;
-            ~FinDelPosteo() { a.TerminaPosteo(); }
-        } finDelPosteo{asiento_};
+        std::optional<PosteoAsiento> posteoAsiento;  // read at the first row valued
         const QString suc = p.SucNroLetra.mid(0, 4), nro = p.SucNroLetra.mid(4, 8), letra = p.SucNroLetra.mid(12, 1);
         const QString fechaSQL = f.FechaSQL(p.fecha);
         // A line's statement is written over the previous line's, keeping
@@ -861,10 +858,13 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                     QString asiento;
                     if (!s.filasValoradas.contains(r)) {
                         s.filasValoradas.insert(r);
-                        QString motivo = s.motivo, tc = p.TC, su = suc, nr = nro, le = letra;
-                        bool esDebito = true;
-                        asiento = asiento_.GeneraAsientoStock(g, motivo, tc, su, nr, le, p.fecha, esDebito, 0, r,
-                                                              s.secuenciaAsiento);
+                        const PedidoAsiento pedido{.grid = g, .motivo = s.motivo, .TC = p.TC, .Suc = suc, .Nro = nro,
+                                                   .letra = letra, .fecha = p.fecha, .TipoMov = 0, .SoloRegistro = r,
+                                                   .Secuencia = s.secuenciaAsiento};
+                        if (!posteoAsiento) posteoAsiento = asiento_.LeePosteo(pedido);
+                        const AsientoGenerado hecho = asiento_.GeneraAsientoStock(pedido, *posteoAsiento);
+                        asiento = hecho.texto;
+                        s.secuenciaAsiento = hecho.Secuencia;
                     }
                     // the row and its entry joined in the row's own text
                     if (!asiento.isEmpty()) {
@@ -895,12 +895,9 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
             else if (Es(tc, QStringLiteral("RM")) && s.comodato) tipoMov = 2;
             else if (Es(tc, QStringLiteral("RM")) && Es(Cfg(QStringLiteral("CuentaCtroDist")), s.cuentaTexto)) tipoMov = 3;
             else if (Es(tc, QStringLiteral("RM"))) tipoMov = 1;
-            QString motivo = s.motivo, tcCopia = p.TC, su = suc, nr = nro, le = letra;
-            bool esDebito = true;
-            int secuencia = 1;
-            const QString asiento =
-                asiento_.GeneraAsientoStock(g, motivo, tcCopia, su, nr, le, p.fecha, esDebito, tipoMov, 0, secuencia);
-            p.SqlTemp += QStringLiteral("\r") + asiento;
+            const PedidoAsiento pedido{.grid = g, .motivo = s.motivo, .TC = p.TC, .Suc = suc, .Nro = nro, .letra = letra,
+                                       .fecha = p.fecha, .TipoMov = tipoMov, .SoloRegistro = 0, .Secuencia = 1};
+            p.SqlTemp += QStringLiteral("\r") + asiento_.GeneraAsientoStock(pedido).texto;
         }
 
         if (diferidos.HayError()) throw ErrorDiferido();

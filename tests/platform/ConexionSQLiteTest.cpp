@@ -579,20 +579,25 @@ TEST_F(Fixture, NumerosEscritosVuelvenIguales) {
     for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(LiteralSQL::Numero(malo), Falla);
 
-    // written at the end of a statement being built, each is the same literal
+    // written into a statement's room, each is the same literal, or it is
+    // left to Numero (which refuses what is not finite)
     std::vector<double> todos(std::begin(valores), std::end(valores));
     for (const auto& [v, texto] : enteros) todos.push_back(v);
     for (const auto& [v, texto] : otros) todos.push_back(v);
     for (const double v : {0.0, -0.0, 1e-4, -1e-4, 999999999.9999, 1e9 + 0.5, 2.675, 1e15 - 1, -1e15 + 1})
         todos.push_back(v);
+    int escritos = 0;
     for (const double v : todos) {
-        QString sentencia = "VALUES (";
-        LiteralSQL::AgregaNumero(sentencia, v);
-        EXPECT_EQ(sentencia, "VALUES (" + LiteralSQL::Numero(v)) << v;
+        char16_t sitio[kLargoNumeroSencillo];
+        const char16_t* fin = LiteralSQL::EscribeNumero(sitio, v);
+        if (!fin) continue;
+        ++escritos;
+        EXPECT_EQ(QStringView(sitio, fin), LiteralSQL::Numero(v)) << v;
     }
+    EXPECT_GT(escritos, int(todos.size()) / 2);
     for (const double malo : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
-        QString sentencia;
-        EXPECT_THROW(LiteralSQL::AgregaNumero(sentencia, malo), Falla);
+        char16_t sitio[kLargoNumeroSencillo];
+        EXPECT_EQ(LiteralSQL::EscribeNumero(sitio, malo), nullptr);
     }
 }
 
@@ -610,9 +615,13 @@ TEST_F(Fixture, TextosEscritosAlFinalSonElMismoLiteral) {
         for (const int ancho : {0, 1, 4, 25}) {
             const QString esperado = LiteralSQL::Texto(ancho ? f.AnchoFijo(t, ancho) : t);
             QString sentencia = "INSERT INTO CAB (NRO, COMENTARIO) VALUES ('" + QString::number(++i) + "', ";
-            const QString cabeza = sentencia;
-            LiteralSQL::AgregaTexto(sentencia, t, ancho);
-            EXPECT_EQ(sentencia, cabeza + esperado) << t.toStdString() << " " << ancho;
+            // written into room of the most it may take, as a statement's writer makes it
+            QString sitio(LiteralSQL::LargoMaximoTexto(t, ancho), QChar(u'#'));
+            char16_t* const desde = reinterpret_cast<char16_t*>(sitio.data());
+            const char16_t* fin = LiteralSQL::EscribeTexto(desde, t, ancho);
+            ASSERT_LE(fin - desde, sitio.size());
+            EXPECT_EQ(QStringView(desde, fin), esperado) << t.toStdString() << " " << ancho;
+            sentencia += QStringView(desde, fin);
             sentencia += ")";
             d().EjecutaSQL(sentencia);
             ASSERT_EQ(Nativos(), V{}) << t.toStdString();

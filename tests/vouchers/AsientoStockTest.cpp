@@ -3,6 +3,7 @@
 // additions, the cost-of-goods-sold entry and the kept entry number.
 #include "EntornoStock.h"
 #include "vouchers/AsientoStock.h"
+#include <optional>
 
 using namespace ColCpte;
 
@@ -27,6 +28,21 @@ protected:
         gDatos().EjecutaSQL(sql);
         ASSERT_EQ(gDatos().Conexion().Errors().Count(), 0) << gDatos().Conexion().Errors().Item(0).Description.toStdString();
     }
+    // One entry on its own, the caller's variables taking what the result says.
+    static QString Genera(AsientoStock& a, QString& motivo, QString& tc, QString& suc, QString& nro, QString& letra,
+                          bool& debito, int tipo, long fila, int& secuencia, Grilla& grid) {
+        const AsientoGenerado r = a.GeneraAsientoStock({.grid = grid, .motivo = motivo, .TC = tc, .Suc = suc, .Nro = nro,
+                                                        .letra = letra, .fecha = "12/03/2024", .TipoMov = tipo,
+                                                        .SoloRegistro = fila, .Secuencia = secuencia});
+        motivo = r.motivo, tc = r.TC, suc = r.Suc, nro = r.Nro, letra = r.letra, debito = r.EsDebito;
+        secuencia = r.Secuencia;
+        return r.texto;
+    }
+    // The clock stopped at one moment while it lives, so that the texts of two runs compare.
+    struct RelojParado {
+        RelojParado() { Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(10, 22, 5)); }); }
+        ~RelojParado() { Reloj::Establece({}); }
+    };
     QStringList Lineas() {
         return Filas("SELECT TC, [NUMERO ASIENTO], SECUENCIA, CUENTA, [DEBE-HABER], IMPORTE FROM MV_ASIENTOS ORDER BY SECUENCIA, CUENTA");
     }
@@ -37,7 +53,7 @@ TEST_F(Asiento, ApagadoNoEscribeNiCambiaNada) {
     QString motivo = "0'2", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
     bool debito = false;
     int secuencia = 5;
-    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 1, 0, secuencia), "");
+    EXPECT_EQ(Genera(asiento, motivo, tc, suc, nro, letra, debito, 1, 0, secuencia, *g), "");
     EXPECT_EQ(motivo, "0'2");
     EXPECT_EQ(secuencia, 5);
 }
@@ -47,7 +63,7 @@ TEST_F(Asiento, TodaLaGrillaAgrupaPorCuenta) {
     QString motivo = "0'001", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
     bool debito = false;
     int secuencia = 1;
-    const QString sql = asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia);
+    const QString sql = Genera(asiento, motivo, tc, suc, nro, letra, debito, 0, 0, secuencia, *g);
     EXPECT_EQ(motivo, "0001");  // looked up without its apostrophe
     EXPECT_TRUE(debito);         // RM takes stock out
     EXPECT_EQ(secuencia, 4);
@@ -58,7 +74,7 @@ TEST_F(Asiento, TodaLaGrillaAgrupaPorCuenta) {
     // The same voucher again: the message names the entry and nothing is built.
     respuestas.Espera(1);
     secuencia = 1;
-    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia), "");
+    EXPECT_EQ(Genera(asiento, motivo, tc, suc, nro, letra, debito, 0, 0, secuencia, *g), "");
     ASSERT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_EQ(respuestas.Cajas()[0].texto, "El comprobante ya ha Sido Cargado. Asiento 03 - 000001");
 }
@@ -68,17 +84,17 @@ TEST_F(Asiento, ElNumeroGuardadoSeVerificaLibre) {
     QString motivo = "0001", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
     bool debito = false;
     int secuencia = 1;
-    Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia));
+    Corre(Genera(asiento, motivo, tc, suc, nro, letra, debito, 0, 0, secuencia, *g));
     EXPECT_EQ(asiento.NroAsientoGuardado(), 1);
     // Another program takes entry 2 meanwhile: the next entry skips it.
     base.Sql("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, TIPO_REG, PERIODO, [NUMERO ASIENTO]) VALUES (3, 'ST', 2024, 2)");
     nro = "00000002";
     secuencia = 1;
-    Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia));
+    Corre(Genera(asiento, motivo, tc, suc, nro, letra, debito, 0, 0, secuencia, *g));
     EXPECT_EQ(asiento.NroAsientoGuardado(), 3);
     nro = "00000003";
     secuencia = 1;
-    Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia));
+    Corre(Genera(asiento, motivo, tc, suc, nro, letra, debito, 0, 0, secuencia, *g));
     EXPECT_EQ(asiento.NroAsientoGuardado(), 4);
 }
 
@@ -88,7 +104,7 @@ TEST_F(Asiento, PorFilaSumaALaLineaExistente) {
     bool debito = false;
     int secuencia = 1;
     for (long fila : {1L, 2L, 3L}) {
-        Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, fila, secuencia));
+        Corre(Genera(asiento, motivo, tc, suc, nro, letra, debito, 0, fila, secuencia, *g));
     }
     // Rows 1 and 2 add up on the same lines; row 3's new account line takes the next number.
     EXPECT_EQ(Lineas(), QStringList({"RM|1|1|51101001|D|15", "RM|1|2|11501001|H|10", "RM|1|3|11501002|H|5"}));
@@ -116,7 +132,7 @@ TEST_F(Asiento, LadosPorClaseDeMovimiento) {
         QString motivo = "0009", tc = c.tc, suc = "0001", nro = "00000001", letra = "R";
         bool debito = !c.debito;
         int secuencia = 1;
-        asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, c.tipo, 1, secuencia);
+        Genera(asiento, motivo, tc, suc, nro, letra, debito, c.tipo, 1, secuencia, *g);
         EXPECT_EQ(motivo, c.motivo) << c.tipo << " " << c.grilla;
         EXPECT_EQ(debito, c.debito) << c.tipo << " " << c.grilla << " " << c.tc;
     }
@@ -125,9 +141,9 @@ TEST_F(Asiento, LadosPorClaseDeMovimiento) {
     QString motivo = "0001", tc = "FC", suc = "0001", nro = "00000001", letra = "A";
     bool debito = false;
     int secuencia = 1;
-    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 1, 0, secuencia), "");
+    EXPECT_EQ(Genera(asiento, motivo, tc, suc, nro, letra, debito, 1, 0, secuencia, *g), "");
     tc = "FCC";
-    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 99, 0, secuencia), "");
+    EXPECT_EQ(Genera(asiento, motivo, tc, suc, nro, letra, debito, 99, 0, secuencia, *g), "");
 }
 
 TEST_F(Asiento, CostoDeMercaderiaVendida) {
@@ -140,7 +156,7 @@ TEST_F(Asiento, CostoDeMercaderiaVendida) {
     QString motivo = "V1", tc = "FC", suc = "0001", nro = "00001523", letra = "A";
     bool debito = false;
     int secuencia = 1;
-    const QString sql = asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 99, 0, secuencia);
+    const QString sql = Genera(asiento, motivo, tc, suc, nro, letra, debito, 99, 0, secuencia, *g);
     EXPECT_EQ(tc, "CMV");
     EXPECT_EQ(suc + nro + letra, "000100000007X");
     EXPECT_TRUE(debito);
@@ -153,7 +169,7 @@ TEST_F(Asiento, CostoDeMercaderiaVendida) {
     respuestas.Espera(1);
     motivo = "V2";
     tc = "FC";
-    EXPECT_EQ(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 99, 0, secuencia), "");
+    EXPECT_EQ(Genera(asiento, motivo, tc, suc, nro, letra, debito, 99, 0, secuencia, *g), "");
     ASSERT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_EQ(respuestas.Cajas()[0].titulo, "Aviso al Operador");
 }
@@ -166,10 +182,48 @@ TEST_F(Asiento, ImportesCeroYNegativos) {
     QString motivo = "0001", tc = "RM", suc = "0001", nro = "00000001", letra = "R";
     bool debito = false;
     int secuencia = 1;
-    Corre(asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, 0, secuencia));
+    Corre(Genera(asiento, motivo, tc, suc, nro, letra, debito, 0, 0, secuencia, *g));
     // A total below zero writes no counterpart line either.
     EXPECT_EQ(Lineas(), QStringList({"RM|1|3|11501002|D|5"}));
     EXPECT_EQ(secuencia, 4);
+}
+
+// Motives taken from the grid: within one posting a row whose motive is not
+// the one the posting was read with is written against its own motive's
+// account and description, as on its own; a motive without an account
+// writes nothing for its row.
+TEST_F(Asiento, UnaFilaConSuPropioMotivoDentroDelPosteo) {
+    const RelojParado reloj;
+    base.Sql("UPDATE V_TA_MOTIVOSTOCK SET CUENTACONTABLE = '52202002' WHERE IDMOTIVOSTOCK = '0003'");
+    base.Sql("UPDATE V_TA_MOTIVOSTOCK SET CUENTACONTABLE = NULL WHERE IDMOTIVOSTOCK = '0004'");
+    // row 3 first with a motive without an account, then again with the posting's own
+    const std::pair<long, const char*> llamadas[] = {{1, "0001"}, {2, "0003"}, {3, "0004"}, {3, "0'001"}};
+    auto textos = [&](bool enPosteo) {
+        base.Sql("DELETE FROM MV_ASIENTOS");
+        AsientoStock asiento(true);
+        if (enPosteo) asiento.NuevoPosteo();
+        std::optional<PosteoAsiento> posteo;
+        QStringList out;
+        int secuencia = 1;
+        for (const auto& [fila, motivo] : llamadas) {
+            const PedidoAsiento pedido{.grid = *g, .motivo = motivo, .TC = "RM", .Suc = "0001", .Nro = "00000001", .letra = "R",
+                                       .fecha = "12/03/2024", .TipoMov = 0, .SoloRegistro = fila, .Secuencia = secuencia};
+            if (enPosteo && !posteo) posteo = asiento.LeePosteo(pedido);
+            const AsientoGenerado hecho = enPosteo ? asiento.GeneraAsientoStock(pedido, *posteo) : asiento.GeneraAsientoStock(pedido);
+            EXPECT_EQ(hecho.motivo, QString(motivo).remove('\'')) << motivo;
+            secuencia = hecho.Secuencia;
+            out << hecho.texto;
+            Corre(out.last());
+        }
+        return out;
+    };
+    const QStringList sueltas = textos(false), enPosteo = textos(true);
+    EXPECT_EQ(enPosteo, sueltas);
+    ASSERT_EQ(enPosteo.size(), 4);
+    EXPECT_TRUE(enPosteo[1].contains("'Comodato'")) << enPosteo[1].toStdString();
+    EXPECT_TRUE(enPosteo[1].contains("'52202002'")) << enPosteo[1].toStdString();
+    EXPECT_EQ(enPosteo[2], "");
+    EXPECT_TRUE(enPosteo[3].contains("'Consumo interno'")) << enPosteo[3].toStdString();
 }
 
 // The entry's statements, row by row, come out the same whether the rows are
@@ -178,10 +232,7 @@ TEST_F(Asiento, ImportesCeroYNegativos) {
 // business unit or cash box, another user and a second voucher within the
 // posting included. The usual session's statements are pinned as they stand.
 TEST_F(Asiento, ElTextoPorFilaEsElMismoDentroDeUnPosteo) {
-    Reloj::Establece([] { return QDateTime(QDate(2024, 3, 12), QTime(10, 22, 5)); });
-    struct RelojDelSistema {
-        ~RelojDelSistema() { Reloj::Establece({}); }
-    } relojDelSistema;
+    const RelojParado reloj;
     base.Sql("UPDATE V_TA_MOTIVOSTOCK SET DESCRIPCION = 'Ajuste d''inventario' WHERE IDMOTIVOSTOCK = '0001'");
     base.Sql("UPDATE V_MA_ARTICULOS SET CUENTACONTABLEC = '115''03' WHERE IDARTICULO = 'ARA10'");
     // The business unit and cash box of the session, and how an INSERT ends with them.
@@ -203,15 +254,26 @@ TEST_F(Asiento, ElTextoPorFilaEsElMismoDentroDeUnPosteo) {
         if (enPosteo) asiento.NuevoPosteo();
         QStringList out;
         int secuencia = 1;
+        std::optional<PosteoAsiento> posteo;
+        QString leidoPara;  // the voucher and user the posting's shared values were read for
         for (const Llamada& l : llamadas) {
             // another user from row 3 on
             gUsuario = l.fila == 3 ? "PEDRO" : "JUAN";
-            QString motivo = "0001", tc = "RM", suc = "0001", nro = l.nro, letra = "R";
-            bool debito = false;
-            out << asiento.GeneraAsientoStock(*g, motivo, tc, suc, nro, letra, "12/03/2024", debito, 0, l.fila, secuencia);
+            const PedidoAsiento pedido{.grid = *g, .motivo = "0001", .TC = "RM", .Suc = "0001", .Nro = l.nro, .letra = "R",
+                                       .fecha = "12/03/2024", .TipoMov = 0, .SoloRegistro = l.fila, .Secuencia = secuencia};
+            AsientoGenerado hecho;
+            if (enPosteo) {
+                // one posting is one voucher by one user: another reads its own
+                if (!posteo || leidoPara != l.nro + gUsuario) posteo = asiento.LeePosteo(pedido);
+                leidoPara = l.nro + gUsuario;
+                hecho = asiento.GeneraAsientoStock(pedido, *posteo);
+            } else {
+                hecho = asiento.GeneraAsientoStock(pedido);
+            }
+            secuencia = hecho.Secuencia;
+            out << hecho.texto;
             Corre(out.last());
         }
-        if (enPosteo) asiento.TerminaPosteo();
         gUsuario = "JUAN";
         return out;
     };

@@ -10,7 +10,6 @@
 #include "../comun/Carpeta.h"
 #include "../comun/Mirada.h"
 #include <utility>
-#include "../comun/Memos.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/AdaptadorTSQL.h"
@@ -317,7 +316,6 @@ int main(int argc, char** argv) {
         const QByteArray a(argv[i]);
         if (a == "--disco") disco = true;
         else if (a == "--piso-wal") pisoWal = true;
-        else if (a == "--sin-memo" && i + 1 < argc) ApagaMemo(argv[++i]);
         else numeros << std::atoi(argv[i]);
     }
     const int vueltas = numeros.size() > 0 ? std::max(1, numeros[0]) : 200;
@@ -386,7 +384,6 @@ int main(int argc, char** argv) {
     }
 
     std::printf("bases en: %s\n", dir.donde.toUtf8().constData());
-    InformaMemos();
     std::printf("vueltas: %d  rondas: %d  sentencias por ronda: %d  formas: %d  celdas leidas: %ld\n", vueltas, rondas,
                 sentencias, int(plano.formas.size()), celdas);
     std::printf("programa_ms: %.1f\n", mejorObjeto);

@@ -1,4 +1,4 @@
-// bench-stock [LINEAS [RONDAS]] [--historia N]: posts one voucher of LINEAS
+// bench-stock [LINEAS [RONDAS]] [--historia N] [--textos ARCHIVO]: posts one voucher of LINEAS
 // article lines (1,000 by default), each a different article, in execution
 // mode through the data object, with its accounting entry and the input
 // checks, on the demo database with the seeded articles and N stored
@@ -6,12 +6,16 @@
 // (recorded in a run of their own) on plain SQLite over an identical
 // database, each statement shape prepared once. Both sides start every
 // round from the same database; the best of RONDAS rounds (5) counts.
+// `--textos ARCHIVO` also writes the statements of that post to ARCHIVO, one
+// text after another, each followed by a line "--", so that two builds'
+// statements can be compared.
 #include "../comun/PosteoBanco.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
 #include "startup/Globales.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -41,6 +45,14 @@ int main(int argc, char** argv) {
     // set up as the program sets up its process: both sides run in it
     MemoriaProceso::Prepara();
     BaseEmbebida::IniciaProceso();
+    QString archivoTextos;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--textos") {
+            archivoTextos = QString::fromLocal8Bit(argv[i + 1]);
+            for (int j = i; j + 2 < argc; ++j) argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);
     const int rondas = args.Numero(1, 5);
@@ -70,6 +82,11 @@ int main(int argc, char** argv) {
     if (!ok) {
         std::fprintf(stderr, "bench-stock: el posteo falló\n");
         return 1;
+    }
+    if (!archivoTextos.isEmpty()) {
+        QFile f(archivoTextos);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 2;
+        for (const QString& t : textos) f.write(t.toUtf8() + "\n--\n");
     }
     QString error;
     auto cn = ConexionSQLite::Abre(a2, &error);

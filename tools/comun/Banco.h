@@ -1,12 +1,11 @@
 #pragma once
 // What every benchmark shares: a folder in memory when the machine has one
 // (on the disk with `--disco`), the command line (`--historia N`,
-// `--ventana`, `--disco`, `--sin-memo NOMBRE`), the seeded articles and
+// `--ventana`, `--disco`), the seeded articles and
 // history, a database put back as it was before each round, the replay of
 // the program's statements on plain SQLite (the floor: each statement shape
 // prepared once, its values bound) and the figures printed at the end.
 #include "Carpeta.h"
-#include "Memos.h"
 #include "Mirada.h"
 #include "platform/db/AdaptadorTSQL.h"
 #include "platform/db/ConexionEnvuelta.h"
@@ -50,7 +49,6 @@ inline ArgumentosBanco LeeArgumentos(int argc, char** argv) {
         else if (s == "--a-pedido") a.aPedido = true;
         else if (s == "--disco") a.disco = true;
         else if (s == "--piso-wal") a.pisoWal = true;
-        else if (s == "--sin-memo" && i + 1 < argc) ApagaMemo(argv[++i]);
         else a.numeros << std::atoi(argv[i]);
     }
     return a;
@@ -761,7 +759,6 @@ void EnUnNucleo(Trabajo trabajo) {
 // `antesDelRatio` lines go just before it.
 inline void InformaBanco(const CarpetaBanco& c, double segPrograma, double segPlano, const QByteArray& antesDelRatio = {}) {
     std::printf("bases en: %s\n", c.donde.toUtf8().constData());
-    InformaMemos();
     std::printf("programa_ms: %.1f\n", segPrograma * 1e3);
     std::printf("plano_ms: %.1f\n", segPlano * 1e3);
     if (!antesDelRatio.isEmpty()) std::printf("%s\n", antesDelRatio.constData());

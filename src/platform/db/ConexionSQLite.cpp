@@ -1,3 +1,4 @@
+#include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
 #include "BaseEmbebida.h"
 #include "AdaptadorTSQL.h"

@@ -1,11 +1,33 @@
 // The running of a batch: its adaptation, its statements compiled and run
 // one by one with SQL Server's batch and transaction rules.
+#include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
+#include "LexicoTSQL.h"
 #include "../Falla.h"
 #include <QScopeGuard>
 #include <atomic>
 
 using namespace SQLiteInterno;
+
+// A statement of the batch, compiled, and its values.
+struct Preparada : ValoresSentencia {
+    const SentenciaTSQL* s = nullptr;
+    sqlite3_stmt* st = nullptr;
+    ConexionSQLite::Preparado* preparado = nullptr;  // st's entry in the cache
+    sqlite3_stmt* cond = nullptr;
+};
+
+// Asked of every statement run.
+bool SQLiteInterno::CambiaEsquema(const QString& sql) {
+    const qsizetype n = sql.size();
+    qsizetype desde = 0;
+    while (desde < n && sql[desde].isSpace()) ++desde;
+    qsizetype hasta = desde;
+    while (hasta < n && !sql[hasta].isSpace()) ++hasta;
+    const QStringView cabeza = QStringView(sql).sliced(desde, hasta - desde);
+    return LexicoTSQL::EsPalabra(cabeza, "CREATE") || LexicoTSQL::EsPalabra(cabeza, "DROP") ||
+           LexicoTSQL::EsPalabra(cabeza, "ALTER");
+}
 
 struct ConexionSQLite::Borrador {
     QString forma;
@@ -399,7 +421,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     const ColumnasSentencia* columnas = nullptr;
     if (recoge) {
         capturado = true;
-        columnas = &Columnas(*p.preparado, desde);
+        columnas = &Columnas(p.preparado->st, p.preparado->columnas, desde);
         resultado->columnas = columnas->nombres;
         resultado->indice = columnas->indice;
         if (!tablaActualizable.isEmpty()) {

@@ -1,5 +1,6 @@
 // SQLite's failures as SQL Server's native numbers and descriptions.
 #include "ConexionSQLiteInterno.h"
+#include "GuardiaArchivo.h"
 #include "LexicoTSQL.h"
 #include <cerrno>
 

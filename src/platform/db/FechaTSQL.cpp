@@ -110,14 +110,14 @@ QString FechaCalculada(const QString& texto, bool* fueraDeRango) {
 QString ConvierteFechaTSQL(const QString& texto, bool* fueraDeRango) {
     // A posting stores the same document date in every line it writes: the
     // last ones are kept. bench-stock's ratio 1.92-2.00 with them, 1.99-2.10
-    // without (`--sin-memo fecha-convertida`; medians of three series of 9 to
-    // 15 runs in turn with and without, paired differences +0.08 to +0.16);
-    // bench-db's is the same with or without.
+    // without (medians of three series of 9 to 15 runs in turn with a
+    // scratch build without the memo, see Recientes.h; paired differences
+    // +0.08 to +0.16); bench-db's is the same with or without.
     struct Conversion {
         QString fecha;
         bool fuera = false;
     };
-    thread_local Recientes<QString, Conversion, 4> hechas(Memo::FechaConvertida);
+    thread_local Recientes<QString, Conversion, 4> hechas;
     const Conversion c = hechas.Lee(texto, [](const QString& t) {
         Conversion x;
         x.fecha = FechaCalculada(t, &x.fuera);

@@ -1,6 +1,8 @@
-// How the columns of a result are read, by their declared types.
-#include "ConexionSQLiteInterno.h"
+// The rows of a result as SQLite gave them, and how their columns are read,
+// by their declared types.
+#include "FilasSQLite.h"
 #include "../Recientes.h"
+#include <QRegularExpression>
 #include <string>
 #include <string_view>
 
@@ -74,53 +76,76 @@ QVector<Lectura> ClasesDe(sqlite3_stmt* st) {
     return v;
 }
 
-// A statement that changes the schema: its first word is CREATE, DROP or
-// ALTER. Asked of every statement run.
-bool CambiaEsquema(const QString& sql) {
-    // most statements start with a letter that starts no CREATE, DROP or
-    // ALTER, even in upper case: they are passed over at once, at their
-    // first character that is not blank (as trimmed() finds it)
-    const QChar* p = sql.constData();
-    const QChar* const fin = p + sql.size();
-    while (p != fin && p->isSpace()) ++p;
-    if (p != fin && p->unicode() < 0x80) {
-        const char16_t primera = p->unicode() | 0x20;
-        if (primera != u'c' && primera != u'd' && primera != u'a') return false;
-    }
-    QStringView cabeza = QStringView(sql).trimmed();
-    for (qsizetype i = 0; i < cabeza.size(); ++i)
-        if (cabeza[i].isSpace()) {
-            cabeza = cabeza.left(i);
-            break;
-        }
-    auto esDDL = [](QStringView w) {
-        return w == QLatin1String("CREATE") || w == QLatin1String("DROP") || w == QLatin1String("ALTER");
-    };
-    for (const QChar c : cabeza)
-        if (c.unicode() >= 0x80) return esDDL(cabeza.toString().toUpper());  // Qt's upper case, as ever
-    if (cabeza.size() > 6) return false;
-    char16_t b[6];
-    for (qsizetype i = 0; i < cabeza.size(); ++i) {
-        const char16_t c = cabeza[i].unicode();
-        b[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-    }
-    return esDDL(QStringView(b, cabeza.size()));
-}
-
 // The date of a stored date text. Dates repeat down a result (the lines of
 // one document) and from one result to the next (the document's date, read
 // back by every lookup of a post), and building a local QDateTime asks the
 // C library for the time zone, a system call each time. The last ones are
-// kept: bench-db's ratio 1.57 with them, 2.15 without (`--sin-memo
-// fecha-guardada`; medians of 9 runs in turn with and without, paired
+// kept: bench-db's ratio 1.57 with them, 2.15 without (medians of 9 runs in
+// turn with a scratch build without the memo, see Recientes.h; paired
 // difference 0.28 to 1.78); bench-stock's is the same with or without.
 std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n) {
     QDateTime f;
     if (!p || (n != 19 && n != 10)) return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
-    thread_local Recientes<std::string, std::optional<QDateTime>, 8> leidas(Memo::FechaGuardada);
+    thread_local Recientes<std::string, std::optional<QDateTime>, 8> leidas;
     return leidas.Lee(std::string_view(reinterpret_cast<const char*>(p), size_t(n)), [&](std::string_view) {
         return LeeFechaAlmacenada(p, n, &f) ? std::optional(f) : std::nullopt;
     });
+}
+
+Valor FilasSQLite::Lee(int fila, int columna) const {
+    const size_t n = size_t(fila) * size_t(ancho_) + size_t(columna);
+    if (n < kPrimeras) return Convierte(primeras_[n], clases_[columna + desde_]);
+    const size_t m = n - kPrimeras;
+    return Convierte(bloques_[m / kPorBloque][m % kPorBloque], clases_[columna + desde_]);
+}
+
+// The value of a kept field, read as its column's `l` says.
+Valor FilasSQLite::Convierte(const Celda& c, const Lectura& l) const {
+    const int tipo = c.tipo;
+    if (tipo == SQLITE_NULL) return Valor::Nulo();
+    const unsigned char* p = EnBytes(tipo, l) ? reinterpret_cast<const unsigned char*>(c.bytes) : nullptr;
+    auto texto = [&] { return QString::fromUtf8(reinterpret_cast<const char*>(p), c.largo); };
+    // what sqlite3_column_double gives for the number kept (a number kept
+    // as bytes is only read as its text)
+    const double doble = EnBytes(tipo, l) ? 0 : tipo == SQLITE_INTEGER ? double(c.entero) : c.doble;
+    const bool esNumero = tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT;
+    switch (l.clase) {
+    case Lectura::Fecha:
+        if (tipo == SQLITE_TEXT) {
+            if (const auto f = FechaAlmacenada(p, c.largo)) return Valor(*f);
+            return Valor(texto());
+        }
+        break;
+    case Lectura::Bit:
+        if (esNumero) return Valor(doble != 0);
+        break;
+    case Lectura::Entero:
+        if (tipo == SQLITE_INTEGER) return Valor(c.entero);
+        if (tipo == SQLITE_FLOAT) return Valor(c.doble);
+        break;
+    case Lectura::Codigo:
+        if (tipo == SQLITE_INTEGER) return Valor(QString::number(c.entero).rightJustified(l.ancho, QLatin1Char('0')));
+        if (tipo == SQLITE_FLOAT) return Valor::Moneda(c.doble);
+        break;
+    case Lectura::Moneda:
+        if (esNumero) return Valor::Moneda(doble);
+        break;
+    case Lectura::Real:
+        if (esNumero) return Valor(doble);
+        break;
+    case Lectura::Texto: return Valor(texto());
+    default: break;
+    }
+    switch (tipo) {
+    case SQLITE_INTEGER: return Valor(c.entero);
+    case SQLITE_FLOAT: return Valor(c.doble);
+    default: {
+        // expressions such as getdate() or MAX(FECHA) have no declared type
+        if (l.clase == Lectura::SinTipo && c.largo == 19)
+            if (const auto f = FechaAlmacenada(p, 19)) return Valor(*f);
+        return Valor(texto());
+    }
+    }
 }
 
 }  // namespace SQLiteInterno

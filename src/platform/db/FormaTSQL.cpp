@@ -8,7 +8,9 @@
 using namespace LexicoTSQL;
 
 namespace {
-// What an ASCII character starts, for the fast reading below.
+// What an ASCII character starts, for the fast reading below. This table,
+// the one of name characters below and the lexer's kPegado buy
+// bench-stock's post 1.2 % of its instructions (see kPegado).
 enum Inicio : unsigned char {
     kNinguno,  // something the fast reading leaves to the lexer proper
     kSepara,   // blank, line end, comma, semicolon: a token of its own, never a value
@@ -169,11 +171,7 @@ public:
 private:
     Q_ALWAYS_INLINE void Copia(int hasta) {
         const int m = hasta - copiado_;
-        if (m <= 8) {
-            for (int k = 0; k < m; ++k) destino_[escrito_ + k] = o_[copiado_ + k];
-        } else {
-            std::memcpy(destino_ + escrito_, o_ + copiado_, size_t(m) * sizeof(char16_t));
-        }
+        std::memcpy(destino_ + escrito_, o_ + copiado_, size_t(m) * sizeof(char16_t));
         escrito_ += m;
         copiado_ = hasta;
     }
@@ -190,7 +188,10 @@ private:
         tanda_[enTanda_++] = {ini, fin};
         if (enTanda_ == kTanda) Vuelca();
     }
-    // the values go to the list in runs, not one append each
+    // The values go to the list in runs, not one append each: that buys
+    // bench-stock's post 3.7 M of its 249 M instructions (1.5 %;
+    // `valgrind --tool=callgrind --toggle-collect='*StockCpte::ActualizaStock*'
+    // build/bin/bench-stock 1000 1`, against a scratch build with runs of one).
     void Vuelca() {
         const qsizetype k = literales_->size();
         literales_->resize(k + enTanda_);

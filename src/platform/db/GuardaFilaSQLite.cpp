@@ -1,4 +1,5 @@
 // A row of an updatable result written back to its table.
+#include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
 #include "../Falla.h"
 #include "../Regional.h"

@@ -15,6 +15,17 @@ inline bool EsBlanco(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\f') || c == QLatin1Char('\v');
 }
 inline bool EsLetraAscii(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
+// Whether w is the word p (written in upper case), in any case of its ASCII
+// letters: no other character stands for one of them.
+template <qsizetype N>
+Q_ALWAYS_INLINE bool EsPalabra(QStringView w, const char (&p)[N]) {
+    if (w.size() != N - 1) return false;
+    for (qsizetype i = 0; i < N - 1; ++i) {
+        const char16_t u = w[i].unicode();
+        if ((u >= u'a' && u <= u'z' ? char16_t(u - 32) : u) != char16_t(uchar(p[i]))) return false;
+    }
+    return true;
+}
 // ASCII characters by what they may be in a word (1 start, 2 inside): the
 // lexer asks about every character of every text.
 struct TablaPalabra {
@@ -175,7 +186,11 @@ void Lexea(QStringView s, F&& agrega) {
 // the words, brackets and classes before the token, never on the values, so
 // that texts of one form mark the same places.
 // A character a number may not touch: before it (1) a word's or a point,
-// after it (2) those or a quote or an opening of a name.
+// after it (2) those or a quote or an opening of a name. With the form
+// reader's own tables (FormaTSQL.cpp) it buys the reading of bench-stock's
+// post 3.0 M of its 246 M instructions (1.2 %; `valgrind --tool=callgrind
+// --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock 1000
+// 1`, against a scratch build asking the lexer's predicates and a switch).
 struct TablaPegado {
     unsigned char c[128] = {};
     constexpr TablaPegado() {
@@ -186,16 +201,6 @@ struct TablaPegado {
     }
 };
 inline constexpr TablaPegado kPegado;
-
-// The first letters (a bit each, from A) of the words that start a statement
-// (MarcaValores::Cabeza), by the words' length.
-constexpr unsigned Letras(const char* letras) {
-    unsigned r = 0;
-    for (; *letras; ++letras) r |= 1u << (*letras - 'A');
-    return r;
-}
-inline constexpr unsigned kIniciales[9] = {0, 0, Letras("I"), 0, Letras("SEWD"), Letras("BA"), Letras("IUSDC"),
-                                           Letras("DE"), Letras("R")};
 
 class MarcaValores {
 public:
@@ -218,51 +223,34 @@ public:
         else if (c == u')' && prof_ > 0) --prof_;
     }
     void Palabra(const char16_t* w, qsizetype n) {
-        // only a word of the length and first letter of one of those is looked at
-        if (prof_ == 0 && n <= 8 && kIniciales[n] != 0) {
-            const char16_t a = char16_t((w[0] | 0x20) - u'a');
-            if (a < 26 && ((kIniciales[n] >> a) & 1)) Cabeza(w, n);
-        }
+        if (prof_ == 0) Cabeza(w, n);
     }
     bool Numero(int ini, int fin) const { return escribe_ && NumeroSimple(ini, fin); }
 
 private:
-    Q_ALWAYS_INLINE static char16_t Mayuscula(char16_t u) { return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u; }
-    // w, of p's length and first letter, is p in any case
-    template <qsizetype N>
-    Q_ALWAYS_INLINE static bool Es(const char16_t* w, const char (&p)[N]) {
-        for (qsizetype i = 1; i < N - 1; ++i)
-            if (Mayuscula(w[i]) != char16_t(uchar(p[i]))) return false;
-        return true;
-    }
     // The word that starts a statement says what the numbers after it are.
     void Cabeza(const char16_t* w, qsizetype n) {
-        // most words are names: each is compared only with the words of its
-        // length and first letter
-        const char16_t a = Mayuscula(w[0]);
+        const QStringView p(w, n);
         switch (n) {
         case 2:
-            if (a == u'I' && Es(w, "IF")) escribe_ = false;
+            if (EsPalabra(p, "IF")) escribe_ = false;
             break;
         case 4:
-            if ((a == u'S' && Es(w, "SAVE")) || (a == u'E' && Es(w, "EXEC")) || (a == u'W' && Es(w, "WITH")) ||
-                (a == u'D' && Es(w, "DROP")))
-                escribe_ = false;
+            if (EsPalabra(p, "SAVE") || EsPalabra(p, "EXEC") || EsPalabra(p, "WITH") || EsPalabra(p, "DROP")) escribe_ = false;
             break;
         case 5:
-            if ((a == u'B' && Es(w, "BEGIN")) || (a == u'A' && Es(w, "ALTER"))) escribe_ = false;
+            if (EsPalabra(p, "BEGIN") || EsPalabra(p, "ALTER")) escribe_ = false;
             break;
         case 6:
-            if ((a == u'I' && Es(w, "INSERT")) || (a == u'U' && Es(w, "UPDATE"))) escribe_ = true;
-            else if ((a == u'S' && Es(w, "SELECT")) || (a == u'D' && Es(w, "DELETE")) ||
-                     (a == u'C' && (Es(w, "COMMIT") || Es(w, "CREATE"))))
+            if (EsPalabra(p, "INSERT") || EsPalabra(p, "UPDATE")) escribe_ = true;
+            else if (EsPalabra(p, "SELECT") || EsPalabra(p, "DELETE") || EsPalabra(p, "COMMIT") || EsPalabra(p, "CREATE"))
                 escribe_ = false;
             break;
         case 7:
-            if ((a == u'D' && Es(w, "DECLARE")) || (a == u'E' && Es(w, "EXECUTE"))) escribe_ = false;
+            if (EsPalabra(p, "DECLARE") || EsPalabra(p, "EXECUTE")) escribe_ = false;
             break;
         case 8:
-            if (a == u'R' && Es(w, "ROLLBACK")) escribe_ = false;
+            if (EsPalabra(p, "ROLLBACK")) escribe_ = false;
             break;
         default: break;
         }

@@ -18,15 +18,13 @@ QString Numero(const Valor& v);
 QString Numero(double d);
 QString Fecha(const QDateTime& f);
 
-// The same literals written at the end of a text being built, with no text
-// of their own in between: a posted line writes some fifty of them.
-// Texto of `t` widened with blanks on the right to `ancho` characters, as
-// AnchoFijo widens it (a longer text is kept whole).
-void AgregaTexto(QString& destino, QStringView t, qsizetype ancho = 0);
-void AgregaNumero(QString& destino, double d);
-// The same written through a pointer, into room the caller has made, for a
-// writer that makes its room once for many literals. EscribeTexto writes at
-// most LargoMaximoTexto characters and returns the end of what it wrote.
+// The same literals written through a pointer, into room the caller has
+// made, with no text of their own in between, for a writer that makes its
+// room once for many literals: a posted line writes some fifty of them.
+// EscribeTexto writes Texto of `t` widened with blanks on the right to
+// `ancho` characters, as AnchoFijo widens it (a longer text is kept whole),
+// in at most LargoMaximoTexto characters, and returns the end of what it
+// wrote.
 inline qsizetype LargoMaximoTexto(QStringView t, qsizetype ancho) { return 2 * t.size() + ancho + 2; }
 char16_t* EscribeTexto(char16_t* destino, QStringView t, qsizetype ancho = 0);
 // Numero(d) written into room for kLargoNumeroSencillo characters when it is

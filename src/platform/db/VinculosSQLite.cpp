@@ -1,7 +1,7 @@
 // The values of a batch bound to its statements' parameters, and the
 // columns its results share.
+#include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
-#include "../Recientes.h"
 #include <QScopeGuard>
 #include <span>
 #include <string>
@@ -9,19 +9,13 @@
 #include <tuple>
 
 namespace SQLiteInterno {
-// Whether `v` holds `c`: values are short, and Qt's search of one character
-// goes through its search of a text.
-inline bool Tiene(QStringView v, char16_t c) {
-    const char16_t* p = v.utf16();
-    return std::find(p, p + v.size(), c) != p + v.size();
-}
-
 // The value of `v` when it is 1 to 18 decimal digits and nothing else (no
 // sign, blank or point): what toLongLong reads from it, without its copy
 // into Latin-1 and its call into the C library. False for anything else,
-// left to toLongLong. With AgregaAscii below and the batch's buffer written
-// without a resize per value, it took bench-stock's post from 310.6 to
-// 304.2 M instructions (callgrind).
+// left to toLongLong. It buys bench-stock's post 4.1 M of its 250 M
+// instructions (1.7 %; `valgrind --tool=callgrind
+// --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock 1000
+// 1`, against a scratch build reading every number with toLongLong).
 inline bool Digitos(QStringView v, long long& valor) {
     const qsizetype n = v.size();
     if (n == 0 || n > 18) return false;
@@ -40,19 +34,17 @@ inline bool Digitos(QStringView v, long long& valor) {
 QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
     const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
     // most values are plain ASCII with no quote inside: copied as they stand
-    // (see Digitos for what it buys)
     QPair<qsizetype, qsizetype> donde;
     if (textos.AgregaAscii(dentro, u'\'', donde)) return donde;
-    if (!Tiene(dentro, u'\'')) return textos.Agrega(dentro);
+    if (!dentro.contains(QLatin1Char('\''))) return textos.Agrega(dentro);
     return textos.Agrega(ValorLiteralTSQL(literal));
 }
 
 // The columns of statement st for its results: worked out at its first
 // result and again only when SQLite prepared it anew (the schema changed).
-const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
-    sqlite3_stmt* st = p.st;
+const ColumnasSentencia& Columnas(sqlite3_stmt* st, std::shared_ptr<ColumnasSentencia>& columnas, int desde) {
     const int preparaciones = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (p.columnas && p.columnas->desde == desde && p.columnas->preparaciones == preparaciones) return *p.columnas;
+    if (columnas && columnas->desde == desde && columnas->preparaciones == preparaciones) return *columnas;
     auto c = std::make_shared<ColumnasSentencia>();
     c->desde = desde;
     c->preparaciones = preparaciones;
@@ -60,8 +52,8 @@ const ColumnasSentencia& Columnas(ConexionSQLite::Preparado& p, int desde) {
     for (int i = desde; i < n; ++i) c->nombres << Utf8(sqlite3_column_name(st, i));
     c->clases = ClasesDe(st);
     c->indice = std::make_shared<const IndiceColumnas>(c->nombres);
-    p.columnas = std::move(c);
-    return *p.columnas;
+    columnas = std::move(c);
+    return *columnas;
 }
 
 // The number a decimal text stands for, read by SQLite itself, so that a
@@ -82,7 +74,7 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // The values of a parameterized statement, converted as their places say;
 // false when one is missing. A value the server would not convert leaves its
 // error in p, raised when the statement runs.
-bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Preparada* p, QVector<Vinculo>& vinculos,
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, ValoresSentencia* p, QVector<Vinculo>& vinculos,
              sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
     // The statement's values are written in place, in room made for all of
     // them at once, then cut to those that were bound: one call into the
@@ -101,7 +93,7 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Prep
         if (par.numero) {
             // a number reads as SQLite reads it written in the statement
             bool entero = Digitos(escrito, v.entero);
-            if (!entero) v.entero = Tiene(escrito, u'.') ? 0 : escrito.toLongLong(&entero);
+            if (!entero) v.entero = escrito.contains(QLatin1Char('.')) ? 0 : escrito.toLongLong(&entero);
             v.clase = entero ? Vinculo::Entero : Vinculo::Doble;
             if (!entero) v.doble = LeeReal(db, real, escrito);
             // any number other than zero stored into a bit is 1

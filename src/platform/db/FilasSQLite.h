@@ -120,7 +120,11 @@ private:
     // is never moved to a larger buffer while it is read (each move touched
     // the whole result again, in fresh pages). The first fields are kept in
     // the object itself: most results are a row or a few, and a block of
-    // their own for each cost more than reading them.
+    // their own for each cost more than reading them. That buys
+    // bench-carga-ot's load of 1,000 lines 9.0 M of 551 M instructions (1.6 %;
+    // `valgrind --tool=callgrind --toggle-collect='*CargaOrdenTrabajo*'
+    // build/bin/bench-carga-ot 1000 1`, against a scratch build with
+    // kPrimeras 0).
     static constexpr size_t kPrimeras = 48;
     static constexpr size_t kPorBloque = 4096;
     // The fields' bytes, in pieces that never move either: each piece twice

@@ -217,6 +217,10 @@ private:
     int enTanda_ = 0;
 };
 
+// The fast reading buys bench-stock's post 115 M of 609 M instructions (19 %;
+// `valgrind --tool=callgrind --toggle-collect='*StockCpte::ActualizaStock*'
+// build/bin/bench-stock 1000 1`, against a scratch build where it always
+// leaves the text to the lexer).
 bool FormaRapida(const QString& texto, QString* r, QVector<QStringView>* literales) {
     return LecturaRapida(texto, r, literales).Lee();
 }

@@ -237,12 +237,11 @@ Clase ClaseDe(const QString& archivo) {
     if (principal.lectura == Tablas::NoEsBase) return Clase::NoEsBase;
     if (principal.lectura != Tablas::Leidas) return Clase::Otra;
     if (principal.encontradas == TablasPrincipal().size()) return Clase::Principal;
-    // the statistics database holds its configuration table and no table of the main one
+    // the statistics database holds its configuration table and no other
+    // table of the main one: of those five, that one alone
+    if (principal.encontradas != 1) return Clase::Otra;
     const Tablas propia = CuentaTablas(archivo, {QStringLiteral("TA_CONFIGURACION")});
-    const Tablas ajenas = CuentaTablas(archivo, {QStringLiteral("BRISOMAR"), QStringLiteral("BRISOMARDET"),
-                                                 QStringLiteral("TA_USUARIOS"), QStringLiteral("CONTROL_ACCESO")});
-    if (propia.encontradas == 1 && ajenas.lectura == Tablas::Leidas && ajenas.encontradas == 0) return Clase::Estadisticas;
-    return Clase::Otra;
+    return propia.encontradas == 1 ? Clase::Estadisticas : Clase::Otra;
 }
 
 QString NombreDe(Clase c) {

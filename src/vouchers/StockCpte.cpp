@@ -458,11 +458,12 @@ namespace {
 
 // Writes at the end of a text through a pointer: the text is opened to all
 // its room at the start and cut to what was written at the end, instead of
-// a resize for every piece (QString's appends cost some sixty instructions
-// each, and a line writes some three hundred pieces). Kept from one line to
-// the next, the text keeps its room. Against Qt's appends into the same kept
-// texts it took bench-stock's post from 297.8 to 287.8 M instructions
-// (callgrind).
+// a resize for every piece (a line writes some three hundred pieces). Kept
+// from one line to the next, the text keeps its room. Against a resize of
+// the same kept texts for every piece, it takes bench-stock's post from
+// 256.0 to 246.2 M instructions (3.8 %), counted by
+// `valgrind --tool=callgrind --toggle-collect='*StockCpte::ActualizaStock*'
+// build/bin/bench-stock 1000 1` (which posts twice: 511.9 against 492.5 M).
 class Escritor {
 public:
     explicit Escritor(QString& t) : t_(t) {

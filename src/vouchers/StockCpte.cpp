@@ -387,16 +387,26 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
                 q = c.cantidad;
             }
             it.cantidad = q;
+            // A base quantity left empty (or 0 on a line that moves
+            // something) was neither weighed nor typed: the line's quantity
+            // gives it, converted when the line is in another unit, so that
+            // both quantities tell the same movement. An outgoing line in
+            // its base unit already took its item's quantity above.
+            const auto enBaseDeLinea = [&] {
+                if (enBase != 0 || q == 0) return enBase;
+                if (l.otraUnidad) return EnUnidad(l.articulo, l.unidad, q, base);
+                return salida ? enBase : q;
+            };
             if (pesable) {
                 l.conBase = !base.isEmpty();
                 l.unidadBase = base;
-                it.cantidadBase = enBase;
+                it.cantidadBase = enBaseDeLinea();
             } else if (s.confirmaUDEquiv) {
                 l.unidadBase = T(Celda(g, r, UD_EQUIV));
                 it.cantidadBase = Moneda(Celda(g, r, CANT_EQUIV));
             } else if (!base.isEmpty()) {
                 l.unidadBase = base;
-                it.cantidadBase = !salida && q != 0 && enBase == 0 ? q : enBase;
+                it.cantidadBase = enBaseDeLinea();
             } else {
                 l.unidadBase = l.unidad;
                 it.cantidadBase = l.cantidad;

@@ -685,23 +685,60 @@ TEST_F(ItemsDeLinea, LoQueNoSePuedeConvertirSeRechazaSinGuardarNada) {
     base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
              "('KITBL', 'ELE25', 'BL', 1), ('KITCX', 'ELE25', 'CX', 1)");
     base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'KG', 'CX', 0)");
+    // Lines without items in BL and in CX whose base quantity (column 74)
+    // is empty, which before the fix stored 0 KG leaving and 2 KG coming in.
     LineaGrilla porLotes = Cajas(2, "|1" + ff + "|", "|10|");
     porLotes[UD] = "CX";
+    LineaGrilla bolsas = Linea("ELE25", "2", "BL"), cx = Linea("ELE25", "2", "CX");
+    bolsas[UD_BASE] = cx[UD_BASE] = "KG";
     struct Caso {
         LineaGrilla linea;
         QStringList dice;
+        bool entrando;  // refused coming in as well
     };
     const Caso casos[] = {
-        {Linea("KITBL", "2"), {"ELE25", "no tiene equivalencia de BL a KG"}},
-        {Linea("KITCX", "2"), {"ELE25", "CX", "KG", "coeficiente 0"}},
-        {porLotes, {"ELE25", "CX", "KG", "coeficiente 0"}},
+        {Linea("KITBL", "2"), {"ELE25", "no tiene equivalencia de BL a KG"}, false},
+        {Linea("KITCX", "2"), {"ELE25", "CX", "KG", "coeficiente 0"}, false},
+        {porLotes, {"ELE25", "CX", "KG", "coeficiente 0"}, false},
+        {bolsas, {"ELE25", "no tiene equivalencia de BL a KG"}, true},
+        {cx, {"ELE25", "CX", "KG", "coeficiente 0"}, true},
     };
     for (const Caso& c : casos) {
-        for (bool transferencia : {false, true}) {
-            EXPECT_TRUE(Rechaza1(c.linea, transferencia ? Transferencia() : Parametros("RM"))) << c.dice.join(' ').toStdString();
-            for (const QString& d : c.dice) EXPECT_TRUE(Mensaje().contains(d)) << Mensaje().toStdString();
-            EXPECT_EQ(FilasDe("'RM', 'TR', 'PE'"), 0) << c.dice.join(' ').toStdString();
+        for (const char* tc : {"RM", "TR", "IR"}) {
+            if (QString(tc) == "IR" && !c.entrando) continue;
+            EXPECT_TRUE(Rechaza1(c.linea, QString(tc) == "TR" ? Transferencia() : Parametros(tc))) << c.dice.join(' ').toStdString();
+            for (const QString& d : c.dice) EXPECT_TRUE(Mensaje().contains(d)) << tc << " " << Mensaje().toStdString();
+            EXPECT_EQ(FilasDe("'RM', 'TR', 'PE', 'IR'"), 2) << tc << " " << c.dice.join(' ').toStdString();
         }
+    }
+}
+
+TEST_F(ItemsDeLinea, UnaLineaPesableSinItemsGuardaLoPesadoOLoQueDiceSuUnidad) {
+    // A weighable line without lots stores what was weighed (column 74);
+    // not weighed (empty), it stores its quantity in KG. Before the fix an
+    // unweighed line stored 0 KG, in boxes and coming in by the kilogram.
+    struct Caso {
+        const char* tc;
+        const char* unidad;
+        const char* pesado;
+        QStringList saldos;  // lotless, beside lots 1 (10 KG) and 2 (5 KG) in 0001
+    };
+    const Caso casos[] = {
+        {"RM", "CJ", "", {"ELE25||0001|-10"}},
+        {"IR", "CJ", "", {"ELE25||0001|10"}},
+        {"TR", "CJ", "", {"ELE25||0001|-10", "ELE25||0002|10"}},
+        {"IR", "KG", "", {"ELE25||0001|2"}},
+        {"RM", "CJ", "9", {"ELE25||0001|-9"}},
+        {"IR", "CJ", "11", {"ELE25||0001|11"}},
+    };
+    for (const Caso& c : casos) {
+        Borra();
+        LineaGrilla l = Linea("ELE25", "2", c.unidad);
+        l[UD_BASE] = "KG", l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = c.pesado;
+        ASSERT_TRUE(Postea1(l, QString(c.tc) == "TR" ? Transferencia() : Parametros(c.tc, "000100000009X")))
+            << c.tc << " " << Mensaje().toStdString();
+        EXPECT_EQ(SaldosBase("'ELE25'"), c.saldos + QStringList({"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|5"}))
+            << c.tc << " " << c.unidad << " " << c.pesado;
     }
 }
 
@@ -785,8 +822,11 @@ TEST_F(ItemsDeLinea, PicksQueNoCubrenLaLineaYLaUnidadDeUnPick) {
 }
 
 // The posting over the grid of cases: direction x the line's unit x items
-// x ConfirmaUDEquiv, plus kit lines. Each line is 2 of its unit: 2 KG, 2 CJ
-// (10 KG, "*" 5), 2 BD (4 KG, "/" 0.5) or 2 of a blank unit (2 KG).
+// x ConfirmaUDEquiv x its base quantity (column 74 filled, empty or 0),
+// plus kit lines. Each line is 2 of its unit: 2 KG, 2 CJ (10 KG, "*" 5),
+// 2 BD (4 KG, "/" 0.5) or 2 of a blank unit (2 KG). Before lines without
+// items took their base quantity from an empty column 74 as they stood,
+// 2 CJ came in as 2 KG and left as 0 KG.
 TEST_F(ItemsDeLinea, TablaDeDireccionUnidadItemsYUnidadEquivalente) {
     base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'BD', 'KG', 0.5)");
     struct Unidad {
@@ -801,70 +841,73 @@ TEST_F(ItemsDeLinea, TablaDeDireccionUnidadItemsYUnidadEquivalente) {
         for (const Unidad& u : unidades) {
             for (int items = Ninguno; items <= LotesYResto; ++items) {
                 for (const char* confirma : {"NO", "SI"}) {
-                    Configura("ConfirmaUDEquiv", confirma);
-                    Borra();
-                    const bool entrada = QString(tc) == "IR";
-                    const double cantidad = entrada && items == LotesYResto ? 3 : 2;
-                    const double kilos = cantidad * u.kilos;
-                    LineaGrilla l = Electrodos(QByteArray::number(cantidad).constData());
-                    l[UD] = u.ud;
-                    l[AUX_COEFICIENTE] = "";
-                    l[CANTIDAD_UD_BASE] = QString::number(kilos);
-                    l[UD_EQUIV] = "KG", l[CANT_EQUIV] = QString::number(kilos);
-                    QMap<QString, double> porLote;  // lot (trimmed, "" none) -> KG it moves
-                    if (entrada) {
-                        const double unidad = u.kilos;
-                        if (items == Ninguno) porLote[""] = kilos;
-                        if (items == UnLote) l[AUX_NRO_LOTE] = "|L1|", porLote["L1"] = kilos;
-                        // one lot per unit, without a list beside them (whose
-                        // items an incoming line takes for series)
-                        if (items == VariosLotes || items == LotesYResto) l[AUX_NRO_LOTE] = "|L1|L2|", l[AUX_PIDE_LOTE] = "0";
-                        if (items == VariosLotes) porLote["L1"] = unidad, porLote["L2"] = unidad;
-                        if (items == LotesYResto) porLote["L1"] = unidad, porLote["L2"] = unidad, porLote[""] = unidad;
-                    } else {
-                        const QString k = QString::number(kilos), m = QString::number(kilos / 2);
-                        if (items == Ninguno) porLote[""] = kilos;
-                        if (items == UnLote) l[AUX_NRO_LOTE] = "|1" + ff + "|", l[AUX_NRO_SERIE] = "|" + k + "|", porLote["1"] = kilos;
-                        if (items == VariosLotes)
-                            l[AUX_NRO_LOTE] = "|1" + ff + "|2" + ff + "|", l[AUX_NRO_SERIE] = "|" + m + "|" + m + "|",
-                            porLote["1"] = kilos / 2, porLote["2"] = kilos / 2;
-                        if (items == LotesYResto)
-                            l[AUX_NRO_LOTE] = "|1" + ff + "|" + ff + "|", l[AUX_NRO_SERIE] = "|" + m + "|" + m + "|",
-                            porLote["1"] = kilos / 2, porLote[""] = kilos / 2;
-                    }
-                    const std::string nombre = QString("%1 %2 %3 ConfirmaUDEquiv=%4")
-                                                   .arg(tc, u.ud[0] ? u.ud : "(blanco)", nombresItems[items], confirma)
-                                                   .toStdString();
-                    ++caso;
-                    ParametrosStock p = QString(tc) == "TR" ? Transferencia() : Parametros(tc, "000100000009X");
-                    ASSERT_TRUE(Postea1(l, p)) << nombre << " " << Mensaje().toStdString();
-                    const int signo = entrada ? 1 : -1;
-                    const QString donde = QString(" FROM V_MV_STOCK WHERE TC = '%1' AND IDDEPOSITO = '0001' AND NOT (TC = 'IR' "
-                                                  "AND IDCOMPROBANTE IN ('000100000001X', '000100000002X'))")
-                                              .arg(tc);
-                    // The line's rows add up to the line, in its unit and in KG.
-                    const QStringList suma = Filas("SELECT SUM(CANTIDAD), SUM(CANTIDADUD), MIN(IDUNIDADBASE), MAX(IDUNIDADBASE)" + donde);
-                    EXPECT_EQ(suma, QStringList({Valor(signo * cantidad).Texto() + "|" + Valor(signo * kilos).Texto() +
-                                                 "|KG  |KG  "}))
-                        << nombre;
-                    // Each lot moves what was picked of it (what came in under it).
-                    QStringList esperado;
-                    for (auto it = porLote.cbegin(); it != porLote.cend(); ++it)
-                        esperado << it.key() + "|" + Valor(signo * it.value()).Texto();
-                    EXPECT_EQ(Filas("SELECT TRIM(NROLOTE), SUM(CANTIDADUD)" + donde + " GROUP BY TRIM(NROLOTE) ORDER BY TRIM(NROLOTE)"),
-                              esperado)
-                        << nombre;
-                    // A transfer nets to zero per lot, in both units.
-                    if (QString(tc) == "TR")
-                        EXPECT_EQ(Filas("SELECT NROLOTE FROM V_MV_STOCK WHERE TC = 'TR' GROUP BY NROLOTE "
-                                        "HAVING SUM(CANTIDAD) <> 0 OR SUM(CANTIDADUD) <> 0"),
-                                  QStringList())
+                    for (const char* col74 : {"llena", "", "0"}) {
+                        Configura("ConfirmaUDEquiv", confirma);
+                        Borra();
+                        const bool entrada = QString(tc) == "IR";
+                        const double cantidad = entrada && items == LotesYResto ? 3 : 2;
+                        const double kilos = cantidad * u.kilos;
+                        LineaGrilla l = Electrodos(QByteArray::number(cantidad).constData());
+                        l[UD] = u.ud;
+                        l[AUX_COEFICIENTE] = "";
+                        l[CANTIDAD_UD_BASE] = *col74 == 'l' ? QString::number(kilos) : col74;
+                        l[UD_EQUIV] = "KG", l[CANT_EQUIV] = QString::number(kilos);
+                        QMap<QString, double> porLote;  // lot (trimmed, "" none) -> KG it moves
+                        if (entrada) {
+                            const double unidad = u.kilos;
+                            if (items == Ninguno) porLote[""] = kilos;
+                            if (items == UnLote) l[AUX_NRO_LOTE] = "|L1|", porLote["L1"] = kilos;
+                            // one lot per unit, without a list beside them (whose
+                            // items an incoming line takes for series)
+                            if (items == VariosLotes || items == LotesYResto) l[AUX_NRO_LOTE] = "|L1|L2|", l[AUX_PIDE_LOTE] = "0";
+                            if (items == VariosLotes) porLote["L1"] = unidad, porLote["L2"] = unidad;
+                            if (items == LotesYResto) porLote["L1"] = unidad, porLote["L2"] = unidad, porLote[""] = unidad;
+                        } else {
+                            const QString k = QString::number(kilos), m = QString::number(kilos / 2);
+                            if (items == Ninguno) porLote[""] = kilos;
+                            if (items == UnLote) l[AUX_NRO_LOTE] = "|1" + ff + "|", l[AUX_NRO_SERIE] = "|" + k + "|", porLote["1"] = kilos;
+                            if (items == VariosLotes)
+                                l[AUX_NRO_LOTE] = "|1" + ff + "|2" + ff + "|", l[AUX_NRO_SERIE] = "|" + m + "|" + m + "|",
+                                porLote["1"] = kilos / 2, porLote["2"] = kilos / 2;
+                            if (items == LotesYResto)
+                                l[AUX_NRO_LOTE] = "|1" + ff + "|" + ff + "|", l[AUX_NRO_SERIE] = "|" + m + "|" + m + "|",
+                                porLote["1"] = kilos / 2, porLote[""] = kilos / 2;
+                        }
+                        const std::string nombre = QString("%1 %2 %3 ConfirmaUDEquiv=%4 columna 74 %5")
+                                                       .arg(tc, u.ud[0] ? u.ud : "(blanco)", nombresItems[items], confirma,
+                                                            *col74 ? col74 : "vacia")
+                                                       .toStdString();
+                        ++caso;
+                        ParametrosStock p = QString(tc) == "TR" ? Transferencia() : Parametros(tc, "000100000009X");
+                        ASSERT_TRUE(Postea1(l, p)) << nombre << " " << Mensaje().toStdString();
+                        const int signo = entrada ? 1 : -1;
+                        const QString donde = QString(" FROM V_MV_STOCK WHERE TC = '%1' AND IDDEPOSITO = '0001' AND NOT (TC = 'IR' "
+                                                      "AND IDCOMPROBANTE IN ('000100000001X', '000100000002X'))")
+                                                  .arg(tc);
+                        // The line's rows add up to the line, in its unit and in KG.
+                        const QStringList suma = Filas("SELECT SUM(CANTIDAD), SUM(CANTIDADUD), MIN(IDUNIDADBASE), MAX(IDUNIDADBASE)" + donde);
+                        EXPECT_EQ(suma, QStringList({Valor(signo * cantidad).Texto() + "|" + Valor(signo * kilos).Texto() +
+                                                     "|KG  |KG  "}))
                             << nombre;
+                        // Each lot moves what was picked of it (what came in under it).
+                        QStringList esperado;
+                        for (auto it = porLote.cbegin(); it != porLote.cend(); ++it)
+                            esperado << it.key() + "|" + Valor(signo * it.value()).Texto();
+                        EXPECT_EQ(Filas("SELECT TRIM(NROLOTE), SUM(CANTIDADUD)" + donde + " GROUP BY TRIM(NROLOTE) ORDER BY TRIM(NROLOTE)"),
+                                  esperado)
+                            << nombre;
+                        // A transfer nets to zero per lot, in both units.
+                        if (QString(tc) == "TR")
+                            EXPECT_EQ(Filas("SELECT NROLOTE FROM V_MV_STOCK WHERE TC = 'TR' GROUP BY NROLOTE "
+                                            "HAVING SUM(CANTIDAD) <> 0 OR SUM(CANTIDADUD) <> 0"),
+                                      QStringList())
+                                << nombre;
+                    }
                 }
             }
         }
     }
-    EXPECT_EQ(caso, 3 * 4 * 4 * 2);
+    EXPECT_EQ(caso, 3 * 4 * 4 * 2 * 3);
     // Kit lines: two welding kits take 2 CJ (10 KG) of rods, from lot 1 in
     // KG, the unit the lots are kept in; a transfer consumes and returns
     // them in the destination, which has no lots.

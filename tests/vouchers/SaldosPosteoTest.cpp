@@ -897,11 +897,12 @@ TEST_F(ItemsDeLinea, TablaDeDireccionUnidadItemsYUnidadEquivalente) {
                                   esperado)
                             << nombre;
                         // A transfer nets to zero per lot, in both units.
-                        if (QString(tc) == "TR")
+                        if (QString(tc) == "TR") {
                             EXPECT_EQ(Filas("SELECT NROLOTE FROM V_MV_STOCK WHERE TC = 'TR' GROUP BY NROLOTE "
                                             "HAVING SUM(CANTIDAD) <> 0 OR SUM(CANTIDADUD) <> 0"),
                                       QStringList())
                                 << nombre;
+                        }
                     }
                 }
             }

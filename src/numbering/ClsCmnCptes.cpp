@@ -53,7 +53,9 @@ void ClsCmnCptes::ObtieneStockxEquiv(const QString& IdDeposito, const QString& I
     double stock = 0;
     ControlStock(IdDeposito, IdArticulo, UdBase, stock);
     StockUdBase = stock;
-    StockEquiv = udEquivBuscada.isEmpty() ? 0 : ConvierteCantidadInversa(IdArticulo, UdBase, StockUdBase, udEquivBuscada);
+    // through the one conversion, as this figure has always been taken; a
+    // unit without an equivalence has no stock to show: 0
+    StockEquiv = udEquivBuscada.isEmpty() ? 0 : CantidadEnUnidad(IdArticulo, udEquivBuscada, StockUdBase, UdBase).value_or(0);
 }
 
 double ClsCmnCptes::ObtieneStockLOTE(const QString& IdArticulo, const QString& IdDeposito, const QString& NroLote) {

@@ -160,79 +160,65 @@ bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, 
     return e.resultado;
 }
 
-QString UnidadArticulo(const QString& IdArticulo) {
+std::optional<QString> UnidadBaseArticulo(const QString& IdArticulo) {
     Recordset rs;
     gDatos().AbreRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '") +
-                               Articulo25(IdArticulo) + QStringLiteral("'"),
+                               Articulo25(RecortaBlancos(IdArticulo)) + QStringLiteral("'"),
                            rs, nullptr, 0, 1);
-    const Valor unidad = apoyo::CampoDeFila(
-        rs, QStringLiteral("IdUnidad"),
-        QStringLiteral("El artículo %1 no existe: no se puede leer su unidad.").arg(RecortaBlancos(IdArticulo)));
-    return RecortaBlancos(gFunciones().ValorNoNulo(unidad).Texto());
+    std::optional<QString> unidad;
+    if (!rs.Bof() && !rs.Eof()) unidad = RecortaBlancos(gFunciones().ValorNoNulo(rs.Fields(0)).Texto());
+    gDatos().CierraRecordset(rs);
+    return unidad;
 }
 
-bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& UnidadDestino, QString& Operador,
-                                  QString& UnidadOrigen, double& Coeficiente, bool& SinUnidad) {
+QString UnidadArticulo(const QString& IdArticulo) {
+    const std::optional<QString> unidad = UnidadBaseArticulo(IdArticulo);
+    if (!unidad)
+        throw Falla(3021, QStringLiteral("El artículo %1 no existe: no se puede leer su unidad.").arg(RecortaBlancos(IdArticulo)));
+    return *unidad;
+}
+
+namespace {
+
+// The article's base unit, trimmed; empty when the article has none or does
+// not exist.
+QString BaseDe(const QString& IdArticulo) { return UnidadBaseArticulo(IdArticulo).value_or(QString()); }
+
+bool MismaUnidad(const QString& a, const QString& b) {
+    return RecortaBlancos(a).compare(RecortaBlancos(b), Qt::CaseInsensitive) == 0;
+}
+
+// The equivalence of the article between two units, looked up both ways:
+// "/" when a row goes from `origen` to `destino` (the quantity is divided by
+// its coefficient), "*" when only the opposite row exists (multiplied).
+struct Equivalencia {
+    bool divide = false;
+    double coeficiente = 0;
+};
+std::optional<Equivalencia> BuscaEquivalencia(const QString& IdArticulo, const QString& origen, const QString& destino) {
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& f = gFunciones();
-    bool resultado = false;
-    bool fin = false;
-    QString unidad;
+    std::optional<Equivalencia> resultado;
     Recordset rs;
-    auto busca = [&](const QString& de, const QString& a) {
+    auto busca = [&](const QString& de, const QString& a, bool divide) {
         d.AbreRecordset(QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = '") +
                             Articulo25(RecortaBlancos(IdArticulo)) + QStringLiteral("' AND IDUNIDAD = '") +
                             Dobla(f.AnchoFijo(RecortaBlancos(de), 4)) + QStringLiteral("' AND IDUNIDAD_EQUIV = '") +
                             Dobla(f.AnchoFijo(RecortaBlancos(a), 4)) + QStringLiteral("'"),
                         rs, nullptr, 0, 1);
         if (rs.Bof()) return false;
-        Coeficiente = apoyo::ValorNumerico(f.ValorNoNulo(rs.Fields(QStringLiteral("Coeficiente"))));
+        resultado = Equivalencia{divide, apoyo::ValorNumerico(f.ValorNoNulo(rs.Fields(QStringLiteral("Coeficiente"))))};
         return true;
     };
     CorrePasos({
         [&] {
-            Coeficiente = 0;
-            SinUnidad = false;
-        },
-        [&] { unidad = UnidadOrigen.isEmpty() ? UnidadArticulo(IdArticulo) : UnidadOrigen; },
-        [&] {
-            SinUnidad = RecortaBlancos(unidad).isEmpty();
-            if (SinUnidad) fin = true;
-        },
-        [&] {
-            if (!fin) UnidadOrigen = unidad;
-        },
-        [&] {
-            if (fin || !busca(UnidadOrigen, UnidadDestino)) return;
-            Operador = QStringLiteral("/");
-            resultado = true;
-        },
-        [&] {
-            if (fin || resultado || !busca(UnidadDestino, UnidadOrigen)) return;
-            Operador = QStringLiteral("*");
-            resultado = true;
+            if (!busca(origen, destino, true)) busca(destino, origen, false);
         },
         [&] { d.CierraRecordset(rs); },
-    }, ReportaA(QStringLiteral("IdArticuloTieneEquivalencias")));
+    }, ReportaA(QStringLiteral("CantidadEnUnidad")));
     return resultado;
 }
 
-namespace {
-// The article's base unit, trimmed; empty when the article has none or does
-// not exist.
-QString BaseDe(const QString& IdArticulo) {
-    Recordset rs;
-    gDatos().AbreRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '") +
-                               Articulo25(IdArticulo) + QStringLiteral("'"),
-                           rs, nullptr, 0, 1);
-    const QString unidad = rs.Eof() ? QString() : RecortaBlancos(gFunciones().ValorNoNulo(rs.Fields(0)).Texto());
-    gDatos().CierraRecordset(rs);
-    return unidad;
-}
-
-bool MismaUnidad(const QString& a, const QString& b) {
-    return RecortaBlancos(a).compare(RecortaBlancos(b), Qt::CaseInsensitive) == 0;
-}
 }  // namespace
 
 std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
@@ -246,15 +232,13 @@ std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString&
         if (destino.isEmpty()) destino = base;
         if (MismaUnidad(origen, destino)) return Cantidad;
     }
-    QString operador;
-    double coeficiente = 0;
-    bool sinUnidad = false;
-    if (origen.isEmpty() || destino.isEmpty() ||
-        !IdArticuloTieneEquivalencias(IdArticulo, destino, operador, origen, coeficiente, sinUnidad))
-        return std::nullopt;
-    const double convertida = operador == QLatin1String("*")
-                                  ? Cantidad * coeficiente
-                                  : apoyo::Divide(Cantidad, coeficiente, DetalleCoeficiente(IdArticulo, origen, destino));
+    if (origen.isEmpty() || destino.isEmpty()) return std::nullopt;
+    const std::optional<Equivalencia> e = BuscaEquivalencia(IdArticulo, origen, destino);
+    if (!e) return std::nullopt;
+    // An equivalence of coefficient 0 converts nothing, in either direction:
+    // multiplied, it would turn any quantity into none.
+    if (e->coeficiente == 0) throw Falla(11, QStringLiteral("División por cero: ") + DetalleCoeficiente(IdArticulo, origen, destino));
+    const double convertida = e->divide ? Cantidad / e->coeficiente : Cantidad * e->coeficiente;
     return Valor::Moneda(convertida).ComoDoble();
 }
 
@@ -263,21 +247,7 @@ bool EsUnidadDelArticulo(const QString& IdArticulo, const QString& Unidad) {
     if (unidad.isEmpty()) return true;
     const QString base = BaseDe(IdArticulo);
     if (MismaUnidad(unidad, base)) return true;
-    QString operador, origen = base;
-    double coeficiente = 0;
-    bool sinUnidad = false;
-    return !base.isEmpty() && IdArticuloTieneEquivalencias(IdArticulo, unidad, operador, origen, coeficiente, sinUnidad);
-}
-
-// The two conversions the screens have always called, as the one conversion
-// gives them: without an equivalence ConvierteCantidad keeps the quantity
-// as it was, and ConvierteCantidadInversa, which is the conversion from the
-// destination unit to the origin one, answers 0.
-double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino) {
-    if (Cantidad == 0) return 0;
-    if (UnidadOrigen.compare(UnidadDestino, Qt::CaseInsensitive) == 0) return Cantidad;
-    if (UnidadOrigen.isEmpty()) UnidadOrigen = BaseDe(IdArticulo);
-    return CantidadEnUnidad(IdArticulo, UnidadOrigen, Cantidad, UnidadDestino).value_or(Cantidad);
+    return !base.isEmpty() && BuscaEquivalencia(IdArticulo, base, unidad).has_value();
 }
 
 QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea, double Cantidad,
@@ -289,13 +259,6 @@ QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea,
         return QStringLiteral("Sin equivalencia de ") + RecortaBlancos(UnidadLinea) + QStringLiteral(" a ") +
                RecortaBlancos(UnidadBase);
     return QStringLiteral("Equiv ") + Valor(*enBase).Texto() + QLatin1Char(' ') + UnidadBase;
-}
-
-double ConvierteCantidadInversa(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
-                                const QString& UnidadDestino) {
-    if (Cantidad == 0) return 0;
-    if (UnidadOrigen.compare(UnidadDestino, Qt::CaseInsensitive) == 0) return Cantidad;
-    return CantidadEnUnidad(IdArticulo, UnidadDestino, Cantidad, UnidadOrigen).value_or(0);
 }
 
 namespace {
@@ -405,7 +368,9 @@ void ConvierteUnidadesFila(Grilla& Grid) {
     auto igual = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     auto hacia = [&](const QString& unidad) {
         const double cantidad = f.TextoAMoneda(Valor(celda(7)));
-        return Valor(ConvierteCantidadInversa(celda(0), RecortaBlancos(celda(5)), cantidad, unidad)).Texto();
+        // the quantity of the unit told in the line's unit, as the grid has
+        // always shown it; a unit without an equivalence shows 0
+        return Valor(CantidadEnUnidad(celda(0), unidad, cantidad, RecortaBlancos(celda(5))).value_or(0)).Texto();
     };
     // Packages: only for articles that do not ask for an equivalent unit.
     if (!igual(celda(94), QStringLiteral("-1"))) {

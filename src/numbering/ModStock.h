@@ -37,31 +37,26 @@ bool ArticuloTieneLotes(QString IdArticulo, const QString& IdDeposito, QVector<R
 // it has any.
 bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, bool SoloPrueba);
 
+// The article's base unit, trimmed (empty when it has none); none when the
+// article does not exist. The one reading of an article's base unit.
+std::optional<QString> UnidadBaseArticulo(const QString& IdArticulo);
+
 // The article's base unit, trimmed. An article that does not exist raises.
 QString UnidadArticulo(const QString& IdArticulo);
-
-// The equivalence of the article between `UnidadOrigen` and `UnidadDestino`,
-// looked up both ways: "/" when a row goes from origin to destination, "*"
-// when only the opposite row exists. An empty origin is replaced by the
-// article's base unit (in the caller's variable too); when there is none,
-// `SinUnidad` is set and nothing is looked up.
-bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& UnidadDestino, QString& Operador,
-                                  QString& UnidadOrigen, double& Coeficiente, bool& SinUnidad);
-
-// A quantity of the article from one unit to another: multiplied by the
-// coefficient for "*", divided for "/", unchanged without an equivalence.
-double ConvierteCantidad(const QString& IdArticulo, QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino);
 
 // The one conversion of a quantity of an article from one of its units to
 // another. A blank unit is the article's base unit; the same unit (letter
 // case and blanks aside) gives the quantity as it is; otherwise the
-// article's equivalence between the two, looked up both ways as
-// IdArticuloTieneEquivalencias does, gives it in the other unit, brought to
-// four decimals (halves to even), the precision quantities are stored with.
-// None when the units differ and the article has no equivalence between
-// them: a quantity in a unit the article does not know cannot be told in
-// another one. Nothing of one unit is nothing of any other. Every path that
-// converts a quantity of one article takes this one.
+// article's equivalence between the two, looked up both ways (a row from
+// the origin to the destination divides by its coefficient, the opposite
+// row multiplies), gives it in the other unit, brought to four decimals
+// (halves to even), the precision quantities are stored with. None when the
+// units differ and the article has no equivalence between them: a quantity
+// in a unit the article does not know cannot be told in another one; each
+// caller says what none means to it. An equivalence of coefficient 0 raises
+// (error 11, naming the article and the two units), in either direction.
+// Nothing of one unit is nothing of any other. Every path that converts a
+// quantity of one article takes this one.
 std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
                                        const QString& UnidadDestino);
 
@@ -76,11 +71,6 @@ bool EsUnidadDelArticulo(const QString& IdArticulo, const QString& Unidad);
 // windows that show a line say it the same way.
 QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea, double Cantidad,
                           const QString& UnidadBase);
-
-// The same lookup with the operator applied the other way, cut to four
-// decimals; 0 without an equivalence.
-double ConvierteCantidadInversa(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
-                                const QString& UnidadDestino);
 
 // The quantity of the article held by accepted lines of unfinished
 // requisitions, in its base unit, as a whole number (see ReservaBrsm).

@@ -394,14 +394,7 @@ std::optional<QString> Validacion::Cantidad(const QString& valor) {
     std::optional<FigurasStock> figuras = FigurasDeFila(g, fila, articulo);
     if (!figuras && !articulo.isEmpty() && articulo != QLatin1String("*")) {
         QString base = Recorta(Celda(v_, cUnidadBase));
-        if (base.isEmpty()) {
-            Recordset rs;
-            gDatos().AbreRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
-                                       LiteralSQL::Texto(gFunciones().AnchoFijo(articulo, 25)),
-                                   rs, nullptr, 0, 1);
-            if (!rs.Eof()) base = Recorta(gFunciones().ValorNoNulo(rs.Fields(0)).Texto());
-            gDatos().CierraRecordset(rs);
-        }
+        if (base.isEmpty()) base = UnidadBaseArticulo(articulo).value_or(QString());
         if (!base.isEmpty()) {
             figuras = LeeFiguras(articulo, base);
             PoneFiguras(g, fila, *figuras);

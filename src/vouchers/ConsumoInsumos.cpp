@@ -27,17 +27,6 @@ QString RecortaDerecha(QString s) {
     return s;
 }
 
-// The line being consumed.
-struct LineaConsumo {
-    int fila = 0;
-    QString articulo;
-    double cantidad = 0;
-    QString unidad;
-    bool porcentaje = false;
-    // The deposit its rows go to, and where its inputs' lots are looked for.
-    QString deposito;
-};
-
 // What an input row stores of its quantity: the unit and quantity of the
 // row, and the quantity in the input article's base unit with that unit and
 // the coefficient between the two.
@@ -54,14 +43,13 @@ struct CantidadInsumo {
 // lots, its lot. `codigo` is the input article's own code (the bill may
 // name it by a barcode or another of its codes), "*" for a free text;
 // `cantidadInsumo` says how an input row stores its quantity.
-void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insumo, const QString& codigo,
-                     const QString& textoLibre, const QString* lote, double cantidad,
+// `deposito` is where the line's rows go in this run.
+void ArmaFilaConsumo(Posteo& s, const LineaStock& l, const QString& deposito, const RenglonStock* insumo,
+                     const QString& codigo, const QString& textoLibre, const QString* lote,
                      const CantidadInsumo* cantidadInsumo = nullptr) {
     KelvaraFunciones& f = gFunciones();
     KelvaraDatos& d = gDatos();
-    Grilla& g = s.grid;
     ParametrosStock& p = s.p;
-    auto cel = [&](int col) { return g.TextMatrix(l.fila, col); };
     QVector<CampoValor> c;
     auto agrega = [&](const char* campo, const QString& valor) { c << CampoValor{QLatin1String(campo), valor}; };
     const QString codigoRegistro = insumo ? T(codigo) : QString();
@@ -73,10 +61,10 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
         agrega("IdComplemento", LiteralComplemento(p.IdComplemento));
     agrega("Secuencia", LiteralSQL::Numero(s.secuencia));
     agrega("Fecha", f.FechaSQL(p.fecha));
-    agrega("IdDeposito", s.pasada == 3 ? LiteralONull(l.deposito) : Texto(l.deposito));
+    agrega("IdDeposito", s.pasada == 3 ? LiteralONull(deposito) : Texto(deposito));
     agrega("IdArticulo", Texto(Ancho(insumo ? T(codigo) : l.articulo, 25)));
     QString descripcion;
-    if (!insumo) descripcion = T(cel(DESCRIPCION));
+    if (!insumo) descripcion = l.descripcion;
     else if (codigo == QLatin1String("*")) descripcion = textoLibre;
     else
         descripcion = f.QuitaCaracteres(T(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), codigoRegistro,
@@ -88,7 +76,7 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     // an automatic lot ("                        1") a second code.
     if (insumo && lote) agrega("NroLote", LiteralONull(Ancho(RecortaDerecha(*lote), 25)));
     if (!insumo) {
-        agrega("IdUnidad", Texto(Ancho(cel(UD), 4)));
+        agrega("IdUnidad", Texto(Ancho(l.unidad, 4)));
     } else {
         const QString& u = cantidadInsumo->unidad;
         agrega("IdUnidad", u.isEmpty() ? QStringLiteral("NULL") : Texto(Ancho(u, 4)));
@@ -96,9 +84,9 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
 
     // Base-unit quantity and its coefficient: a row without a conversion has
     // the coefficient 1. An input leaves with the movement's sign. The line's
-    // own article is made of its inputs for the voucher: it comes in with the
-    // opposite sign, so that it nets to nothing with the voucher's own
-    // movement and only its inputs leave the stock.
+    // own article is made of its inputs for the voucher: it comes in as its
+    // line's rows took it out, the same quantities in the same units with the
+    // opposite sign, so that it nets to nothing and only its inputs leave.
     const double signo = insumo ? s.signo : -s.signo;
     double coeficiente = 1;
     if (insumo) {
@@ -106,19 +94,13 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
         coeficiente = c.coeficiente;
         agrega("CantidadUd", LiteralSQL::Numero(signo * c.cantidadUd));
         agrega("IdUnidadBase", c.unidadBase.isEmpty() ? QStringLiteral("NULL") : Texto(Ancho(c.unidadBase, 4)));
-    } else if (TextoABooleano(T(cel(PESABLE)))) {
-        agrega("CantidadUD", LiteralSQL::Numero(signo * Moneda(cel(CANTIDAD_UD_BASE))));
-        agrega("IdUnidadBase", Texto(Ancho(T(cel(UD_BASE)), 4)));
-    } else if (Es(Cfg(QStringLiteral("ConfirmaUDEquiv")), "SI")) {
-        agrega("CantidadUD", LiteralSQL::Numero(signo * Moneda(cel(CANT_EQUIV))));
-        agrega("IdUnidadBase", Texto(Ancho(T(cel(UD_EQUIV)), 4)));
-    } else {
-        agrega("CantidadUd", LiteralSQL::Numero(signo * Moneda(cel(CANTIDAD))));
-        agrega("IdUnidadBase", Texto(Ancho(T(cel(UD_BASE)), 4)));
+    } else if (l.conBase) {
+        agrega("CantidadUD", LiteralSQL::Numero(signo * l.BaseFilas()));
+        agrega("IdUnidadBase", Texto(Ancho(l.unidadBase, 4)));
     }
     s.coeficienteConsumo = coeficiente;
     agrega("equiv_udbase", LiteralSQL::Numero(coeficiente));
-    agrega("Cantidad", LiteralSQL::Numero(signo * (insumo ? cantidadInsumo->cantidad : cantidad)));
+    agrega("Cantidad", LiteralSQL::Numero(signo * (insumo ? cantidadInsumo->cantidad : l.CantidadFilas())));
     if (!T(gCaja).isEmpty()) agrega("IdCaja", Texto(Ancho(f.QuitaCaracteres(gCaja, QLatin1Char('\'')), 4)));
 
     QString cuenta = T(p.Cuenta);
@@ -137,11 +119,11 @@ void ArmaFilaConsumo(Posteo& s, const LineaConsumo& l, const RenglonStock* insum
     agrega("Importe_S_iva", QStringLiteral("0"));
     const double costo = insumo ? f.TextoAMoneda(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), codigoRegistro,
                                                                                   QStringLiteral("Costo"), QStringLiteral("idarticulo"))))
-                                : Moneda(cel(COSTO));
+                                : l.costo;
     agrega("Costo", LiteralSQL::Numero(costo));
     // The caller gets the line's origin type back as a quoted literal.
     if (s.tcOrigenDelGrid) {
-        s.tcOrigenLiteral = d.FormatoValorSQL(Valor(T(cel(AUX_CPTE_ORIGEN).left(4))), QStringLiteral("'"));
+        s.tcOrigenLiteral = d.FormatoValorSQL(Valor(l.tipoOrigen), QStringLiteral("'"));
         s.tcOrigenCitado = true;
     }
     agrega("Tc_Origen", Texto(p.TC));
@@ -200,28 +182,15 @@ void ConsumoInsumos(Posteo& s) {
     if (Es(Cfg(QStringLiteral("DescargaInsumosProduccion")), "SI") || s.cargaInsumos) return;
 
     KelvaraFunciones& f = gFunciones();
-    Grilla& g = s.grid;
     s.idConsumo.clear();
     if (s.pasada != 3) s.secuencia = 0;
-    for (int fila = 1; fila < g.Rows(); ++fila) {
-        // the cells are read in place: nothing changes the grid before they are used
-        const double cantidad = Moneda(g.TextoCelda(fila, CANTIDAD));
-        if (cantidad == 0 || g.TextoCelda(fila, ARTICULO).isEmpty()) continue;
-        LineaConsumo l;
-        l.fila = fila;
-        l.articulo = T(g.TextoCelda(fila, ARTICULO));
-        const QString& porcentaje = g.TextoCelda(fila, AUX_INSUMOS_POR_PORCENTAJE);
-        l.porcentaje = porcentaje.isEmpty() ? false : TextoABooleano(T(porcentaje));
-        l.cantidad = cantidad;
-        l.unidad = T(g.TextoCelda(fila, UD));
+    for (const LineaStock& l : s.lineas) {
+        if (l.cantidad == 0) continue;
         // The inputs are per unit of the article's base unit: a line in
         // another unit (a box of 10 kits) counts its kits as its movement
         // does, through the quantity in the base unit.
-        const QString unidadBase = T(g.TextoCelda(fila, UD_BASE));
-        const bool otraUnidad = !unidadBase.isEmpty() && unidadBase.compare(l.unidad, Qt::CaseInsensitive) != 0;
-        if ((l.porcentaje || otraUnidad) && Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE)) > 0)
-            l.cantidad = Moneda(g.TextoCelda(fila, CANTIDAD_UD_BASE));
-        l.deposito = s.pasada == 3 ? s.depositoDestino : s.DepositoDeLinea(fila);
+        const double cantidad = l.cantidadInsumos;
+        const QString deposito = s.pasada == 3 ? s.depositoDestino : l.deposito;
 
         const QVector<RenglonStock>* insumosLinea = InsumosAConsumir(s, l.articulo);
         if (!insumosLinea) continue;
@@ -236,7 +205,7 @@ void ConsumoInsumos(Posteo& s) {
                 s.idConsumo = s.idConsumo.left(4) + apoyo::NumeroComprobante(s.ultimoConsumo + 1) + s.idConsumo.mid(12);
             s.ultimoConsumo = f.TextoAMoneda(Valor(s.idConsumo.mid(4, 8)));
         }
-        if (l.porcentaje) ArmaFilaConsumo(s, l, nullptr, {}, {}, nullptr, l.cantidad);
+        if (l.porcentaje) ArmaFilaConsumo(s, l, deposito, nullptr, {}, {}, nullptr);
 
         for (const RenglonStock& r : insumos) {
             QString codigo = T(LimpiaSeparadores(Valor(r.Codigo)));
@@ -246,7 +215,7 @@ void ConsumoInsumos(Posteo& s) {
                 libre = codigo.mid(1);
                 codigo = QStringLiteral("*");
             }
-            const double consumo = l.porcentaje ? l.cantidad * r.Cantidad / 100 : l.cantidad * r.Cantidad;
+            const double consumo = l.porcentaje ? cantidad * r.Cantidad / 100 : cantidad * r.Cantidad;
             QString base;
             if (codigo != QLatin1String("*")) {
                 // The bill may name the input by a barcode or another of its
@@ -260,8 +229,9 @@ void ConsumoInsumos(Posteo& s) {
             // The consumption is in the unit the bill names; its base
             // quantity in the input article's own base unit, the unit its
             // balances and its lots add up in (the line's unit is the kit's,
-            // which says nothing of the input). Without an equivalence the
-            // quantity stays in the bill's unit, and says so.
+            // which says nothing of the input). A unit the input has no
+            // equivalence for cannot be told in its base unit: the posting is
+            // refused rather than stored in a unit its balance does not hold.
             const QString unidadBill = T(r.Unidad);
             CantidadInsumo enBill{T(LimpiaSeparadores(Valor(r.Unidad))), consumo, consumo, unidadBill, 1};
             bool convertida = false;  // the bill's unit is not the base unit, and the consumption is known in the latter
@@ -269,20 +239,19 @@ void ConsumoInsumos(Posteo& s) {
                 enBill.unidadBase = base;
             } else if (!base.isEmpty()) {
                 const std::optional<double> factor = CantidadEnUnidad(codigo, unidadBill, 1, base);
-                if (factor && *factor != 0) {
-                    enBill.cantidadUd = CantidadEnUnidad(codigo, unidadBill, consumo, base).value_or(consumo);
-                    enBill.unidadBase = base;
-                    enBill.coeficiente = *factor;
-                    convertida = true;
-                }
+                if (!factor)
+                    throw Falla(0, QStringLiteral("El artículo %1 no tiene equivalencia de %2 a %3: no se puede decir en %3 lo "
+                                                  "que consume %4.")
+                                       .arg(codigo, unidadBill, base, l.articulo));
+                enBill.cantidadUd = *CantidadEnUnidad(codigo, unidadBill, consumo, base);
+                enBill.unidadBase = base;
+                enBill.coeficiente = *factor;
+                convertida = true;
             }
-            const bool sinEquivalencia = !base.isEmpty() && !convertida && enBill.unidadBase.compare(base, Qt::CaseInsensitive) != 0;
             QVector<RenglonStock> lotes;
             // The lots hold the base unit: what is shared out over them is
-            // the consumption in that unit, and each lot's share is stored in
-            // it. A consumption that cannot be told in the base unit is taken
-            // from no lot.
-            if (!sinEquivalencia && ArticuloTieneLotes(codigo, l.deposito, lotes, enBill.cantidadUd)) {
+            // the consumption in that unit, and each lot's share is stored in it.
+            if (ArticuloTieneLotes(codigo, deposito, lotes, enBill.cantidadUd)) {
                 for (const RenglonStock& lote : lotes) {
                     // A record that takes nothing is no row to write: the empty
                     // one that closes the lots, and the lot after those that
@@ -291,10 +260,10 @@ void ConsumoInsumos(Posteo& s) {
                     CantidadInsumo parte = enBill;
                     if (convertida) parte = CantidadInsumo{base, lote.Cantidad, lote.Cantidad, base, 1};
                     else parte.cantidad = parte.cantidadUd = lote.Cantidad;
-                    ArmaFilaConsumo(s, l, &r, codigo, libre, &lote.Codigo, lote.Cantidad, &parte);
+                    ArmaFilaConsumo(s, l, deposito, &r, codigo, libre, &lote.Codigo, &parte);
                 }
             } else {
-                ArmaFilaConsumo(s, l, &r, codigo, libre, nullptr, consumo, &enBill);
+                ArmaFilaConsumo(s, l, deposito, &r, codigo, libre, nullptr, &enBill);
             }
         }
     }

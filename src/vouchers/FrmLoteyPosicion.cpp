@@ -96,6 +96,14 @@ void FrmLoteyPosicion::VerificaAnteriores() {
     if (!EsPosicion) return;
     Grilla& g = MSFlexGrid1;
     KelvaraFunciones& f = gFunciones();
+    // The dialog lists and hands back in the article's base unit, the unit
+    // its balances are kept in, the outgoing lot dialog hands back in and the
+    // stock posting reads a pick in. The line's quantity is told in it; a line
+    // in a unit without an equivalence cannot be told in it, and the dialog
+    // then takes the line's quantity as it is (such a line is not posted by
+    // lots anyway).
+    unidadBase_ = UnidadBaseArticulo(Articulo).value_or(QString());
+    if (unidadBase_.isEmpty()) unidadBase_ = RecortaBlancos(IUNIDAD);
     QStringList posiciones, cantidades, lotes;
     if (EsConsultaDePosicionLote) {
         DescomponePosiciones(PosicionesAnteriores, LotesAnteriores, posiciones, cantidades, lotes);
@@ -129,10 +137,11 @@ void FrmLoteyPosicion::VerificaAnteriores() {
         g.SetRows(r + 1);
         g.SetTextMatrix(r, COL_POSICION, f.ValorNoNulo(rs.Fields(QStringLiteral("idposicion"))).Texto().trimmed());
         if (EsPosicionYLote) guardados_.insert(r, f.ValorNoNulo(rs.Fields(QStringLiteral("nrolote"))).Texto());
-        g.SetTextMatrix(r, COL_UNIDAD, IUNIDAD);
-        QString base = f.AnchoFijo(rs.Fields(QStringLiteral("idunidadbase")).Texto(), 4);
+        g.SetTextMatrix(r, COL_UNIDAD, unidadBase_);
+        const QString base = rs.Fields(QStringLiteral("idunidadbase")).Texto();
         const double saldo = f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("disponible"))));
-        g.SetTextMatrix(r, COL_DISPONIBLE, NumeroATexto(ConvierteCantidad(Articulo, base, saldo, IUNIDAD)));
+        // a balance kept in a unit the article cannot convert is shown as kept
+        g.SetTextMatrix(r, COL_DISPONIBLE, NumeroATexto(CantidadEnUnidad(Articulo, base, saldo, unidadBase_).value_or(saldo)));
         if (EsPosicionYLote) g.SetTextMatrix(r, COL_CANT, QStringLiteral("0"));
         rs.MoveNext();
     }
@@ -191,11 +200,11 @@ void FrmLoteyPosicion::DistribuyeCantidad() {
     Grilla& g = MSFlexGrid1;
     if (g.Cols() <= COL_CANT) return;
     if (g.Rows() == 2) {
-        g.SetTextMatrix(1, COL_CANT, NumeroATexto(Cantidad1));
+        g.SetTextMatrix(1, COL_CANT, NumeroATexto(CantidadEnBase()));
         return;
     }
     // A balance below zero offers nothing.
-    CantidadesLotes::Distribuye(g, Cantidad1, COL_DISPONIBLE, COL_CANT);
+    CantidadesLotes::Distribuye(g, CantidadEnBase(), COL_DISPONIBLE, COL_CANT);
 }
 
 double FrmLoteyPosicion::SumaFilas(int MenosCual) const {
@@ -274,7 +283,12 @@ void FrmLoteyPosicion::Toolbar1_ButtonClick(int boton) {
 }
 
 bool FrmLoteyPosicion::ValidaCantidadCantidadPedida() {
-    return CantidadesLotes::SumaIgual([this] { return SumaFilas(-1); }, Cantidad1);
+    return CantidadesLotes::SumaIgual([this] { return SumaFilas(-1); }, CantidadEnBase());
+}
+
+double FrmLoteyPosicion::CantidadEnBase() const {
+    if (unidadBase_.isEmpty()) return Cantidad1;
+    return CantidadEnUnidad(Articulo, IUNIDAD, Cantidad1, unidadBase_).value_or(Cantidad1);
 }
 
 QString FrmLoteyPosicion::ArmaLista(int col, bool conCantidad) const {
@@ -298,11 +312,16 @@ void FrmLoteyPosicion::CmdAceptar_Click() {
         !CantidadesLotes::CantidadesAceptadas(MSFlexGrid1, COL_CANT, propuestas_,
                                               [this](int r, const QString& t) { return RechazoCantidad(r, t); }))
         return;
-    if (!ValidaCantidadCantidadPedida() &&
-        !CantidadesLotes::AjustaCantidadPedida(
-            Cantidad1, [this] { return SumaFilas(-1); }, MostrarForm,
-            QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ")))
-        return;
+    if (!ValidaCantidadCantidadPedida()) {
+        double enBase = CantidadEnBase();
+        if (!CantidadesLotes::AjustaCantidadPedida(
+                enBase, [this] { return SumaFilas(-1); }, MostrarForm,
+                QStringLiteral("La suma de cantidades informadas es Menor a la cantidad solicitada ")))
+            return;
+        // the line's quantity lowered to what was picked, back in its unit
+        if (enBase != CantidadEnBase())
+            Cantidad1 = unidadBase_.isEmpty() ? enBase : CantidadEnUnidad(Articulo, unidadBase_, enBase, IUNIDAD).value_or(enBase);
+    }
     if (EsPosicionYLote) {
         Posiciones = ArmaLista(COL_POSICION, true);
         Lotes = ArmaLista(COL_LOTE, false);

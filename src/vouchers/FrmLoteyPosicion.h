@@ -1,8 +1,9 @@
 #pragma once
 // The lot and position dialog: from which storage positions of a deposit
 // (and, with lots, from which lot of each position) the quantity of one
-// voucher line is taken. It lists the article's stock by position, converted
-// to the line's unit, and the deposit's balance without a position as a row
+// voucher line is taken. It lists the article's stock by position in the
+// article's base unit (the unit every pick is told in, whatever the line's
+// unit), and the deposit's balance without a position as a row
 // of its own, marked as such; every row gets a quantity cell (CANT.). A line
 // without picks gets a proposed distribution; a line with picks gets them
 // back.
@@ -99,6 +100,11 @@ private:
 
     bool cargado_ = false;
     int filaSinPosicion_ = 0;
+    // The article's base unit, the unit of every quantity the dialog lists
+    // and hands back (empty before the load: the line's unit).
+    QString unidadBase_;
+    // The line's quantity told in that unit.
+    double CantidadEnBase() const;
     // Each row's lot as the stock stores it, by row: the lot column shows it
     // trimmed, the accept hands it back in that form.
     QHash<int, QString> guardados_;

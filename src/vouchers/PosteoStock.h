@@ -12,6 +12,47 @@
 
 class ClsCmnCptes;
 
+// One item of a posted line (a lot, a series, a size, what is taken without
+// a lot, or the whole line): what its movement stores, before the pass's
+// sign.
+struct ItemLinea {
+    QString lote, serie;      // as stored; blank: none
+    double cantidad = 0;      // in the line's unit (the movement's Cantidad)
+    double cantidadBase = 0;  // in the base unit (its CantidadUD)
+};
+
+// A grid line as the posting works it out, once, before any of its rows is
+// written: every row of the line (each item, each pass) and its input
+// consumption are written from it, and no cell of the line is read again for
+// its quantities or rewritten between its items.
+struct LineaStock {
+    int fila = 0;
+    QString articulo;           // Trim(column 0)
+    QString unidad;             // the line's unit, trimmed; blank: the base unit
+    double cantidad = 0;        // column 7, in the line's unit
+    // Whether the line is in a unit other than its base unit, decided once
+    // from the two units (never from the coefficient cell).
+    bool otraUnidad = false;
+    // The unit its base quantities are stored in; no pair when `conBase` is false.
+    bool conBase = true;
+    QString unidadBase;
+    QVector<ItemLinea> items;   // in writing order; none: the line writes no row
+    // A production order with requisitions passed over the rest of the line
+    // at a negative item, whose sequence number stays used.
+    bool saltaSecuencia = false;
+    QString coeficiente;        // column 8 as the row stores it (EQUIV_UDBASE)
+    // What the input consumption needs of the line.
+    double cantidadInsumos = 0;  // the quantity its inputs are per unit of
+    bool porcentaje = false;     // inputs given as percentages of the line
+    QString deposito;            // the line's deposit (pass 1)
+    QString descripcion;         // Trim(column 1)
+    double costo = 0;            // column 38
+    QString tipoOrigen;          // Trim(the first 4 characters of column 34)
+    // The sums of the items: what the line's rows move in all.
+    double CantidadFilas() const;
+    double BaseFilas() const;
+};
+
 struct Posteo {
     Posteo(ClsCmnCptes& c, AsientoStock& a, Grilla& g, ParametrosStock& pp) : cls(c), asiento(a), grid(g), p(pp) {}
 
@@ -52,21 +93,19 @@ struct Posteo {
     int signo = -1;
     int pasada = 1;
     bool espejo = false;          // a transfer's second pass: it repeats the first one's items
-    QHash<QPair<int, qint32>, QString> lotesSalida;  // a transfer's first pass: the lot of each (row, item)
     int limitePasadas = 1;
     int fila = 0;
-    qint32 j = 0;
-    qint32 cantidadItems = 0;
+    qint32 cantidadItems = 0;     // the last line's (a sign other than +1 and -1 keeps it)
     double secuencia = 0;
-    double cantidadItem = 0;
-    QString lote, serie, articulo;
-    BanderasLinea banderas;
     QString cuentaTexto;
     bool comodato = false;
     double cantidadLinea = 0;
     QString depositoOrigenTexto;  // the deposit of the last pass-1 row
     int secuenciaAsiento = 1;     // next line of the posting's entry
     QSet<int> filasValoradas;     // rows already in the entry
+
+    // The lines the posting took in its first pass, for the input consumption.
+    QVector<LineaStock> lineas;
 
     // Writes one statement: appended to SqlTemp (text mode) or run now, a
     // failure raising with the database's first error.

@@ -132,18 +132,6 @@ bool FechaValida(const QString& fecha) { return gFunciones().FechaSQL(fecha) != 
 
 }  // namespace
 
-QString LiteralONull(const QString& codigo) {
-    return Blanco(codigo) ? QStringLiteral("NULL") : LiteralSQL::Texto(codigo);
-}
-
-// The unit is a key of the business-unit table, whose codes are stored
-// right-aligned ("   1"): every row of a posting carries it exactly as the
-// session holds it, so that the movements, the consumption rows and the entry
-// lines all join that table. Trimming and re-widening would left-align it.
-QString LiteralUNegocio() {
-    return Es(T(gUNegocio), QStringLiteral("Null")) ? QStringLiteral("NULL") : LiteralSQL::Texto(gUNegocio);
-}
-
 // ---- Item rules -----------------------------------------------------------------------
 
 QString LoteFijoPosteo::Ancho25() const {
@@ -175,7 +163,11 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
     const QString lotes = Celda(g, fila, AUX_NRO_LOTE), series = Celda(g, fila, AUX_NRO_SERIE);
     auto cantidadDe = [&] { return Doble(ExtraeSerieLote(series, j)); };
     if (signo == 1) {
-        lote = Ancho(T(ExtraeSerieLote(lotes, j)), 25);
+        // A lot given in its stored form (an automatic lot, right-aligned) is
+        // kept in that form, as an outgoing pick is: trimmed, it would book a
+        // typed lot of the same digits. The separator that ends a lot item
+        // is removed by name.
+        lote = LoteDePick(AntesDe255(ExtraeSerieLote(lotes, j)));
         serie = Ancho(T(ExtraeSerieLote(series, j)), 25);
         QString perecedero = T(Celda(g, fila, AUX_ES_PERECEDERO));
         if (perecedero.isEmpty()) perecedero = QStringLiteral("0");
@@ -192,9 +184,6 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
             cantidad = cantidadDe();
             return cantidad != 0;
         }
-        // The separator that ends a lot item is removed by name: the widening
-        // fills on the right, so "the last character" would be a blank.
-        if (!Blanco(lote) && lote.contains(kSeparadorLoteSerie)) lote = Ancho(T(AntesDe255(lote)), 25);
         if (Blanco(lote) && !Blanco(loteFijo.Texto)) lote = loteFijo.Ancho25();
         if (TextoABooleano(T(Celda(g, fila, AUX_PIDE_SERIE)))) {
             const QString item = ExtraeSerieLote(transferencia ? lotes : series, j);
@@ -204,7 +193,7 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
             // (re-widening it would store a second code for the same lot, one
             // the next automatic number would not see).
             if (item.contains(kSeparadorLoteSerie)) {
-                lote = Ancho(T(AntesDe255(item)), 25);
+                lote = LoteDePick(AntesDe255(item));
                 serie = DespuesDe255(item);
             }
             serie = Ancho(T(serie), 25);
@@ -251,17 +240,6 @@ bool HayOtroItem(const Grilla& g, int fila, int signo, qint32 j, qint32 cantidad
 }
 
 // ---- Posting state helpers ----------------------------------------------------------------
-
-void Posteo::Escribe(const QString& sentencia) {
-    if (p.GeneraSentenciaSQL) {
-        p.SqlTemp += QStringLiteral("\r") + sentencia;
-        return;
-    }
-    KelvaraDatos& d = gDatos();
-    d.EjecutaSQL(sentencia);
-    Errores& e = d.Conexion().Errors();
-    if (e.Count() > 0) throw Falla(int(e.Item(0).NativeError), e.Item(0).Description);
-}
 
 namespace {
 
@@ -310,23 +288,177 @@ QString DepositoDelMovimiento(const Posteo& s) {
     return s.depositoDestino;
 }
 
-// The lot the current item's movement stores.
-QString LoteGuardado(Posteo& s) {
-    const QPair<int, qint32> item(s.fila, s.j);
-    if (s.espejo) return s.lotesSalida.value(item, s.lote);
-    if (s.signo != -1) return s.lote;
-    const QString lote = LoteConStock(s.articulo, DepositoDelMovimiento(s), s.lote);
-    if (s.p.EsTransferencia) s.lotesSalida.insert(item, lote);
-    return lote;
+// A quantity of the line's article from one unit to another, through the
+// one conversion; a unit the article has no equivalence for cannot be
+// posted: what the line moves would be unknown.
+double EnUnidad(const QString& articulo, const QString& de, double cantidad, const QString& a) {
+    const std::optional<double> q = CantidadEnUnidad(articulo, de, cantidad, a);
+    if (!q)
+        throw Falla(0, QStringLiteral("El artículo %1 no tiene equivalencia de %2 a %3: no se puede decir en %3 lo que "
+                                      "mueve la línea.")
+                           .arg(articulo, de, a));
+    return *q;
+}
+
+// Works out a grid line: its units, its quantity in the line's unit and in
+// the base unit, and its items, each with what its movement stores. One
+// function for both signs and every setting; `signoItems` is the sign whose
+// rules cut the line (a transfer's entry repeats its exit's items). The
+// cells a row stores as normalised (the equivalent unit widened, the
+// weighable flag, the coefficient, the size flag of an outgoing line) are
+// written here, once, before any row of the line.
+//
+// An outgoing pick is told in the base unit, the unit the lots are kept in
+// and the lot dialogs hand back; each item stores its own pick, and in the
+// line's unit its pick converted, the last item taking what is left of the
+// line so that the items add up to it. Picks that do not add up to the line
+// are refused: the dialogs hand back no such picks. An incoming line's
+// items are in the line's unit; what its lots do not cover comes in without
+// a lot.
+LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
+    Grilla& g = s.grid;
+    LineaStock l;
+    l.fila = r;
+    l.articulo = T(Celda(g, r, ARTICULO));
+    l.unidad = T(Celda(g, r, UD));
+    const QString base = T(Celda(g, r, UD_BASE));
+    l.otraUnidad = !l.unidad.isEmpty() && !base.isEmpty() && l.unidad.compare(base, Qt::CaseInsensitive) != 0;
+    l.cantidad = Moneda(Celda(g, r, CANTIDAD));
+    s.cantidadLinea = l.cantidad;
+    {
+        const QString ud = Ancho(T(Celda(g, r, UD_EQUIV)), 4);
+        if (ud != Celda(g, r, UD_EQUIV)) g.SetTextMatrix(r, UD_EQUIV, ud);
+    }
+    if (Celda(g, r, PESABLE).isEmpty()) g.SetTextMatrix(r, PESABLE, QStringLiteral("0"));
+    if (Celda(g, r, AUX_COEFICIENTE).isEmpty()) g.SetTextMatrix(r, AUX_COEFICIENTE, QStringLiteral("1"));
+    if (signoItems == -1 && Blanco(Celda(g, r, AUX_PIDE_TALLE))) g.SetTextMatrix(r, AUX_PIDE_TALLE, QStringLiteral("0"));
+    l.coeficiente = Celda(g, r, AUX_COEFICIENTE);
+    const bool pesable = TextoABooleano(T(Celda(g, r, PESABLE)));
+    const bool talle = TextoABooleano(T(Celda(g, r, AUX_PIDE_TALLE)));
+    const double c74 = Moneda(Celda(g, r, CANTIDAD_UD_BASE));
+    const QString& porcentaje = Celda(g, r, AUX_INSUMOS_POR_PORCENTAJE);
+    l.porcentaje = !porcentaje.isEmpty() && TextoABooleano(T(porcentaje));
+    l.cantidadInsumos = (l.porcentaje || l.otraUnidad) && c74 > 0 ? c74 : l.cantidad;
+    l.deposito = s.DepositoDeLinea(r);
+    l.descripcion = T(Celda(g, r, DESCRIPCION));
+    l.costo = Moneda(Celda(g, r, COSTO));
+    l.tipoOrigen = T(Celda(g, r, AUX_CPTE_ORIGEN).left(4));
+
+    // The items as the rules cut them.
+    struct Corte {
+        QString lote, serie;
+        double cantidad;
+    };
+    QVector<Corte> cortes;
+    const BanderasLinea banderas = LeeBanderasLinea(g, r);
+    s.cantidadItems = CuentaItemsLinea(g, r, signoItems, s.p.EsTransferencia, banderas, s.cantidadItems);
+    const bool salida = signoItems == -1;
+    const QString depositoSalida = salida ? DepositoDelMovimiento(s) : QString();
+    QString lote, serie;
+    qint32 j = 0;
+    do {
+        ++j;
+        double cantidad = Doble(Celda(g, r, CANTIDAD));
+        if (!ItemDeLinea(g, r, signoItems, s.p.EsTransferencia, s.loteFijo, j, banderas, lote, serie, cantidad)) continue;
+        // A production order with requisitions passes over the rest of a
+        // line from its first negative item; the item keeps its number.
+        if (cantidad < 0 && s.esOP && s.tieneBRSM) {
+            l.saltaSecuencia = true;
+            break;
+        }
+        cortes << Corte{salida ? LoteConStock(l.articulo, depositoSalida, lote) : lote, serie, cantidad};
+    } while (HayOtroItem(g, r, signoItems, j, s.cantidadItems, l.cantidad));
+
+    // A line cut into lots, series or sizes, or not.
+    const bool porItems = salida ? s.cantidadItems > 0
+                                 : std::any_of(cortes.cbegin(), cortes.cend(),
+                                               [](const Corte& c) { return !Blanco(c.lote) || !Blanco(c.serie); });
+    if (!porItems) {
+        // The whole line (or the items of a line without lists), each in
+        // the unit of the line and, by the line's settings, in the base
+        // unit: the weighed quantity, the equivalent unit's, the base
+        // quantity of the line or the line's own quantity.
+        for (const Corte& c : cortes) {
+            ItemLinea it;
+            double q = l.cantidad, enBase = c74;
+            if (salida) {
+                if (c.cantidad > 0 && !l.otraUnidad) q = enBase = c.cantidad;
+            } else if (talle) {
+                q = c.cantidad;
+            }
+            it.cantidad = q;
+            // A base quantity left empty (or 0 on a line that moves
+            // something) was neither weighed nor typed: the line's quantity
+            // gives it, converted when the line is in another unit, so that
+            // both quantities tell the same movement. An outgoing line in
+            // its base unit already took its item's quantity above.
+            const auto enBaseDeLinea = [&] {
+                if (enBase != 0 || q == 0) return enBase;
+                if (l.otraUnidad) return EnUnidad(l.articulo, l.unidad, q, base);
+                return salida ? enBase : q;
+            };
+            if (pesable) {
+                l.conBase = !base.isEmpty();
+                l.unidadBase = base;
+                it.cantidadBase = enBaseDeLinea();
+            } else if (s.confirmaUDEquiv) {
+                l.unidadBase = T(Celda(g, r, UD_EQUIV));
+                it.cantidadBase = Moneda(Celda(g, r, CANT_EQUIV));
+            } else if (!base.isEmpty()) {
+                l.unidadBase = base;
+                it.cantidadBase = enBaseDeLinea();
+            } else {
+                l.unidadBase = l.unidad;
+                it.cantidadBase = l.cantidad;
+            }
+            l.items << it;
+        }
+        return l;
+    }
+
+    // By items: each stores its own quantity in the base unit, whatever
+    // the equivalent-unit setting says of the line.
+    l.conBase = !(pesable && base.isEmpty());
+    l.unidadBase = base.isEmpty() ? l.unidad : base;
+    if (salida) {
+        double tomado = 0;
+        for (const Corte& c : cortes) {
+            ItemLinea it{c.lote, c.serie, c.cantidad, c.cantidad};
+            if (l.otraUnidad) it.cantidad = EnUnidad(l.articulo, base, c.cantidad, l.unidad);
+            tomado += c.cantidad;
+            l.items << it;
+        }
+        const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
+        if (l.cantidad > 0 && std::abs(tomado - enBase) > 0.00005)
+            throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
+                                          "elija de nuevo sus lotes.")
+                               .arg(l.articulo, TextoNumero(tomado), l.unidadBase, TextoNumero(enBase)));
+    } else {
+        for (const Corte& c : cortes) {
+            if (Blanco(c.lote) && Blanco(c.serie)) continue;  // what the lots leave comes in without one, below
+            double q = l.cantidad;
+            if (talle || (!Blanco(c.serie) && Blanco(c.lote))) q = c.cantidad;
+            else if (s.cantidadItems > 1) q = 1;
+            l.items << ItemLinea{c.lote, c.serie, q, q};
+        }
+        const double cubierto = l.CantidadFilas();
+        if (cubierto < l.cantidad - 0.00005) l.items << ItemLinea{{}, {}, l.cantidad - cubierto, 0};
+        for (ItemLinea& it : l.items)
+            it.cantidadBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, it.cantidad, base) : it.cantidad;
+    }
+    // The last item takes what the others leave of the line, in both units.
+    if (l.items.size() > 1 && l.cantidad > 0) {
+        ItemLinea& ultimo = l.items.last();
+        const double restoU = l.cantidad - (l.CantidadFilas() - ultimo.cantidad);
+        const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
+        const double restoB = enBase - (l.BaseFilas() - ultimo.cantidadBase);
+        if (restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
+        if (restoB > 0 && l.otraUnidad && !salida) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
+    }
+    return l;
 }
 
 }  // namespace
-
-QString Posteo::DepositoDeLinea(int f) const {
-    QString dep = T(Celda(grid, f, DEPOSITO));
-    if (dep.isEmpty()) dep = depositoDelGrid ? depositoDefault : deposito;
-    return Ancho(dep, 4);
-}
 
 // ---- The movement row -------------------------------------------------------------------
 
@@ -336,11 +468,12 @@ namespace {
 
 // Writes at the end of a text through a pointer: the text is opened to all
 // its room at the start and cut to what was written at the end, instead of
-// a resize for every piece (QString's appends cost some sixty instructions
-// each, and a line writes some three hundred pieces). Kept from one line to
-// the next, the text keeps its room. Against Qt's appends into the same kept
-// texts it took bench-stock's post from 297.8 to 287.8 M instructions
-// (callgrind).
+// a resize for every piece (a line writes some three hundred pieces). Kept
+// from one line to the next, the text keeps its room. Against a resize of
+// the same kept texts for every piece, it takes bench-stock's post from
+// 256.0 to 246.2 M instructions (3.8 %), counted by
+// `valgrind --tool=callgrind --toggle-collect='*StockCpte::ActualizaStock*'
+// build/bin/bench-stock 1000 1` (which posts twice: 511.9 against 492.5 M).
 class Escritor {
 public:
     explicit Escritor(QString& t) : t_(t) {
@@ -463,21 +596,11 @@ private:
     bool primero_ = true;
 };
 
-// A quantity of the article in the base unit told in the line's unit; a
-// line in a unit the article has no equivalence for cannot be posted by
-// lots (what it would store of each lot is unknown).
-double ConvierteAlRenglon(const QString& articulo, QStringView base, double cantidad, QStringView unidad) {
-    const std::optional<double> q = CantidadEnUnidad(articulo, base.toString(), cantidad, unidad.toString());
-    if (!q)
-        throw Falla(0, QStringLiteral("El artículo %1 no tiene equivalencia de %2 a %3: no se puede decir en %3 lo que "
-                                      "se toma de cada lote.")
-                           .arg(articulo, base.toString(), unidad.toString()));
-    return *q;
-}
-
+// The movement of one item of a worked-out line in the current pass.
 // `fechaSQL` is the movement's date as FechaSQL writes it, the same for
 // every row of a posting. `valores` is room for the values' text.
-void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QString& fechaSQL) {
+void ArmaFilaStock(Posteo& s, const LineaStock& l, const ItemLinea& item, QString& sentencia, QString& valores,
+                   const QString& fechaSQL) {
     KelvaraFunciones& f = gFunciones();
     KelvaraDatos& d = gDatos();
     Grilla& g = s.grid;
@@ -513,7 +636,7 @@ void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QStrin
         if (Blanco(l)) Null(v);
         else Texto(v, Recorta(l).size() > 25 ? QStringView(l).left(25) : QStringView(l));
     };
-    loteSerie(campo(u"NroLote"), s.lote);
+    loteSerie(campo(u"NroLote"), item.lote);
     {
         // the controller named in the line, else the line's customs lot, else
         // the voucher's customs entry (those two without apostrophes)
@@ -526,74 +649,15 @@ void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QStrin
     }
     if (!Blanco(cel(LOTE_ORIGEN))) Texto(campo(u"IdOrigen"), Recorta(cel(LOTE_ORIGEN)), 4);
     else if (!Blanco(p.LoteOrigen)) Texto(campo(u"IdOrigen"), Recorta(p.LoteOrigen), 4);
-    loteSerie(campo(u"NroSerie"), s.serie);
+    loteSerie(campo(u"NroSerie"), item.serie);
     if (Blanco(cel(UD))) Null(campo(u"IdUnidad"));
     else Texto(campo(u"IdUnidad"), Recorta(cel(UD)), 4);
 
-    // Quantity.
-    const bool conLoteSerie = !Blanco(s.lote) || !Blanco(s.serie);
-    std::optional<double> basePick;  // an outgoing pick of a line in another unit, in the base unit
-    double q = Moneda(cel(CANTIDAD));
-    s.cantidadLinea = q;
-    // A transfer's entry takes what its exit took: the outgoing rule.
-    const bool comoSalida = s.signo == -1 || s.espejo;
-    if (s.signo == 1 && !s.espejo) {
-        if (TextoABooleano(T(cel(AUX_PIDE_TALLE)))) q = s.cantidadItem;
-        else if (!Blanco(s.serie) && Blanco(s.lote)) q = s.cantidadItem;
-        else if (conLoteSerie && s.cantidadItems > 1) q = 1;
-    } else if (comoSalida) {
-        const bool otraUnidad = Recorta(cel(UD)).compare(Recorta(cel(UD_BASE)), Qt::CaseInsensitive) != 0 &&
-                                Doble(cel(AUX_COEFICIENTE)) != 1;
-        if ((s.cantidadItem > 0 || conLoteSerie) && !otraUnidad) {
-            q = s.cantidadItem;
-            g.SetTextMatrix(r, CANTIDAD_UD_BASE, TextoNumero(s.cantidadItem));
-        } else if (otraUnidad && !Blanco(cel(UD_BASE)) &&
-                   (conLoteSerie || !Blanco(ExtraeSerieLote(cel(AUX_NRO_LOTE), s.j)))) {
-            // What was picked of a lot (or taken without one, the lot
-            // dialog's last row) is in the base unit, the unit the lot table
-            // keeps: the lot moves that much, and the line's unit gets it
-            // converted once (6 KG of a lot of a line in boxes of 5 KG are
-            // 1.2 boxes), never the whole line once per lot.
-            basePick = s.cantidadItem;
-            q = ConvierteAlRenglon(s.articulo, Recorta(cel(UD_BASE)), s.cantidadItem, Recorta(cel(UD)));
-        }
-    }
-    q *= s.signo;
-    Numero(campo(u"Cantidad"), q);
-    s.cantidadItem = 0;
-    {
-        // the equivalent unit widened to four; a cell already in that form
-        // is left as it is without building its copy
-        const QString& ud = cel(UD_EQUIV);
-        const QStringView recortada = Recorta(ud);
-        const bool sinBlancosDelante = recortada.isEmpty() || recortada.data() == ud.data();
-        if (!(sinBlancosDelante && ud.size() == std::max<qsizetype>(recortada.size(), 4)))
-            g.SetTextMatrix(r, UD_EQUIV, Ancho(recortada.toString(), 4));
-    }
-    if (cel(PESABLE).isEmpty()) g.SetTextMatrix(r, PESABLE, QStringLiteral("0"));
-
-    // Base-unit quantity.
-    const double signo = s.signo;
-    auto baseUd = [&](double cantidad, QStringView unidad) {
-        Numero(campo(u"CantidadUD"), cantidad);
-        Texto(campo(u"IdUnidadBase"), unidad, 4);
-    };
-    if (TextoABooleano(T(cel(PESABLE)))) {
-        if (basePick) baseUd(signo * *basePick, Recorta(cel(UD_BASE)));
-        else if (!Blanco(cel(UD_BASE))) baseUd(signo * Moneda(cel(CANTIDAD_UD_BASE)), Recorta(cel(UD_BASE)));
-    } else if (s.confirmaUDEquiv) {
-        baseUd(signo * Moneda(cel(CANT_EQUIV)), Recorta(cel(UD_EQUIV)));
-    } else if (!Blanco(cel(UD_BASE))) {
-        const double c74 = Moneda(cel(CANTIDAD_UD_BASE));
-        double cant;
-        if (basePick) cant = signo * *basePick;
-        else if (conLoteSerie) cant = q;
-        else if (comoSalida) cant = signo * c74;
-        else if (q != 0 && c74 == 0) cant = q;
-        else cant = signo * c74;
-        baseUd(cant, Recorta(cel(UD_BASE)));
-    } else {
-        baseUd(conLoteSerie ? q : signo * Moneda(cel(CANTIDAD)), Recorta(cel(UD)));
+    // Quantity, in the line's unit and in the base unit, as the line worked it out.
+    Numero(campo(u"Cantidad"), item.cantidad * s.signo);
+    if (l.conBase) {
+        Numero(campo(u"CantidadUD"), s.signo * item.cantidadBase);
+        Texto(campo(u"IdUnidadBase"), l.unidadBase, 4);
     }
 
     // Supplier account.
@@ -620,7 +684,7 @@ void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QStrin
     Numero(campo(u"Importe_S_Iva"), Moneda(cel(AUX_PRECIO_SIN_IVA)));
     double costo = Moneda(cel(COSTO));
     if (costo == 0)
-        costo = f.TextoAMoneda(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), Ancho(s.articulo, 25),
+        costo = f.TextoAMoneda(f.ValorNoNulo(d.DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"), Ancho(l.articulo, 25),
                                                                  QStringLiteral("Costo"), QStringLiteral("idarticulo"))));
     Numero(campo(u"Costo"), costo);
     Numero(campo(u"Impuestos"), Valor::Moneda(Moneda(cel(IMPUESTOS)) + Moneda(cel(ITC))).ComoDoble());
@@ -637,8 +701,7 @@ void ArmaFilaStock(Posteo& s, QString& sentencia, QString& valores, const QStrin
     Numero(campo(u"IVARI"), iva == 0 && exento != -1 ? s.cls.TasaIVAPorDefecto() : iva);
     Numero(campo(u"IVARNI"), Moneda(cel(IVA_RNI)));
     if (Recorta(p.IdTecnico).compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) Texto(campo(u"IdTecnico"), p.IdTecnico, 4);
-    if (cel(AUX_COEFICIENTE).isEmpty()) g.SetTextMatrix(r, AUX_COEFICIENTE, QStringLiteral("1"));
-    NumeroCelda(campo(u"EQUIV_UDBASE"), cel(AUX_COEFICIENTE));
+    NumeroCelda(campo(u"EQUIV_UDBASE"), l.coeficiente);
     NumeroCelda(campo(u"IDINSERT"), cel(ID_INSERT));
     NumeroCelda(campo(u"IDCOMPULSA"), cel(ID_COMPULSA));
     NumeroCelda(campo(u"Oferta"), cel(OFERTA));
@@ -808,6 +871,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         // its room: a statement is over a kilobyte, and allocating one for
         // every line is most of what writing it costs.
         QString sentencia, valores;
+        QHash<int, int> lineaDeFila;  // grid row -> its worked-out line in s.lineas
         for (s.pasada = 1; s.pasada <= s.limitePasadas; ++s.pasada) {
             if (s.esOP) s.signo = s.pasada == 1 ? 1 : -1;
             else if (p.EsTransferencia) s.signo = s.pasada == 1 ? -1 : 1;
@@ -823,32 +887,23 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                 const int r = s.fila;
                 if (Celda(g, r, ARTICULO).isEmpty() || (Moneda(Celda(g, r, CANTIDAD)) == 0 && Moneda(Celda(g, r, CANT_BLPQ)) == 0))
                     continue;
-                s.lote.clear();
-                s.serie.clear();
                 if (s.esOP) {
                     const bool primera = Celda(g, r, AUX_CANTIDAD_INSUMO) == QLatin1String("-1");
                     if (primera != (s.pasada == 1)) continue;
                 }
-                s.articulo = T(Celda(g, r, ARTICULO));
-                s.banderas = LeeBanderasLinea(g, r);
-                s.cantidadItems = CuentaItemsLinea(g, r, signoItems, p.EsTransferencia, s.banderas, s.cantidadItems);
-                s.cantidadLinea = Moneda(Celda(g, r, CANTIDAD));
-                s.j = 0;
-                do {
+                // The line is worked out once; a transfer's entry repeats
+                // what its exit worked out.
+                if (!s.espejo) {
+                    s.lineas << LeeLineaStock(s, r, signoItems);
+                    lineaDeFila.insert(r, int(s.lineas.size()) - 1);
+                }
+                const LineaStock& l = s.lineas.at(lineaDeFila.value(r));
+                for (const ItemLinea& item : l.items) {
                     s.secuencia += 1;
-                    s.j += 1;
-                    s.cantidadItem = Doble(Celda(g, r, CANTIDAD));
-                    if (!ItemDeLinea(g, r, signoItems, p.EsTransferencia, s.loteFijo, s.j, s.banderas, s.lote, s.serie,
-                                     s.cantidadItem)) {
-                        s.secuencia -= 1;
-                        continue;
-                    }
-                    s.lote = LoteGuardado(s);
-                    if (s.cantidadItem < 0 && s.esOP && s.tieneBRSM) break;
-                    ArmaFilaStock(s, sentencia, valores, fechaSQL);
+                    ArmaFilaStock(s, l, item, sentencia, valores, fechaSQL);
                     if (p.MuestraCartel)
                         gCartel().CartelMostrar(cancelado, Valor(QStringLiteral("Grabando Stock...")),
-                                                Valor(T(Celda(g, r, ARTICULO)) + QStringLiteral("  ") + Celda(g, r, DESCRIPCION)),
+                                                Valor(l.articulo + QStringLiteral("  ") + Celda(g, r, DESCRIPCION)),
                                                 Valor(QString::number(r) + QStringLiteral(" de ") + QString::number(filas - 1)));
                     if (!ejecuta) {
                         s.Escribe(sentencia);
@@ -872,7 +927,8 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                         sentencia.append(asiento);
                     }
                     s.Escribe(sentencia);
-                } while (HayOtroItem(g, r, signoItems, s.j, s.cantidadItems, s.cantidadLinea));
+                }
+                if (l.saltaSecuencia) s.secuencia += 1;
             }
         }
 

@@ -31,56 +31,35 @@ TEST_F(Stock, UnidadDelArticulo) {
 }
 
 TEST_F(Stock, ConversionesEnAmbosSentidos) {
-    struct Caso { const char* de; const char* a; double cantidad; double directa; double inversa; };
+    struct Caso { const char* de; const char* a; double cantidad; std::optional<double> convertida; };
     const Caso casos[] = {
-        {"UN", "CJ", 24, 2, 288},       // a row from origin to destination: "/"
-        {"CJ", "UN", 2, 24, 0.1667},    // only the opposite row: "*"
-        {"UN", "PAR", 7, 7, 0},         // no equivalence
-        {"UN", "CJ", 0, 0, 0},
-        {"un", "UN", 5, 5, 5},          // the same unit in another case
+        {"UN", "CJ", 24, 2},               // a row from origin to destination: "/"
+        {"CJ", "UN", 2, 24},               // only the opposite row: "*"
+        {"UN", "PAR", 7, std::nullopt},    // no equivalence: none, each caller says what that means
+        {"UN", "CJ", 0, 0},
+        {"un", "UN", 5, 5},                // the same unit in another case
     };
-    for (const Caso& c : casos) {
-        QString de = c.de;
-        EXPECT_DOUBLE_EQ(ConvierteCantidad("TOR840", de, c.cantidad, c.a), c.directa) << c.de << "->" << c.a;
-        EXPECT_DOUBLE_EQ(ConvierteCantidadInversa("TOR840", c.de, c.cantidad, c.a), c.inversa) << c.de << "->" << c.a;
-    }
+    for (const Caso& c : casos) EXPECT_EQ(CantidadEnUnidad("TOR840", c.de, c.cantidad, c.a), c.convertida) << c.de << "->" << c.a;
 }
 
 TEST_F(Stock, BusquedaDeLaEquivalencia) {
-    QString operador = "previo", origen, unidadBase;
-    double coeficiente = -1;
-    bool sinUnidad = true;
-    EXPECT_TRUE(IdArticuloTieneEquivalencias("TOR840", "CJ", operador, origen, coeficiente, sinUnidad));
-    EXPECT_EQ(origen, "UN");  // an empty origin becomes the base unit, for the caller too
-    EXPECT_EQ(operador, "/");
-    EXPECT_DOUBLE_EQ(coeficiente, 12);
-    EXPECT_FALSE(sinUnidad);
-
-    operador = "previo";
-    EXPECT_FALSE(IdArticuloTieneEquivalencias("TOR840", "PAR", operador, origen, coeficiente, sinUnidad));
-    EXPECT_EQ(operador, "previo");
-    EXPECT_DOUBLE_EQ(coeficiente, 0);
-
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "", 24, "CJ"), 2);    // an empty origin is the base unit
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "  ", 24, "CJ"), 2);  // and so are blanks
     Traza traza;
-    QString blancos = "  ";
-    EXPECT_FALSE(IdArticuloTieneEquivalencias("TOR840", "CJ", operador, blancos, coeficiente, sinUnidad));
-    EXPECT_TRUE(sinUnidad);  // blanks are not replaced and are no unit
-    origen.clear();
-    EXPECT_FALSE(IdArticuloTieneEquivalencias("SINUD", "CJ", operador, origen, coeficiente, sinUnidad));
-    EXPECT_TRUE(sinUnidad);
+    EXPECT_EQ(CantidadEnUnidad("SINUD", "", 3, "CJ"), std::nullopt);  // no base unit: nothing is looked up
     EXPECT_FALSE(traza.Lee("S_TA_EQUIV"));
-    EXPECT_DOUBLE_EQ(ConvierteCantidad("SINUD", origen, 3, "CJ"), 3);
+    EXPECT_EQ(UnidadBaseArticulo("SINUD"), QString());
+    EXPECT_EQ(UnidadBaseArticulo("NOEXISTE"), std::nullopt);
 }
 
 TEST_F(Stock, UnCoeficienteCeroEsUnErrorClaro) {
+    // An equivalence of coefficient 0 converts nothing, whichever way it is
+    // read: multiplied it would turn 3 CJ into 0 KG.
     base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'KG', 'CJ', 0)");
-    QString kg = "KG", cj = "CJ";
-    EXPECT_DOUBLE_EQ(ConvierteCantidad("ELE25", cj, 3, "KG"), 0);  // "*": multiplying by 0 is no fault
-    for (int inversa = 0; inversa < 2; ++inversa) {
+    for (const auto& [de, a] : {std::pair{"CJ", "KG"}, std::pair{"KG", "CJ"}}) {
         try {
-            if (inversa) ConvierteCantidadInversa("ELE25", "CJ", 3, "KG");
-            else ConvierteCantidad("ELE25", kg, 3, "CJ");
-            FAIL() << "a division by 0 gives no number";
+            CantidadEnUnidad("ELE25", de, 3, a);
+            FAIL() << "a coefficient 0 gives no number " << de << "->" << a;
         } catch (const Falla& f) {
             EXPECT_EQ(f.Numero, 11);
             EXPECT_TRUE(f.Descripcion.contains("ELE25") && f.Descripcion.contains("coeficiente 0")) << f.Descripcion.toStdString();
@@ -179,8 +158,6 @@ TEST_F(Stock, UnaSolaConversionConLaUnidadEnBlancoYElRedondeoAdentro) {
     EXPECT_EQ(CantidadEnUnidad("TOR840", " cj ", 2, ""), 24);           // blank: the base unit
     EXPECT_EQ(CantidadEnUnidad("SINUD", "", 3, "CJ"), std::nullopt);    // no base unit stands for the blank
     EXPECT_EQ(CantidadEnUnidad("TOR840", "KG", 0, "UN"), 0.0);
-    // The inverse conversion is the conversion the other way round.
-    EXPECT_DOUBLE_EQ(ConvierteCantidadInversa("TOR840", "UN", 1, "CJ"), *CantidadEnUnidad("TOR840", "CJ", 1, "UN"));
     for (const char* u : {"UN", "cj", ""}) EXPECT_TRUE(EsUnidadDelArticulo("TOR840", u)) << u;
     EXPECT_FALSE(EsUnidadDelArticulo("TOR840", "KG"));
     EXPECT_FALSE(EsUnidadDelArticulo("SINUD", "CJ"));
@@ -274,10 +251,8 @@ TEST_F(BaseDemo, SaldosYReservasDeLaDemo) {
     EXPECT_EQ(ControStockBrsmReseva("ELE25"), 0);    // its requisition is finalized
     EXPECT_EQ(ControStockBrsmReseva("DIS115"), 0);   // rejected
     EXPECT_EQ(ControStockBrsmReseva("TOR840"), 0);   // still pending
-    QString un = "UN";
-    EXPECT_DOUBLE_EQ(ConvierteCantidad("TOR840", un, 250, "CJ"), 2.5);
-    QString cj = "CJ";
-    EXPECT_DOUBLE_EQ(ConvierteCantidad("TOR840", cj, 2.5, "UN"), 250);
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "UN", 250, "CJ"), 2.5);
+    EXPECT_EQ(CantidadEnUnidad("TOR840", "CJ", 2.5, "UN"), 250);
 }
 
 // ---- Lots and inputs --------------------------------------------------------------------------

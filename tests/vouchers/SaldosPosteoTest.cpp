@@ -563,4 +563,367 @@ TEST_F(SaldosPosteo, ReglasDeLosLotesDeSalida) {
     }
 }
 
+// ---- One rule for every item of a line ---------------------------------------------------
+// Automatic lots 1 (10 KG) and 2 (5 KG) of welding rods (kept in KG; a box,
+// CJ, holds 5 KG) in deposit 0001; the figures are worked out by hand.
+
+class ItemsDeLinea : public SaldosPosteo {
+protected:
+    void SetUp() override {
+        SaldosPosteo::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("10", "000100000001X"));
+        ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("5", "000100000002X"));
+        ActualizaLotes();
+        a1 = Automatico("1"), a2 = Automatico("2");
+    }
+    // Posts one line; false when the posting was refused.
+    bool Postea1(const LineaGrilla& l, ParametrosStock p) {
+        auto g = GrillaArticulos({l});
+        Postea(*g, p);
+        return !p.HayError;
+    }
+    // Posts one line that is to be refused with one message: true when it was.
+    bool Rechaza1(const LineaGrilla& l, ParametrosStock p) {
+        respuestas.Espera(1);
+        return !Postea1(l, p) && respuestas.Cajas().size() > 0;
+    }
+    QString Mensaje() const { return respuestas.Cajas().isEmpty() ? QString() : respuestas.Cajas().last().texto; }
+    // Leaves only the two receipts of the lots.
+    void Borra() { base.Sql("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'IR' AND IDCOMPROBANTE IN ('000100000001X', '000100000002X'))"); }
+    int FilasDe(const char* tcs) {
+        return int(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC IN (%1)").arg(tcs)).ComoEntero());
+    }
+    QString a1, a2;
+};
+
+TEST_F(ItemsDeLinea, ConLaUnidadEquivalenteConfirmadaCadaLoteGuardaLoQueSeTomoDeEl) {
+    Configura("ConfirmaUDEquiv", "SI");
+    LineaGrilla cajas = Cajas(2, "|1" + ff + "|2" + ff + "|", "|6|4|");
+    LineaGrilla kilos = Electrodos("10");
+    kilos[AUX_NRO_LOTE] = cajas[AUX_NRO_LOTE];
+    kilos[AUX_NRO_SERIE] = "|6|4|";
+    for (LineaGrilla* l : {&cajas, &kilos}) (*l)[UD_EQUIV] = "KG", (*l)[CANT_EQUIV] = "10";
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        bool transferencia;
+        QStringList saldos;  // before the fix: lot 1 -> 0, lot 2 -> -5, 0002 receiving 10 in each
+    };
+    const Caso casos[] = {
+        {"cajas", cajas, false, {"ELE25|" + a1 + "|0001|4", "ELE25|" + a2 + "|0001|1"}},
+        {"kilos", kilos, false, {"ELE25|" + a1 + "|0001|4", "ELE25|" + a2 + "|0001|1"}},
+        {"transferencia", cajas, true,
+         {"ELE25|" + a1 + "|0001|4", "ELE25|" + a1 + "|0002|6", "ELE25|" + a2 + "|0001|1", "ELE25|" + a2 + "|0002|4"}},
+    };
+    for (const Caso& c : casos) {
+        Borra();
+        ASSERT_TRUE(Postea1(c.linea, c.transferencia ? Transferencia() : Parametros("RM"))) << c.nombre << Mensaje().toStdString();
+        EXPECT_EQ(SaldosBase("'ELE25'"), c.saldos) << c.nombre;
+    }
+}
+
+TEST_F(ItemsDeLinea, UnIngresoPorLotesEnCajasGuardaLosKilosQueEntraron) {
+    // 2 CJ (10 KG) come in under a typed lot, under the next automatic lot
+    // and without a lot; before the fix the first two stored 2 KG.
+    struct Caso {
+        const char* lote;   // typed; null: automatic; "": none
+        QStringList saldos;
+    };
+    const Caso casos[] = {
+        {"L1", {"ELE25|" + Lote("L1") + "|0001|2|10"}},
+        {nullptr, {"ELE25|" + Automatico("3") + "|0001|2|10"}},
+        {"", {"ELE25||0001|2|10"}},
+    };
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK WHERE IDCOMPROBANTE = '000100000009X'");
+        Configura("AsignacionAutomaticaDeLoteING", c.lote ? "NO" : "SI");
+        LineaGrilla l = Cajas(2, c.lote && *c.lote ? QString("|%1|").arg(c.lote) : QString(), "");
+        ASSERT_TRUE(Postea1(l, Parametros("IR", "000100000009X"))) << Mensaje().toStdString();
+        EXPECT_EQ(Filas("SELECT TRIM(IDARTICULO), REPLACE(NROLOTE, ' ', '.'), IDDEPOSITO, SUM(CANTIDAD), SUM(CANTIDADUD) "
+                        "FROM V_MV_STOCK WHERE IDCOMPROBANTE = '000100000009X' GROUP BY IDARTICULO, NROLOTE, IDDEPOSITO"),
+                  c.saldos)
+            << (c.lote ? c.lote : "automatico");
+    }
+}
+
+TEST_F(ItemsDeLinea, UnIngresoQueNombraUnLoteAutomaticoEnSuFormaGuardadaLoConserva) {
+    // 5 KG of the automatic lot 2 come back; before the fix they booked a
+    // typed lot "2" and the automatic lot stayed at 5.
+    LineaGrilla l = Electrodos("5");
+    l[AUX_NRO_LOTE] = "|" + QString("2").rightJustified(25, QLatin1Char(' ')) + "|";
+    ASSERT_TRUE(Postea1(l, Parametros("IR", "000100000009X"))) << Mensaje().toStdString();
+    EXPECT_EQ(SaldosBase("'ELE25'"), QStringList({"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|10"}));
+}
+
+TEST_F(ItemsDeLinea, UnArticuloPorcentualVendidoEnOtraUnidadQuedaEnCero) {
+    // PINTAM kept in LT, a can (BD) holds 4 LT, made at the sale of 25 %
+    // ACEH68 and 75 % PINBAS: 2 BD sold. Before the fix PINTAM ended at
+    // -6 LT (the article row +8 BD / +2 LT).
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('PINBAS', 'Base pigmentada', 'LT', 4)");
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
+             "('PINTAM', 'ACEH68', 'LT', 25), ('PINTAM', 'PINBAS', 'LT', 75)");
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('PINTAM', 'LT', 'BD', 4)");
+    LineaGrilla l = Linea("PINTAM", "2", "BD");
+    l[UD_BASE] = "LT";
+    l[AUX_COEFICIENTE] = "4";
+    l[CANTIDAD_UD_BASE] = "8";
+    l[AUX_INSUMOS_POR_PORCENTAJE] = "-1";
+    ASSERT_TRUE(Postea1(l, Parametros("RM"))) << Mensaje().toStdString();
+    EXPECT_EQ(Movimientos("PE", "TRIM(IDARTICULO), IDUNIDAD, CANTIDAD, CANTIDADUD, IDUNIDADBASE"),
+              QStringList({"PINTAM|BD  |2|8|LT  ", "ACEH68|LT  |-2|-2|LT  ", "PINBAS|LT  |-6|-6|LT  "}));
+    EXPECT_EQ(Saldos("'PINTAM', 'ACEH68', 'PINBAS'"),
+              QStringList({"ACEH68||0001|-2|-2", "PINBAS||0001|-6|-6", "PINTAM||0001|0|0"}));
+}
+
+TEST_F(ItemsDeLinea, LoQueNoSePuedeConvertirSeRechazaSinGuardarNada) {
+    // A kit whose input is in bags (BL) of rods, which have no BL
+    // equivalence; a box CX whose equivalence has coefficient 0, as a kit's
+    // input and as a line by lots. Before the fix: -2 BL, -2 CX and 0 CX
+    // stored in the KG balance.
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES "
+             "('KITBL', 'Kit en bolsas', 'UN', 1), ('KITCX', 'Kit en cajas', 'UN', 1)");
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
+             "('KITBL', 'ELE25', 'BL', 1), ('KITCX', 'ELE25', 'CX', 1)");
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'KG', 'CX', 0)");
+    // Lines without items in BL and in CX whose base quantity (column 74)
+    // is empty, which before the fix stored 0 KG leaving and 2 KG coming in.
+    LineaGrilla porLotes = Cajas(2, "|1" + ff + "|", "|10|");
+    porLotes[UD] = "CX";
+    LineaGrilla bolsas = Linea("ELE25", "2", "BL"), cx = Linea("ELE25", "2", "CX");
+    bolsas[UD_BASE] = cx[UD_BASE] = "KG";
+    struct Caso {
+        LineaGrilla linea;
+        QStringList dice;
+        bool entrando;  // refused coming in as well
+    };
+    const Caso casos[] = {
+        {Linea("KITBL", "2"), {"ELE25", "no tiene equivalencia de BL a KG"}, false},
+        {Linea("KITCX", "2"), {"ELE25", "CX", "KG", "coeficiente 0"}, false},
+        {porLotes, {"ELE25", "CX", "KG", "coeficiente 0"}, false},
+        {bolsas, {"ELE25", "no tiene equivalencia de BL a KG"}, true},
+        {cx, {"ELE25", "CX", "KG", "coeficiente 0"}, true},
+    };
+    for (const Caso& c : casos) {
+        for (const char* tc : {"RM", "TR", "IR"}) {
+            if (QString(tc) == "IR" && !c.entrando) continue;
+            EXPECT_TRUE(Rechaza1(c.linea, QString(tc) == "TR" ? Transferencia() : Parametros(tc))) << c.dice.join(' ').toStdString();
+            for (const QString& d : c.dice) EXPECT_TRUE(Mensaje().contains(d)) << tc << " " << Mensaje().toStdString();
+            EXPECT_EQ(FilasDe("'RM', 'TR', 'PE', 'IR'"), 2) << tc << " " << c.dice.join(' ').toStdString();
+        }
+    }
+}
+
+TEST_F(ItemsDeLinea, UnaLineaPesableSinItemsGuardaLoPesadoOLoQueDiceSuUnidad) {
+    // A weighable line without lots stores what was weighed (column 74);
+    // not weighed (empty), it stores its quantity in KG. Before the fix an
+    // unweighed line stored 0 KG, in boxes and coming in by the kilogram.
+    struct Caso {
+        const char* tc;
+        const char* unidad;
+        const char* pesado;
+        QStringList saldos;  // lotless, beside lots 1 (10 KG) and 2 (5 KG) in 0001
+    };
+    const Caso casos[] = {
+        {"RM", "CJ", "", {"ELE25||0001|-10"}},
+        {"IR", "CJ", "", {"ELE25||0001|10"}},
+        {"TR", "CJ", "", {"ELE25||0001|-10", "ELE25||0002|10"}},
+        {"IR", "KG", "", {"ELE25||0001|2"}},
+        {"RM", "CJ", "9", {"ELE25||0001|-9"}},
+        {"IR", "CJ", "11", {"ELE25||0001|11"}},
+    };
+    for (const Caso& c : casos) {
+        Borra();
+        LineaGrilla l = Linea("ELE25", "2", c.unidad);
+        l[UD_BASE] = "KG", l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = c.pesado;
+        ASSERT_TRUE(Postea1(l, QString(c.tc) == "TR" ? Transferencia() : Parametros(c.tc, "000100000009X")))
+            << c.tc << " " << Mensaje().toStdString();
+        EXPECT_EQ(SaldosBase("'ELE25'"), c.saldos + QStringList({"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|5"}))
+            << c.tc << " " << c.unidad << " " << c.pesado;
+    }
+}
+
+TEST_F(ItemsDeLinea, UnaLineaEnCajasConElCoeficienteVacioOEnUnoConvierteCadaLote) {
+    // Whether the line is in another unit comes from its units. Before the
+    // fix the second lot stored -4 CJ (coefficient empty: the first item
+    // wrote 1 into it), and a loaded line of 0.2 CJ with base quantity 1
+    // stored -1 CJ.
+    struct Caso {
+        const char* coeficiente;
+        double cajas;
+        QString lotes, kilos;
+        QStringList filas;   // quantity, base quantity
+        QStringList saldos;
+    };
+    const Caso casos[] = {
+        {"", 2, "|1" + ff + "|2" + ff + "|", "|6|4|", {"-1,2|-6", "-0,8|-4"}, {"ELE25|" + a1 + "|0001|4", "ELE25|" + a2 + "|0001|1"}},
+        {"1", 2, "|1" + ff + "|2" + ff + "|", "|6|4|", {"-1,2|-6", "-0,8|-4"}, {"ELE25|" + a1 + "|0001|4", "ELE25|" + a2 + "|0001|1"}},
+        {"1", 0.2, "|1" + ff + "|", "|1|", {"-0,2|-1"}, {"ELE25|" + a1 + "|0001|9", "ELE25|" + a2 + "|0001|5"}},
+    };
+    for (const Caso& c : casos) {
+        Borra();
+        LineaGrilla l = Cajas(c.cajas, c.lotes, c.kilos);
+        l[AUX_COEFICIENTE] = c.coeficiente;
+        ASSERT_TRUE(Postea1(l, Parametros("RM"))) << Mensaje().toStdString();
+        EXPECT_EQ(Movimientos("RM", "CANTIDAD, CANTIDADUD"), c.filas) << c.coeficiente << " " << c.cajas;
+        EXPECT_EQ(SaldosBase("'ELE25'"), c.saldos) << c.coeficiente << " " << c.cajas;
+    }
+}
+
+TEST_F(ItemsDeLinea, LasCantidadesDeLosItemsSumanLaDeLaLinea) {
+    // A box C3 holds 3 KG: 2 C3 take 1 KG of each of six lots. Before the
+    // fix the six rows added up to -1.9998 C3.
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'KG', 'C3', 3)");
+    QString lotes = "|", kilos = "|";
+    for (int i = 1; i <= 6; ++i) {
+        const QByteArray lote = "T" + QByteArray::number(i);
+        ASSERT_NO_FATAL_FAILURE(RecibeElectrodos("1", QString("00010000001%1X").arg(i).toLatin1().constData(), lote.constData()));
+        lotes += lote + ff + "|", kilos += "1|";
+    }
+    LineaGrilla l = Cajas(2, lotes, kilos);
+    l[UD] = "C3", l[AUX_COEFICIENTE] = "3", l[CANTIDAD_UD_BASE] = "6";
+    ASSERT_TRUE(Postea1(l, Parametros("RM"))) << Mensaje().toStdString();
+    EXPECT_EQ(Movimientos("RM", "CANTIDAD"), QStringList({"-0,3333", "-0,3333", "-0,3333", "-0,3333", "-0,3333", "-0,3335"}));
+    EXPECT_EQ(Filas("SELECT SUM(CANTIDAD), SUM(CANTIDADUD) FROM V_MV_STOCK WHERE TC = 'RM'"), QStringList({"-2|-6"}));
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM V_MV_STOCK WHERE TRIM(NROLOTE) LIKE 'T%' GROUP BY NROLOTE HAVING SUM(CANTIDADUD) <> 0"),
+              QStringList());
+}
+
+TEST_F(ItemsDeLinea, PicksQueNoCubrenLaLineaYLaUnidadDeUnPick) {
+    // 1 + 1 KG picked for a 10 KG line: the dialogs hand back no such
+    // picks, and the posting refuses them. Before the fix 2 KG moved and the
+    // other 8 KG went nowhere.
+    LineaGrilla corta = Electrodos("10");
+    corta[AUX_NRO_LOTE] = "|1" + ff + "|2" + ff + "|";
+    corta[AUX_NRO_SERIE] = "|1|1|";
+    EXPECT_TRUE(Rechaza1(corta, Parametros("RM")));
+    EXPECT_TRUE(Mensaje().contains("no es la cantidad de la línea")) << Mensaje().toStdString();
+    EXPECT_EQ(FilasDe("'RM'"), 0);
+
+    // The lot-and-position dialog asked for 1 CJ lists and hands back in
+    // KG, as the posting reads a pick. Before the fix it handed back 1 (CJ),
+    // which the posting took for 1 KG.
+    base.Sql("INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION, ORDENINGRESO) VALUES ('0001', 'A-02', 1)");
+    base.Sql(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) VALUES "
+                            "('0001', 'A-02', 'ELE25', '%1', 'KG', 5)")
+                 .arg(QString("2").rightJustified(25, QLatin1Char(' '))));
+    FrmLoteyPosicion f;
+    f.Cantidad1 = 1, f.EsPosicion = true, f.EsLote = true, f.IUNIDAD = "CJ", f.Articulo = "ELE25", f.Deposito = "0001";
+    f.CargaDatos();
+    ASSERT_EQ(f.MSFlexGrid1.Rows(), 2);
+    EXPECT_EQ(f.MSFlexGrid1.TextMatrix(1, FrmLoteyPosicion::COL_UNIDAD), "KG");
+    EXPECT_EQ(f.MSFlexGrid1.TextMatrix(1, FrmLoteyPosicion::COL_DISPONIBLE), "5");
+    f.CmdAceptar_Click();
+    ASSERT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Posiciones, "|A-02*5|");
+    QString kilos = f.Posiciones;
+    kilos.remove("A-02*");
+    ASSERT_TRUE(Postea1(Cajas(1, f.Lotes, kilos), Parametros("RM"))) << Mensaje().toStdString();
+    EXPECT_EQ(SaldosBase("'ELE25'"), QStringList({"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|0"}));
+}
+
+// The posting over the grid of cases: direction x the line's unit x items
+// x ConfirmaUDEquiv x its base quantity (column 74 filled, empty or 0),
+// plus kit lines. Each line is 2 of its unit: 2 KG, 2 CJ (10 KG, "*" 5),
+// 2 BD (4 KG, "/" 0.5) or 2 of a blank unit (2 KG). Before lines without
+// items took their base quantity from an empty column 74 as they stood,
+// 2 CJ came in as 2 KG and left as 0 KG.
+TEST_F(ItemsDeLinea, TablaDeDireccionUnidadItemsYUnidadEquivalente) {
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ELE25', 'BD', 'KG', 0.5)");
+    struct Unidad {
+        const char* ud;
+        double kilos;  // of one unit
+    };
+    const Unidad unidades[] = {{"KG", 1}, {"CJ", 5}, {"BD", 2}, {"", 1}};
+    enum Items { Ninguno, UnLote, VariosLotes, LotesYResto };
+    const char* nombresItems[] = {"sin items", "un lote", "varios lotes", "lotes y resto"};
+    int caso = 0;
+    for (const char* tc : {"RM", "IR", "TR"}) {
+        for (const Unidad& u : unidades) {
+            for (int items = Ninguno; items <= LotesYResto; ++items) {
+                for (const char* confirma : {"NO", "SI"}) {
+                    for (const char* col74 : {"llena", "", "0"}) {
+                        Configura("ConfirmaUDEquiv", confirma);
+                        Borra();
+                        const bool entrada = QString(tc) == "IR";
+                        const double cantidad = entrada && items == LotesYResto ? 3 : 2;
+                        const double kilos = cantidad * u.kilos;
+                        LineaGrilla l = Electrodos(QByteArray::number(cantidad).constData());
+                        l[UD] = u.ud;
+                        l[AUX_COEFICIENTE] = "";
+                        l[CANTIDAD_UD_BASE] = *col74 == 'l' ? QString::number(kilos) : col74;
+                        l[UD_EQUIV] = "KG", l[CANT_EQUIV] = QString::number(kilos);
+                        QMap<QString, double> porLote;  // lot (trimmed, "" none) -> KG it moves
+                        if (entrada) {
+                            const double unidad = u.kilos;
+                            if (items == Ninguno) porLote[""] = kilos;
+                            if (items == UnLote) l[AUX_NRO_LOTE] = "|L1|", porLote["L1"] = kilos;
+                            // one lot per unit, without a list beside them (whose
+                            // items an incoming line takes for series)
+                            if (items == VariosLotes || items == LotesYResto) l[AUX_NRO_LOTE] = "|L1|L2|", l[AUX_PIDE_LOTE] = "0";
+                            if (items == VariosLotes) porLote["L1"] = unidad, porLote["L2"] = unidad;
+                            if (items == LotesYResto) porLote["L1"] = unidad, porLote["L2"] = unidad, porLote[""] = unidad;
+                        } else {
+                            const QString k = QString::number(kilos), m = QString::number(kilos / 2);
+                            if (items == Ninguno) porLote[""] = kilos;
+                            if (items == UnLote) l[AUX_NRO_LOTE] = "|1" + ff + "|", l[AUX_NRO_SERIE] = "|" + k + "|", porLote["1"] = kilos;
+                            if (items == VariosLotes)
+                                l[AUX_NRO_LOTE] = "|1" + ff + "|2" + ff + "|", l[AUX_NRO_SERIE] = "|" + m + "|" + m + "|",
+                                porLote["1"] = kilos / 2, porLote["2"] = kilos / 2;
+                            if (items == LotesYResto)
+                                l[AUX_NRO_LOTE] = "|1" + ff + "|" + ff + "|", l[AUX_NRO_SERIE] = "|" + m + "|" + m + "|",
+                                porLote["1"] = kilos / 2, porLote[""] = kilos / 2;
+                        }
+                        const std::string nombre = QString("%1 %2 %3 ConfirmaUDEquiv=%4 columna 74 %5")
+                                                       .arg(tc, u.ud[0] ? u.ud : "(blanco)", nombresItems[items], confirma,
+                                                            *col74 ? col74 : "vacia")
+                                                       .toStdString();
+                        ++caso;
+                        ParametrosStock p = QString(tc) == "TR" ? Transferencia() : Parametros(tc, "000100000009X");
+                        ASSERT_TRUE(Postea1(l, p)) << nombre << " " << Mensaje().toStdString();
+                        const int signo = entrada ? 1 : -1;
+                        const QString donde = QString(" FROM V_MV_STOCK WHERE TC = '%1' AND IDDEPOSITO = '0001' AND NOT (TC = 'IR' "
+                                                      "AND IDCOMPROBANTE IN ('000100000001X', '000100000002X'))")
+                                                  .arg(tc);
+                        // The line's rows add up to the line, in its unit and in KG.
+                        const QStringList suma = Filas("SELECT SUM(CANTIDAD), SUM(CANTIDADUD), MIN(IDUNIDADBASE), MAX(IDUNIDADBASE)" + donde);
+                        EXPECT_EQ(suma, QStringList({Valor(signo * cantidad).Texto() + "|" + Valor(signo * kilos).Texto() +
+                                                     "|KG  |KG  "}))
+                            << nombre;
+                        // Each lot moves what was picked of it (what came in under it).
+                        QStringList esperado;
+                        for (auto it = porLote.cbegin(); it != porLote.cend(); ++it)
+                            esperado << it.key() + "|" + Valor(signo * it.value()).Texto();
+                        EXPECT_EQ(Filas("SELECT TRIM(NROLOTE), SUM(CANTIDADUD)" + donde + " GROUP BY TRIM(NROLOTE) ORDER BY TRIM(NROLOTE)"),
+                                  esperado)
+                            << nombre;
+                        // A transfer nets to zero per lot, in both units.
+                        if (QString(tc) == "TR") {
+                            EXPECT_EQ(Filas("SELECT NROLOTE FROM V_MV_STOCK WHERE TC = 'TR' GROUP BY NROLOTE "
+                                            "HAVING SUM(CANTIDAD) <> 0 OR SUM(CANTIDADUD) <> 0"),
+                                      QStringList())
+                                << nombre;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(caso, 3 * 4 * 4 * 2 * 3);
+    // Kit lines: two welding kits take 2 CJ (10 KG) of rods, from lot 1 in
+    // KG, the unit the lots are kept in; a transfer consumes and returns
+    // them in the destination, which has no lots.
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('KITELE', 'Kit de soldadura', 'UN', 30)");
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('KITELE', 'ELE25', 'CJ', 1)");
+    for (const char* tc : {"RM", "TR"}) {
+        for (const char* confirma : {"NO", "SI"}) {
+            Configura("ConfirmaUDEquiv", confirma);
+            Borra();
+            ASSERT_TRUE(Postea1(Linea("KITELE", "2"), QString(tc) == "TR" ? Transferencia() : Parametros(tc))) << tc << confirma;
+            EXPECT_EQ(Filas("SELECT SUM(CANTIDAD), SUM(CANTIDADUD), MIN(IDUNIDADBASE) FROM V_MV_STOCK WHERE TC = 'PE'"),
+                      QStringList({QString(tc) == "TR" ? "0|0|KG  " : "-10|-10|KG  "}))
+                << tc << " " << confirma;
+        }
+    }
+}
+
 }  // namespace

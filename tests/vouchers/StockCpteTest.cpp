@@ -153,7 +153,7 @@ TEST_F(Posteo, ConsumoDeInsumosPorUnidad) {
 TEST_F(Posteo, ConsumoPorcentualTextoLibreYLotesQueNoAlcanzan) {
     base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('MEZCLA', 'Mezcla', 'KG', 1)");
     base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
-             "('MEZCLA', 'ELE25', 'KG', 25), ('MEZCLA', 'ACEH68', 'KG', 75), ('MEZCLA', '*Agua de red', 'KG', 0)");
+             "('MEZCLA', 'ELE25', 'KG', 25), ('MEZCLA', 'ACEH68', 'LT', 75), ('MEZCLA', '*Agua de red', 'KG', 0)");
     // ELE25 has lots holding 1 and 0.5 in the deposit: 2 are asked for.
     base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES "
              "('ELE25', '0001', 'A1', 1), ('ELE25', '0001', 'A2', 0.5)");
@@ -256,6 +256,8 @@ TEST_F(Posteo, LaSentenciaDelMovimientoLetraPorLetra) {
     caja[IVA] = "10,5";
     caja[CANT_BLPQ] = "3";
     caja[UD_PR] = "CAJA12";
+    // A box holds 12: the lot's 2.5 boxes are 30 in the base unit.
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', 'CJ', 12)");
     auto g = GrillaArticulos({caja});
     ParametrosStock p = Parametros("IR");
     p.GeneraSentenciaSQL = true;
@@ -274,7 +276,7 @@ TEST_F(Posteo, LaSentenciaDelMovimientoLetraPorLetra) {
               "IdComprobante_Origen,Id_Origen,IVARI,IVARNI,IdTecnico,EQUIV_UDBASE,IDINSERT,IDCOMPULSA,Oferta,IdVendedor,"
               "Importe_Ud,Ud_Pr,UNEGOCIO,ARTMONEDA,ARTCOTIZACION,EnComodato,CANT_BL,CANT_KG,CANT_M3) VALUES ("
               "'IR  ','000100000001X',0,1,'20240312 00:00:00','1   ','0001','A1','ARA10                    ',"
-              "'Arandela 3/4 ONeil','LO''TE                    ','AD1','ORIGEN5',NULL,'CJ  ',2.5,2.5,'UN  ','','0002',"
+              "'Arandela 3/4 ONeil','LO''TE                    ','AD1','ORIGEN5',NULL,'CJ  ',2.5,30,'UN  ','','0002',"
               "-12.5,0,1.2345,0,0,NULL,NULL,0,10.5,0,'T1  ',12,NULL,NULL,NULL,'V''1',NULL,'CAJA12','   1','1   ',1,"
               "NULL,3,0,0)");
     EXPECT_EQ(g->TextMatrix(1, UD_EQUIV), "un  ");

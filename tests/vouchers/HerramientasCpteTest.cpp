@@ -349,7 +349,7 @@ TEST_F(Herramientas, SqlrunMuestraLasFilasDeUnPragma) {
                   SQLITE_OK);
         sqlite3_close(db);
     }
-    for (const char* texto : {"PRAGMA integrity_check\n", "pragma main.quick_check\n",
+    for (const char* texto : {"PRAGMA integrity_check\n", "pragma main.integrity_check\n",
                               "SELECT 1\nGO\nPRAGMA integrity_check(5)\nGO\nSELECT 2\n"}) {
         SCOPED_TRACE(texto);
         EXPECT_EQ(revisa(texto, &salida), 1) << salida.toStdString();
@@ -507,9 +507,7 @@ TEST_F(Herramientas, UnArchivoQueOtraHerramientaPasoAWalSeAbreComoEstaYLuegoVuel
     EXPECT_TRUE(enShell("PRAGMA journal_mode=WAL;").contains("wal"));
     // a program started now opens the file, and saves
     QString error;
-    const QString texto = Solicitud(11) + "\nGO\nUPDATE BRISOMAR SET COMENTARIO = '" + QString(3000, 'x') +
-                          "' WHERE NROSOLICITUD = '000100000011X'\n";
-    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, texto.toUtf8()), 0) << error.toStdString();
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, Solicitud(11).toUtf8()), 0) << error.toStdString();
     KelvaraDatos despues;
     ASSERT_TRUE(abre(despues)) << despues.UltimoErrorConexion().toStdString();
     // saves in turn, checkpoints between them
@@ -518,7 +516,15 @@ TEST_F(Herramientas, UnArchivoQueOtraHerramientaPasoAWalSeAbreComoEstaYLuegoVuel
         SCOPED_TRACE(vuelta);
         EXPECT_EQ(graba(antes, n++), "");
         EXPECT_EQ(graba(despues, n++), "");
-        EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, Solicitud(n++).toUtf8()), 0) << error.toStdString();
+        // the save grows the file: the checkpoint writes a new page count
+        QString texto = Solicitud(n++) + "\n";
+        for (int r = 0; r < 40; ++r)
+            texto += QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, COMENTARIO) VALUES ('0000%1%2X', "
+                                    "'JUAN', '%3')\n")
+                         .arg(vuelta)
+                         .arg(r, 7, 10, QLatin1Char('0'))
+                         .arg(QString(240, QLatin1Char('x')));
+        EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, texto.toUtf8()), 0) << error.toStdString();
         enShell("PRAGMA wal_checkpoint(TRUNCATE);");
         EXPECT_EQ(graba(antes, n++), "");
         EXPECT_EQ(graba(despues, n++), "");

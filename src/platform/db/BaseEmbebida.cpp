@@ -442,6 +442,18 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
         return falla(QStringLiteral("el respaldo no existe. Indique primero el respaldo y después la base de datos."));
     if (MismoArchivo(respaldo, archivo))
         return falla(QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo."));
+    // A journal that a program killed in its save left beside the file is
+    // played back first, as the next program to open the file does (the
+    // look at its tables, read-only, cannot): the file is then told for
+    // what it is.
+    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000);
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+    }
     // A backup goes only over a database of its own kind: the main one, or
     // the statistics database.
     const Clase destino = ClaseDe(archivo), origen = ClaseDe(respaldo);

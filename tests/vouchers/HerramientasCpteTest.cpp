@@ -504,10 +504,20 @@ TEST_F(Herramientas, UnArchivoQueOtraHerramientaPasoAWalSeAbreComoEstaYLuegoVuel
         while (!leido.contains("hecho") && shell.waitForReadyRead(30000)) leido += shell.readAll();
         return leido;
     };
-    EXPECT_TRUE(enShell("PRAGMA journal_mode=WAL;").contains("wal"));
-    // a program started now opens the file, and saves
+    // the shell reads once in WAL: from then on it has the log open
+    EXPECT_TRUE(enShell("PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_schema;").contains("wal"));
+    const auto cabecera = [&] {
+        QFile f(archivo);
+        return f.open(QIODevice::ReadOnly) ? f.read(20).mid(18) : QByteArray();
+    };
+    ASSERT_EQ(cabecera(), QByteArray("\x02\x02", 2));
+    // a program started now opens the file as it is, and saves
     QString error;
+    QElapsedTimer reloj;
+    reloj.start();
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, Solicitud(11).toUtf8()), 0) << error.toStdString();
+    EXPECT_LT(reloj.elapsed(), 5000);
+    EXPECT_EQ(cabecera(), QByteArray("\x02\x02", 2));
     KelvaraDatos despues;
     ASSERT_TRUE(abre(despues)) << despues.UltimoErrorConexion().toStdString();
     // saves in turn, checkpoints between them
@@ -544,11 +554,7 @@ TEST_F(Herramientas, UnArchivoQueOtraHerramientaPasoAWalSeAbreComoEstaYLuegoVuel
     // alone on the file: switched back
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT 1\n"), 0) << error.toStdString();
     for (const char* anexo : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFile::exists(archivo + anexo)) << anexo;
-    {
-        QFile f(archivo);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.read(20).mid(18), QByteArray("\x01\x01", 2));
-    }
+    EXPECT_EQ(cabecera(), QByteArray("\x01\x01", 2));
     QStringList todas;
     for (int i = 10; i < n; ++i) todas << QStringLiteral("0001%1X").arg(i, 8, 10, QLatin1Char('0'));
     EXPECT_EQ(Estado(archivo), "ok | " + todas.join(' '));

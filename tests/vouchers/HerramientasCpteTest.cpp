@@ -465,9 +465,9 @@ TEST_F(Herramientas, UnaCopiaCrudaTrasUnaCaidaSeHaceTrasAbrirLaBaseUnaVez) {
 // Another tool (the plain sqlite3 shell) switches the file to WAL and keeps
 // it open: a window open before goes on saving, and every program started
 // afterwards opens the file as it is instead of waiting to switch it back.
-// Two of our programs save in turn on it, a checkpoint between them writing
-// a new page count under the same change counter: none takes another's
-// commit for a copy. Once the shell has closed, the next program, alone on
+// Two of our programs save in turn on it, and checkpoints between them write
+// the log's pages, a new page count among them, into the file: none takes
+// another's commit for a copy. Once the shell has closed, the next program, alone on
 // the file, switches it back, and nothing stays beside it.
 TEST_F(Herramientas, UnArchivoQueOtraHerramientaPasoAWalSeAbreComoEstaYLuegoVuelve) {
     const QString estadisticas = QDir(dir.path()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));

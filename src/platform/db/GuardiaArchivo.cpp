@@ -58,37 +58,28 @@ unsigned GuardiaArchivo::Version() const {
     return v;
 }
 
-bool GuardiaArchivo::LeeArchivo(unsigned char cabecera[16], bool* wal) const {
-    // Bytes 18 and 19 too, in the same read: 2 in WAL mode. A file shorter
-    // than its header reads as zeros (a short read).
-    unsigned char b[22] = {};
-    const int rc = archivo_->pMethods->xRead(archivo_, b, sizeof b, 18);
-    std::memcpy(cabecera, b + 6, 16);
-    if (wal) *wal = b[0] == 2 || b[1] == 2;
+bool GuardiaArchivo::LeeArchivo(unsigned char cabecera[16]) const {
+    // a file shorter than its header reads as zeros (a short read)
+    const int rc = archivo_->pMethods->xRead(archivo_, cabecera, 16, 24);
     return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
 }
 
-bool GuardiaArchivo::LeeConCerrojo(unsigned char cabecera[16], bool* wal) {
+bool GuardiaArchivo::LeeConCerrojo(unsigned char cabecera[16]) {
     // No wait for a writer's lock: the look is taken again at the next action
     // or, holding the write lock, before the next commit.
     sqlite3_busy_handler(db_, nullptr, nullptr);
     const int rc = sqlite3_step(lectura_);
-    const bool leida = rc == SQLITE_ROW && LeeArchivo(cabecera, wal);
+    const bool leida = rc == SQLITE_ROW && LeeArchivo(cabecera);
     sqlite3_reset(lectura_);
     sqlite3_busy_handler(db_, ocupado_, datoOcupado_);
     return leida;
 }
 
-void GuardiaArchivo::Juzga(const unsigned char c[16], bool wal) {
+void GuardiaArchivo::Juzga(const unsigned char c[16]) {
     const unsigned ahora = Contador(c), visto = Contador(cabecera_);
     // After a commit of its own the file holds `visto` (nothing changed) or
-    // one more: only a lower counter is then surely a copy. In WAL mode (a
-    // file another tool switched and keeps open) a commit need not raise the
-    // counter, and a checkpoint writes a new page count under the same one:
-    // the header tells nothing there, and is only kept.
-    const bool copia = wal       ? false
-                       : exacta_ ? std::memcmp(c, cabecera_, 16) != 0 && ahora <= visto
-                                 : ahora < visto;
+    // one more: only a lower counter is then surely a copy.
+    const bool copia = exacta_ ? std::memcmp(c, cabecera_, 16) != 0 && ahora <= visto : ahora < visto;
     if (copia) {
         reemplazado_ = true;
         return;
@@ -109,15 +100,14 @@ bool GuardiaArchivo::AntesDeGrabar() {
     const unsigned v = Version();
     if (v != version_) {
         unsigned char c[16];
-        bool wal = false;
-        if (LeeArchivo(c, &wal)) {
+        if (LeeArchivo(c)) {
             // a commit of its own earlier in the same action: what is there
             // now is what it wrote (the write lock is held)
             if (propia_ && v == trasPropia_) {
                 std::memcpy(cabecera_, c, 16);
                 exacta_ = true;
             } else {
-                Juzga(c, wal);
+                Juzga(c);
             }
             if (reemplazado_) return false;
             version_ = v;
@@ -144,8 +134,7 @@ void GuardiaArchivo::TrasAccion() {
         // again with the lock), it is what this connection last saw.
         unsigned char c[16];
         const unsigned antes = Contador(cabecera_);
-        bool wal = false;
-        exacta_ = LeeArchivo(c, &wal) && (wal || Contador(c) == antes || Contador(c) == antes + 1);
+        exacta_ = LeeArchivo(c) && (Contador(c) == antes || Contador(c) == antes + 1);
         if (exacta_) std::memcpy(cabecera_, c, 16);
         version_ = v;
         propia_ = false;
@@ -159,8 +148,7 @@ void GuardiaArchivo::TrasAccion() {
     }
     propia_ = false;
     unsigned char c[16];
-    bool wal = false;
-    if (!LeeConCerrojo(c, &wal)) return;
-    Juzga(c, wal);
+    if (!LeeConCerrojo(c)) return;
+    Juzga(c);
     version_ = Version();
 }

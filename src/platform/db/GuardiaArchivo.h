@@ -14,11 +14,6 @@
 // above what this connection last saw is a copy of an older state, and this
 // connection then writes nothing more (Intacto is false, for good).
 //
-// While the file is in WAL mode (another tool switched it and keeps it
-// open) a commit need not raise the counter and a checkpoint writes a new
-// page count under the same one: the header is then not judged, and only
-// the file's identity is watched.
-//
 // It looks at the file on three events, each called from one place:
 //   - AlAbrir, once the connection is open: the header it starts from.
 //   - AntesDeGrabar, from SQLite's commit hook, holding the write lock, at
@@ -66,15 +61,14 @@ public:
     static const char kLectura[];
 
 private:
-    // The header's bytes 24 to 39, read through SQLite's own file; `wal`,
-    // when given: whether the header says WAL mode.
-    bool LeeArchivo(unsigned char cabecera[16], bool* wal = nullptr) const;
+    // The header's bytes 24 to 39, read through SQLite's own file.
+    bool LeeArchivo(unsigned char cabecera[16]) const;
     // The same, holding SQLite's read lock for the moment of the read; false
     // (nothing read) when another program holds the file against readers.
-    bool LeeConCerrojo(unsigned char cabecera[16], bool* wal = nullptr);
+    bool LeeConCerrojo(unsigned char cabecera[16]);
     unsigned Version() const;
     // A header read now, against what this connection last saw.
-    void Juzga(const unsigned char cabecera[16], bool wal);
+    void Juzga(const unsigned char cabecera[16]);
 
     sqlite3* db_ = nullptr;
     sqlite3_file* archivo_ = nullptr;

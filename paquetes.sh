@@ -5,7 +5,7 @@ PAQUETES=(cmake g++ make pkg-config
           libsqlite3-dev unixodbc-dev tdsodbc libsqliteodbc
           qt6-webengine-dev libxlsxwriter-dev unzip poppler-utils
           libgtest-dev libgmock-dev
-          xvfb xauth xdotool)
+          xvfb xauth xdotool sqlite3)
 
 faltan=()
 for p in "${PAQUETES[@]}"; do

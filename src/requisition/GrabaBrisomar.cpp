@@ -456,7 +456,8 @@ void Graba(FrmBrisomar& f) {
 }
 }  // namespace
 
-bool Datosvalidos(FrmBrisomar& f) {
+namespace {
+bool Valida(FrmBrisomar& f) {
     f.ConError = Valor(false);
     // Number boxes left empty mean the numbering could not propose a number
     // (used up, or a point of sale it cannot use): a save says why, not that
@@ -494,6 +495,30 @@ bool Datosvalidos(FrmBrisomar& f) {
         }
     }
     return !f.HayError();
+}
+}  // namespace
+
+bool Datosvalidos(FrmBrisomar& f) {
+    // The checks read the database: one held by another program against
+    // readers past the time-out is asked as the save asks it, with the time
+    // really waited, and Reintentar checks again; Cancelar leaves the
+    // requisition in the window. Any other fault goes on to the caller, as
+    // before. The checks write nothing: there is nothing to undo.
+    bool validos = false;
+    const bool corrida = CorreEntera(
+        gDatos(), [&f, &validos] { validos = Valida(f); }, [](const Falla& falla) -> int { throw falla; },
+        [&f](int segundos) {
+            f.ConError = Valor(true);
+            return PreguntaBaseOcupada(segundos,
+                                       f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
+                                                  : QStringLiteral("La solicitud no se grabó."),
+                                       QStringLiteral("deja la solicitud en la ventana"), TituloAplicacion());
+        });
+    if (!corrida) {
+        f.ConError = Valor(true);
+        return false;
+    }
+    return validos;
 }
 
 void ActualizarDatos(FrmBrisomar& f) {

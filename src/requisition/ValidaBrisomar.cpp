@@ -513,6 +513,9 @@ void CampoValidaBrisomar(FrmBrisomar& v, CampoTexto& caja) {
         v.ConError = Valor(false);
         mensaje = Validacion(v, caja).Corre();
     }, [&](const Falla& falla) {
+        // a database busy past the time-out while GRABAR or BORRAR checks
+        // the window: the action asks it as its save does
+        if (v.Grabando && falla.Numero == kBaseOcupada) throw falla;
         return rehusa() ? gFunciones().MensajeError(falla, QStringLiteral("CAMPO_VALIDA")) : 0;
     }, Pasos::Regla::SoloReintentar);
     if (hecha && mensaje && rehusa()) MsgBox(*mensaje, Estilo::Critico | Estilo::SoloAceptar, kTitulo);

@@ -188,8 +188,6 @@ TEST_F(Fixture, CommitQueFallaPorDiscoLlenoNoSeDaPorBueno) {
         datos.ServidorSesion = "sqlite";
         datos.BaseDatosSesion = archivo;
         if (!datos.Conectar()) return QStringLiteral("sin conexión");
-        auto* cn = static_cast<ConexionSQLite*>(datos.ConexionActual());
-        sqlite3_exec(cn->Manejador(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limite{128 * 1024, 128 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limite);
@@ -833,7 +831,7 @@ TEST(KelvaraDatos, BaseDeSoloLecturaSeAbreParaLeer) {
             const QString archivo = dir.filePath("lectura.db");
             if (!BaseEmbebida::Crea(archivo, false, nullptr)) return QStringLiteral("sin base");
             {
-                KelvaraDatos d;  // in WAL mode, as every connection leaves it
+                KelvaraDatos d;  // opened once for writing, as a program leaves it
                 d.ServidorSesion = "sqlite";
                 d.BaseDatosSesion = archivo;
                 if (!d.Conectar()) return QStringLiteral("no conectó para escribir");
@@ -853,8 +851,8 @@ TEST(KelvaraDatos, BaseDeSoloLecturaSeAbreParaLeer) {
     EXPECT_EQ(r, "0||3906");
 }
 
-// A folder the user may not write in: the database cannot keep its work
-// files (-wal, -shm) beside it and is not opened; the refusal names the
+// A folder the user may not write in: the database cannot keep its journal
+// (-journal) beside it at each save and is not opened; the refusal names the
 // folder in the program's own words, never SQLite's "attempt to write a
 // readonly database". Run in a child process as an ordinary user (root
 // writes everywhere).
@@ -865,7 +863,7 @@ TEST(KelvaraDatos, UnaCarpetaDeSoloLecturaSeExplica) {
     const QString archivo = carpeta + "/empresa.db";
     ASSERT_TRUE(BaseEmbebida::Crea(archivo, false, nullptr));
     {
-        KelvaraDatos d;  // in WAL mode, as every connection leaves it
+        KelvaraDatos d;  // opened once for writing, as a program leaves it
         d.ServidorSesion = "sqlite";
         d.BaseDatosSesion = archivo;
         ASSERT_TRUE(d.Conectar());
@@ -887,8 +885,8 @@ TEST(KelvaraDatos, UnaCarpetaDeSoloLecturaSeExplica) {
     EXPECT_FALSE(motivo.contains("readonly")) << motivo.toStdString();
 }
 
-// Many programs starting at once on one file (the first of them switching it
-// to WAL, another writing): every connection waits for the locks as a
+// Many programs starting at once on one file (each setting its journal mode,
+// one writing): every connection waits for the locks as a
 // statement does, none fails with "database is locked".
 TEST(KelvaraDatos, ConexionesSimultaneasEsperanElBloqueo) {
     QTemporaryDir dir;

@@ -153,6 +153,14 @@ TEST_F(FrmBrisomarTest, LosParametrosErradosSeRechazanAntesDeEscribirNada) {
         {Parametros(texto), "no es una base de datos"},
     };
     const QByteArray antes = [&] { QFile a(ajena); a.open(QIODevice::ReadOnly); return a.readAll(); }();
+    // the folder's files, the error log aside: no file is made beside the
+    // database (a journal) nor in the place of a missing one
+    const auto archivos = [&] {
+        QStringList l = QDir(base.Carpeta()).entryList(QDir::Files | QDir::Hidden);
+        l.removeAll(QStringLiteral("DNERR.LOG"));
+        return l;
+    };
+    const QStringList archivosAntes = archivos();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.linea.toStdString());
         Reinicia();
@@ -170,7 +178,7 @@ TEST_F(FrmBrisomarTest, LosParametrosErradosSeRechazanAntesDeEscribirNada) {
     QFile a(ajena);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), antes);
-    EXPECT_FALSE(QFileInfo::exists(ajena + QStringLiteral("-wal")));
+    EXPECT_EQ(archivos(), archivosAntes);
     QFile log(QDir(base.Carpeta()).filePath(QStringLiteral("DNERR.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("Form_Load")));

@@ -547,6 +547,53 @@ TEST_F(GrabaBrisomarTest, NingunaCajaDeUnaGrabacionOBorradoEsperaMientrasSuTrans
     }
 }
 
+// Another program (the plain sqlite3 shell, a process of its own) holds the
+// file against readers: GRABAR's checks of the window, which read before the
+// save, ask as the save does, with the time really waited; Cancelar leaves
+// the requisition in the window and stores nothing, Reintentar saves once
+// the lock is let go.
+TEST_F(GrabaBrisomarTest, GrabarConLaBaseTomadaContraLectoresPreguntaComoSuGrabacion) {
+    FrmBrisomar& w = Abre();
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    Lineas({kTornillo});
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sqlite3"), {base.Archivo()});
+    ASSERT_TRUE(shell.waitForStarted(30000));
+    shell.write("BEGIN EXCLUSIVE;\nSELECT 'tomada';\n");
+    while (!shell.readAll().contains("tomada")) ASSERT_TRUE(shell.waitForReadyRead(30000));
+    gDatos().Conexion().SetCommandTimeout(1);
+    respuestas.Espera(Respuesta::Cancelar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    const CajaMostrada caja = respuestas.Cajas()[0];
+    EXPECT_TRUE(caja.texto.startsWith(QStringLiteral("La base de datos está ocupada por otro usuario: se esperó 1 segundos")))
+        << caja.texto.toStdString();
+    EXPECT_TRUE(caja.texto.contains(QStringLiteral("La solicitud no se grabó"))) << caja.texto.toStdString();
+    EXPECT_EQ(caja.estilo & 7, int(Estilo::ReintentarCancelar));
+    EXPECT_EQ(caja.titulo, TituloAplicacion());
+    EXPECT_TRUE(w.HayError());
+    EXPECT_FALSE(w.Grabando);
+    EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+    EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, 0), QStringLiteral("TOR840"));
+
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Reintentar);
+    respuestas.AlMostrar = [&](const CajaMostrada&) {
+        shell.write("ROLLBACK;\nSELECT 'suelta';\n");
+        while (!shell.readAll().contains("suelta") && shell.waitForReadyRead(30000)) {
+        }
+    };
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    respuestas.AlMostrar = nullptr;
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+}
+
 // The point of sale's numbers are used up: the window opens with the number
 // boxes empty and says why, and GRABAR says it again instead of asking for
 // the first empty box; nothing is stored.
@@ -947,8 +994,6 @@ TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar
     const auto ejecutar = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     const QString archivo = base.Archivo();
     QFile::setPermissions(base.Carpeta(), todos | ejecutar);
-    for (const char* sufijo : {"-wal", "-shm"})
-        if (QFile::exists(archivo + QLatin1String(sufijo))) QFile::setPermissions(archivo + QLatin1String(sufijo), todos);
     QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString leido = EnHijo([&] {
         respuestas.Espera(Respuesta::Aceptar);

@@ -269,8 +269,6 @@ TEST_F(ScriptTest, CommitQueFallaPorDiscoLlenoEsUnError) {
         gDatos().ServidorSesion = QStringLiteral("sqlite");
         gDatos().BaseDatosSesion = base.Archivo();
         if (gDatos().Conectar()) {
-            auto* cn = static_cast<ConexionSQLite*>(gDatos().ConexionActual());
-            sqlite3_exec(cn->Manejador(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limite{128 * 1024, 128 * 1024};
             ::setrlimit(RLIMIT_FSIZE, &limite);

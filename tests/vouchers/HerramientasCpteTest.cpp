@@ -3,18 +3,23 @@
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
+#include "support/EnHijo.h"
 #include "support/EstadoArchivo.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -315,16 +320,297 @@ TEST_F(Herramientas, UnaGrabacionEsperaLaLecturaDeOtroAntesDeConfirmar) {
     EXPECT_EQ(Estado(archivo), "ok | 000100000400X");
 }
 
-// sqlrun prints a PRAGMA's rows as a SELECT's: how an administrator checks a file.
+// sqlrun prints a PRAGMA's rows as a SELECT's: how an administrator checks a
+// file. A check that finds something wrong ends with status 1, so that a
+// backup script can rely on it.
 TEST_F(Herramientas, SqlrunMuestraLasFilasDeUnPragma) {
-    QProcess p;
-    p.start(QString::fromUtf8(KV_SQLRUN), {archivo});
-    ASSERT_TRUE(p.waitForStarted(30000));
-    p.write("PRAGMA integrity_check\n");
-    p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "integrity_check\nok\n");
+    const auto revisa = [&](const QByteArray& texto, QString* salida) {
+        QProcess p;
+        p.start(QString::fromUtf8(KV_SQLRUN), {archivo});
+        EXPECT_TRUE(p.waitForStarted(30000));
+        p.write(texto);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *salida = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitCode();
+    };
+    QString salida;
+    EXPECT_EQ(revisa("PRAGMA integrity_check\n", &salida), 0);
+    EXPECT_EQ(salida, "integrity_check\nok\n");
+    // an index whose entries no longer match its table
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
+        RegistraFuncionesTSQL(db);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX "
+                                   "IX_BRISOMAR_FINALIZADA ON BRISOMAR (COMENTARIO, FINALIZADA)' WHERE name = "
+                                   "'IX_BRISOMAR_FINALIZADA'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (const char* texto : {"PRAGMA integrity_check\n", "pragma main.integrity_check\n",
+                              "SELECT 1\nGO\nPRAGMA integrity_check(5)\nGO\nSELECT 2\n"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(revisa(texto, &salida), 1) << salida.toStdString();
+        EXPECT_TRUE(salida.contains("IX_BRISOMAR_FINALIZADA")) << salida.toStdString();
+    }
+    // another PRAGMA's rows are no check
+    EXPECT_EQ(revisa("PRAGMA table_info(BRISOMAR)\n", &salida), 0) << salida.toStdString();
+}
+
+// The two names of --respaldar swapped would write an older backup over the
+// live database: a destination that holds saves the source lacks (a higher
+// change counter, or written later) is refused, in a sentence that gives
+// the order, and left as it was. Writing a backup again onto its own name
+// works, with saves since or none.
+TEST_F(Herramientas, SqlrunRespaldarNoEscribeSobreUnArchivoMasReciente) {
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
+    Sql(Solicitud(10));
+    QString error;
+    ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+    Sql(Solicitud(11));
+    // swapped: the live database is more recent than the backup
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", archivo, respaldo}, &error), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("'%1' es más reciente que '%2'").arg(archivo, respaldo))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("primero el respaldo y después la base de datos"))) << error.toStdString();
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000011X");
+    // the backup taken again onto its name, with a save since and with none
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+        EXPECT_EQ(Estado(respaldo), "ok | 000100000010X 000100000011X");
+    }
+    // A live database laid down by a raw copy of the backup has a counter
+    // as low as the backup's own: its saves since are told by its time.
+    // The backup was opened by a program that saved into it many times,
+    // a day ago.
+    ASSERT_TRUE(QFile::remove(archivo) && QFile::copy(respaldo, archivo));
+    Sql(Solicitud(12));
+    QByteArray muchas;
+    for (int n = 0; n < 20; ++n) muchas += "UPDATE BRISOMAR SET COMENTARIO = 'x' WHERE NROSOLICITUD = '000100000010X'\nGO\n";
+    ASSERT_EQ(Corre(KV_SQLRUN, {respaldo}, &error, muchas), 0) << error.toStdString();
+    ASSERT_EQ(QProcess::execute("touch", {"-d", "1 day ago", respaldo}), 0);
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", archivo, respaldo}, &error), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("es más reciente"))) << error.toStdString();
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000011X 000100000012X");
+    // the other way round is the right order
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+    EXPECT_EQ(Estado(respaldo), "ok | 000100000010X 000100000011X 000100000012X");
+}
+
+// A program killed in the middle of its commit leaves its journal beside the
+// file, which the next program to open the file plays back over it. A raw
+// copy laid down over the file with that journal beside it stops being the
+// backup: the first opening puts back, over the copy, the pages the killed
+// save had changed. The procedure the README gives is whole: open the file
+// once with sqlrun (the journal played back and gone), then copy over it with
+// every program closed; or --restaurar, which needs neither.
+TEST_F(Herramientas, UnaCopiaCrudaTrasUnaCaidaSeHaceTrasAbrirLaBaseUnaVez) {
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
+    const auto agrega = [&](int desde, int hasta) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
+        RegistraFuncionesTSQL(db);
+        const QByteArray sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                              "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, COMENTARIO) SELECT '0001' || "
+                                              "printf('%08d', i) || 'X', 'JUAN', printf('%0100d', i) FROM n")
+                                   .arg(desde).arg(hasta).toUtf8();
+        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    const auto cuenta = [](const QString& f) { return EstadoArchivo(f, "SELECT count(*) FROM BRISOMAR"); };
+    QString error;
+    for (int caso = 0; caso < 3; ++caso) {
+        SCOPED_TRACE(caso);
+        QFile::remove(archivo);
+        ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, nullptr));
+        agrega(10, 2009);
+        ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+        const QString delRespaldo = cuenta(respaldo);
+        ASSERT_TRUE(delRespaldo.startsWith("ok | ")) << delRespaldo.toStdString();
+        agrega(3000, 3999);
+        // a program killed while its save rewrites the file's pages
+        EnHijo([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open(archivo.toUtf8().constData(), &db);
+            RegistraFuncionesTSQL(db);
+            sqlite3_exec(db, "PRAGMA cache_size = 5; BEGIN; UPDATE BRISOMAR SET COMENTARIO = 'muerta'", nullptr, nullptr,
+                         nullptr);
+            ::kill(::getpid(), SIGKILL);
+            return QString();
+        });
+        ASSERT_TRUE(QFile::exists(archivo + "-journal"));
+        if (caso == 0) {
+            // the copy laid down at once: the next program to open the file
+            // plays the journal over it
+            ASSERT_EQ(QProcess::execute("cp", {respaldo, archivo}), 0);
+            Corre(KV_SQLRUN, {archivo}, &error, "SELECT 1\n");
+            EXPECT_FALSE(QFile::exists(archivo + "-journal"));
+            EXPECT_NE(cuenta(archivo), delRespaldo);
+        } else if (caso == 1) {
+            // the README's procedure: the file opened once, then the copy
+            EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "PRAGMA integrity_check\n"), 0) << error.toStdString();
+            EXPECT_FALSE(QFile::exists(archivo + "-journal"));
+            ASSERT_EQ(QProcess::execute("cp", {respaldo, archivo}), 0);
+            EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "PRAGMA integrity_check\n"), 0) << error.toStdString();
+            EXPECT_EQ(cuenta(archivo), delRespaldo);
+        } else {
+            EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, archivo}, &error), 0) << error.toStdString();
+            EXPECT_EQ(cuenta(archivo), delRespaldo);
+            EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "PRAGMA integrity_check\n"), 0) << error.toStdString();
+        }
+    }
+}
+
+// Another tool (the plain sqlite3 shell) switches the file to WAL and keeps
+// it open: a window open before goes on saving, and every program started
+// afterwards opens the file as it is instead of waiting to switch it back.
+// Two of our programs save in turn on it, and checkpoints between them write
+// the log's pages, a new page count among them, into the file: none takes
+// another's commit for a copy. Once the shell has closed, the next program, alone on
+// the file, switches it back, and nothing stays beside it.
+TEST_F(Herramientas, UnArchivoQueOtraHerramientaPasoAWalSeAbreComoEstaYLuegoVuelve) {
+    const QString estadisticas = QDir(dir.path()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));
+    ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(estadisticas, nullptr));
+    {
+        KelvaraDatos est;
+        est.ServidorSesion = QStringLiteral("sqlite");
+        est.BaseDatosSesion = estadisticas;
+        ASSERT_TRUE(est.Conectar());
+        est.EjecutaSQL("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'TIMEOUT'");
+    }
+    const auto abre = [&](KelvaraDatos& d) {
+        d.ServidorSesion = QStringLiteral("sqlite");
+        d.BaseDatosSesion = archivo;
+        d.ajustes.esperaAlConectar = 2;
+        return d.Conectar();
+    };
+    const auto graba = [&](KelvaraDatos& d, int n) {
+        d.EjecutaSQL(Solicitud(n));
+        QStringList e;
+        for (const ErrorBD& x : d.Conexion().Errors()) e << x.Description;
+        return e.join(' ');
+    };
+    KelvaraDatos antes;
+    ASSERT_TRUE(abre(antes));
+    ASSERT_EQ(graba(antes, 10), "");
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sqlite3"), {archivo});
+    ASSERT_TRUE(shell.waitForStarted(30000));
+    const auto enShell = [&](const QByteArray& sql) {
+        shell.write(sql + "\nSELECT 'hecho';\n");
+        QByteArray leido;
+        while (!leido.contains("hecho") && shell.waitForReadyRead(30000)) leido += shell.readAll();
+        return leido;
+    };
+    // the shell reads once in WAL: from then on it has the log open
+    EXPECT_TRUE(enShell("PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_schema;").contains("wal"));
+    const auto cabecera = [&] {
+        QFile f(archivo);
+        return f.open(QIODevice::ReadOnly) ? f.read(20).mid(18) : QByteArray();
+    };
+    ASSERT_EQ(cabecera(), QByteArray("\x02\x02", 2));
+    // a program started now opens the file as it is, and saves
+    QString error;
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, Solicitud(11).toUtf8()), 0) << error.toStdString();
+    EXPECT_LT(reloj.elapsed(), 5000);
+    EXPECT_EQ(cabecera(), QByteArray("\x02\x02", 2));
+    KelvaraDatos despues;
+    ASSERT_TRUE(abre(despues)) << despues.UltimoErrorConexion().toStdString();
+    // saves in turn, checkpoints between them
+    int n = 12;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        EXPECT_EQ(graba(antes, n++), "");
+        EXPECT_EQ(graba(despues, n++), "");
+        // the save grows the file: the checkpoint writes a new page count
+        QString texto = Solicitud(n++) + "\n";
+        for (int r = 0; r < 40; ++r)
+            texto += QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, COMENTARIO) VALUES ('0000%1%2X', "
+                                    "'JUAN', '%3')\n")
+                         .arg(vuelta)
+                         .arg(r, 7, 10, QLatin1Char('0'))
+                         .arg(QString(240, QLatin1Char('x')));
+        EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, texto.toUtf8()), 0) << error.toStdString();
+        enShell("PRAGMA wal_checkpoint(TRUNCATE);");
+        EXPECT_EQ(graba(antes, n++), "");
+        EXPECT_EQ(graba(despues, n++), "");
+    }
+    // a backup of the file in WAL is one file of its own
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+    {
+        QFile r(respaldo);
+        ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+        EXPECT_EQ(r.read(20).mid(18), QByteArray("\x01\x01", 2));  // the rollback journal's versions
+    }
+    antes.Desconectar();
+    despues.Desconectar();
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    // alone on the file: switched back
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT 1\n"), 0) << error.toStdString();
+    for (const char* anexo : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(QFile::exists(archivo + anexo)) << anexo;
+    EXPECT_EQ(cabecera(), QByteArray("\x01\x01", 2));
+    QStringList todas;
+    for (int i = 10; i < n; ++i) todas << QStringLiteral("0001%1X").arg(i, 8, 10, QLatin1Char('0'));
+    EXPECT_EQ(Estado(archivo), "ok | " + todas.join(' '));
+    EXPECT_EQ(Estado(respaldo), "ok | " + todas.join(' '));
+}
+
+// A program killed in its commit (the sqlite3 shell, its pages already
+// written into the file), its journal played back by the next program to
+// open the file: the file was written (its time moved) while its header,
+// and what SQLite tells a window, stayed as that window last saw them. The
+// window still saves: what it read is what the file holds. This is why the
+// guard does not take a moved time or size of the file, with SQLite's data
+// version unmoved, for a copy written over it.
+TEST_F(Herramientas, UnaGrabacionDeshechaPorOtroProgramaNoImpideGrabarALaVentana) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
+        RegistraFuncionesTSQL(db);
+        ASSERT_EQ(sqlite3_exec(db, "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 2099) "
+                                   "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO) SELECT '0001' || printf('%08d', i) || "
+                                   "'X', 'JUAN' FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    KelvaraDatos ventana;
+    ventana.ServidorSesion = QStringLiteral("sqlite");
+    ventana.BaseDatosSesion = archivo;
+    ASSERT_TRUE(ventana.Conectar());
+    ventana.EjecutaSQL(Solicitud(10));
+    ASSERT_EQ(ventana.Conexion().Errors().Count(), 0);
+    struct stat antes {};
+    ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &antes), 0);
+    QThread::msleep(20);
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sqlite3"), {archivo});
+    ASSERT_TRUE(shell.waitForStarted(30000));
+    shell.write("PRAGMA cache_size = 2;\nBEGIN;\nUPDATE BRISOMAR SET COMENTARIO = printf('%0200d', 1);\nSELECT 'hecho';\n");
+    QByteArray leido;
+    while (!leido.contains("hecho") && shell.waitForReadyRead(30000)) leido += shell.readAll();
+    ASSERT_TRUE(leido.contains("hecho")) << leido.toStdString();
+    shell.kill();
+    shell.waitForFinished(30000);
+    ASSERT_TRUE(QFile::exists(archivo + "-journal"));
+    QString error;
+    ASSERT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT 1\n"), 0) << error.toStdString();
+    ASSERT_FALSE(QFile::exists(archivo + "-journal"));
+    struct stat despues {};
+    ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &despues), 0);
+    EXPECT_TRUE(despues.st_mtim.tv_sec != antes.st_mtim.tv_sec || despues.st_mtim.tv_nsec != antes.st_mtim.tv_nsec);
+    ventana.EjecutaSQL(Solicitud(11));
+    EXPECT_EQ(ventana.Conexion().Errors().Count(), 0);
+    ventana.Desconectar();
+    EXPECT_EQ(EstadoArchivo(archivo, "SELECT count(*) FROM BRISOMAR WHERE COMENTARIO LIKE '000%'"), "ok | 0");
+    EXPECT_EQ(Estado(archivo).left(32), "ok | 000100000010X 000100000011X");
 }
 
 // Each refusal and failure of the commands leaves both files as they were
@@ -356,7 +642,17 @@ TEST_F(Herramientas, SqlrunRespaldaYRestauraSoloLoQueCorresponde) {
         {{"--respaldar", archivo, archivo}, "sería la misma base de datos"},
         {{"--respaldar", carpeta + "/no/hay/carpeta.db", archivo}, "la carpeta"},
         {{"--restaurar", carpeta + "/no-existe.db", archivo}, "el respaldo no existe"},
+        {{"--restaurar", carpeta + "/vacio.db", archivo}, "el respaldo está vacío"},
+        {{"--restaurar", carpeta + "/mitad.db", archivo}, "el respaldo está dañado o incompleto"},
+        {{"--restaurar", carpeta + "/cabecera.db", archivo}, "el respaldo está dañado o incompleto"},
     };
+    // an empty file, and a backup cut short: half of it, or part of its header
+    QFile(carpeta + "/vacio.db").open(QIODevice::WriteOnly);
+    for (const auto& [nombre, largo] : {std::pair{"/mitad.db", QFileInfo(respaldo).size() / 2}, std::pair{"/cabecera.db", qint64(50)}}) {
+        QFile entero(respaldo), corto(carpeta + nombre);
+        ASSERT_TRUE(entero.open(QIODevice::ReadOnly) && corto.open(QIODevice::WriteOnly));
+        corto.write(entero.read(largo));
+    }
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos.join(' ').toStdString());
         EXPECT_EQ(Corre(KV_SQLRUN, c.argumentos, &error), 1);

@@ -4,8 +4,9 @@
 // PRAGMA texts print their rows (TAB-separated, a header of column names
 // first: "PRAGMA integrity_check" answers "ok" for a sound file); every
 // error of the connection's error collection is printed after each text.
-// The exit status is 1 when any text left an error, 2 for usage and
-// connection faults.
+// The exit status is 1 when any text left an error or a check of the file
+// (PRAGMA integrity_check or quick_check) answered anything but "ok", so
+// that a backup script can rely on it; 2 for usage and connection faults.
 //
 // sqlrun --respaldar BACKUP DBFILE   copies the database into BACKUP
 // sqlrun --restaurar BACKUP DBFILE   replaces the database's content by BACKUP's
@@ -44,13 +45,18 @@ QString Formatea(const Valor& v) {
     return {};
 }
 
-// Runs one text; false when it left an error.
+// Runs one text; false when it left an error, or when it is a check of the
+// file that found something wrong (its one row is not "ok").
 bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
     if (texto.trimmed().isEmpty()) return true;
     static const QRegularExpression primera(QStringLiteral("^\\s*(\\w+)"));
+    static const QRegularExpression revision(QStringLiteral("^\\s*PRAGMA\\s+(\\w+\\s*\\.\\s*)?(integrity|quick)_check\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
     const QString verbo = primera.match(texto).captured(1);
     const bool esSelect = verbo.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
                           verbo.compare(QLatin1String("PRAGMA"), Qt::CaseInsensitive) == 0;
+    const bool esRevision = revision.match(texto).hasMatch();
+    bool sano = true;
     if (esSelect) {
         Recordset rs;
         try {
@@ -58,12 +64,15 @@ bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
             QStringList cab;
             for (int i = 0; i < rs.FieldCount(); ++i) cab << rs.FieldName(i);
             out << cab.join(QLatin1Char('\t')) << '\n';
+            int filas = 0;
             while (!rs.Eof()) {
                 QStringList f;
                 for (int i = 0; i < rs.FieldCount(); ++i) f << Formatea(rs.Fields(i));
                 out << f.join(QLatin1Char('\t')) << '\n';
+                if (esRevision && (++filas > 1 || f.join(QString()) != QLatin1String("ok"))) sano = false;
                 rs.MoveNext();
             }
+            if (esRevision && filas == 0) sano = false;
         } catch (const std::exception&) {
             // the failure is in the error collection, printed below
         }
@@ -71,7 +80,7 @@ bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
         datos.EjecutaSQL(texto);
     }
     Errores& e = datos.Conexion().Errors();
-    const bool bien = e.Count() == 0;
+    const bool bien = e.Count() == 0 && sano;
     for (const ErrorBD& x : e) out << "error " << x.NativeError << ": " << x.Description << '\n';
     e.Clear();
     out.flush();

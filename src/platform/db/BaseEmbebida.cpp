@@ -7,6 +7,7 @@
 #include <QVector>
 #include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,7 +148,10 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres) {
             t.encontradas = sqlite3_column_int(st, 0);
         }
     }
-    if (t.lectura != Tablas::Leidas && (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_NOTADB) t.lectura = Tablas::NoEsBase;
+    if (t.lectura != Tablas::Leidas) {
+        t.codigo = sqlite3_extended_errcode(db) & 0xFF;
+        if (t.codigo == SQLITE_NOTADB) t.lectura = Tablas::NoEsBase;
+    }
     sqlite3_finalize(st);
     sqlite3_close(db);
     return t;
@@ -221,8 +225,16 @@ int CopiaPorTramos(sqlite3* hacia, sqlite3* desde) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// The two kinds of database of this system, told by their tables.
-enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre };
+// The two kinds of database of this system, told by their tables; and what
+// else a file named as one may be.
+enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre, Vacia, Danada };
+
+// Whether the file begins as every SQLite database does. Read only where no
+// connection of this process has the file open.
+bool EmpiezaComoBase(const QString& archivo) {
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
 
 const QStringList& TablasPrincipal() {
     // the tables the start-up asks the main database for
@@ -232,9 +244,13 @@ const QStringList& TablasPrincipal() {
 }
 
 Clase ClaseDe(const QString& archivo) {
+    // SQLite takes an empty file for an empty database
+    if (QFileInfo(archivo).size() == 0) return Clase::Vacia;
     const Tablas principal = CuentaTablas(archivo, TablasPrincipal());
     if (principal.lectura == Tablas::NoSeAbre) return Clase::NoSeAbre;
-    if (principal.lectura == Tablas::NoEsBase) return Clase::NoEsBase;
+    // a database cut short (a copy that stopped half way) or written over
+    if (principal.lectura == Tablas::NoLeidas && principal.codigo == SQLITE_CORRUPT) return Clase::Danada;
+    if (principal.lectura == Tablas::NoEsBase) return EmpiezaComoBase(archivo) ? Clase::Danada : Clase::NoEsBase;
     if (principal.lectura != Tablas::Leidas) return Clase::Otra;
     if (principal.encontradas == TablasPrincipal().size()) return Clase::Principal;
     // the statistics database holds its configuration table and no other
@@ -250,6 +266,8 @@ QString NombreDe(Clase c) {
     case Clase::Estadisticas: return QStringLiteral("la base de estadísticas (RB_MOLVENTIPRAC.db)");
     case Clase::NoEsBase: return QStringLiteral("un archivo que no es una base de datos");
     case Clase::NoSeAbre: return QStringLiteral("un archivo que no se puede abrir");
+    case Clase::Vacia: return QStringLiteral("un archivo vacío");
+    case Clase::Danada: return QStringLiteral("una base de datos dañada o incompleta");
     case Clase::Otra: break;
     }
     return QStringLiteral("una base de datos que no es de este sistema");
@@ -257,6 +275,53 @@ QString NombreDe(Clase c) {
 
 // The work files SQLite keeps beside a database.
 const char* const kAnexos[] = {"-wal", "-shm", "-journal"};
+
+// How recent a database file is: its change counter, which every save
+// raises in the rollback journal (in WAL mode the file's own header need
+// not show it: then it is not read), and the last time the file or its log
+// was written.
+struct Antiguedad {
+    bool conContador = false;
+    unsigned contador = 0;
+    timespec modificado{};
+};
+
+bool Posterior(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+Antiguedad AntiguedadDe(const QString& archivo, int esperaSegundos) {
+    Antiguedad a;
+    for (const char* sufijo : {"", "-wal"}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(archivo + QLatin1String(sufijo)).constData(), &st) == 0 &&
+            Posterior(st.st_mtim, a.modificado))
+            a.modificado = st.st_mtim;
+    }
+    // The header is read through SQLite's own file, holding its read lock
+    // (never halfway through another program's commit).
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, qBound(1, esperaSegundos, 60) * 1000);
+        sqlite3_file* f = nullptr;
+        unsigned char c[10] = {};  // bytes 18 to 27: the versions (2 in WAL mode), ..., the counter
+        if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
+            f->pMethods->xRead(f, c, sizeof c, 18) == SQLITE_OK && c[0] == 1 && c[1] == 1) {
+            a.conContador = true;
+            a.contador = (unsigned(c[6]) << 24) | (unsigned(c[7]) << 16) | (unsigned(c[8]) << 8) | unsigned(c[9]);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return a;
+}
+
+// Sets the modification time of the closed file `archivo`.
+void PoneModificado(const QString& archivo, const timespec& cuando) {
+    const timespec tiempos[2] = {{0, UTIME_OMIT}, cuando};
+    ::utimensat(AT_FDCWD, QFile::encodeName(archivo).constData(), tiempos, 0);
+}
 
 bool MismoArchivo(const QString& a, const QString& b) {
     struct stat x {}, y {};
@@ -283,6 +348,29 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
         if (!QFileInfo(destino).isWritable() || !(QFileInfo(destino).permissions() & escritura))
             return falla(QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
                                         "indique otro archivo."));
+    }
+    // The source as it is before the copy: the backup takes its time of
+    // modification, the time of the last save it holds at the latest (a
+    // later save, meanwhile, makes the backup newer than that time says).
+    const Antiguedad fuente = AntiguedadDe(archivo, esperaSegundos);
+    // A destination that holds saves the source lacks is never written
+    // over: the two names swapped, the live database would be lost under an
+    // older backup. One more recent is a database of this system with a
+    // higher change counter, or written later than the source. A backup
+    // made here has the counter of a new file (about 1) and the source's
+    // time, so that writing a backup again onto its name is never refused.
+    if (QFileInfo(destino).isFile()) {
+        const Clase clase = ClaseDe(destino);
+        if (clase == Clase::Principal || clase == Clase::Estadisticas) {
+            const Antiguedad previo = AntiguedadDe(destino, esperaSegundos);
+            if ((previo.conContador && fuente.conContador && previo.contador > fuente.contador) ||
+                Posterior(previo.modificado, fuente.modificado))
+                return falla(QStringLiteral("'%1' es más reciente que '%2': tiene grabaciones que '%2' no tiene, y se "
+                                            "perderían. El orden es primero el respaldo y después la base de datos "
+                                            "(sqlrun --respaldar RESPALDO BASE); para volver a un respaldo, use "
+                                            "sqlrun --restaurar RESPALDO BASE.")
+                                 .arg(destino, archivo));
+        }
     }
     const QString carpeta = QFileInfo(destino).absolutePath();
     if (!QFileInfo(carpeta).isDir())
@@ -335,6 +423,7 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
                                         "archivo.").arg(anexo));
         }
     }
+    if (fuente.modificado.tv_sec != 0) PoneModificado(parcial, fuente.modificado);
     if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
         QFile::remove(parcial);
         return falla(QStringLiteral("no se pudo escribir el archivo del respaldo. Revise el permiso de la carpeta."));
@@ -353,12 +442,29 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
         return falla(QStringLiteral("el respaldo no existe. Indique primero el respaldo y después la base de datos."));
     if (MismoArchivo(respaldo, archivo))
         return falla(QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo."));
+    // A journal that a program killed in its save left beside the file is
+    // played back first, as the next program to open the file does (the
+    // look at its tables, read-only, cannot): the file is then told for
+    // what it is.
+    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000);
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+    }
     // A backup goes only over a database of its own kind: the main one, or
     // the statistics database.
     const Clase destino = ClaseDe(archivo), origen = ClaseDe(respaldo);
     if (destino != Clase::Principal && destino != Clase::Estadisticas)
         return falla(QStringLiteral("el archivo a restaurar es %1, no una base de este sistema. Indique primero el "
                                     "respaldo y después la base de datos.").arg(NombreDe(destino)));
+    if (origen == Clase::Vacia)
+        return falla(QStringLiteral("el respaldo está vacío: no tiene ningún dato. Use otro respaldo."));
+    if (origen == Clase::Danada)
+        return falla(QStringLiteral("el respaldo está dañado o incompleto (una copia que no terminó, o un archivo "
+                                    "escrito encima). Use otro respaldo."));
     if (origen != destino)
         return falla(QStringLiteral("el respaldo es %1 y el archivo a restaurar es %2: solo se restaura un respaldo "
                                     "de la misma base. Indique el respaldo que corresponde.")

@@ -28,6 +28,7 @@ bool CreaEstadisticas(const QString& archivo, QString* error);
 struct Tablas {
     enum Lectura { Leidas, NoSeAbre, NoEsBase, NoLeidas } lectura = NoLeidas;
     int encontradas = 0;  // with Leidas: how many of the names asked are tables of the file
+    int codigo = 0;       // otherwise: SQLite's primary result code of the failed look
 };
 // Counts which of `nombres` (upper case) the file `archivo` holds as tables.
 // The file is opened read-only and never changed, and the look does not wait
@@ -41,8 +42,11 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres);
 // all; it waits for a save in progress up to esperaSegundos. It is written
 // beside `destino` and renamed over it once complete, as one file: work files
 // (-wal, -shm, -journal) of an older file of that name are removed first.
-// Refused: `destino` is `archivo` itself, or a read-only file. False with a
-// message (a Spanish sentence that says what to do) on failure.
+// The backup takes the source's time of modification. Refused: `destino` is
+// `archivo` itself, a read-only file, or a database of this system more
+// recent than `archivo` (a higher change counter, or written later: the two
+// names swapped). False with a message (a Spanish sentence that says what
+// to do) on failure.
 bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error);
 // Replaces the content of the database `archivo` with that of the backup
 // `respaldo` (sound, and of the same kind: both the main database, or both

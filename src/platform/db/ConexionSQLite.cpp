@@ -60,8 +60,9 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         if (info.size() == 0) return falla(QStringLiteral("el archivo está vacío: no es una base de datos."));
     }
     // A file the user may only read opens for reading; writes then fail with
-    // 3906. WAL needs its shared-memory file: SQLite reads a WAL database
-    // read-only when the "-shm" file exists or can be created beside it.
+    // 3906. A file still in WAL mode (an older build left it so, or another
+    // tool keeps it so) needs its shared-memory file: SQLite reads it
+    // read-only only when the "-shm" file exists or can be created beside it.
     const bool soloLectura = !crear && !memoria && !info.isWritable();
     // Each save writes its journal beside the file: a folder the user may
     // not write in lets every save fail, so the file is not opened at all.
@@ -103,8 +104,11 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
                                         "request time out period exceeded.).")
                              .arg((reloj.elapsed() + 500) / 1000));
         if (primario == SQLITE_NOTADB) return falla(QStringLiteral("el archivo no es una base de datos."));
-        // The database keeps its work files (-wal, -shm) beside it: a folder
-        // the user may not write in keeps it from being opened at all.
+        // A file still in WAL mode (see above) keeps its work files (-wal,
+        // -shm) beside it: a folder the user may not write in keeps it from
+        // being opened at all. This and the next message stay for such a
+        // file, opened read-only; a file in the rollback journal never
+        // meets them.
         if (primario == SQLITE_READONLY && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
             return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario, y la base de datos "
                                         "necesita crear en ella sus archivos de trabajo (-wal y -shm). Dé permiso de "
@@ -152,11 +156,23 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         // The rollback journal: SQLite then checks the file's header at the
         // start of every transaction and reads anew a file that another
         // program, or a copy, changed; no log can be replayed over a file
-        // copied in place. A file left in WAL mode is switched here (it
-        // waits, like every step, while another program has it open in WAL).
+        // copied in place. A file left in WAL mode is switched here. One
+        // that another program keeps open in WAL (a tool switched it) cannot
+        // be switched while it does, however long one waits: it is opened
+        // as it is, which SQLite runs soundly, and the first program to open
+        // it alone switches it.
+        const auto enWal = [&] {
+            sqlite3_stmt* st = nullptr;
+            const bool wal = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+                             sqlite3_step(st) == SQLITE_ROW &&
+                             qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+            sqlite3_finalize(st);
+            return wal;
+        };
         const int modo = reintenta([&] {
-            return sqlite3_exec(db, kModoDiario, nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_OK
-                                                                                       : sqlite3_extended_errcode(db);
+            if (sqlite3_exec(db, kModoDiario, nullptr, nullptr, nullptr) == SQLITE_OK) return SQLITE_OK;
+            const int rc = sqlite3_extended_errcode(db);
+            return (rc & 0xFF) == SQLITE_BUSY && enWal() ? SQLITE_OK : rc;
         });
         if (modo != SQLITE_OK) return fallaSqlite({});
         // a file made before an index was added gets it now
@@ -260,8 +276,8 @@ void ConexionSQLite::AcotaEsperas(bool acotadas) {
 int ConexionSQLite::ErrorSistema() const {
     int e = sqlite3_system_errno(db_);
     if (e != 0) return e;
-    // A failed write leaves its system error on the file written (the WAL,
-    // or the database itself), not always on the connection.
+    // A failed write leaves its system error on the file written (the
+    // journal, or the database itself), not always on the connection.
     sqlite3_file* diario = nullptr;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &diario) == SQLITE_OK && diario &&
         diario->pMethods && diario->pMethods->xFileControl(diario, SQLITE_FCNTL_LAST_ERRNO, &e) == SQLITE_OK && e != 0)

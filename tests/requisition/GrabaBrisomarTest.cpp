@@ -893,7 +893,7 @@ TEST_F(GrabaBrisomarHijo, DISABLED_GrabaEnLaBaseDelPadre) {
     for (const CajaMostrada& c : respuestas.Cajas()) ADD_FAILURE() << c.texto.toStdString();
     ASSERT_TRUE(finesInicio.isEmpty());
     EnlazaGrabacion(w);
-    Lineas({kTornillo, kTuerca, kBulon});
+    ComoAccion([&] { Lineas({kTornillo, kTuerca, kBulon}); });
     if (qEnvironmentVariable("KV_HIJO_MODO") == QLatin1String("muere")) {
         ConexionEnvuelta& e = Envuelve();
         int lineas = 0;
@@ -901,7 +901,8 @@ TEST_F(GrabaBrisomarHijo, DISABLED_GrabaEnLaBaseDelPadre) {
             if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")) && ++lineas == 2) ::kill(::getpid(), SIGKILL);
         };
     }
-    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    // the clerk's click, as the event loop dispatches it (its reads share one read)
+    ComoAccion([&] { w.Kelvara1_Click(QStringLiteral("GRABAR")); });
     EXPECT_FALSE(w.HayError());
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }

@@ -112,7 +112,11 @@ int main(int argc, char** argv) {
     const auto ronda = [&]() -> double {
         limpia();
         t.start();
-        carga.CargaOrdenTrabajo(kOrden);
+        {
+            // one action, as the event loop dispatches the loader's click
+            KelvaraDatos::Accion accion(gDatos());
+            carga.CargaOrdenTrabajo(kOrden);
+        }
         if (vista) QCoreApplication::processEvents();
         const double s = t.nsecsElapsed() / 1e9;
         lineas = long(carga.LineasCargadas());

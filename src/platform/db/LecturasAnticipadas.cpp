@@ -13,8 +13,10 @@ namespace {
 
 // What tells that nothing was written (ConexionBD::Marca). None while a
 // transaction is open: what it wrote is not what another connection reads.
+// The shared read of an action writes nothing.
 std::optional<MarcaCambios> MarcaDe(ConexionSQLite* c, bool alDia) {
-    if (!c || !c->Manejador() || c->NivelTransaccion() > 0 || !sqlite3_get_autocommit(c->Manejador()))
+    if (!c || !c->Manejador() || c->NivelTransaccion() > 0 ||
+        (!sqlite3_get_autocommit(c->Manejador()) && !c->LecturaAbierta()))
         return std::nullopt;
     return c->Marca(alDia);
 }

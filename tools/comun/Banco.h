@@ -417,7 +417,8 @@ public:
             if (agrupa_ && p.empieza) suelta();
             if (agrupa_ && p.fuera) {
                 bool lee = true;
-                for (const Uso* u : {p.condicion >= 0 ? &condiciones_[p.condicion] : nullptr, &p.sentencia}) {
+                const Uso* usos[2] = {p.condicion >= 0 ? &condiciones_[p.condicion] : nullptr, &p.sentencia};
+                for (const Uso* u : usos) {
                     if (!u) continue;
                     sqlite3_stmt* st = Sentencia(u->forma);
                     if (!st) return false;

@@ -894,9 +894,9 @@ TEST_F(GrabaBrisomarHijo, DISABLED_GrabaEnLaBaseDelPadre) {
     ASSERT_TRUE(finesInicio.isEmpty());
     EnlazaGrabacion(w);
     ComoAccion([&] { Lineas({kTornillo, kTuerca, kBulon}); });
+    int lineas = 0;  // counted by the hook while GRABAR runs
     if (qEnvironmentVariable("KV_HIJO_MODO") == QLatin1String("muere")) {
         ConexionEnvuelta& e = Envuelve();
-        int lineas = 0;
         e.Antes = [&](const QString& sql) {
             if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")) && ++lineas == 2) ::kill(::getpid(), SIGKILL);
         };

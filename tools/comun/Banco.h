@@ -791,22 +791,6 @@ private:
     QElapsedTimer t_;
 };
 
-// ---- one core ------------------------------------------------------------------
-
-// Runs `trabajo` with this thread, and every thread it starts meanwhile, on
-// the one core it is on: the program without a second core for the reading
-// ahead, where the floor reads everything on one thread anyway.
-template <class Trabajo>
-void EnUnNucleo(Trabajo trabajo) {
-    cpu_set_t antes, uno;
-    const bool fijado = sched_getaffinity(0, sizeof antes, &antes) == 0;
-    CPU_ZERO(&uno);
-    CPU_SET(std::max(0, sched_getcpu()), &uno);
-    if (fijado) sched_setaffinity(0, sizeof uno, &uno);
-    trabajo();
-    if (fijado) sched_setaffinity(0, sizeof antes, &antes);
-}
-
 // ---- the figures -------------------------------------------------------------------
 
 // The closing lines every benchmark prints: where the files were, the

@@ -71,8 +71,8 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
                                     "crear en ella su diario (-journal) en cada grabación. Dé permiso de escritura en "
                                     "la carpeta, o copie la base a una carpeta con ese permiso.")
                          .arg(QDir::toNativeSeparators(info.absolutePath())));
-    // A connection is used only by the thread that opened it (the reading
-    // ahead opens one of its own): SQLite need not lock it at every call,
+    // A connection is used only by the thread that opened it: SQLite need
+    // not lock it at every call,
     // thousands of times for a long list's fields.
     const int flags = (soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (crear ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_NOMUTEX;

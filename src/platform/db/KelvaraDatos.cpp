@@ -1,5 +1,4 @@
 #include "KelvaraDatos.h"
-#include "LecturasAnticipadas.h"
 #include "ConexionOdbc.h"
 #include "ConexionSQLite.h"
 #include "LiteralSQL.h"
@@ -135,13 +134,6 @@ void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* 
     ConexionBD& c = cn ? *cn : *cn_;
     rs.Close();
     const bool actualizable = cursor != 0 && bloqueo != 1;
-    // a read a bulk load read ahead, while still valid
-    if (!actualizable) {
-        if (std::shared_ptr<ResultadoBD> r = LecturasAnticipadas::Toma(sql, &c)) {
-            rs.Asocia(std::move(r), &c);
-            return;
-        }
-    }
     rs.Asocia(c.Abre(sql, actualizable), &c);
 }
 

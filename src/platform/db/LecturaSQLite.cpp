@@ -27,8 +27,8 @@
 // for its progress banner do not end it); elsewhere only inside
 // KelvaraDatos::Accion (the start-up before the window's loop runs, a
 // tool's piece of work), whose end ends it. Anywhere else — a tool reading
-// its input, a test calling a window's routine directly, the reading-ahead
-// thread — each statement reads alone, as before. A zero-timer would end it
+// its input, a test calling a window's routine directly — each statement
+// reads alone, as before. A zero-timer would end it
 // at every processEvents call of a load instead; a timer of the slice's
 // length could not fire while an action runs.
 //

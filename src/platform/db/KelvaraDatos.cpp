@@ -2,6 +2,7 @@
 #include "ConexionOdbc.h"
 #include "ConexionSQLite.h"
 #include "LiteralSQL.h"
+#include "../AvisosBase.h"
 #include "../Respondedor.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -173,13 +174,21 @@ Valor KelvaraDatos::DescripcionCodigo(const QString& tabla, const QString& valor
 }
 
 int KelvaraDatos::MuestraError(const Falla& error, const QString& rutina) {
+    // Retrying or going on cannot help a file that was replaced or may not
+    // be written: the user is told why, with Aceptar alone, and the routine
+    // leaves instead of running on into errors of what it did not read.
+    if (RechazoSinRemedio(error))
+        return MsgBox(TextoRechazoSinRemedio(error, {}, QStringLiteral("No se pudo completar la operación.")),
+                      Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
     const QString texto = QStringLiteral("Error %1 en %2\n%3").arg(error.Numero).arg(rutina, error.Descripcion);
     return MsgBox(texto, Estilo::AbortarReintentarIgnorar | Estilo::Critico, QStringLiteral("Error"));
 }
 
 int KelvaraDatos::MuestraError(const std::exception& error, const QString& rutina) {
     if (auto f = dynamic_cast<const Falla*>(&error)) return MuestraError(*f, rutina);
-    return MuestraError(Falla(0, QString::fromUtf8(error.what())), rutina);
+    // not a refusal of the file: the box that offers a retry
+    const QString texto = QStringLiteral("Error 0 en %1\n%2").arg(rutina, QString::fromUtf8(error.what()));
+    return MsgBox(texto, Estilo::AbortarReintentarIgnorar | Estilo::Critico, QStringLiteral("Error"));
 }
 
 long long KelvaraDatos::UltimaIdentidad() { return cn_->UltimaIdentidad(); }

@@ -64,7 +64,11 @@ int main(int argc, char* argv[]) {
     };
     FrmBrisomarVista vista(ventana);
     EnlazaModulos(ventana, vista);
-    ventana.Form_Load();
+    {
+        // the start-up's reads run before the window's event loop: one action
+        KelvaraDatos::Accion accion(gDatos());
+        ventana.Form_Load();
+    }
     if (salida >= 0) return salida;
     vista.Abre();
     // Tests of the program press function keys (e.g. "F8") through the

@@ -1,4 +1,5 @@
 #include "BuscaRegistro.h"
+#include "platform/AvisosBase.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -52,6 +53,7 @@ bool BuscaRegistro(const QString& tabla, const QString& valor, const QString& co
             encontrado = !rs->Bof();
         },
     }, [](const Falla& f) {
+        if (RechazoSinRemedio(f)) return gDatos().MuestraError(f, QStringLiteral("BuscaRegistro"));
         return MsgBox(f.Descripcion, Estilo::AbortarReintentarIgnorar | Estilo::Critico,
                       QStringLiteral("Aviso al Operador"));
     });

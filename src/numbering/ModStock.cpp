@@ -323,14 +323,6 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
 
 qint32 ControStockBrsmReseva(const QString& IdArticulo) { return ReservaBrsm(IdArticulo).EnBase; }
 
-std::unique_ptr<LecturasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos) {
-    QStringList sentencias;
-    sentencias.reserve(articulos.size());
-    for (const QString& a : articulos)
-        if (!RecortaBlancos(a).isEmpty()) sentencias << SentenciaReserva(a);
-    return std::make_unique<LecturasAnticipadas>(gDatos().ConexionActual(), sentencias);
-}
-
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock) {
     if (RecortaBlancos(IdArticulo).isEmpty()) return;
     KelvaraDatos& d = gDatos();

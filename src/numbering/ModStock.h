@@ -2,7 +2,6 @@
 // The stock module: stock-movement numbers, the lots and inputs of an
 // article, its units and unit equivalences, quantity conversions, stock
 // balances and the quantity reserved by open requisitions.
-#include "platform/db/LecturasAnticipadas.h"
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -91,11 +90,6 @@ struct ReservaArticulo {
 // `UnidadBase` is the article's base unit when the caller has it; empty, it
 // is read.
 ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase = {});
-
-// Reads ahead, while the returned object lives, the reserved quantities of
-// the articles a bulk load is about to feed, in that order (see
-// LecturasAnticipadas): ControStockBrsmReseva then takes them.
-std::unique_ptr<LecturasAnticipadas> AnticipaReservasBrsm(const QStringList& articulos);
 
 // The stock of the article in the unit, in the deposit (a blank deposit:
 // all deposits). A blank article leaves `Stock` as it was.

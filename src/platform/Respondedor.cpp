@@ -17,10 +17,17 @@ public:
 };
 RespondedorNulo gNulo;
 Respondedor* gActual = nullptr;
+void (*gAntesDeEsperar)() = nullptr;
+}
+
+void EstableceAntesDeEsperar(void (*antes)()) { gAntesDeEsperar = antes; }
+void AntesDeEsperarAlUsuario() {
+    if (gAntesDeEsperar) gAntesDeEsperar();
 }
 
 void EstableceRespondedor(Respondedor* r) { gActual = r; }
 Respondedor* RespondedorActual() { return gActual ? gActual : &gNulo; }
 int MsgBox(const QString& texto, int estilo, const QString& titulo) {
+    AntesDeEsperarAlUsuario();
     return RespondedorActual()->Responde(texto, estilo, titulo);
 }

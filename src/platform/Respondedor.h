@@ -32,3 +32,9 @@ Respondedor* RespondedorActual();
 
 // Shows a message box through the current answerer.
 int MsgBox(const QString& texto, int estilo = Estilo::SoloAceptar, const QString& titulo = {});
+
+// What must not wait for the user lets go before a box or a dialog waits
+// for him: the database's read of the action in course (set by the data
+// layer; nothing when unset). MsgBox and the dialog host call it.
+void EstableceAntesDeEsperar(void (*antes)());
+void AntesDeEsperarAlUsuario();

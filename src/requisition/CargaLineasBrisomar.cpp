@@ -35,21 +35,6 @@ const QString kFiltroPicker = QStringLiteral(" finalizada = 0 and anulada = 0 ")
 
 QString Limpio(const Valor& v) { return gFunciones().ValorNoNulo(v).Texto().trimmed(); }
 
-// The articles of a result's rows, in order, to read their reserves ahead;
-// the result is left back on its first row. None when a row cannot be read
-// (the load itself then meets it).
-QStringList ArticulosDe(Recordset& rs, const QString& campo) {
-    QStringList l;
-    try {
-        l.reserve(rs.RecordCount());
-        for (; !rs.Eof(); rs.MoveNext()) l << Limpio(rs.Fields(campo));
-    } catch (const std::exception&) {
-        l.clear();
-    }
-    rs.MoveFirst();
-    return l;
-}
-
 // The components of a composite article; none for a plain one.
 void AbreComponentes(const QString& articulo, Recordset& rs) {
     gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS a inner join v_ma_insumos b on a.idarticulo = "
@@ -349,7 +334,6 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
         }
         Sesion sesion(*this);
         total_ = insumos.RecordCount();
-        const auto reservas = AnticipaReservasBrsm(ArticulosDe(insumos, QStringLiteral("IdArticulo")));
         gCartel().CartelInicio(kTitulo, true);
         bool sigue = true;
         try {
@@ -533,7 +517,6 @@ void CargaLineasBrisomar::CargaArticulos(const FiltroCarga& filtro) {
         }
         Sesion sesion(*this);
         total_ = articulos.RecordCount();
-        const auto reservas = AnticipaReservasBrsm(ArticulosDe(articulos, QStringLiteral("IdArticulo")));
         gCartel().CartelInicio(kTitulo, true);
         bool sigue = true;
         try {

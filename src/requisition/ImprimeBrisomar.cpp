@@ -57,8 +57,14 @@ bool ImprimeSolicitudNro(FrmBrisomar&, const QString& nro) {
         return gImpresor().ImprimeReporte(QStringLiteral("BRISOMAR"), QStringList{QString()},
                                           QStringLiteral("{BRISOMAR.NroSolicitud}='") + nro + QStringLiteral("'"),
                                           gConexionReporte, QStringList(7, QString()));
+    } catch (const Falla& f) {
+        // A print never stops the command that asked for it; but a file that
+        // can no longer be read is told, or the click would do nothing at all.
+        if (RechazoSinRemedio(f))
+            MsgBox(TextoRechazoSinRemedio(f, gDatos().BaseDatosSesion, QStringLiteral("La solicitud no se imprimió.")),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
+        return false;
     } catch (...) {
-        // A print never stops the command that asked for it.
         return false;
     }
 }

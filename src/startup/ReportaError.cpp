@@ -4,6 +4,8 @@
 #include "platform/PasosConRespuesta.h"
 #include "platform/Reloj.h"
 #include "platform/Respondedor.h"
+#include "platform/AvisosBase.h"
+#include "platform/db/GuardiaArchivo.h"
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -107,7 +109,15 @@ int ReportaError(const Falla& error, std::optional<int> botones, const QString& 
     const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
     const QString titulo = error.Fuente + parteRutina + QStringLiteral(" Aviso al operador!!! - 2 ");
     const int estilo = botones.value_or(Estilo::AbortarReintentarIgnorar | Estilo::Critico);
-    if (error.Numero != 0) {
+    if (error.Numero == 0 && GuardiaArchivo::EsMensaje(error.Descripcion)) {
+        // The database file was moved or deleted under the program: an
+        // action that only read says so in the box every refusal no retry
+        // can cure shows, as one that writes does.
+        resultado = MsgBox(TextoRechazoSinRemedio(error, {}, QStringLiteral("No se pudo completar la operación.")),
+                           Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+        const QByteArray linea = LineaDnerr(rutina, mensaje, resultado);
+        if (fd < 0 || !Escribe(fd, linea)) AvisaLineaPerdida(linea);
+    } else if (error.Numero != 0) {
         resultado = MsgBox(mensaje, estilo, titulo);
         const QByteArray linea = LineaDnerr(rutina, mensaje, resultado);
         if (fd < 0 || !Escribe(fd, linea)) AvisaLineaPerdida(linea);

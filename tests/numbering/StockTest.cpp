@@ -186,61 +186,6 @@ TEST_F(Stock, ElReservadoBuscaEntreLasSolicitudesAbiertas) {
     EXPECT_TRUE(todo.contains(QStringLiteral("INDEX IX_BRISOMAR_NRO_ABIERTA ("))) << todo.toStdString();
 }
 
-// A bulk load reads the reserves of its coming articles ahead, on a
-// connection of its own. A line takes them while nothing was written since;
-// once something was (by another connection, by this one), or inside a
-// transaction, every line reads its own.
-TEST_F(Stock, ReservasLeidasPorAdelantado) {
-    base.Sql("INSERT INTO BRISOMAR (NROSOLICITUD, FINALIZADA) VALUES ('000100000001X', 0), ('000100000002X', 1)");
-    base.Sql("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, CANTIDAD, ESTADO) VALUES ('000100000001X', 'TOR840', "
-             "4, 0), ('000100000002X', 'TOR840', 9, 0), ('000100000001X', 'ELE25', 2.5, 0)");
-    const auto reservas = [](const QStringList& articulos) {
-        auto r = AnticipaReservasBrsm(articulos);
-        EXPECT_TRUE(r->Activa());
-        EXPECT_TRUE(r->Espera(10000));
-        return r;
-    };
-    {
-        const auto r = reservas({"TOR840", "ELE25", "NOEXISTE", "TOR840", "  "});
-        Traza traza;
-        EXPECT_EQ(ControStockBrsmReseva("TOR840"), 4);
-        EXPECT_EQ(ControStockBrsmReseva("ELE25"), 2);  // 2.5 halves to even
-        EXPECT_EQ(ControStockBrsmReseva("NOEXISTE"), 0);
-        EXPECT_TRUE(traza.Sentencias().isEmpty()) << traza.Sentencias().join('\n').toStdString();
-        // a result is taken once; an article not read ahead: its own statement
-        EXPECT_EQ(ControStockBrsmReseva("TOR840"), 4);
-        EXPECT_EQ(ControStockBrsmReseva("SINUD"), 0);
-        EXPECT_EQ(traza.Sentencias().size(), 2);
-    }
-    {
-        // Another connection commits; the line's other reads come first.
-        const auto r = reservas({"TOR840", "ELE25"});
-        base.OtraConexion()->EjecutaLote(QStringLiteral(
-            "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, CANTIDAD, ESTADO) VALUES ('000100000001X', 'TOR840', 3, 0)"));
-        EXPECT_EQ(UnidadArticulo("TOR840"), "UN");
-        Traza traza;
-        EXPECT_EQ(ControStockBrsmReseva("TOR840"), 7);
-        EXPECT_EQ(ControStockBrsmReseva("ELE25"), 2);
-        EXPECT_EQ(traza.Sentencias().size(), 2);
-        EXPECT_FALSE(r->Activa());
-    }
-    {
-        // This connection writes.
-        const auto r = reservas({"ELE25"});
-        gDatos().EjecutaSQL(QStringLiteral("UPDATE BRISOMARDET SET CANTIDAD = 1 WHERE IDARTICULO = 'ELE25'"));
-        EXPECT_EQ(ControStockBrsmReseva("ELE25"), 1);
-        EXPECT_FALSE(r->Activa());
-    }
-    {
-        gDatos().EjecutaSQL(QStringLiteral("BEGIN TRANSACTION"));
-        gDatos().EjecutaSQL(QStringLiteral("UPDATE BRISOMARDET SET CANTIDAD = 5 WHERE IDARTICULO = 'ELE25'"));
-        const auto r = AnticipaReservasBrsm({"ELE25"});
-        EXPECT_FALSE(r->Activa());
-        EXPECT_EQ(ControStockBrsmReseva("ELE25"), 5);
-        gDatos().EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    }
-}
-
 TEST_F(BaseDemo, SaldosYReservasDeLaDemo) {
     double stock = 0;
     ControlStock("0001", "TOR840", "UN", stock);

@@ -97,3 +97,18 @@ inline QStringList LetrasRepetidas(QWidget& ventana) {
         if (l->buddy() && l->textFormat() != Qt::RichText) mira(l, l->text());
     return repetidas;
 }
+
+#include <QEventLoop>
+
+// Runs `accion` as the event loop dispatches a clerk's action (a click, a
+// key): from inside the running loop, which then goes on to wait for the
+// next event, where the action ends.
+inline void ComoAccion(const std::function<void()>& accion) {
+    AppDePrueba();
+    QEventLoop bucle;
+    QTimer::singleShot(0, &bucle, [&] {
+        accion();
+        QTimer::singleShot(20, &bucle, &QEventLoop::quit);
+    });
+    bucle.exec();
+}

@@ -190,7 +190,7 @@ TEST_F(CargaLineas, LaReservaDeCadaLineaCuentaLoGrabadoDuranteLaCarga) {
     int vistas = 0;
     cartel.durante = [&] {
         if (++vistas != 1) return;
-        // time for the order's reserves to be read ahead, before the commit
+        // a while into the load, before the commit
         QThread::msleep(300);
         otra->EjecutaLote(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, SECUENCIA, IDARTICULO, CANTIDAD, "
                                              "ESTADO) VALUES ('000900000001X', 3, 'TUE8', 7, 0)"));

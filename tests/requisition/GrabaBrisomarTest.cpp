@@ -13,6 +13,7 @@
 #include "requisition/FrmNroBrisomar.h"
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/ImprimeBrisomar.h"
+#include "requisition/PendientesBrisomar.h"
 #include "startup/ImpresorReportes.h"
 #include "support/DiscoConFallas.h"
 #include "support/EnHijo.h"
@@ -940,15 +941,16 @@ TEST_F(GrabaBrisomarHijo, DISABLED_GrabaEnLaBaseDelPadre) {
     for (const CajaMostrada& c : respuestas.Cajas()) ADD_FAILURE() << c.texto.toStdString();
     ASSERT_TRUE(finesInicio.isEmpty());
     EnlazaGrabacion(w);
-    Lineas({kTornillo, kTuerca, kBulon});
+    ComoAccion([&] { Lineas({kTornillo, kTuerca, kBulon}); });
+    int lineas = 0;  // counted by the hook while GRABAR runs
     if (qEnvironmentVariable("KV_HIJO_MODO") == QLatin1String("muere")) {
         ConexionEnvuelta& e = Envuelve();
-        int lineas = 0;
         e.Antes = [&](const QString& sql) {
             if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")) && ++lineas == 2) ::kill(::getpid(), SIGKILL);
         };
     }
-    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    // the clerk's click, as the event loop dispatches it (its reads share one read)
+    ComoAccion([&] { w.Kelvara1_Click(QStringLiteral("GRABAR")); });
     EXPECT_FALSE(w.HayError());
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
@@ -1324,6 +1326,48 @@ TEST_F(ImprimeBrisomarTest, UnRespaldoCopiadoSobreElArchivoAbiertoSeAvisaYNadaSe
         sqlite3_close(db);
         EXPECT_EQ(r.join(QStringLiteral(" | ")),
                   QStringLiteral("ok | 000100000001X 000100000002X 000100000003X 000100000099X | 16"));
+    }
+}
+
+// A copy moved over the file while a requisition loaded from the pending
+// list is shown: REPORTE and NUEVO only read, and each says why with
+// Aceptar alone (a retry cannot help), prints nothing and leaves.
+TEST_F(ImprimeBrisomarTest, UnaCopiaMovidaSobreElArchivoSeAvisaAlImprimirYAlEmpezarOtra) {
+    for (const char* accion : {"REPORTE", "NUEVO"}) {
+        SCOPED_TRACE(accion);
+        FrmBrisomar& w = Abre();
+        EnlazaPendientes(w, nullptr);
+        int fila = -1;
+        for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r)
+            if (w.MSFlexGrid1.TextMatrix(r, 0) == QStringLiteral("000100000003X")) fila = r;
+        ASSERT_GT(fila, 0);
+        w.MSFlexGrid1.MueveA(fila, 0);
+        w.MSFlexGrid1_DblClick();
+        ASSERT_EQ(NumeroDelEncabezado(w), QStringLiteral("000100000003X"));
+        const QString copia = QDir(base.Carpeta()).filePath(QStringLiteral("copia.db"));
+        ASSERT_TRUE(QFile::copy(base.Archivo(), copia));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {copia, base.Archivo()}), 0);
+        respuestas.Olvida();
+        // the clerk goes on past each box: Aceptar, or Omitir where offered
+        respuestas.AlMostrar = [this](const CajaMostrada& c) {
+            respuestas.Espera(respuestas.Cajas().size() > 20 ? Respuesta::Abortar
+                              : (c.estilo & 7) == int(Estilo::SoloAceptar) ? Respuesta::Aceptar
+                                                                             : Respuesta::Ignorar);
+        };
+        {
+            // the click as the event loop dispatches it: its reads check the file
+            KelvaraDatos::Accion clic(gDatos());
+            w.Kelvara1_Click(QString::fromLatin1(accion));
+        }
+        respuestas.AlMostrar = nullptr;
+        ASSERT_FALSE(respuestas.Cajas().isEmpty());
+        if (QLatin1String(accion) == QLatin1String("REPORTE")) EXPECT_EQ(respuestas.Cajas().size(), 1);
+        for (const CajaMostrada& c : respuestas.Cajas()) {
+            EXPECT_TRUE(c.texto.contains(QStringLiteral("fue borrado o reemplazado"))) << c.texto.toStdString();
+            EXPECT_EQ(c.estilo & 7, int(Estilo::SoloAceptar)) << c.texto.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(Pdf()));
+        Reinicia();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "EntornoInicio.h"
 #include "platform/Respondedor.h"
+#include "platform/db/GuardiaArchivo.h"
 #include "startup/ReportaError.h"
 #include "support/BaseDePrueba.h"
 #include "support/EnHijo.h"
@@ -59,6 +60,20 @@ TEST_F(ReportaErrorTest, ErrorCeroNoMuestraNadaPeroDejaElArchivo) {
     EXPECT_EQ(ReportaError(Falla(0, QStringLiteral("nada")), {}, QStringLiteral("Cfg")), 0);
     EXPECT_TRUE(entorno.HayDnerr());
     EXPECT_TRUE(entorno.Dnerr().isEmpty());
+}
+
+// A database file moved or deleted under the program, found by an action
+// that only reads: the box every refusal no retry can cure shows, with
+// Aceptar alone, and its line in the log.
+TEST_F(ReportaErrorTest, UnArchivoReemplazadoSeDiceConAceptarSolo) {
+    RespondedorDePrueba r;
+    r.Espera(Respuesta::Aceptar);
+    const QString motivo = GuardiaArchivo::Mensaje(QStringLiteral("/srv/panol/empresa.db"));
+    EXPECT_EQ(ReportaError(Falla(0, motivo), {}, QStringLiteral("Pendientes")), Respuesta::Aceptar);
+    ASSERT_EQ(r.Cajas().size(), 1);
+    EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("No se pudo completar la operación.\r\r") + motivo);
+    EXPECT_EQ(r.Cajas()[0].estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
+    EXPECT_TRUE(entorno.Dnerr().contains(QStringLiteral("fue borrado o reemplazado por otro"))) << entorno.Dnerr().toStdString();
 }
 
 TEST_F(ReportaErrorTest, PalabrasDeLasRespuestas) {

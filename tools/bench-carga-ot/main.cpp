@@ -6,9 +6,7 @@
 // lines and N/4 vouchers; then runs the statements of that load (recorded in
 // a run of their own) on plain SQLite over an identical database, each
 // statement shape prepared once. The best of RONDAS rounds (5) on each side,
-// the sides in turn. The program reads ahead on a second core, the floor on
-// one: `ratio_un_nucleo:` is the program held to one core over the floor.
-// With --ventana the window is shown on the current display (run it under
+// the sides in turn. With --ventana the window is shown on the current display (run it under
 // xvfb-run) and `ventana:` is the shown time over the time without a window
 // (the same load in a process of its own, its rounds in turn with these).
 #include "../comun/BancoVentana.h"
@@ -112,7 +110,11 @@ int main(int argc, char** argv) {
     const auto ronda = [&]() -> double {
         limpia();
         t.start();
-        carga.CargaOrdenTrabajo(kOrden);
+        {
+            // one action, as the event loop dispatches the loader's click
+            KelvaraDatos::Accion accion(gDatos());
+            carga.CargaOrdenTrabajo(kOrden);
+        }
         if (vista) QCoreApplication::processEvents();
         const double s = t.nsecsElapsed() / 1e9;
         lineas = long(carga.LineasCargadas());
@@ -146,17 +148,13 @@ int main(int argc, char** argv) {
     }
 
     // The sides take turns in every round, so that a slow spell of the
-    // machine falls on all of them: the program; the program on one core
-    // (its reading ahead takes a second core, the floor reads everything on
-    // one thread); the floor; with a window, the load without one.
-    double tObjeto = 1e9, tUnNucleo = 1e9, msSinVentana = 1e12;
+    // machine falls on all of them: the program; the floor; with a window,
+    // the load without one.
+    double tObjeto = 1e9, msSinVentana = 1e12;
     for (int r = 0; r < rondas; ++r) {
         const double s = ronda();
-        double u = -1;
-        EnUnNucleo([&] { u = ronda(); });
-        if (s < 0 || u < 0 || !piso.Ronda()) return 1;
+        if (s < 0 || !piso.Ronda()) return 1;
         tObjeto = std::min(tObjeto, s);
-        tUnNucleo = std::min(tUnNucleo, u);
         if (sinVentana) {
             const double ms = sinVentana->Ronda();
             if (ms <= 0) {
@@ -177,9 +175,8 @@ int main(int argc, char** argv) {
     std::printf("cartel: %.2f actualizaciones por renglón; avisos de la grilla: %ld en la carga\n",
                 double(muestras) / lineas, avisosRonda);
     if (vista) std::printf("sin ventana: %.1f ms\n", msSinVentana);
-    QByteArray antes = "un_nucleo_ms: " + QByteArray::number(tUnNucleo * 1e3, 'f', 1) + "\nratio_un_nucleo: " +
-                       QByteArray::number(tPlano > 0 ? tUnNucleo / tPlano : 0.0, 'f', 2);
-    if (vista) antes += "\nventana: " + QByteArray::number(tObjeto * 1e3 / msSinVentana, 'f', 2);
+    QByteArray antes;
+    if (vista) antes = "ventana: " + QByteArray::number(tObjeto * 1e3 / msSinVentana, 'f', 2);
     InformaBanco(dir, tObjeto, tPlano, antes);
     vista.reset();
     return 0;

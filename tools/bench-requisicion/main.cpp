@@ -89,7 +89,11 @@ int main(int argc, char** argv) {
     const auto grabaYRecarga = [&]() -> long {
         const QString nro = w.Campo(QStringLiteral("SUCURSAL")).Text() + w.Campo(QStringLiteral("NUMERO")).Text() +
                             w.Campo(QStringLiteral("LETRA")).Text();
-        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        // each click one action, as the event loop dispatches it
+        {
+            KelvaraDatos::Accion accion(gDatos());
+            w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        }
         if (w.HayError()) return -1;
         Grilla& lista = w.MSFlexGrid1;
         int fila = -1;
@@ -97,7 +101,10 @@ int main(int argc, char** argv) {
             if (lista.TextMatrix(r, 0).trimmed() == nro) fila = r;
         if (fila < 0) return -2;
         lista.SetRow(fila);
-        w.MSFlexGrid1_DblClick();
+        {
+            KelvaraDatos::Accion accion(gDatos());
+            w.MSFlexGrid1_DblClick();
+        }
         long k = 0;
         for (int r = 1; r < w.MSFlexGrid2.Rows(); ++r) k += !w.MSFlexGrid2.TextMatrix(r, 0).isEmpty();
         return k;

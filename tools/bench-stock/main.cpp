@@ -103,7 +103,11 @@ int main(int argc, char** argv) {
     for (int ronda = 0; ronda < rondas; ++ronda) {
         if (!RestauraBase(ManejadorSesion(), base)) return 2;
         t.start();
-        ok = postea();
+        {
+            // one action, as the event loop dispatches the voucher's save
+            KelvaraDatos::Accion accion(gDatos());
+            ok = postea();
+        }
         tObjeto = std::min(tObjeto, t.nsecsElapsed() / 1e9);
         if (!ok) {
             std::fprintf(stderr, "bench-stock: el posteo falló\n");

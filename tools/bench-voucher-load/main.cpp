@@ -104,7 +104,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < qMin(40, int(textos.size())); ++i) std::fprintf(stderr, "%s\n", textos[i].left(200).toUtf8().constData());
 
     // the same statements through plain SQLite, on a connection of its own
-    auto cn = ConexionSQLite::Abre(archivo, &error);
+    // to a file of its own (--piso-wal switches it to WAL: the program's
+    // file stays in the program's journal mode)
+    const QString archivoPiso = dir.Archivo("piso.db");
+    if (!CopiaBase(archivo, archivoPiso)) return 2;
+    auto cn = ConexionSQLite::Abre(archivoPiso, &error);
     if (!cn) return 2;
     PreparaPiso(cn->Manejador(), args);
     EscribeUnaVez(cn->Manejador());
@@ -120,7 +124,11 @@ int main(int argc, char** argv) {
     for (int v = 0; v < rondas; ++v) {
         InicializaGrids(&g1, &g2, &g3, &e1, &e2, &e3, medidor, QStringLiteral("FC"));
         t.start();
-        carga();
+        {
+            // one action, as the event loop dispatches the load
+            KelvaraDatos::Accion accion(gDatos());
+            carga();
+        }
         tCarga = std::min(tCarga, t.nsecsElapsed() / 1e9);
         cargadas = 0;
         for (int f = 1; f < g2.Rows(); ++f) cargadas += !g2.TextMatrix(f, 0).isEmpty();

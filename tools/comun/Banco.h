@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
@@ -294,6 +295,10 @@ inline sqlite3* ManejadorSesion() { return static_cast<ConexionSQLite*>(gDatos()
 class ReplayPlano {
 public:
     ReplayPlano(sqlite3* db, const QStringList& textos, const EsquemaBD& esquema) : db_(db) {
+        sqlite3_stmt* modo = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &modo, nullptr) == SQLITE_OK && sqlite3_step(modo) == SQLITE_ROW)
+            agrupa_ = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(modo, 0))).toLower() != "wal";
+        sqlite3_finalize(modo);
         int nivel = 0;
         for (const QString& t : textos) {
             const AdaptacionTSQL a = AdaptaTSQL(t, esquema);
@@ -301,7 +306,10 @@ public:
             for (const SentenciaTSQL& s : a.sentencias) {
                 switch (s.clase) {
                 case SentenciaTSQL::Clase::BeginTran:
-                    if (nivel++ == 0) Agrega(QStringLiteral("BEGIN IMMEDIATE"), {});
+                    if (nivel++ == 0) {
+                        Agrega(QStringLiteral("BEGIN IMMEDIATE"), {});
+                        pasos_.last().empieza = true;
+                    }
                     break;
                 case SentenciaTSQL::Clase::CommitTran:
                     if (nivel > 0 && --nivel == 0) Agrega(QStringLiteral("COMMIT"), {});
@@ -321,6 +329,7 @@ public:
                 default:
                     if (s.errorNativo && !s.errorSoloSiSeCumple) break;
                     Agrega(s.sql, s.condicion, s.condicionNegada);
+                    pasos_.last().fuera = nivel == 0;
                 }
             }
         }
@@ -386,8 +395,43 @@ public:
 
     // Runs every statement, reading every column of every row; false (with
     // a message) at the first failure.
+    //
+    // In the program's journal mode the floor groups its reads as the best
+    // plain SQLite does, and as the program does: the reads outside a
+    // transaction share one read transaction (BEGIN ... COMMIT), let go
+    // before a write or a BEGIN and after a slice (then taken again, with
+    // the look at the file the program takes there), so that another
+    // program's save waits one slice at most here too. Grouping them beyond
+    // the slice would buy a few µs per slice and keep every other program
+    // out for the whole run. In plain WAL mode (--piso-wal) each statement
+    // reads alone, as the floor ran before: there a read costs no system call.
     bool Corre(long& lecturas) {
+        bool lectura = false;
+        QElapsedTimer rebanada;
+        const auto suelta = [&] {
+            if (lectura) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            lectura = false;
+        };
+        const auto alFinal = qScopeGuard(suelta);
         for (const Paso& p : pasos_) {
+            if (agrupa_ && p.empieza) suelta();
+            if (agrupa_ && p.fuera) {
+                bool lee = true;
+                const Uso* usos[2] = {p.condicion >= 0 ? &condiciones_[p.condicion] : nullptr, &p.sentencia};
+                for (const Uso* u : usos) {
+                    if (!u) continue;
+                    sqlite3_stmt* st = Sentencia(u->forma);
+                    if (!st) return false;
+                    lee = lee && sqlite3_stmt_readonly(st);
+                }
+                if (!lee || (lectura && rebanada.elapsed() >= ConexionSQLite::kRebanadaMs)) suelta();
+                if (lee && !lectura) {
+                    mirada_.Mira();
+                    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+                    lectura = true;
+                    rebanada.start();
+                }
+            }
             if (p.condicion >= 0) {
                 bool hay = false;
                 if (!Ejecuta(p.condicion, lecturas, &hay)) return false;
@@ -413,6 +457,8 @@ private:
         Uso sentencia;
         int condicion = -1;  // index into condiciones_ when the statement is governed by IF [NOT] EXISTS
         bool negada = false;
+        bool fuera = false;    // a statement outside the program's transactions
+        bool empieza = false;  // the BEGIN of one
     };
 
     void Agrega(const QString& sql, const QString& condicion, bool negada = false) {
@@ -462,15 +508,22 @@ private:
     }
 
     bool Ejecuta(int condicion, long& lecturas, bool* hay) { return Ejecuta(condiciones_[condicion], lecturas, hay); }
-    bool Ejecuta(const Uso& u, long& lecturas, bool* hay) {
-        sqlite3_stmt*& st = preparadas_[u.forma];
+    // The shape's statement, prepared at its first use; null (with a message) when it cannot be.
+    sqlite3_stmt* Sentencia(int forma) {
+        sqlite3_stmt*& st = preparadas_[forma];
         if (!st) {
-            const QByteArray& f = formas_[u.forma];
+            const QByteArray& f = formas_[forma];
             if (sqlite3_prepare_v2(db_, f.constData(), int(f.size()), &st, nullptr) != SQLITE_OK) {
                 std::fprintf(stderr, "sqlite: %s\n%s\n", sqlite3_errmsg(db_), f.constData());
-                return false;
+                sqlite3_finalize(st);
+                st = nullptr;
             }
         }
+        return st;
+    }
+    bool Ejecuta(const Uso& u, long& lecturas, bool* hay) {
+        sqlite3_stmt* st = Sentencia(u.forma);
+        if (!st) return false;
         for (int i = 0; i < u.cuantos; ++i) {
             const ValorPlano& v = valores_[u.primero + i];
             if (v.clase == ValorPlano::Entero) sqlite3_bind_int64(st, i + 1, v.entero);
@@ -682,6 +735,8 @@ private:
     }
 
     sqlite3* db_;
+    bool agrupa_ = false;  // the program's journal mode: reads grouped (Corre)
+    MiradaArchivo mirada_{db_};
     QVector<QByteArray> formas_;
     QVector<sqlite3_stmt*> preparadas_;
     QHash<QByteArray, int> indices_;
@@ -735,22 +790,6 @@ private:
     double mejor_ = 1e9;
     QElapsedTimer t_;
 };
-
-// ---- one core ------------------------------------------------------------------
-
-// Runs `trabajo` with this thread, and every thread it starts meanwhile, on
-// the one core it is on: the program without a second core for the reading
-// ahead, where the floor reads everything on one thread anyway.
-template <class Trabajo>
-void EnUnNucleo(Trabajo trabajo) {
-    cpu_set_t antes, uno;
-    const bool fijado = sched_getaffinity(0, sizeof antes, &antes) == 0;
-    CPU_ZERO(&uno);
-    CPU_SET(std::max(0, sched_getcpu()), &uno);
-    if (fijado) sched_setaffinity(0, sizeof uno, &uno);
-    trabajo();
-    if (fijado) sched_setaffinity(0, sizeof antes, &antes);
-}
 
 // ---- the figures -------------------------------------------------------------------
 

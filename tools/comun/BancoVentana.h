@@ -26,7 +26,11 @@ inline bool AbreVentanaDeBanco(FrmBrisomar& w, const QString& base, const QStrin
                             .arg(base);
     KelvaraSistema::Establece(v);
     qputenv("TEMP", carpeta.toLocal8Bit());
-    w.Form_Load();
+    {
+        // as the program starts it: the start-up's reads are one action
+        KelvaraDatos::Accion accion(gDatos());
+        w.Form_Load();
+    }
     if (gDatos().Conectado()) return true;
     std::fprintf(stderr, "%s: la ventana no se conectó\n", programa);
     return false;

@@ -6,6 +6,7 @@
 #include "../Falla.h"
 #include "../Regional.h"
 #include "../Recientes.h"
+#include "../Respondedor.h"
 #include "../Reloj.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,8 +72,8 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
                                     "crear en ella su diario (-journal) en cada grabación. Dé permiso de escritura en "
                                     "la carpeta, o copie la base a una carpeta con ese permiso.")
                          .arg(QDir::toNativeSeparators(info.absolutePath())));
-    // A connection is used only by the thread that opened it (the reading
-    // ahead opens one of its own): SQLite need not lock it at every call,
+    // A connection is used only by the thread that opened it: SQLite need
+    // not lock it at every call,
     // thousands of times for a long list's fields.
     const int flags = (soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (crear ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_NOMUTEX;
@@ -180,10 +181,14 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     }
     c->nombreBase_ = info.completeBaseName();
     if (!memoria && !soloLectura) c->guardia_.AlAbrir(db, QFile::encodeName(archivo), &ConexionSQLite::Ocupado, c.get());
+    // no box waits for the user while an action's read holds the file
+    static const bool enganchado = (EstableceAntesDeEsperar(&ConexionSQLite::TerminaLecturas), true);
+    (void)enganchado;
     return c;
 }
 
 bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* error) {
+    TerminaLectura();  // SQLite attaches outside a transaction only
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db_, "ATTACH DATABASE ? AS admin", -1, &st, nullptr);
     const QByteArray a = archivo.toUtf8();
@@ -209,6 +214,7 @@ void ConexionSQLite::LimpiaCache() {
 
 bool ConexionSQLite::TomaBloqueo(const QString& sql) {
     if (nivelTran_ == 0 || !bloqueoPendiente_) return true;
+    TerminaLectura();
     if (!ArchivoIntacto()) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
         bloqueoPendiente_ = false;
@@ -231,6 +237,7 @@ void ConexionSQLite::FinTransaccion() {
 
 void ConexionSQLite::Close() {
     if (!db_) return;
+    TerminaLectura();
     LimpiaCache();
     if (nivelTran_ > 0 && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     FinTransaccion();

@@ -6,6 +6,7 @@
 #include "CacheLRU.h"
 #include "EsquemaBD.h"
 #include "GuardiaArchivo.h"
+#include <QElapsedTimer>
 #include <QHash>
 #include <memory>
 
@@ -49,6 +50,16 @@ public:
     void SetCommandTimeout(int segundos) override;
     void ReservaEscritura() override;
     void AcotaEsperas(bool acotadas) override;
+    void AgrupaLecturas(bool agrupadas) override;
+    // Whether the shared read of an action is open (LecturaSQLite.cpp).
+    bool LecturaAbierta() const { return lectura_; }
+    // Ends the shared read of every connection of this thread: before a box
+    // or a dialog waits for the user, and when control returns to the event
+    // loop.
+    static void TerminaLecturas();
+    // How long a shared read lasts at most before it is let go and taken
+    // again: the longest another program's save waits for an action's reads.
+    static constexpr int kRebanadaMs = 50;
     // The file's data version (what commits, this connection's and those it
     // saw of others, moved) and the rows this connection changed.
     std::optional<MarcaCambios> Marca(bool alDia) override;
@@ -91,6 +102,14 @@ private:
     // After a batch or a recordset write, once no transaction is open: the
     // guard's look after an action.
     void TrasAccion();
+    // Before statement st runs outside a transaction: a read joins the
+    // action's shared read (begun here when there is an action), a write
+    // ends it first. False, with the error collected, when the path no
+    // longer names the open file.
+    bool AntesDeSentencia(sqlite3_stmt* st);
+    bool AntesDeLeer();
+    // Ends this connection's shared read, the guard's look after an action first.
+    void TerminaLectura();
     // The system error (errno) of the last failure, 0 when none is known.
     int ErrorSistema() const;
 
@@ -108,6 +127,9 @@ private:
     qint64 esperadoMs_ = 0;     // waited for locks since the wait was last renewed
     bool acotadas_ = false;     // a user's action: the waits are not renewed
     int esperasVencidas_ = 0;
+    bool accion_ = false;       // an action run outside the event loop (AgrupaLecturas)
+    bool lectura_ = false;      // the shared read is open
+    QElapsedTimer desdeLectura_;  // since it was (last) taken
     GuardiaArchivo guardia_;
     using CachePreparados = CacheLRU<QString, Preparado>;
     CachePreparados cache_{500};

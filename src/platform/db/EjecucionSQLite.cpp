@@ -301,6 +301,7 @@ bool ConexionSQLite::Ejecucion::CorreBegin(const SentenciaTSQL& s) {
     // SQL Server's BEGIN never waits for a lock: the write lock is taken
     // before the transaction's first statement runs
     if (c.nivelTran_ == 0) {
+        c.TerminaLectura();
         if (!c.ArchivoIntacto()) return false;
         c.bloqueoPendiente_ = true;
         c.puntos_.clear();
@@ -395,6 +396,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     };
     if (p.cond) {
         if (c.bloqueoPendiente_ && !c.TomaBloqueo(Original(s))) return false;
+        if (!c.AntesDeSentencia(p.cond)) return false;
         const int rc = sqlite3_step(p.cond);
         const bool existe = rc == SQLITE_ROW && sqlite3_column_int(p.cond, 0) != 0;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) return falla(p.cond);
@@ -411,6 +413,9 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
         return false;
     }
     if (c.bloqueoPendiente_ && !c.TomaBloqueo(Original(s))) return false;
+    // outside a transaction a read joins the action's shared read, a write
+    // ends it (LecturaSQLite.cpp)
+    if (!c.AntesDeSentencia(p.st)) return false;
     // a write outside a transaction is a transaction of its own
     if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
     if (p.vinculos) Enlaza(p.st, borrador.vinculos.constData() + p.primerVinculo, p.vinculos, *textos);

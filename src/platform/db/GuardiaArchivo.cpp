@@ -22,6 +22,12 @@ QString GuardiaArchivo::Mensaje(const QString& ruta) {
         .arg(ruta);
 }
 
+bool GuardiaArchivo::EsMensaje(const QString& descripcion) {
+    static const QString inicio = Mensaje(QString()).section(QLatin1Char('\''), 0, 0);
+    static const QString fin = Mensaje(QString()).section(QLatin1Char('\''), 2);
+    return descripcion.startsWith(inicio) && descripcion.endsWith(fin);
+}
+
 void GuardiaArchivo::AlAbrir(sqlite3* db, const QByteArray& ruta, int (*ocupado)(void*, int), void* dato) {
     db_ = db;
     ruta_ = ruta;
@@ -117,6 +123,15 @@ bool GuardiaArchivo::AntesDeGrabar() {
     propia_ = true;
     trasPropia_ = v + 1;
     return true;
+}
+
+bool GuardiaArchivo::AntesDeLeer() {
+    if (!vigila_) return true;
+    struct stat st {};
+    if (::stat(ruta_.constData(), &st) == 0 && st.st_dev == dispositivo_ && st.st_ino == inodo_ && st.st_nlink > 0)
+        return true;
+    reemplazado_ = true;
+    return false;
 }
 
 void GuardiaArchivo::TrasAccion() {

@@ -20,9 +20,13 @@
 //     every commit: the path still names the file (one stat) and, only when
 //     SQLite found the file changed since the guard last looked, its header
 //     read through SQLite's own file. False refuses the commit.
-//   - TrasAccion, after each batch or row save outside a transaction: only
-//     when SQLite found the file changed meanwhile, and not by this
-//     connection's own commit, the header is read holding a read lock.
+//   - TrasAccion, after each batch or row save outside a transaction, and
+//     where the shared read of an action ends: only when SQLite found the
+//     file changed meanwhile, and not by this connection's own commit, the
+//     header is read holding a read lock.
+//   - AntesDeLeer, where the shared read of an action begins: the path
+//     still names the file (one stat), so that an action reads nothing from
+//     a file another one was moved over.
 // Knowing whether SQLite found the file changed costs no system call (the
 // pager's data version). Nothing here opens a descriptor of the file, nor
 // writes into SQLite's files or memory.
@@ -46,16 +50,25 @@ public:
     void AlAbrir(sqlite3* db, const QByteArray& ruta, int (*ocupado)(void*, int), void* dato);
     // SQLite's commit hook, holding the write lock: whether the commit may go on.
     bool AntesDeGrabar();
-    // After each batch or row save run while no transaction is open.
+    // After each batch or row save run while no transaction is open, and
+    // where the shared read of an action ends.
     void TrasAccion();
+    // Before the shared read of an action begins (and again at each of its
+    // slices): the path still names the file this connection has open (one
+    // stat, the commit's own look). False when it names another file or
+    // none (a copy moved over it, the file deleted): what this connection
+    // would read is no longer the database, and it writes nothing more.
+    bool AntesDeLeer();
     // Whether no replacement of the file was found (no system call).
     bool Intacto() const { return !reemplazado_; }
     const QByteArray& Ruta() const { return ruta_; }
     // Before the connection closes.
     void Suelta();
 
-    // The refusal of a write onto a replaced file.
+    // The refusal of a write onto a replaced file, or of a read from it.
     static QString Mensaje(const QString& ruta);
+    // Whether a description is that refusal (of any path).
+    static bool EsMensaje(const QString& descripcion);
     // The statement of the look with a read lock (a trace of the program's
     // statements leaves it out).
     static const char kLectura[];

@@ -1,8 +1,8 @@
 #include "KelvaraDatos.h"
-#include "LecturasAnticipadas.h"
 #include "ConexionOdbc.h"
 #include "ConexionSQLite.h"
 #include "LiteralSQL.h"
+#include "../AvisosBase.h"
 #include "../Respondedor.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -80,6 +80,7 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
             TextoConexion = archivo;
             cn_ = std::move(c);
             if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
+            if (acciones_ > 0) cn_->AgrupaLecturas(true);
             return true;
         }
     } else {
@@ -93,6 +94,7 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
             TextoConexion = texto;
             cn_ = std::move(c);
             if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
+            if (acciones_ > 0) cn_->AgrupaLecturas(true);
             return true;
         }
     }
@@ -106,6 +108,10 @@ std::unique_ptr<ConexionBD> KelvaraDatos::CambiaConexion(std::unique_ptr<Conexio
     std::unique_ptr<ConexionBD> anterior = std::move(cn_);
     cn_ = nueva ? std::move(nueva) : std::make_unique<ConexionNula>();
     if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
+    if (acciones_ > 0) {
+        if (anterior) anterior->AgrupaLecturas(false);
+        cn_->AgrupaLecturas(true);
+    }
     return anterior;
 }
 
@@ -117,17 +123,18 @@ KelvaraDatos::EsperaUnica::~EsperaUnica() {
     if (--datos_.esperasUnicas_ == 0) datos_.cn_->AcotaEsperas(false);
 }
 
+KelvaraDatos::Accion::Accion(KelvaraDatos& datos) : datos_(datos) {
+    if (datos_.acciones_++ == 0) datos_.cn_->AgrupaLecturas(true);
+}
+
+KelvaraDatos::Accion::~Accion() {
+    if (--datos_.acciones_ == 0) datos_.cn_->AgrupaLecturas(false);
+}
+
 void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* cn, int cursor, int bloqueo, bool, bool) {
     ConexionBD& c = cn ? *cn : *cn_;
     rs.Close();
     const bool actualizable = cursor != 0 && bloqueo != 1;
-    // a read a bulk load read ahead, while still valid
-    if (!actualizable) {
-        if (std::shared_ptr<ResultadoBD> r = LecturasAnticipadas::Toma(sql, &c)) {
-            rs.Asocia(std::move(r), &c);
-            return;
-        }
-    }
     rs.Asocia(c.Abre(sql, actualizable), &c);
 }
 
@@ -167,13 +174,21 @@ Valor KelvaraDatos::DescripcionCodigo(const QString& tabla, const QString& valor
 }
 
 int KelvaraDatos::MuestraError(const Falla& error, const QString& rutina) {
+    // Retrying or going on cannot help a file that was replaced or may not
+    // be written: the user is told why, with Aceptar alone, and the routine
+    // leaves instead of running on into errors of what it did not read.
+    if (RechazoSinRemedio(error))
+        return MsgBox(TextoRechazoSinRemedio(error, {}, QStringLiteral("No se pudo completar la operación.")),
+                      Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
     const QString texto = QStringLiteral("Error %1 en %2\n%3").arg(error.Numero).arg(rutina, error.Descripcion);
     return MsgBox(texto, Estilo::AbortarReintentarIgnorar | Estilo::Critico, QStringLiteral("Error"));
 }
 
 int KelvaraDatos::MuestraError(const std::exception& error, const QString& rutina) {
     if (auto f = dynamic_cast<const Falla*>(&error)) return MuestraError(*f, rutina);
-    return MuestraError(Falla(0, QString::fromUtf8(error.what())), rutina);
+    // not a refusal of the file: the box that offers a retry
+    const QString texto = QStringLiteral("Error 0 en %1\n%2").arg(rutina, QString::fromUtf8(error.what()));
+    return MsgBox(texto, Estilo::AbortarReintentarIgnorar | Estilo::Critico, QStringLiteral("Error"));
 }
 
 long long KelvaraDatos::UltimaIdentidad() { return cn_->UltimaIdentidad(); }

@@ -117,8 +117,26 @@ public:
         KelvaraDatos& datos_;
     };
 
+    // One user's action run outside the event loop (the start-up before the
+    // window's loop runs, a tool's or a benchmark's piece of work): while one
+    // lives, the reads on the connection share one read transaction, ended
+    // by a box, a write, a slice's end (then taken again) and its own end.
+    // An action the event loop dispatches needs none: its reads are shared
+    // until control returns to the loop. Nestable.
+    class Accion {
+    public:
+        explicit Accion(KelvaraDatos& datos);
+        ~Accion();
+        Accion(const Accion&) = delete;
+        Accion& operator=(const Accion&) = delete;
+
+    private:
+        KelvaraDatos& datos_;
+    };
+
 private:
     int esperasUnicas_ = 0;
+    int acciones_ = 0;
     std::unique_ptr<ConexionBD> cn_;
     QString valorConexion_;
     QString errorConexion_;

@@ -1,5 +1,6 @@
 #include "AnfitrionDialogos.h"
 #include "GuardaFoco.h"
+#include "../Respondedor.h"
 #include <QApplication>
 #include <QDialog>
 
@@ -20,6 +21,7 @@ void AnfitrionDialogos::Muestra(DialogoModal& dialogo, QWidget* padre) {
     std::unique_ptr<QDialog> vista = dialogo.CreaVista(padre);
     QDialog* v = vista.get();
     dialogo.AlDescargar([v] { v->done(QDialog::Accepted); });
+    AntesDeEsperarAlUsuario();
     vista->exec();
     dialogo.AlDescargar({});
 }
@@ -53,7 +55,12 @@ AnfitrionDialogos* gAnfitrion = nullptr;
 
 void EstableceAnfitrion(AnfitrionDialogos* anfitrion) { gAnfitrion = anfitrion; }
 AnfitrionDialogos& AnfitrionActual() { return gAnfitrion ? *gAnfitrion : gAnfitrionPorDefecto; }
-void MuestraModal(DialogoModal& dialogo, QWidget* padre) { AnfitrionActual().Muestra(dialogo, padre); }
+void MuestraModal(DialogoModal& dialogo, QWidget* padre) {
+    // the dialog waits for the user: the action's read lets go (and, once
+    // its load has read, again before its window waits)
+    AntesDeEsperarAlUsuario();
+    AnfitrionActual().Muestra(dialogo, padre);
+}
 QDialog* MuestraNoModal(DialogoModal& dialogo, QWidget* padre) {
     return AnfitrionActual().MuestraSinEsperar(dialogo, padre);
 }

@@ -1,0 +1,301 @@
+// The reads of one user's action share one read transaction on the embedded
+// file, and every other program still gets in: the shared read ends before a
+// box or a dialog waits, before a write, when the action ends and at each
+// slice. The other programs are real processes: this test program started
+// again to run one DISABLED_ case, sqlrun, cp and mv.
+#include "AppDePrueba.h"
+#include "platform/PasosConRespuesta.h"
+#include "platform/AvisosBase.h"
+#include "platform/KelvaraFunciones.h"
+#include "platform/Respondedor.h"
+#include "platform/db/ConexionSQLite.h"
+#include "platform/db/KelvaraDatos.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/AnfitrionDialogos.h"
+#include "support/BaseDePrueba.h"
+#include "support/EstadoArchivo.h"
+#include "support/RespondedorDePrueba.h"
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+ConexionSQLite& Sqlite(KelvaraDatos& d) { return *static_cast<ConexionSQLite*>(d.ConexionActual()); }
+
+QString Solicitud(int n) {
+    return QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, USUARIO, UNEGOCIO) VALUES ('0001%1X', "
+                          "'01/03/2024 08:00', 'JUAN', '   1')")
+        .arg(n, 8, 10, QLatin1Char('0'));
+}
+
+long long Cuenta(KelvaraDatos& d, const QString& sql) {
+    Recordset rs;
+    d.AbreRecordset(sql, rs);
+    return rs.Fields(0).ComoEntero();
+}
+
+// Another program that saves one requisition (number `n`) on `archivo`,
+// waiting for locks `segundos` at most: it opens its connection at once,
+// saves when told (Empieza) and says how long its save waited (Espera).
+class OtroPrograma {
+public:
+    OtroPrograma(const QString& archivo, int n, int segundos) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV_HIJO_BASE"), archivo);
+        env.insert(QStringLiteral("KV_HIJO_NUMERO"), QString::number(n));
+        env.insert(QStringLiteral("KV_HIJO_SEGUNDOS"), QString::number(segundos));
+        p_.setProcessEnvironment(env);
+        p_.setProcessChannelMode(QProcess::MergedChannels);
+        p_.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=LecturaDeAccionHijo.DISABLED_GrabaCuandoSeLeDice")});
+        while (!salida_.contains("listo") && p_.waitForReadyRead(30000)) salida_ += p_.readAll();
+    }
+    bool Listo() const { return salida_.contains("listo"); }
+    void Empieza() {
+        p_.write("ya\n");
+        p_.waitForBytesWritten(5000);
+    }
+    // The save's wait in ms; negative when it failed (the output in *texto).
+    double Espera(QString* texto = nullptr) {
+        p_.waitForFinished(60000);
+        salida_ += p_.readAll();
+        if (texto) *texto = QString::fromUtf8(salida_);
+        const qsizetype i = salida_.indexOf("espera_ms: ");
+        if (i < 0 || !salida_.contains("errores: 0")) return -1;
+        return salida_.mid(i + 11).split(' ').value(0).toDouble();
+    }
+    bool Termino() const { return p_.state() == QProcess::NotRunning; }
+
+private:
+    QProcess p_;
+    QByteArray salida_;
+};
+
+class LecturaDeAccionTest : public ::testing::Test {
+protected:
+    BaseDePrueba base{true};
+    KelvaraDatos& datos = base.Datos();
+    ConexionSQLite& cn = Sqlite(datos);
+};
+
+}  // namespace
+
+// Run only as the child of the tests below.
+TEST(LecturaDeAccionHijo, DISABLED_GrabaCuandoSeLeDice) {
+    const QString archivo = qEnvironmentVariable("KV_HIJO_BASE");
+    if (archivo.isEmpty()) GTEST_SKIP();
+    QString error;
+    auto c = ConexionSQLite::Abre(archivo, &error, false, qEnvironmentVariableIntValue("KV_HIJO_SEGUNDOS"));
+    ASSERT_TRUE(c) << error.toStdString();
+    std::printf("listo\n");
+    std::fflush(stdout);
+    char linea[16];
+    ASSERT_TRUE(std::fgets(linea, sizeof linea, stdin));
+    QElapsedTimer t;
+    t.start();
+    c->EjecutaLote(Solicitud(qEnvironmentVariableIntValue("KV_HIJO_NUMERO")));
+    std::printf("espera_ms: %.1f errores: %d %s\n", t.nsecsElapsed() / 1e6, int(c->Errors().Count()),
+                c->Errors().Count() ? c->Errors().Item(0).Description.toUtf8().constData() : "");
+    std::fflush(stdout);
+}
+
+// The reads of an action the event loop dispatches, or of an action run
+// outside it, share one read transaction; a write, BEGIN TRAN, a box, a
+// dialog and the action's end let it go. A read outside any action reads alone.
+TEST_F(LecturaDeAccionTest, LasLecturasDeUnaAccionCompartenUnaLecturaQueSeSueltaDondeDebe) {
+    const QString leer = QStringLiteral("SELECT count(*) FROM BRISOMAR");
+    Cuenta(datos, leer);
+    EXPECT_FALSE(cn.LecturaAbierta()) << "fuera de toda acción cada lectura va sola";
+    RespondedorDePrueba respuestas;
+    AnfitrionGuionado anfitrion;
+    struct Dialogo : DialogoModal {
+        QString NombreDialogo() const override { return QStringLiteral("Prueba"); }
+        std::unique_ptr<QDialog> CreaVista(QWidget*) override { return nullptr; }
+    } dialogo;
+    QStringList visto;
+    const auto mira = [&](const char* donde) { visto << QStringLiteral("%1:%2").arg(donde).arg(cn.LecturaAbierta()); };
+    respuestas.AlMostrar = [&](const CajaMostrada&) { mira("caja"); };
+    respuestas.Espera(Respuesta::Aceptar);
+    anfitrion.Espera(QStringLiteral("Prueba"), [&](DialogoModal&) { mira("dialogo"); });
+    ComoAccion([&] {
+        Cuenta(datos, leer);
+        mira("leida");
+        Cuenta(datos, leer);
+        mira("otra");
+        MsgBox(QStringLiteral("Aviso"));
+        Cuenta(datos, leer);
+        MuestraModal(dialogo);
+        Cuenta(datos, leer);
+        datos.EjecutaSQL(Solicitud(10));
+        mira("escrita");
+        Cuenta(datos, leer);
+        datos.EjecutaSQL(QStringLiteral("BEGIN TRAN"));
+        mira("begin");
+        datos.EjecutaSQL(QStringLiteral("ROLLBACK TRAN"));
+        Cuenta(datos, leer);
+        mira("fin");
+    });
+    mira("despues");
+    EXPECT_EQ(visto, (QStringList{"leida:1", "otra:1", "caja:0", "dialogo:0", "escrita:0", "begin:0", "fin:1",
+                                  "despues:0"}));
+    {
+        KelvaraDatos::Accion accion(datos);
+        Cuenta(datos, leer);
+        EXPECT_TRUE(cn.LecturaAbierta());
+    }
+    EXPECT_FALSE(cn.LecturaAbierta());
+    EXPECT_EQ(datos.Conexion().Errors().Count(), 0);
+}
+
+// Another program's save during a 10,000-line load goes through within one
+// slice and its commit, and is in the file.
+TEST_F(LecturaDeAccionTest, OtroProgramaGrabaDuranteUnaCargaDeDiezMilLineasEnUnaRebanada) {
+    OtroPrograma otro(base.Archivo(), 20, 30);
+    ASSERT_TRUE(otro.Listo());
+    QElapsedTimer desdeQueGraba;
+    double restoDeLaCarga = 0;
+    ComoAccion([&] {
+        for (int i = 0; i < 10000; ++i) {
+            Recordset rs;
+            datos.AbreRecordset(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A%1'").arg(i), rs);
+            if (i == 500) {
+                otro.Empieza();
+                desdeQueGraba.start();
+            }
+            // the line's own work (the grid, its checks)
+            if (i % 10 == 0) QThread::usleep(1000);
+        }
+        restoDeLaCarga = desdeQueGraba.nsecsElapsed() / 1e6;
+    });
+    QString salida;
+    const double espera = otro.Espera(&salida);
+    ASSERT_GE(espera, 0) << salida.toStdString();
+    std::printf("espera del otro programa: %.1f ms; la carga siguió %.1f ms\n", espera, restoDeLaCarga);
+    // the load went on long after: a read held for the whole load would show
+    EXPECT_GT(restoDeLaCarga, espera + 500);
+    // one slice, SQLite's longest pause between two tries (100 ms) and the commit
+    EXPECT_LT(espera, ConexionSQLite::kRebanadaMs + 100 + 150);
+    EXPECT_EQ(Cuenta(datos, QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000020X'")), 1);
+}
+
+// With each box or dialog open in the middle of an action that has read,
+// another program whose lock wait is 1 s saves.
+TEST_F(LecturaDeAccionTest, ConCadaCajaYDialogoAbiertoOtroProgramaDeUnSegundoGraba) {
+    RespondedorDePrueba respuestas;
+    AnfitrionGuionado anfitrion;
+    struct Dialogo : DialogoModal {
+        QString NombreDialogo() const override { return QStringLiteral("Prueba"); }
+        std::unique_ptr<QDialog> CreaVista(QWidget*) override { return nullptr; }
+    } dialogo;
+    int n = 30;
+    QStringList fallas;
+    const auto graba = [&] {
+        OtroPrograma otro(base.Archivo(), n++, 1);
+        otro.Empieza();
+        QString salida;
+        if (otro.Espera(&salida) < 0) fallas << salida;
+    };
+    respuestas.AlMostrar = [&](const CajaMostrada&) { graba(); };
+    anfitrion.Espera(QStringLiteral("Prueba"), [&](DialogoModal&) { graba(); });
+    const QString leer = QStringLiteral("SELECT count(*) FROM BRISOMAR");
+    ComoAccion([&] {
+        Cuenta(datos, leer);
+        respuestas.Espera(Respuesta::Aceptar);
+        MsgBox(QStringLiteral("Un aviso"), Estilo::SoloAceptar);
+        Cuenta(datos, leer);
+        respuestas.Espera(Respuesta::Reintentar);
+        KelvaraFunciones().MensajeError(Falla(5, QStringLiteral("una falla")), QStringLiteral("Prueba"));
+        Cuenta(datos, leer);
+        respuestas.Espera(Respuesta::Cancelar);
+        PreguntaBaseOcupada(3, QStringLiteral("No se grabó."), QStringLiteral("La ventana queda como estaba."),
+                            QStringLiteral("Prueba"));
+        Cuenta(datos, leer);
+        MuestraModal(dialogo);
+    });
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(Cuenta(datos, QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD >= '000100000030X'")), 4);
+}
+
+// A restore with sqlrun and a raw copy made while an action reads are read
+// whole from the next slice on.
+TEST_F(LecturaDeAccionTest, UnaRestauracionYUnaCopiaDuranteUnaCargaSeLeenEnterasDesdeLaRebanadaSiguiente) {
+    const QString respaldo = QDir(base.Carpeta()).filePath(QStringLiteral("respaldo.db"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KV_SQLRUN), {QStringLiteral("--respaldar"), respaldo, base.Archivo()}), 0);
+    for (int i = 40; i < 45; ++i) datos.EjecutaSQL(Solicitud(i));
+    const QString contar = QStringLiteral("SELECT count(*) FROM BRISOMAR");
+    const long long antes = Cuenta(datos, contar), delRespaldo = antes - 5;
+    // the restore, while the action reads
+    QStringList vistas;
+    ComoAccion([&] {
+        QProcess sqlrun;
+        QElapsedTimer total, desdeQueTermino;
+        total.start();
+        bool termino = false;
+        for (int i = 0; total.elapsed() < 30000; ++i) {
+            const long long n = Cuenta(datos, contar);
+            if (vistas.isEmpty() || vistas.last() != QString::number(n)) vistas << QString::number(n);
+            if (i == 100) sqlrun.start(QStringLiteral(KV_SQLRUN), {QStringLiteral("--restaurar"), respaldo, base.Archivo()});
+            if (i > 100 && !termino && sqlrun.waitForFinished(0)) {
+                termino = true;
+                desdeQueTermino.start();
+            }
+            if (termino && desdeQueTermino.elapsed() > 3 * ConexionSQLite::kRebanadaMs) break;
+            if (i % 10 == 0) QThread::usleep(500);
+        }
+        ASSERT_TRUE(termino);
+        EXPECT_EQ(sqlrun.exitCode(), 0) << sqlrun.readAllStandardError().toStdString();
+    });
+    EXPECT_EQ(vistas, (QStringList{QString::number(antes), QString::number(delRespaldo)}));
+    EXPECT_EQ(Cuenta(datos, contar), delRespaldo);
+    // a raw copy of the file as it was before the five saves
+    for (int i = 50; i < 55; ++i) datos.EjecutaSQL(Solicitud(i));
+    ASSERT_EQ(Cuenta(datos, contar), delRespaldo + 5);
+    ComoAccion([&] {
+        Cuenta(datos, contar);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {respaldo, base.Archivo()}), 0);
+        QThread::msleep(2 * ConexionSQLite::kRebanadaMs);
+        EXPECT_EQ(Cuenta(datos, contar), delRespaldo);
+        EXPECT_EQ(Cuenta(datos, QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD >= '000100000040X'")), 0);
+    });
+    EXPECT_EQ(EstadoArchivo(base.Archivo(), "SELECT count(*) FROM BRISOMAR"), QStringLiteral("ok | %1").arg(delRespaldo));
+}
+
+// A copy moved over the file (a new file at its path): an action that
+// reads reads nothing from the old file and says what happened, with the
+// box every refusal no retry can cure shows; the next one too.
+TEST_F(LecturaDeAccionTest, UnaCopiaMovidaSobreElArchivoNoDejaLeerElViejo) {
+    const QString copia = QDir(base.Carpeta()).filePath(QStringLiteral("copia.db"));
+    ASSERT_TRUE(QFile::copy(base.Archivo(), copia));
+    datos.EjecutaSQL(Solicitud(60));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {copia, base.Archivo()}), 0);
+    RespondedorDePrueba respuestas;
+    for (int vez = 0; vez < 2; ++vez) {
+        ComoAccion([&] {
+            try {
+                Cuenta(datos, QStringLiteral("SELECT count(*) FROM BRISOMAR"));
+                ADD_FAILURE() << "leyó el archivo viejo";
+            } catch (const Falla& f) {
+                EXPECT_TRUE(RechazoSinRemedio(f));
+                EXPECT_EQ(f.Descripcion, QStringLiteral("El archivo de la base de datos '%1' fue borrado o reemplazado por "
+                                                        "otro mientras el programa lo tenía abierto: no se grabó nada. "
+                                                        "Cierre el programa y vuelva a abrirlo.")
+                                             .arg(base.Archivo()));
+                respuestas.Espera(Respuesta::Aceptar);
+                KelvaraFunciones().MensajeError(f, QStringLiteral("Prueba"));
+            }
+        });
+    }
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_EQ(respuestas.Cajas()[0].estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
+}

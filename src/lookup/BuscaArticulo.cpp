@@ -16,7 +16,7 @@ QString PorBarraConUnidad(const char* unidad, const char* columna) {
     return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(%1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE %2 = '")
         .arg(QLatin1String(unidad), QLatin1String(columna));
 }
-// Made once: a load looks up one article per line.
+// The bar-code lookups, one per bar-code column.
 const QString kPorBarraDun = PorBarraConUnidad("UD_TTE", "CODIGOBARRADUN");
 const QString kPorBarra1 = PorBarraConUnidad("UMCB1", "CODIGOBARRA1");
 const QString kPorBarra2 = PorBarraConUnidad("UMCB2", "CODIGOBARRA2");
@@ -194,7 +194,6 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
         // Scale label: a negative one loses its minus sign.
         PorRef([&] {
             const QString r = RecortaBlancos(codigo);
-            // the forms first: reading a number costs more than a length
             const bool etiqueta =
                 ((codigo.size() == 13 && codigo.startsWith(QLatin1Char('2'))) ||
                  (codigo.size() == 14 && codigo.startsWith(QLatin1String("-2"))) ||

@@ -234,11 +234,6 @@ bool LeeNumeroTexto(const QString& texto, double* numero) {
         if (c == miles) continue;
         limpio.append(c == decimal ? QChar('.') : c);
     }
-    // the usual amount is read without the pattern and the general reader
-    if (double d = 0; LeeDecimalSimple(limpio, QLatin1Char('.'), &d)) {
-        if (numero) *numero = d;
-        return true;
-    }
     if (!FormaDeNumero(limpio)) return false;
     bool ok = false;
     const double d = limpio.toDouble(&ok);

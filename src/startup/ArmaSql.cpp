@@ -91,8 +91,7 @@ void ArmaInsert(QString& sentencia, QVector<CampoValor>& campos, bool limpiar) {
 QString ArmaCondicionLista(const QString& campo, const QString& operador, const QStringList& valores,
                            const QString& conector, const QString& comilla, bool incluyeNulos, bool saltarVacios) {
     if (valores.isEmpty()) return QStringLiteral("1=1");
-    // Written into one string sized once: a posted line's entry asks for one
-    // of these at every row. Between apostrophes, a value is its text literal.
+    // Between apostrophes, a value is its text literal.
     const bool apostrofos = comilla == QLatin1String("'");
     qsizetype largo = 0;
     for (const QString& v : valores) largo += conector.size() + campo.size() + operador.size() + 2 * comilla.size() + v.size() + 2;

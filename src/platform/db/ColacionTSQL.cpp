@@ -104,6 +104,11 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     if (comun == n && na == nb) return 0;
     if (altos & 0x8080808080808080ULL) return ComparaUtf8Lento(a, na, b, nb);
     // From the first byte that differs, ASCII letters are compared folded.
+    // This path for ASCII text buys bench-stock's post 437 M of its 489 M
+    // instructions (89 %; `valgrind --tool=callgrind
+    // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
+    // 1000 1`, against a scratch build where every comparison takes the
+    // general one), and bench-carga-ot's load 523 M of its 541 M.
     for (int i = comun; i < n; ++i) {
         const unsigned char ca = pa[i], cb = pb[i];
         if ((ca | cb) & 0x80) return ComparaUtf8Lento(a, na, b, nb);

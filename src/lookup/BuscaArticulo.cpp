@@ -26,7 +26,11 @@ const QString kPorBarra4 = PorBarraConUnidad("UMCB4", "CODIGOBARRA4");
 // A step handed to CorrePasos by reference: a lambda that captures much
 // would be copied to the heap by std::function once per step and lookup,
 // and a load looks up an article per line. The lambda is a temporary of
-// the CorrePasos call, and so outlives it.
+// the CorrePasos call, and so outlives it. That buys bench-carga-ot's load
+// 19.7 M of its 541 M instructions (3.6 %; `valgrind --tool=callgrind
+// --toggle-collect='*CargaOrdenTrabajo*' build/bin/bench-carga-ot 1000 1`,
+// against a scratch build that hands each lambda itself), and
+// bench-requisicion's save and reload 6.6 M of 112 M (5.9 %).
 template <class F>
 struct PasoPorReferencia {
     F* paso;

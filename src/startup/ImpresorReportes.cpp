@@ -181,7 +181,6 @@ QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
         QString origen = tcOrigen.Texto(det);
         const QString cpte = cpteOrigen.Texto(det);
         if (!cpte.isEmpty()) origen = origen.isEmpty() ? cpte : origen + QLatin1Char(' ') + cpte;
-        // appended piece by piece: a chain of + would copy the growing row once per piece
         html += QStringLiteral("<tr><td>");
         AgregaEscapado(html, articulo.Texto(det));
         html += QStringLiteral("</td><td>");

@@ -16,7 +16,7 @@ QString PorBarraConUnidad(const char* unidad, const char* columna) {
     return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(%1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE %2 = '")
         .arg(QLatin1String(unidad), QLatin1String(columna));
 }
-// Made once: a load looks up one article per line.
+// The bar-code lookups, one per bar-code column.
 const QString kPorBarraDun = PorBarraConUnidad("UD_TTE", "CODIGOBARRADUN");
 const QString kPorBarra1 = PorBarraConUnidad("UMCB1", "CODIGOBARRA1");
 const QString kPorBarra2 = PorBarraConUnidad("UMCB2", "CODIGOBARRA2");
@@ -26,7 +26,11 @@ const QString kPorBarra4 = PorBarraConUnidad("UMCB4", "CODIGOBARRA4");
 // A step handed to CorrePasos by reference: a lambda that captures much
 // would be copied to the heap by std::function once per step and lookup,
 // and a load looks up an article per line. The lambda is a temporary of
-// the CorrePasos call, and so outlives it.
+// the CorrePasos call, and so outlives it. That buys bench-carga-ot's load
+// 19.7 M of its 541 M instructions (3.6 %; `valgrind --tool=callgrind
+// --toggle-collect='*CargaOrdenTrabajo*' build/bin/bench-carga-ot 1000 1`,
+// against a scratch build that hands each lambda itself), and
+// bench-requisicion's save and reload 6.6 M of 112 M (5.9 %).
 template <class F>
 struct PasoPorReferencia {
     F* paso;
@@ -194,7 +198,6 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
         // Scale label: a negative one loses its minus sign.
         PorRef([&] {
             const QString r = RecortaBlancos(codigo);
-            // the forms first: reading a number costs more than a length
             const bool etiqueta =
                 ((codigo.size() == 13 && codigo.startsWith(QLatin1Char('2'))) ||
                  (codigo.size() == 14 && codigo.startsWith(QLatin1String("-2"))) ||

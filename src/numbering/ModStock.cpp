@@ -124,9 +124,7 @@ bool ArticuloTieneLotes(QString IdArticulo, const QString& IdDeposito, QVector<R
 
 bool IdArticuloTieneInsumos(QString IdArticulo, QVector<RenglonStock>& Insumos, bool SoloPrueba) {
     // The steps reach the routine's state through one reference, and the
-    // reporter names the routine without holding its name, so that each is
-    // held in place without an allocation of its own: every posted line asks
-    // this of its article.
+    // reporter names the routine without holding its name.
     struct Estado {
         const QString& articulo;
         QVector<RenglonStock>& insumos;

@@ -17,43 +17,6 @@ Valor Valor::Moneda(double d) {
     return v;
 }
 
-bool LeeDecimalSimple(QStringView t, QChar punto, double* numero) {
-    // Up to 15 digits make an integer that a double holds exactly, and so
-    // does 10 to the number of decimals: one division of the two rounds as
-    // reading the whole text would. Zero keeps the general reading (its sign).
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    const bool negativo = n > 0 && t[0] == QLatin1Char('-');
-    if (negativo) ++i;
-    qint64 mantisa = 0;
-    int digitos = 0, decimales = 0;
-    bool enDecimales = false, digitoAntes = false, digitoDespues = false;
-    for (; i < n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (mantisa > 0 || c != u'0') ++digitos;
-            if (digitos > 15) return false;
-            mantisa = mantisa * 10 + (c - u'0');
-            if (enDecimales) {
-                ++decimales;
-                digitoDespues = true;
-            } else {
-                digitoAntes = true;
-            }
-        } else if (c == punto.unicode() && !enDecimales) {
-            enDecimales = true;
-        } else {
-            return false;
-        }
-    }
-    if (!digitoAntes || (enDecimales && !digitoDespues) || mantisa == 0 || decimales > 15) return false;
-    static constexpr double kPotencias[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double d = double(mantisa) / kPotencias[decimales];
-    *numero = negativo ? -d : d;
-    return true;
-}
-
 namespace {
 // The text of an amount of at most four decimals below 1e9 (what currency
 // and typed quantities are): then the decimal itself is the only shortest
@@ -164,9 +127,6 @@ static bool LeeNumero(QString t, double& d) {
     t = t.trimmed();
     if (t.isEmpty()) return false;
     QChar sep = Regional::SeparadorDecimal();
-    // a plain decimal, with the point or the regional separator, is read
-    // without the general reader
-    if (LeeDecimalSimple(t, t.contains('.') ? QChar('.') : sep, &d)) return true;
     if (sep != QChar('.') && !t.contains('.')) t.replace(sep, '.');
     bool ok = false;
     d = t.toDouble(&ok);

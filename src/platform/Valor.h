@@ -61,8 +61,3 @@ QString NumeroCorto(double d, QChar separador);
 inline constexpr int kLargoNumeroSencillo = 32;
 int NumeroSencillo(double d, char* buf);
 
-// A plain decimal ("-" optionally, digits, `punto` and digits, 15 digits at
-// most, not zero) read exactly as QString::toDouble reads it once `punto`
-// is a "."; false for any other text, which is then left to the general
-// readers.
-bool LeeDecimalSimple(QStringView t, QChar punto, double* numero);

@@ -380,7 +380,6 @@ void Graba(FrmBrisomar& f) {
         const QString precio =
             d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
                               QStringLiteral("@"));
-        // built in place: a chain of + would copy the growing text once per piece
         QString insert;
         insert.reserve(400);
         insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "

@@ -67,8 +67,11 @@ private:
 // each row's place in it. A blank origin links nothing and is left out
 // (place -1), and a run of rows with one origin gives it once.
 QString ListaJson(const QVector<QString>& origenes, QVector<int>* lugares) {
-    // Written straight out: the origins are short codes, and a JSON array
-    // of thousands of them built value by value costs more than the query.
+    // Written straight out: the origins are short codes. Against a
+    // QJsonArray written by QJsonDocument that buys bench-inicio's start
+    // with 5,000 pending requisitions 21.8 M of its 380 M instructions
+    // (5.7 %; `valgrind --tool=callgrind --trace-children=yes
+    // build/bin/bench-inicio 5000 5000 1`, the start with the pending list).
     QString r;
     qsizetype largo = 2;
     for (const QString& t : origenes) largo += t.size() + 3;

@@ -24,7 +24,7 @@ struct LineaCargada {
 QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
     KelvaraDatos& d = gDatos();
     const KelvaraFunciones& fn = gFunciones();
-    // The columns' names, made once rather than once per line and field.
+    // The columns' names.
     static const QString kArticulo = QStringLiteral("IdArticulo"), kDescripcion = QStringLiteral("Descripcion"),
                          kUniMed = QStringLiteral("UniMed"), kCantidad = QStringLiteral("Cantidad"),
                          kPrecio = QStringLiteral("Precio"), kCliente = QStringLiteral("Cliente"),

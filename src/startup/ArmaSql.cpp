@@ -1,8 +1,6 @@
 #include "ArmaSql.h"
 #include "platform/db/LiteralSQL.h"
 #include <QRegularExpression>
-#include <cstring>
-#include <iterator>
 
 namespace {
 const QString kNoCoinciden = QStringLiteral("No coinciden los tipos");
@@ -58,41 +56,24 @@ void ArmaSentenciaSql(QVector<CampoValor>& campos, QStringList& sentencias, cons
 }
 
 void ArmaInsert(QString& sentencia, QVector<CampoValor>& campos, bool limpiar) {
-    // written straight into the statement, sized once to its final length: a
-    // posting builds one of these for every line, of scores of columns
-    static constexpr char16_t kValues[] = u") VALUES (";
-    constexpr qsizetype kLargoValues = qsizetype(std::size(kValues)) - 1;
-    const qsizetype separadores = campos.isEmpty() ? 0 : campos.size() - 1;
-    qsizetype largo = sentencia.size() + 2 + kLargoValues + 2 * separadores;
-    for (const CampoValor& c : campos) largo += c.Campo.size() + c.Valor.size();
-    qsizetype escrito = sentencia.size();
-    sentencia.resize(largo);
-    char16_t* destino = reinterpret_cast<char16_t*>(sentencia.data());
-    const auto pon = [&](const char16_t* p, qsizetype n) {
-        std::memcpy(destino + escrito, p, size_t(n) * sizeof(char16_t));
-        escrito += n;
-    };
-    const auto lista = [&](bool columnas) {
-        for (qsizetype i = 0; i < campos.size(); ++i) {
-            if (i) destino[escrito++] = u',';
-            const QString& t = columnas ? campos[i].Campo : campos[i].Valor;
-            pon(reinterpret_cast<const char16_t*>(t.constData()), t.size());
-        }
-    };
-    destino[escrito++] = u'(';
-    lista(true);
-    pon(kValues, kLargoValues);
-    lista(false);
-    destino[escrito++] = u')';
-    Q_ASSERT(escrito == largo);
+    sentencia += QLatin1Char('(');
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        if (i) sentencia += QLatin1Char(',');
+        sentencia += campos[i].Campo;
+    }
+    sentencia += QLatin1String(") VALUES (");
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        if (i) sentencia += QLatin1Char(',');
+        sentencia += campos[i].Valor;
+    }
+    sentencia += QLatin1Char(')');
     if (limpiar) campos.clear();
 }
 
 QString ArmaCondicionLista(const QString& campo, const QString& operador, const QStringList& valores,
                            const QString& conector, const QString& comilla, bool incluyeNulos, bool saltarVacios) {
     if (valores.isEmpty()) return QStringLiteral("1=1");
-    // Written into one string sized once: a posted line's entry asks for one
-    // of these at every row. Between apostrophes, a value is its text literal.
+    // Between apostrophes, a value is its text literal.
     const bool apostrofos = comilla == QLatin1String("'");
     qsizetype largo = 0;
     for (const QString& v : valores) largo += conector.size() + campo.size() + operador.size() + 2 * comilla.size() + v.size() + 2;

@@ -171,8 +171,7 @@ QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
                            "<th align=\"left\">Comprobante de origen</th></tr></thead>");
     int lineas = 0;
     // Each column is looked up by name once for the whole result, and the
-    // text is given room for every row at once: a long requisition would
-    // otherwise pay both once per line.
+    // text is given room for every row.
     const Columna tcOrigen(det, QStringLiteral("TCORIGEN")), cpteOrigen(det, QStringLiteral("CPTEORIGEN")),
         articulo(det, QStringLiteral("IDARTICULO")), descripcion(det, QStringLiteral("DESCRIPCION")),
         unidad(det, QStringLiteral("UNIMED")), cantidad(det, QStringLiteral("CANTIDAD"));
@@ -182,7 +181,6 @@ QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
         QString origen = tcOrigen.Texto(det);
         const QString cpte = cpteOrigen.Texto(det);
         if (!cpte.isEmpty()) origen = origen.isEmpty() ? cpte : origen + QLatin1Char(' ') + cpte;
-        // appended piece by piece: a chain of + would copy the growing row once per piece
         html += QStringLiteral("<tr><td>");
         AgregaEscapado(html, articulo.Texto(det));
         html += QStringLiteral("</td><td>");

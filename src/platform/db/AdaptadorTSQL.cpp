@@ -39,7 +39,13 @@ namespace {
 
 // Strings the tokens of one adaptation point into besides the received text:
 // upper-case forms of words, expanded administration names, unescaped names.
-// Views into it stay valid while it lives.
+// Views into it stay valid while it lives. The upper-case forms of ASCII
+// words share one block instead of a string each: that buys bench-script's
+// texts 13.8 M of their 1,153 M instructions (1.2 %; `valgrind
+// --tool=callgrind --toggle-collect='*(anonymous namespace)::Corre(*'
+// build/bin/bench-script 1000 1`, against a scratch build that keeps every
+// one as a string of its own); the other benchmarks adapt too few texts to
+// tell.
 class Almacen {
 public:
     explicit Almacen(qsizetype capacidad) : capacidad_(capacidad) {}
@@ -272,9 +278,8 @@ public:
 
     QString Emite() const {
         const int ultimo = ant(n);
-        // room for every piece, a blank before each and a collation: the
-        // text is built once, not grown by doublings (the estimate only
-        // saves moves; appending stays safe when it falls short)
+        // room for every piece, a blank before each and a collation (an
+        // estimate: appending stays safe when it falls short)
         qsizetype largo = sufijo.size() + 1;
         for (const Tk& k : t)
             if (!k.quitado) largo += k.antes.size() + k.Salida().size() + k.despues.size() + 15 + 4;

@@ -23,7 +23,11 @@ const char* Texto(const unsigned char* b) { return reinterpret_cast<const char*>
 void BaseEmbebida::IniciaProceso() {
     // SQLite keeps no statistics of its memory: nothing reads them, and
     // keeping them takes a lock of the whole process at each of its
-    // allocations.
+    // allocations. That buys bench-stock's post 47.9 M of its 489 M
+    // instructions (9.8 %; `valgrind --tool=callgrind
+    // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
+    // 1000 1`, against a scratch build that keeps them), and bench-carga-ot's
+    // load 17.1 M of 541 M (3.2 %).
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 

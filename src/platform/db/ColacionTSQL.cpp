@@ -42,9 +42,7 @@ int ComparaLento(const QString& a, const QString& b) {
     return fa < fb ? -1 : 1;
 }
 
-// Kept out of the byte comparison, which it would otherwise weigh down
-// with the set-up of texts it seldom needs.
-[[gnu::noinline, gnu::cold]] int ComparaUtf8Lento(const char* a, int na, const char* b, int nb) {
+int ComparaUtf8Lento(const char* a, int na, const char* b, int nb) {
     return ComparaLento(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
 }
 
@@ -65,6 +63,11 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     // The common start is found eight bytes at a time: an index seek
     // compares codes that share most of their bytes, and a grouping
     // compares mostly equal ones. Its bytes outside ASCII are remembered.
+    // Eight at a time against one at a time buys bench-script's texts 16.6 M
+    // of their 1,153 M instructions (1.4 %; `valgrind --tool=callgrind
+    // --toggle-collect='*(anonymous namespace)::Corre(*'
+    // build/bin/bench-script 1000 1`), bench-stock's post 4.0 M of 489 M
+    // (0.8 %).
     int comun = 0;
     std::uint64_t altos = 0;
     bool hallado = false;
@@ -104,6 +107,11 @@ int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     if (comun == n && na == nb) return 0;
     if (altos & 0x8080808080808080ULL) return ComparaUtf8Lento(a, na, b, nb);
     // From the first byte that differs, ASCII letters are compared folded.
+    // This path for ASCII text buys bench-stock's post 437 M of its 489 M
+    // instructions (89 %; `valgrind --tool=callgrind
+    // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
+    // 1000 1`, against a scratch build where every comparison takes the
+    // general one), and bench-carga-ot's load 523 M of its 541 M.
     for (int i = comun; i < n; ++i) {
         const unsigned char ca = pa[i], cb = pb[i];
         if ((ca | cb) & 0x80) return ComparaUtf8Lento(a, na, b, nb);

@@ -7,7 +7,8 @@
 namespace ColacionTSQL {
 // <0, 0, >0 like strcmp; the collation TSQLCI.
 int Compara(const QString& a, const QString& b);
-// UTF-8 entry point used by SQLite (fast path for ASCII).
+// UTF-8 entry point used by SQLite (a path of its own for ASCII text: what
+// it buys is said where it is written).
 int ComparaUtf8(const char* a, int na, const char* b, int nb);
 // value LIKE pattern with % _ [abc] [a-f] [^abc] and an optional escape
 // character; case folded as in Compara; trailing blanks of the value ignored.

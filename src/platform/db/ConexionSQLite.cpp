@@ -73,8 +73,12 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
                                     "la carpeta, o copie la base a una carpeta con ese permiso.")
                          .arg(QDir::toNativeSeparators(info.absolutePath())));
     // A connection is used only by the thread that opened it: SQLite need
-    // not lock it at every call,
-    // thousands of times for a long list's fields.
+    // not lock it at every call, thousands of times for a long list's
+    // fields. That buys bench-stock's
+    // post 27.2 M of its 489 M instructions (5.6 %; `valgrind --tool=callgrind
+    // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
+    // 1000 1`, against a scratch build that opens without it), and
+    // bench-requisicion's save and reload 10.7 M of 112 M (9.6 %).
     const int flags = (soloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (crear ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;

@@ -141,8 +141,11 @@ private:
     sqlite3_stmt* real_ = nullptr;  // reads a decimal as SQLite reads it written in a statement
     // A batch's working room (its form, its values, their UTF-8 texts, its
     // compiled statements), kept from one batch to the next: a posting sends
-    // thousands of batches, and allocating it anew for each cost as much as
-    // binding their values.
+    // thousands of batches. Keeping it buys bench-stock's post 16.9 M of its
+    // 489 M instructions (3.5 %; `valgrind --tool=callgrind
+    // --toggle-collect='*StockCpte::ActualizaStock*' build/bin/bench-stock
+    // 1000 1`, against a scratch build that gives every batch a room of its
+    // own), and bench-carga-ot's load 18.9 M of 541 M (3.5 %).
     struct Borrador;
     std::unique_ptr<Borrador> borrador_;
     bool borradorEnUso_ = false;

@@ -68,14 +68,14 @@ struct Vinculo {
     double doble = 0;
 };
 
-// The UTF-8 texts bound by one batch, one after another: one allocation for
-// the batch instead of one per value. Read only once every value of the
-// batch is in (the buffer may move while it grows).
+// The UTF-8 texts bound by one batch, one after another in one buffer, part
+// of the batch's working room (what keeping that room buys is said in
+// ConexionSQLite.h). Read only once every value of the batch is in (the
+// buffer may move while it grows).
 class TextosLote {
 public:
     // b: the room to use (what it holds is kept until it is read). Its size
-    // is the room at hand, so that a value is written without resizing it
-    // (a call into Qt for each one); usado_ is what the values take.
+    // is the room at hand; usado_ is what the values take.
     TextosLote(QByteArray& b, qsizetype capacidad) : b_(b) {
         b_.resize(capacidad);
         base_ = b_.data();
@@ -129,8 +129,8 @@ private:
 // The values of one statement of a batch: `vinculos` of the batch's values
 // from `primerVinculo` on
 struct ValoresSentencia {
-    // (one array for the batch, kept from batch to batch: no allocation per
-    // statement, nor room set aside in each for values it may not have)
+    // (one array for the batch, part of its working room kept from batch to
+    // batch)
     qsizetype primerVinculo = 0;
     qsizetype vinculos = 0;
     long error = 0;  // a value the server would not convert: the statement fails when it runs

@@ -190,9 +190,6 @@ AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
     // whose values cannot all be parameters is adapted text by text.
     QVector<QStringView>& literales = borrador.literales;
     literales.clear();
-    // a posted line's batch holds scores of values, each taking three characters
-    // at least: room by its length, not grown by doublings
-    literales.reserve(std::max<qsizetype>(32, sql.size() / 8));
     FormaTSQL(sql, &literales, &borrador.forma);
     const QString& forma = borrador.forma;
     const auto porTexto = [&] {
@@ -246,7 +243,6 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
     lote.clear();
     lote.reserve(sentencias.size());
     borrador.vinculos.clear();
-    // one allocation for the values of the whole text, not one per doubling
     if (a.parametrizada) borrador.vinculos.reserve(borrador.literales.size());
     const auto falla = [&](int codigo, const QString& error, const SentenciaTSQL& s) {
         Falla(Mapea(codigo, error, Original(s), c.nombreBase_));

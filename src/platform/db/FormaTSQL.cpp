@@ -44,7 +44,7 @@ struct TablaInicio {
 };
 constexpr TablaInicio kInicio;
 
-Q_ALWAYS_INLINE bool Digito(char16_t u) { return char16_t(u - u'0') <= 9; }
+bool Digito(char16_t u) { return char16_t(u - u'0') <= 9; }
 // Plain name characters (ASCII letters, digits, _): a table of this file's
 // own, read without going through the table the lexer shares.
 struct TablaNombre {
@@ -54,11 +54,11 @@ struct TablaNombre {
     }
 };
 constexpr TablaNombre kNombre;
-Q_ALWAYS_INLINE bool CaracterDeNombre(char16_t u) { return u < 0x80 && kNombre.c[u]; }
+bool CaracterDeNombre(char16_t u) { return u < 0x80 && kNombre.c[u]; }
 
 
 // The first `c` in [q, e), or e.
-Q_ALWAYS_INLINE const char16_t* Busca(const char16_t* q, const char16_t* e, char16_t c) {
+const char16_t* Busca(const char16_t* q, const char16_t* e, char16_t c) {
     while (q < e && *q != c) ++q;
     return q;
 }
@@ -76,7 +76,7 @@ int Cierre(const char16_t* p, int i, int n, char16_t fin) {
 
 // Past the run of plain name characters (ASCII letters, digits, _) from i;
 // the text is '\0'-terminated, so that the run stops at its end.
-Q_ALWAYS_INLINE int FinDeNombre(const char16_t* p, int i) {
+int FinDeNombre(const char16_t* p, int i) {
     const char16_t* q = p + i;
     while (CaracterDeNombre(*q)) ++q;
     return int(q - p);
@@ -169,13 +169,13 @@ public:
     }
 
 private:
-    Q_ALWAYS_INLINE void Copia(int hasta) {
+    void Copia(int hasta) {
         const int m = hasta - copiado_;
         std::memcpy(destino_ + escrito_, o_ + copiado_, size_t(m) * sizeof(char16_t));
         escrito_ += m;
         copiado_ = hasta;
     }
-    Q_ALWAYS_INLINE void Valor(int ini, int fin, bool numero) {
+    void Valor(int ini, int fin, bool numero) {
         Copia(ini);
         // a number empties to 0, a literal to '': the form still tells them apart
         if (numero) {

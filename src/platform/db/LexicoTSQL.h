@@ -18,7 +18,7 @@ inline bool EsLetraAscii(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= 
 // Whether w is the word p (written in upper case), in any case of its ASCII
 // letters: no other character stands for one of them.
 template <qsizetype N>
-Q_ALWAYS_INLINE bool EsPalabra(QStringView w, const char (&p)[N]) {
+inline bool EsPalabra(QStringView w, const char (&p)[N]) {
     if (w.size() != N - 1) return false;
     for (qsizetype i = 0; i < N - 1; ++i) {
         const char16_t u = w[i].unicode();
@@ -40,12 +40,12 @@ struct TablaPalabra {
     }
 };
 inline constexpr TablaPalabra kPalabra;
-Q_ALWAYS_INLINE bool EsInicioPalabra(QChar c) {
+inline bool EsInicioPalabra(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80) return kPalabra.c[u] & 1;
     return c.isLetter();
 }
-Q_ALWAYS_INLINE bool EsCaracterPalabra(QChar c) {
+inline bool EsCaracterPalabra(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80) return kPalabra.c[u] & 2;
     return c.isLetterOrNumber();
@@ -270,7 +270,7 @@ private:
         return fin >= s_.size() || !Pegado(p[fin], 2);
     }
 
-    Q_ALWAYS_INLINE static bool Pegado(char16_t d, unsigned char lado) {
+    static bool Pegado(char16_t d, unsigned char lado) {
         return d < 0x80 ? (kPegado.c[d] & lado) != 0 : EsCaracterPalabra(QChar(d));
     }
 

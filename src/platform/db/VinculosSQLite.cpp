@@ -77,8 +77,7 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, ValoresSentencia* p, QVector<Vinculo>& vinculos,
              sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
     // The statement's values are written in place, in room made for all of
-    // them at once, then cut to those that were bound: one call into the
-    // list for the statement instead of one per value.
+    // them, then cut to those that were bound.
     const qsizetype primero = vinculos.size();
     p->primerVinculo = primero;
     vinculos.resize(primero + s.parametros.size());

@@ -20,7 +20,6 @@ namespace {
 bool Es(const QString& a, const char* b) { return RecortaBlancos(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 QString T(const QString& s) { return RecortaBlancos(s); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
-double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
 QString Texto(const QString& v) { return LiteralSQL::Texto(v); }
 QString RecortaDerecha(QString s) {
     while (!s.isEmpty() && s.back().isSpace()) s.chop(1);

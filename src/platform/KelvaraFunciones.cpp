@@ -392,9 +392,7 @@ int KelvaraFunciones::MensajeError(const std::exception& error, const QString& r
     const Falla f = ComoFalla(error);
     // Retrying or going on cannot help a file that may not be written: the
     // user is told why, with Aceptar alone, and the routine leaves.
-    if (RechazoSinRemedio(f))
-        return MsgBox(TextoRechazoSinRemedio(f, {}, QStringLiteral("No se pudo completar la operación.")),
-                      Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+    if (RechazoSinRemedio(f)) return AvisaRechazoSinRemedio(f);
     const QString texto = QStringLiteral("Error %1 en %2\n%3").arg(f.Numero).arg(rutina, f.Descripcion);
     return MsgBox(texto, Estilo::AbortarReintentarIgnorar | Estilo::Critico, QStringLiteral("Error"));
 }

@@ -3,7 +3,9 @@
 #include "AvisosBase.h"
 #include "Respondedor.h"
 #include "db/KelvaraDatos.h"
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <new>
 #include <optional>
@@ -124,4 +126,40 @@ bool RechazoSinRemedio(const Falla& f) { return f.Numero == 0 || f.Numero == kBa
 QString TextoRechazoSinRemedio(const Falla& f, const QString& base, const QString& detalle) {
     if (f.Numero == kBaseSoloLectura) return TextoBaseSoloLectura(base, detalle);
     return detalle + QStringLiteral("\r\r") + f.Descripcion.trimmed();
+}
+
+namespace {
+// The loop level of the action that has shown the box (-1: none has).
+int gNivelAvisado = -1;
+// The KelvaraDatos::Accion scopes alive.
+int gAcciones = 0;
+}
+
+void EmpiezaAccionDelUsuario() {
+    if (gAcciones++ == 0) gNivelAvisado = -1;  // whatever came before was another action
+}
+
+void FinDeAccionDelUsuario() {
+    if (--gAcciones == 0) gNivelAvisado = -1;
+}
+
+int AvisaRechazoSinRemedio(const Falla& f) {
+    const QThread* hilo = QThread::currentThread();
+    const int nivel = hilo ? hilo->loopLevel() : 0;
+    const bool enAccion = gAcciones > 0 || (nivel > 0 && QAbstractEventDispatcher::instance());
+    if (enAccion && gNivelAvisado >= 0) return Respuesta::Aceptar;
+    if (enAccion && nivel > 0) {
+        // the action ends when the loop it runs in waits for the next event
+        static QAbstractEventDispatcher* enganchado = nullptr;
+        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+        if (d != enganchado) {
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] {
+                if (gNivelAvisado >= QThread::currentThread()->loopLevel()) gNivelAvisado = -1;
+            }, Qt::DirectConnection);
+            enganchado = d;
+        }
+    }
+    if (enAccion) gNivelAvisado = nivel;
+    return MsgBox(TextoRechazoSinRemedio(f, {}, QStringLiteral("No se pudo completar la operación.")),
+                  Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
 }

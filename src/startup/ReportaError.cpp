@@ -113,8 +113,7 @@ int ReportaError(const Falla& error, std::optional<int> botones, const QString& 
         // The database file was moved or deleted under the program: an
         // action that only read says so in the box every refusal no retry
         // can cure shows, as one that writes does.
-        resultado = MsgBox(TextoRechazoSinRemedio(error, {}, QStringLiteral("No se pudo completar la operación.")),
-                           Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+        resultado = AvisaRechazoSinRemedio(error);
         const QByteArray linea = LineaDnerr(rutina, mensaje, resultado);
         if (fd < 0 || !Escribe(fd, linea)) AvisaLineaPerdida(linea);
     } else if (error.Numero != 0) {

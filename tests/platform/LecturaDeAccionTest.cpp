@@ -291,8 +291,12 @@ TEST_F(LecturaDeAccionTest, UnaCopiaMovidaSobreElArchivoNoDejaLeerElViejo) {
                                                         "otro mientras el programa lo tenía abierto: no se grabó nada. "
                                                         "Cierre el programa y vuelva a abrirlo.")
                                              .arg(base.Archivo()));
+                // every later step of the action fails the same way: one box
+                // an action, not one a step
                 respuestas.Espera(Respuesta::Aceptar);
-                KelvaraFunciones().MensajeError(f, QStringLiteral("Prueba"));
+                EXPECT_EQ(KelvaraFunciones().MensajeError(f, QStringLiteral("Prueba")), Respuesta::Aceptar);
+                EXPECT_EQ(KelvaraFunciones().MensajeError(f, QStringLiteral("Prueba")), Respuesta::Aceptar);
+                EXPECT_EQ(datos.MuestraError(f, QStringLiteral("Prueba")), Respuesta::Aceptar);
             }
         });
     }

@@ -1361,9 +1361,8 @@ TEST_F(ImprimeBrisomarTest, UnaCopiaMovidaSobreElArchivoSeAvisaAlImprimirYAlEmpe
         }
         respuestas.AlMostrar = nullptr;
         ASSERT_FALSE(respuestas.Cajas().isEmpty());
-        if (QLatin1String(accion) == QLatin1String("REPORTE")) {
-            EXPECT_EQ(respuestas.Cajas().size(), 1);
-        }
+        // one box: the later steps of the click fail the same way and say nothing more
+        EXPECT_EQ(respuestas.Cajas().size(), 1);
         for (const CajaMostrada& c : respuestas.Cajas()) {
             EXPECT_TRUE(c.texto.contains(QStringLiteral("fue borrado o reemplazado"))) << c.texto.toStdString();
             EXPECT_EQ(c.estilo & 7, int(Estilo::SoloAceptar)) << c.texto.toStdString();

@@ -125,10 +125,12 @@ KelvaraDatos::EsperaUnica::~EsperaUnica() {
 
 KelvaraDatos::Accion::Accion(KelvaraDatos& datos) : datos_(datos) {
     if (datos_.acciones_++ == 0) datos_.cn_->AgrupaLecturas(true);
+    EmpiezaAccionDelUsuario();
 }
 
 KelvaraDatos::Accion::~Accion() {
     if (--datos_.acciones_ == 0) datos_.cn_->AgrupaLecturas(false);
+    FinDeAccionDelUsuario();
 }
 
 void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* cn, int cursor, int bloqueo, bool, bool) {
@@ -177,9 +179,7 @@ int KelvaraDatos::MuestraError(const Falla& error, const QString& rutina) {
     // Retrying or going on cannot help a file that was replaced or may not
     // be written: the user is told why, with Aceptar alone, and the routine
     // leaves instead of running on into errors of what it did not read.
-    if (RechazoSinRemedio(error))
-        return MsgBox(TextoRechazoSinRemedio(error, {}, QStringLiteral("No se pudo completar la operación.")),
-                      Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+    if (RechazoSinRemedio(error)) return AvisaRechazoSinRemedio(error);
     const QString texto = QStringLiteral("Error %1 en %2\n%3").arg(error.Numero).arg(rutina, error.Descripcion);
     return MsgBox(texto, Estilo::AbortarReintentarIgnorar | Estilo::Critico, QStringLiteral("Error"));
 }

@@ -30,6 +30,12 @@
 
 namespace {
 
+// A modal dialog the scripted host "shows".
+struct DialogoDePrueba : DialogoModal {
+    QString NombreDialogo() const override { return QStringLiteral("Prueba"); }
+    std::unique_ptr<QDialog> CreaVista(QWidget*) override { return nullptr; }
+};
+
 ConexionSQLite& Sqlite(KelvaraDatos& d) { return *static_cast<ConexionSQLite*>(d.ConexionActual()); }
 
 QString Solicitud(int n) {
@@ -119,10 +125,7 @@ TEST_F(LecturaDeAccionTest, LasLecturasDeUnaAccionCompartenUnaLecturaQueSeSuelta
     EXPECT_FALSE(cn.LecturaAbierta()) << "fuera de toda acción cada lectura va sola";
     RespondedorDePrueba respuestas;
     AnfitrionGuionado anfitrion;
-    struct Dialogo : DialogoModal {
-        QString NombreDialogo() const override { return QStringLiteral("Prueba"); }
-        std::unique_ptr<QDialog> CreaVista(QWidget*) override { return nullptr; }
-    } dialogo;
+    DialogoDePrueba dialogo;
     QStringList visto;
     const auto mira = [&](const char* donde) { visto << QStringLiteral("%1:%2").arg(donde).arg(cn.LecturaAbierta()); };
     respuestas.AlMostrar = [&](const CajaMostrada&) { mira("caja"); };
@@ -194,10 +197,7 @@ TEST_F(LecturaDeAccionTest, OtroProgramaGrabaDuranteUnaCargaDeDiezMilLineasEnUna
 TEST_F(LecturaDeAccionTest, ConCadaCajaYDialogoAbiertoOtroProgramaDeUnSegundoGraba) {
     RespondedorDePrueba respuestas;
     AnfitrionGuionado anfitrion;
-    struct Dialogo : DialogoModal {
-        QString NombreDialogo() const override { return QStringLiteral("Prueba"); }
-        std::unique_ptr<QDialog> CreaVista(QWidget*) override { return nullptr; }
-    } dialogo;
+    DialogoDePrueba dialogo;
     int n = 30;
     QStringList fallas;
     const auto graba = [&] {

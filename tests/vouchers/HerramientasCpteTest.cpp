@@ -34,6 +34,17 @@ protected:
         QString error;
         ASSERT_TRUE(BaseEmbebida::Crea(archivo, true, &error)) << error.toStdString();
     }
+    // The statistics database beside the file, with a time-out of one
+    // second: a command that waits for a save gives up soon.
+    void EstadisticasDeUnSegundo() {
+        const QString estadisticas = QDir(dir.path()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));
+        ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(estadisticas, nullptr));
+        KelvaraDatos est;
+        est.ServidorSesion = QStringLiteral("sqlite");
+        est.BaseDatosSesion = estadisticas;
+        ASSERT_TRUE(est.Conectar());
+        est.EjecutaSQL("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'TIMEOUT'");
+    }
     // Runs plain SQL on the file through its own data object.
     void Sql(const QString& sql) {
         KelvaraDatos d;
@@ -150,15 +161,7 @@ QString Solicitud(int n) {
 // next read and goes on saving onto it.
 TEST_F(Herramientas, SqlrunRespaldaYRestauraConUnaVentanaAbiertaQueGraba) {
     const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
-    const QString estadisticas = QDir(dir.path()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));
-    ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(estadisticas, nullptr));
-    {
-        KelvaraDatos est;
-        est.ServidorSesion = QStringLiteral("sqlite");
-        est.BaseDatosSesion = estadisticas;
-        ASSERT_TRUE(est.Conectar());
-        est.EjecutaSQL("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'TIMEOUT'");
-    }
+    ASSERT_NO_FATAL_FAILURE(EstadisticasDeUnSegundo());
     KelvaraDatos ventana;
     ventana.ServidorSesion = QStringLiteral("sqlite");
     ventana.BaseDatosSesion = archivo;
@@ -470,15 +473,7 @@ TEST_F(Herramientas, UnaCopiaCrudaTrasUnaCaidaSeHaceTrasAbrirLaBaseUnaVez) {
 // another's commit for a copy. Once the shell has closed, the next program, alone on
 // the file, switches it back, and nothing stays beside it.
 TEST_F(Herramientas, UnArchivoQueOtraHerramientaPasoAWalSeAbreComoEstaYLuegoVuelve) {
-    const QString estadisticas = QDir(dir.path()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));
-    ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(estadisticas, nullptr));
-    {
-        KelvaraDatos est;
-        est.ServidorSesion = QStringLiteral("sqlite");
-        est.BaseDatosSesion = estadisticas;
-        ASSERT_TRUE(est.Conectar());
-        est.EjecutaSQL("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'TIMEOUT'");
-    }
+    ASSERT_NO_FATAL_FAILURE(EstadisticasDeUnSegundo());
     const auto abre = [&](KelvaraDatos& d) {
         d.ServidorSesion = QStringLiteral("sqlite");
         d.BaseDatosSesion = archivo;

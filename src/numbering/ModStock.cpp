@@ -7,6 +7,8 @@
 #include "startup/Globales.h"
 #include <QRegularExpression>
 #include <QStringBuilder>
+#include <functional>
+#include <optional>
 
 using apoyo::NumeroComprobante;
 using LiteralSQL::Dobla;
@@ -217,10 +219,54 @@ std::optional<Equivalencia> BuscaEquivalencia(const QString& IdArticulo, const Q
     return resultado;
 }
 
-}  // namespace
+// Every equivalence of an article, read in one statement, looked up as
+// BuscaEquivalencia looks one up: for a grid row that converts its
+// quantity to several units, one read in place of two for each unit. A
+// voucher load of 1,000 lines goes from 725 M to 565 M instructions
+// (`valgrind --tool=callgrind --toggle-collect='*AsignarDatosComprobante*'
+// build/bin/bench-voucher-load 1000 1`).
+class EquivalenciasDe {
+public:
+    explicit EquivalenciasDe(const QString& IdArticulo) {
+        KelvaraDatos& d = gDatos();
+        Recordset rs;
+        CorrePasos({
+            [&] {
+                d.AbreRecordset(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente FROM  S_TA_EQUIV  with(nolock)  "
+                                               "WHERE IdArticulo = '") +
+                                    Articulo25(RecortaBlancos(IdArticulo)) + QStringLiteral("'"),
+                                rs, nullptr, 0, 1);
+                for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
+                    filas_.push_back({RecortaBlancos(rs.Fields(0).Texto()), RecortaBlancos(rs.Fields(1).Texto()),
+                                      apoyo::ValorNumerico(gFunciones().ValorNoNulo(rs.Fields(2)))});
+            },
+            [&] { d.CierraRecordset(rs); },
+        }, ReportaA(QStringLiteral("CantidadEnUnidad")));
+    }
+    std::optional<Equivalencia> Busca(const QString& origen, const QString& destino) const {
+        const QString de = Unidad4(origen), a = Unidad4(destino);
+        for (const Fila& f : filas_)
+            if (MismaUnidad(f.de, de) && MismaUnidad(f.a, a)) return Equivalencia{true, f.coeficiente};
+        for (const Fila& f : filas_)
+            if (MismaUnidad(f.de, a) && MismaUnidad(f.a, de)) return Equivalencia{false, f.coeficiente};
+        return std::nullopt;
+    }
 
-std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
-                                       const QString& UnidadDestino) {
+private:
+    // A unit as the lookup's statement names it: four characters at most.
+    static QString Unidad4(const QString& u) { return RecortaBlancos(gFunciones().AnchoFijo(RecortaBlancos(u), 4)); }
+    struct Fila {
+        QString de, a;
+        double coeficiente;
+    };
+    QVector<Fila> filas_;
+};
+
+using BuscaEquivalencias = std::function<std::optional<Equivalencia>(const QString& origen, const QString& destino)>;
+
+// The one conversion, with the lookup of the article's equivalence given.
+std::optional<double> Convierte(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
+                                const QString& UnidadDestino, const BuscaEquivalencias& equivalencia) {
     if (Cantidad == 0) return 0.0;
     QString origen = RecortaBlancos(UnidadOrigen), destino = RecortaBlancos(UnidadDestino);
     if (MismaUnidad(origen, destino)) return Cantidad;
@@ -231,13 +277,22 @@ std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString&
         if (MismaUnidad(origen, destino)) return Cantidad;
     }
     if (origen.isEmpty() || destino.isEmpty()) return std::nullopt;
-    const std::optional<Equivalencia> e = BuscaEquivalencia(IdArticulo, origen, destino);
+    const std::optional<Equivalencia> e = equivalencia(origen, destino);
     if (!e) return std::nullopt;
     // An equivalence of coefficient 0 converts nothing, in either direction:
     // multiplied, it would turn any quantity into none.
     if (e->coeficiente == 0) throw Falla(11, QStringLiteral("División por cero: ") + DetalleCoeficiente(IdArticulo, origen, destino));
     const double convertida = e->divide ? Cantidad / e->coeficiente : Cantidad * e->coeficiente;
     return Valor::Moneda(convertida).ComoDoble();
+}
+
+}  // namespace
+
+std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
+                                       const QString& UnidadDestino) {
+    return Convierte(IdArticulo, UnidadOrigen, Cantidad, UnidadDestino, [&](const QString& o, const QString& d) {
+        return BuscaEquivalencia(IdArticulo, o, d);
+    });
 }
 
 bool EsUnidadDelArticulo(const QString& IdArticulo, const QString& Unidad) {
@@ -356,11 +411,18 @@ void ConvierteUnidadesFila(Grilla& Grid) {
     auto celda = [&](int col) { return Grid.TextMatrix(Grid.Row(), col); };
     auto pon = [&](int col, const QString& texto) { Grid.SetTextMatrix(Grid.Row(), col, texto); };
     auto igual = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    std::optional<EquivalenciasDe> equivalencias;  // read at the first conversion that needs them
     auto hacia = [&](const QString& unidad) {
         const double cantidad = f.TextoAMoneda(Valor(celda(7)));
+        const QString articulo = celda(0);
         // the quantity of the unit told in the line's unit, as the grid has
         // always shown it; a unit without an equivalence shows 0
-        return Valor(CantidadEnUnidad(celda(0), unidad, cantidad, RecortaBlancos(celda(5))).value_or(0)).Texto();
+        const std::optional<double> q =
+            Convierte(articulo, unidad, cantidad, RecortaBlancos(celda(5)), [&](const QString& o, const QString& d) {
+                if (!equivalencias) equivalencias.emplace(articulo);
+                return equivalencias->Busca(o, d);
+            });
+        return Valor(q.value_or(0)).Texto();
     };
     // Packages: only for articles that do not ask for an equivalent unit.
     if (!igual(celda(94), QStringLiteral("-1"))) {

@@ -45,6 +45,15 @@ protected:
         ASSERT_TRUE(est.Conectar());
         est.EjecutaSQL("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE CLAVE = 'TIMEOUT'");
     }
+    // Runs `sql` on the file through a plain SQLite connection of its own, as
+    // another tool would (with the collation the tables use).
+    void Crudo(const QByteArray& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
+        RegistraFuncionesTSQL(db);
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
     // Runs plain SQL on the file through its own data object.
     void Sql(const QString& sql) {
         KelvaraDatos d;
@@ -341,17 +350,9 @@ TEST_F(Herramientas, SqlrunMuestraLasFilasDeUnPragma) {
     EXPECT_EQ(revisa("PRAGMA integrity_check\n", &salida), 0);
     EXPECT_EQ(salida, "integrity_check\nok\n");
     // an index whose entries no longer match its table
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
-        RegistraFuncionesTSQL(db);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX "
-                                   "IX_BRISOMAR_FINALIZADA ON BRISOMAR (COMENTARIO, FINALIZADA)' WHERE name = "
-                                   "'IX_BRISOMAR_FINALIZADA'",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_NO_FATAL_FAILURE(Crudo("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX "
+                                  "IX_BRISOMAR_FINALIZADA ON BRISOMAR (COMENTARIO, FINALIZADA)' WHERE name = "
+                                  "'IX_BRISOMAR_FINALIZADA'"));
     for (const char* texto : {"PRAGMA integrity_check\n", "pragma main.integrity_check\n",
                               "SELECT 1\nGO\nPRAGMA integrity_check(5)\nGO\nSELECT 2\n"}) {
         SCOPED_TRACE(texto);
@@ -411,15 +412,10 @@ TEST_F(Herramientas, SqlrunRespaldarNoEscribeSobreUnArchivoMasReciente) {
 TEST_F(Herramientas, UnaCopiaCrudaTrasUnaCaidaSeHaceTrasAbrirLaBaseUnaVez) {
     const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
     const auto agrega = [&](int desde, int hasta) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
-        RegistraFuncionesTSQL(db);
-        const QByteArray sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                                              "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, COMENTARIO) SELECT '0001' || "
-                                              "printf('%08d', i) || 'X', 'JUAN', printf('%0100d', i) FROM n")
-                                   .arg(desde).arg(hasta).toUtf8();
-        ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        Crudo(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                             "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, COMENTARIO) SELECT '0001' || "
+                             "printf('%08d', i) || 'X', 'JUAN', printf('%0100d', i) FROM n")
+                  .arg(desde).arg(hasta).toUtf8());
     };
     const auto cuenta = [](const QString& f) { return EstadoArchivo(f, "SELECT count(*) FROM BRISOMAR"); };
     QString error;
@@ -564,17 +560,9 @@ TEST_F(Herramientas, UnArchivoQueOtraHerramientaPasoAWalSeAbreComoEstaYLuegoVuel
 // guard does not take a moved time or size of the file, with SQLite's data
 // version unmoved, for a copy written over it.
 TEST_F(Herramientas, UnaGrabacionDeshechaPorOtroProgramaNoImpideGrabarALaVentana) {
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &db), SQLITE_OK);
-        RegistraFuncionesTSQL(db);
-        ASSERT_EQ(sqlite3_exec(db, "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 2099) "
-                                   "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO) SELECT '0001' || printf('%08d', i) || "
-                                   "'X', 'JUAN' FROM n",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_NO_FATAL_FAILURE(Crudo("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 2099) "
+                                  "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO) SELECT '0001' || printf('%08d', i) || "
+                                  "'X', 'JUAN' FROM n"));
     KelvaraDatos ventana;
     ventana.ServidorSesion = QStringLiteral("sqlite");
     ventana.BaseDatosSesion = archivo;

@@ -96,13 +96,7 @@ void GuardiaArchivo::Juzga(const unsigned char c[16]) {
 
 bool GuardiaArchivo::AntesDeGrabar() {
     if (!vigila_) return true;
-    if (reemplazado_) return false;
-    struct stat st {};
-    // the path still names the file this connection has open
-    if (::stat(ruta_.constData(), &st) != 0 || st.st_dev != dispositivo_ || st.st_ino != inodo_ || st.st_nlink == 0) {
-        reemplazado_ = true;
-        return false;
-    }
+    if (reemplazado_ || !NombraElArchivo()) return false;
     const unsigned v = Version();
     if (v != version_) {
         unsigned char c[16];
@@ -125,8 +119,9 @@ bool GuardiaArchivo::AntesDeGrabar() {
     return true;
 }
 
-bool GuardiaArchivo::AntesDeLeer() {
-    if (!vigila_) return true;
+bool GuardiaArchivo::AntesDeLeer() { return !vigila_ || NombraElArchivo(); }
+
+bool GuardiaArchivo::NombraElArchivo() {
     struct stat st {};
     if (::stat(ruta_.constData(), &st) == 0 && st.st_dev == dispositivo_ && st.st_ino == inodo_ && st.st_nlink > 0)
         return true;

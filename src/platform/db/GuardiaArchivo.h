@@ -74,6 +74,9 @@ public:
     static const char kLectura[];
 
 private:
+    // Whether the path still names the file this connection has open (one
+    // stat); false, for good (Intacto), when it names another file or none.
+    bool NombraElArchivo();
     // The header's bytes 24 to 39, read through SQLite's own file.
     bool LeeArchivo(unsigned char cabecera[16]) const;
     // The same, holding SQLite's read lock for the moment of the read; false

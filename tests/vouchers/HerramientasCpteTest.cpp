@@ -54,12 +54,16 @@ protected:
         EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
-    // Runs plain SQL on the file through its own data object.
-    void Sql(const QString& sql) {
-        KelvaraDatos d;
+    // Connects a data object to the file, as a window does.
+    void Conecta(KelvaraDatos& d) {
         d.ServidorSesion = QStringLiteral("sqlite");
         d.BaseDatosSesion = archivo;
         ASSERT_TRUE(d.Conectar());
+    }
+    // Runs plain SQL on the file through its own data object.
+    void Sql(const QString& sql) {
+        KelvaraDatos d;
+        ASSERT_NO_FATAL_FAILURE(Conecta(d));
         d.EjecutaSQL(sql);
         ASSERT_EQ(d.Conexion().Errors().Count(), 0) << sql.toStdString();
     }
@@ -172,9 +176,7 @@ TEST_F(Herramientas, SqlrunRespaldaYRestauraConUnaVentanaAbiertaQueGraba) {
     const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
     ASSERT_NO_FATAL_FAILURE(EstadisticasDeUnSegundo());
     KelvaraDatos ventana;
-    ventana.ServidorSesion = QStringLiteral("sqlite");
-    ventana.BaseDatosSesion = archivo;
-    ASSERT_TRUE(ventana.Conectar());
+    ASSERT_NO_FATAL_FAILURE(Conecta(ventana));
     ventana.EjecutaSQL(Solicitud(10));
     // a save in progress is not in the backup
     ventana.EjecutaSQL("BEGIN TRANSACTION\r" + Solicitud(11));
@@ -249,9 +251,7 @@ TEST_F(Herramientas, VariosProgramasComparteElArchivoYTodaGrabacionQueda) {
     QString error;
     ASSERT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT count(*) FROM BRISOMAR\n"), 0) << error.toStdString();
     KelvaraDatos ventana;
-    ventana.ServidorSesion = QStringLiteral("sqlite");
-    ventana.BaseDatosSesion = archivo;
-    ASSERT_TRUE(ventana.Conectar());
+    ASSERT_NO_FATAL_FAILURE(Conecta(ventana));
     ventana.EjecutaSQL(Solicitud(10));
     ASSERT_EQ(ventana.Conexion().Errors().Count(), 0);
     {
@@ -297,9 +297,7 @@ TEST_F(Herramientas, VariosProgramasComparteElArchivoYTodaGrabacionQueda) {
 // with nothing saved (never a save done that returns only later).
 TEST_F(Herramientas, UnaGrabacionEsperaLaLecturaDeOtroAntesDeConfirmar) {
     KelvaraDatos ventana;
-    ventana.ServidorSesion = QStringLiteral("sqlite");
-    ventana.BaseDatosSesion = archivo;
-    ASSERT_TRUE(ventana.Conectar());
+    ASSERT_NO_FATAL_FAILURE(Conecta(ventana));
     ventana.Conexion().SetCommandTimeout(1);
     sqlite3* otro = nullptr;
     ASSERT_EQ(sqlite3_open(archivo.toUtf8().constData(), &otro), SQLITE_OK);
@@ -564,9 +562,7 @@ TEST_F(Herramientas, UnaGrabacionDeshechaPorOtroProgramaNoImpideGrabarALaVentana
                                   "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO) SELECT '0001' || printf('%08d', i) || "
                                   "'X', 'JUAN' FROM n"));
     KelvaraDatos ventana;
-    ventana.ServidorSesion = QStringLiteral("sqlite");
-    ventana.BaseDatosSesion = archivo;
-    ASSERT_TRUE(ventana.Conectar());
+    ASSERT_NO_FATAL_FAILURE(Conecta(ventana));
     ventana.EjecutaSQL(Solicitud(10));
     ASSERT_EQ(ventana.Conexion().Errors().Count(), 0);
     struct stat antes {};

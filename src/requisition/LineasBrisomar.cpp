@@ -188,10 +188,14 @@ void LineasBrisomar::MuestraDatosLinea() {
         f.StatusBar1[0] = celda(CodBarra);
         f.StatusBar1[1] = celda(Marca);
         f.StatusBar1[2] = celda(Presentacion);
+        // A line whose quantity is not a number yet (an article just typed)
+        // shows no equivalence; it is the common case in a load, so it is
+        // not raised as a fault.
         double cantidad = 0;
-        if (!EsNumeroBrisomar(celda(Cantidad), &cantidad))
-            throw Falla(13, QStringLiteral("No coinciden los tipos"), QStringLiteral("MuestraDatosLinea"));
-        f.StatusBar1[3] = TextoEquivalencia(celda(Articulo), celda(Unidad), cantidad, celda(UnidadBase));
+        if (EsNumeroBrisomar(celda(Cantidad), &cantidad))
+            f.StatusBar1[3] = TextoEquivalencia(celda(Articulo), celda(Unidad), cantidad, celda(UnidadBase));
+        else if (f.StatusBar1.size() > 3)
+            f.StatusBar1[3].clear();
     } catch (const std::exception&) {
         if (f.StatusBar1.size() > 3) f.StatusBar1[3].clear();
     }

@@ -311,16 +311,25 @@ QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea,
     if (!enBase)
         return QStringLiteral("Sin equivalencia de ") + RecortaBlancos(UnidadLinea) + QStringLiteral(" a ") +
                RecortaBlancos(UnidadBase);
-    return QStringLiteral("Equiv ") + Valor(*enBase).Texto() + QLatin1Char(' ') + UnidadBase;
+    return u"Equiv " % Valor(*enBase).Texto() % u' ' % UnidadBase;
 }
 
 namespace {
+// `t` widened with blanks to `ancho` characters and quoted, as
+// LiteralSQL::Texto(AnchoFijo(t, ancho)) writes it, in one text of its own.
+QString LiteralAncho(QStringView t, qsizetype ancho) {
+    QString r(LiteralSQL::LargoMaximoTexto(t, ancho), Qt::Uninitialized);
+    char16_t* inicio = reinterpret_cast<char16_t*>(r.data());
+    r.truncate(LiteralSQL::EscribeTexto(inicio, t, ancho) - inicio);
+    return r;
+}
+
 // The article's accepted lines of open requisitions, added up per unit: the
 // units are converted afterwards, a few at most per article.
 QString SentenciaReserva(const QString& IdArticulo) {
-    return QStringLiteral("SELECT UNIMED, sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
-                          "Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = '") +
-           Articulo25(IdArticulo) + QStringLiteral("' and estado = 0 and finalizada = 0 GROUP BY UNIMED");
+    return u"SELECT UNIMED, sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
+           u"Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = " %
+           LiteralAncho(IdArticulo, 25) % u" and estado = 0 and finalizada = 0 GROUP BY UNIMED";
 }
 }  // namespace
 
@@ -343,9 +352,11 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
         [&] { d.AbreRecordset(SentenciaReserva(IdArticulo), rs, nullptr, 0, 1); },
         [&] {
             porUnidad.clear();
+            if (rs.Eof()) return;
+            const int cUnidad = rs.IndiceCampo(QStringLiteral("UNIMED")), cCantidad = rs.IndiceCampo(QStringLiteral("Cant"));
             for (; !rs.Eof(); rs.MoveNext())
-                porUnidad.append({RecortaBlancos(f.ValorNoNulo(rs.Fields(QStringLiteral("UNIMED"))).Texto()),
-                                  f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("Cant"))))});
+                porUnidad.append({RecortaBlancos(f.ValorNoNulo(rs.Fields(cUnidad)).Texto()),
+                                  f.TextoADoble(f.ValorNoNulo(rs.Fields(cCantidad)))});
         },
         [&] { d.CierraRecordset(rs); },
         [&] {
@@ -384,23 +395,22 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
     Recordset rs;
     CorrePasos({
         [&] {
-            const QString articulo = Articulo25(IdArticulo);
-            const QString unidad = Dobla(f.AnchoFijo(IdUnidad, 4));
-            const QString deposito = Dobla(f.AnchoFijo(IdDeposito, 4));
-            if (!RecortaBlancos(IdDeposito).isEmpty())
-                sql = QStringLiteral("SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = '") +
-                      articulo + QStringLiteral("' AND EQUIVALENCIA = '") + unidad + QStringLiteral("' AND IDDEPOSITO = '") +
-                      deposito + QStringLiteral("'");
-            else
-                sql = QStringLiteral("SELECT SUM(STOCK) AS STOCK  FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = '") +
-                      articulo + QStringLiteral("' AND EQUIVALENCIA = '") + unidad + QStringLiteral("' ");
+            const QString articulo = LiteralAncho(IdArticulo, 25);
             if (gUsaStkStockUdKg)
-                sql = QStringLiteral("SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = '") +
-                      articulo + QStringLiteral("' AND IDDEPOSITO = '") + deposito + QStringLiteral("'");
+                sql = u"SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = " % articulo %
+                      u" AND IDDEPOSITO = " % LiteralAncho(IdDeposito, 4);
+            else if (!RecortaBlancos(IdDeposito).isEmpty())
+                sql = u"SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = " % articulo %
+                      u" AND EQUIVALENCIA = " % LiteralAncho(IdUnidad, 4) % u" AND IDDEPOSITO = " %
+                      LiteralAncho(IdDeposito, 4);
+            else
+                sql = u"SELECT SUM(STOCK) AS STOCK  FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = " % articulo %
+                      u" AND EQUIVALENCIA = " % LiteralAncho(IdUnidad, 4) % u" ";
         },
         [&] {
             d.AbreRecordset(sql, rs, nullptr, 0, 1);
-            Stock = rs.Bof() ? 0 : f.TextoADoble(f.ValorNoNulo(rs.Fields(QStringLiteral("STOCK"))));
+            // the one column the statement reads
+            Stock = rs.Bof() ? 0 : f.TextoADoble(f.ValorNoNulo(rs.Fields(0)));
         },
         [&] { d.CierraRecordset(rs); },
     }, ReportaA(QStringLiteral("ControlStock")));

@@ -20,6 +20,7 @@
 #include "startup/Rutinas.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringBuilder>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -37,8 +38,8 @@ QString Limpio(const Valor& v) { return gFunciones().ValorNoNulo(v).Texto().trim
 
 // The components of a composite article; none for a plain one.
 void AbreComponentes(const QString& articulo, Recordset& rs) {
-    gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS a inner join v_ma_insumos b on a.idarticulo = "
-                                          "b.idarticuloINSUMO  WHERE b.IDARTICULO = ") +
+    gDatos().AbreRecordset(u"SELECT * FROM V_MA_ARTICULOS a inner join v_ma_insumos b on a.idarticulo = "
+                           u"b.idarticuloINSUMO  WHERE b.IDARTICULO = " %
                                LiteralSQL::Texto(gFunciones().AnchoFijo(articulo.trimmed(), 25)),
                            rs);
 }
@@ -263,7 +264,7 @@ bool CargaLineasBrisomar::Avanza() {
     barra_ += 10;
     bool cancelado = false;
     gCartel().CartelMostrar(cancelado, Valor(kTitulo),
-                            Valor(QString::number(cuenta_) + QStringLiteral(" de ") + QString::number(total_)),
+                            Valor(QString(QString::number(cuenta_) % u" de " % QString::number(total_))),
                             Valor(QString(barra_, QLatin1Char('|'))));
     return !cancelado;
 }
@@ -336,31 +337,36 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
         total_ = insumos.RecordCount();
         gCartel().CartelInicio(kTitulo, true);
         bool sigue = true;
+        // Every input is a row of the one result: its columns are found by
+        // name once (an unknown one raises when it is read, as by name).
+        const int cArticulo = insumos.IndiceCampo(QStringLiteral("IdArticulo")),
+                  cUnidad = insumos.IndiceCampo(QStringLiteral("IdUnidad")),
+                  cCantidad = insumos.IndiceCampo(QStringLiteral("Cantidad")),
+                  cPreparada = insumos.IndiceCampo(QStringLiteral("Cantidadpreparada")),
+                  cDescripcion = insumos.IndiceCampo(QStringLiteral("Descripcion"));
+        const QString tc = QStringLiteral("OT");
         try {
             while (sigue && !insumos.Eof()) {
                 QString articulo, unidad;
                 double resto = 0;
                 PasoDeCarga(rutina, [&] {
-                    articulo = Limpio(insumos.Fields(QStringLiteral("IdArticulo")));
-                    unidad = Limpio(insumos.Fields(QStringLiteral("IdUnidad")));
+                    articulo = Limpio(insumos.Fields(cArticulo));
+                    unidad = Limpio(insumos.Fields(cUnidad));
                     AbreComponentes(articulo, componentes);
                     if (componentes.Eof())
-                        resto = gFunciones().TextoAMoneda(
-                                    gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidad"))).Texto()) -
-                                gFunciones().TextoAMoneda(
-                                    gFunciones().ValorNoNulo(insumos.Fields(QStringLiteral("Cantidadpreparada"))).Texto());
+                        resto = gFunciones().TextoAMoneda(gFunciones().ValorNoNulo(insumos.Fields(cCantidad)).Texto()) -
+                                gFunciones().TextoAMoneda(gFunciones().ValorNoNulo(insumos.Fields(cPreparada)).Texto());
                 });
                 if (componentes.Eof()) {
                     // At most four decimals: 10.3 - 0.1 is not written as 10.200000000000001.
                     if (resto > 0)
-                        sigue = Alimenta(articulo, Limpio(insumos.Fields(QStringLiteral("Descripcion"))),
-                                         Valor(std::round(resto * 10000.0) / 10000.0).Texto(),
-                                         QStringLiteral("OT"), id, unidad);
+                        sigue = Alimenta(articulo, Limpio(insumos.Fields(cDescripcion)),
+                                         Valor(std::round(resto * 10000.0) / 10000.0).Texto(), tc, id, unidad);
                 } else {
                     while (sigue && !componentes.Eof()) {
                         sigue = Alimenta(Limpio(componentes.Fields(QStringLiteral("IdArticuloInsumo"))),
                                          Limpio(componentes.Fields(QStringLiteral("Descripcion"))),
-                                         Limpio(componentes.Fields(QStringLiteral("Cantidad"))), QStringLiteral("OT"), id,
+                                         Limpio(componentes.Fields(QStringLiteral("Cantidad"))), tc, id,
                                          Limpio(componentes.Fields(QStringLiteral("IdUnidadInsumo"))));
                         componentes.MoveNext();
                     }

@@ -72,7 +72,7 @@ bool LineasBrisomar::EsGrillaLineas() const {
 bool LineasBrisomar::PuedeEditar(int fila, int col) const {
     if (f.SolicitudCargada) return false;
     if (!EsGrillaLineas()) return true;
-    const QString articulo = Recorta(f.MSFlexGrid2.TextMatrix(fila, Articulo));
+    const QString articulo = Recorta(f.MSFlexGrid2.TextoCelda(fila, Articulo));
     switch (col) {
     case Descripcion: return articulo == QLatin1String("*");
     case CodBarra: case Marca: case Presentacion: case Unidad: case UnidadBase: return false;
@@ -125,20 +125,21 @@ void LineasBrisomar::SiguienteLinea() {
 void LineasBrisomar::MueveConEnter() {
     Grilla& g = f.MSFlexGrid2;
     const int col = g.Col();
-    const int ultima = EsGrillaLineas() ? CpteOrigen : 0;
+    const bool lineas = EsGrillaLineas();
+    const int ultima = lineas ? CpteOrigen : 0;
     // The stock columns after the last editable one go to the next line too.
-    if (col == ultima || (EsGrillaLineas() && col > ultima)) {
+    if (col == ultima || (lineas && col > ultima)) {
         SiguienteLinea();
         return;
     }
-    if (!EsGrillaLineas()) {
+    if (!lineas) {
         if (col + 1 < g.Cols()) g.SetCol(col + 1);
         else SiguienteLinea();
         return;
     }
     switch (col) {
     case Articulo:
-        g.SetCol(Recorta(g.TextMatrix(g.Row(), Articulo)) == QLatin1String("*") ? Descripcion : Cantidad);
+        g.SetCol(Recorta(g.TextoCelda(g.Row(), Articulo)) == QLatin1String("*") ? Descripcion : Cantidad);
         if (f.ChkCrAuto.Value) SiguienteLinea();
         break;
     case Descripcion: g.SetCol(Cantidad); break;
@@ -181,10 +182,15 @@ void LineasBrisomar::MsflexKey(int KeyCode) {
 }
 
 void LineasBrisomar::MuestraDatosLinea() {
+    // While a load feeds the lines the window is not drawn: the status bar
+    // would be written for every line and seen for none. The load shows the
+    // line it ends on when it ends.
+    if (EditorCelda::CargaMasiva::Activa()) return;
     Grilla& g = f.MSFlexGrid2;
     const int fila = g.Row();
     try {
-        const auto celda = [&](int c) { return g.TextMatrix(fila, c); };
+        // read in place: writing the status bar changes no cell
+        const auto celda = [&](int c) -> const QString& { return g.TextoCelda(fila, c); };
         f.StatusBar1[0] = celda(CodBarra);
         f.StatusBar1[1] = celda(Marca);
         f.StatusBar1[2] = celda(Presentacion);
@@ -366,7 +372,12 @@ LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana, FrmBrisomarVista& vista) {
     caja->AlTeclaPulsada = [p](int& caracter) { p->txtEdit2_KeyPress(caracter); };
     // The focus colours show under the skin's style sheet as well.
     CampoTexto& c = ventana.txtEdit2;
-    const auto colores = [caja, &c] {
+    // The rule is written anew only when the colours changed: the box
+    // changes many times a line in a load, its colours only with the focus.
+    auto colores = [caja, &c, fondo = -1L, letra = -1L]() mutable {
+        if (c.BackColor() == fondo && c.ForeColor() == letra) return;
+        fondo = c.BackColor();
+        letra = c.ForeColor();
         const QString regla = QStringLiteral("QLineEdit { background-color: %1; color: %2; }")
                                   .arg(ModeloGrilla::ColorDe(c.BackColor()).name(), ModeloGrilla::ColorDe(c.ForeColor()).name());
         if (caja->styleSheet() != regla) caja->setStyleSheet(regla);

@@ -26,15 +26,21 @@ enum Col {
     cPresentacion = 9, cBarra = 10, cUnidadBase = 11, cTcOrigen = 12, cCpteOrigen = 13, cStock = 14, cReserva = 15,
 };
 
-bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+// Without regard to case, which never changes a text's length: texts of
+// other lengths are told apart without comparing them.
+bool Es(const QString& a, QLatin1StringView b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+template <qsizetype N>
+bool Es(const QString& a, const char (&b)[N]) { return Es(a, QLatin1StringView(b, N - 1)); }
 
 QString Recorta(const QString& t) { return RecortaBlancos(t); }
 
 QString Celda(FrmBrisomar& v, int col) { return v.MSFlexGrid2.TextMatrix(v.MSFlexGrid2.Row(), col); }
 
 // The text of an article row's column, a null read as empty, trimmed.
-QString Campo(const Recordset& rs, const char* campo) {
-    return Recorta(gFunciones().ValorNoNulo(rs.Fields(QString::fromLatin1(campo))).Texto());
+QString Campo(const Recordset& rs, const QString& campo) {
+    return Recorta(gFunciones().ValorNoNulo(rs.Fields(campo)).Texto());
 }
 
 // The stock of an article in its base unit in the default deposit, and
@@ -286,7 +292,7 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
 
     // A null Suspendido is an article nobody suspended.
     const Valor suspendido = rs.Fields(QStringLiteral("Suspendido"));
-    if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto().toUpper(), true))
+    if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto(), true))
         return QStringLiteral("El Código Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde "
                               "Maestro de Articulos");
     const Valor bloqueado = rs.Fields(QStringLiteral("SUSPENDIDOC"));
@@ -299,19 +305,19 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     const Valor idUnidad = rs.Fields(QStringLiteral("IdUnidad"));
     if (idUnidad.EsNulo())
         throw Falla(94, QStringLiteral("Uso no válido de Null: el artículo no tiene unidad"), QStringLiteral("CampoValida"));
+    const QString base = Recorta(idUnidad.Texto());
     QString unidad = gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("ud_cpra"))).Texto();
-    unidad = unidad.isEmpty() ? Campo(rs, "IdUnidad") : Recorta(unidad);
-    const QString descripcion = Campo(rs, "Descripcion");
-    const QString barra = Campo(rs, "CodigoBarra");
+    unidad = unidad.isEmpty() ? base : Recorta(unidad);
+    const QString descripcion = Campo(rs, QStringLiteral("Descripcion"));
+    const QString barra = Campo(rs, QStringLiteral("CodigoBarra"));
     const QString marca = Recorta(gFunciones()
                                       .ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_TA_TipoArticulo"),
-                                                                              Campo(rs, "IdTipo"),
+                                                                              Campo(rs, QStringLiteral("IdTipo")),
                                                                               QStringLiteral("Descripcion"),
                                                                               QStringLiteral("IdTipo")))
                                       .Texto());
-    const QString presentacion = Campo(rs, "Presentacion");
-    const QString base = Campo(rs, "IdUnidad");
-    const QString costo = Campo(rs, "Costo");
+    const QString presentacion = Campo(rs, QStringLiteral("Presentacion"));
+    const QString costo = Campo(rs, QStringLiteral("Costo"));
     const FigurasStock figuras = LeeFiguras(codigo, idUnidad.Texto());
 
     QString cantidad = g.TextMatrix(fila, cCantidad);

@@ -13,7 +13,12 @@ void CampoTexto::SetText(const QString& texto) {
     emit Cambiado();
 }
 
-void CampoTexto::SetMaxLength(int n) { maxLength_ = std::max(0, n); emit Cambiado(); }
+void CampoTexto::SetMaxLength(int n) {
+    n = std::max(0, n);
+    if (n == maxLength_) return;
+    maxLength_ = n;
+    emit Cambiado();
+}
 void CampoTexto::SetVisible(bool v) { if (v != visible_) { visible_ = v; emit Cambiado(); } }
 void CampoTexto::SetEnabled(bool e) { if (e != enabled_) { enabled_ = e; emit Cambiado(); } }
 void CampoTexto::SetLocked(bool l) { if (l != locked_) { locked_ = l; emit Cambiado(); } }

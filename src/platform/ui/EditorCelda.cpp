@@ -52,7 +52,9 @@ EditorCelda::EditorCelda(Grilla& g, CampoTexto& e) : grilla(g), editor(e) {
 }
 
 void EditorCelda::Vincula(int col) {
-    const VinculoColumna v = Vinculos.value(col);
+    static const VinculoColumna ninguno;
+    const auto i = Vinculos.constFind(col);
+    const VinculoColumna& v = i == Vinculos.cend() ? ninguno : *i;
     editor.DataField = v.campo;
     editor.Tag = v.tabla;
     editor.SetMaxLength(v.largo);

@@ -5,6 +5,8 @@
 #include "platform/ui/Teclas.h"
 #include "requisition/LineasBrisomar.h"
 #include "requisition/ValidaBrisomar.h"
+#include "startup/Rutinas.h"
+#include <sqlite3.h>
 #include <QMap>
 #include <functional>
 
@@ -429,6 +431,31 @@ TEST_F(LineasTest, OmitirMensajeCallaUnRechazoYReintentarVuelveAControlar) {
     f->CampoValida(f->Campo(QStringLiteral("FECHACOMPROMETIDO")));
     EXPECT_EQ(respuestas.Cajas().size(), 2);
     EXPECT_TRUE(f->HayError());
+}
+
+// An article's row is read by its own columns, also when it comes from a
+// statement whose columns stand in another order than the last one's.
+TEST_F(LineasTest, LaFilaDelArticuloSeLeePorSusPropiasColumnas) {
+    ValidaCelda(0, QStringLiteral("BUL1050"));
+    ASSERT_FALSE(f->HayError());
+    const QStringList esperada = Fila(1);
+    ASSERT_EQ(esperada[1], QStringLiteral("Bulón 10 x 50 mm"));
+    LimpiaFilaGrilla(g(), 1, 0);
+    // The window's connection now sees the master with its columns in
+    // another order; the barcode is looked up by a statement of its own.
+    auto* cn = dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual());
+    ASSERT_NE(cn, nullptr);
+    ASSERT_EQ(sqlite3_exec(cn->Manejador(),
+                           "CREATE TEMP VIEW V_MA_ARTICULOS AS SELECT COSTO, PRESENTACION, CODIGOBARRA, UD_CPRA, "
+                           "DESCRIPCION, IDTIPO, IDUNIDAD, SUSPENDIDOC, SUSPENDIDO, * FROM main.V_MA_ARTICULOS",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    cn->RecargaEsquema();
+    ValidaCelda(0, QStringLiteral("2000000000031"));
+    EXPECT_FALSE(f->HayError());
+    // the line holds the article's own code, not the barcode typed
+    EXPECT_EQ(g().TextMatrix(1, 0), QStringLiteral("BUL1050"));
+    EXPECT_EQ(Fila(1).mid(1), esperada.mid(1));
 }
 
 TEST_F(LineasTest, FechasConElDiaPrimeroSeaCualSeaLaRegionYElSeparadorDecimal) {

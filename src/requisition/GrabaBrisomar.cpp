@@ -132,13 +132,17 @@ InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
                                    "WHERE TC = ") +
                         tc + QStringLiteral(" AND IDCOMPROBANTE = ") + cpte + QStringLiteral(" ORDER BY SECUENCIA, ID"),
                     rs, nullptr, 0, 1);
+    // The columns are found by name once for the whole result.
+    const int id = rs.IndiceCampo(QStringLiteral("ID")), articulo = rs.IndiceCampo(QStringLiteral("IDARTICULO")),
+              unidad = rs.IndiceCampo(QStringLiteral("IDUNIDAD")), cantidad = rs.IndiceCampo(QStringLiteral("CANTIDAD")),
+              preparada = rs.IndiceCampo(QStringLiteral("CANTIDADPREPARADA"));
     for (; !rs.Eof(); rs.MoveNext()) {
         Insumo i;
-        i.id = d.FormatoValorSQL(rs.Fields(QStringLiteral("ID")), QStringLiteral("@"));
-        i.falta = std::max(0.0, fn.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDAD"))).ComoDoble() -
-                                    fn.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDADPREPARADA"))).ComoDoble());
-        i.unidad = fn.ValorNoNulo(rs.Fields(QStringLiteral("IDUNIDAD"))).Texto().trimmed();
-        insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(QStringLiteral("IDARTICULO"))).Texto())].append(i);
+        i.id = LiteralSQL::Numero(rs.Fields(id));
+        i.falta = std::max(0.0, fn.ValorNoNulo(rs.Fields(cantidad)).ComoDoble() -
+                                    fn.ValorNoNulo(rs.Fields(preparada)).ComoDoble());
+        i.unidad = fn.ValorNoNulo(rs.Fields(unidad)).Texto().trimmed();
+        insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(articulo)).Texto())].append(i);
     }
     d.CierraRecordset(rs);
     return insumos;
@@ -221,7 +225,6 @@ QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo
 // of the origin's input it raises, found the way the save raises them,
 // from the inputs as they stand now; 0 when there is none.
 int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
-    KelvaraDatos& d = gDatos();
     KelvaraFunciones& fn = gFunciones();
     QHash<QString, InsumosOrden> ordenes;
     for (int r = 1; r < g.Rows(); ++r) {
@@ -235,8 +238,8 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         const QString tc = Celda(g, r, ColTcOrigen).trimmed();
         const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
-        const QString tcOrigen = d.FormatoValorSQL(Valor(tc), QStringLiteral("'"));
-        const QString cpteOrigen = d.FormatoValorSQL(Valor(cpte), QStringLiteral("'"));
+        const QString tcOrigen = LiteralSQL::Texto(tc);
+        const QString cpteOrigen = LiteralSQL::Texto(cpte);
         const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
         auto it = ordenes.find(orden);
         if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
@@ -244,10 +247,25 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         auto jt = it->find(ClaveArticulo(articulo));
         if (jt == it->end()) continue;
         if (!SubePreparadas(&*jt, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tcOrigen, cpteOrigen,
-                            d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")), unidadInsumo))
+                            LiteralSQL::Texto(articulo), unidadInsumo))
             return r;
     }
     return 0;
+}
+
+// The price of a line as the save writes it: the cell read as a number and
+// written as a number literal, and that literal read and written again (a
+// blank cell so becomes 0). A number whose literal is its plain digits
+// (NumeroSencillo: a whole number, or one of up to four decimals) reads
+// back as itself, and its second pass would only write the same text again.
+QString LiteralPrecio(const QString& celda) {
+    const Valor v(celda);
+    if (celda.trimmed().isEmpty()) return LiteralSQL::Numero(Valor(LiteralSQL::Numero(v)));
+    const double d = v.ComoDoble();
+    const QString literal = LiteralSQL::Numero(d);
+    char cifras[kLargoNumeroSencillo];
+    if (NumeroSencillo(d, cifras)) return literal;
+    return LiteralSQL::Numero(Valor(literal));
 }
 
 // The deletion; a fault raises out of it, and the caller undoes the
@@ -375,11 +393,9 @@ void Graba(FrmBrisomar& f) {
         const QString cant = LiteralSQL::Numero(cantidad);
         const QString tc = Celda(g, r, ColTcOrigen).trimmed();
         const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
-        const QString tcOrigen = d.FormatoValorSQL(Valor(tc), QStringLiteral("'"));
-        const QString cpteOrigen = d.FormatoValorSQL(Valor(cpte), QStringLiteral("'"));
-        const QString precio =
-            d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
-                              QStringLiteral("@"));
+        const QString tcOrigen = LiteralSQL::Texto(tc);
+        const QString cpteOrigen = LiteralSQL::Texto(cpte);
+        const QString precio = LiteralPrecio(Celda(g, r, ColPrecio));
         QString insert;
         insert.reserve(400);
         insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
@@ -398,9 +414,9 @@ void Graba(FrmBrisomar& f) {
         insert += QLatin1Char(',');
         insert += QString::number(r);
         insert += QLatin1Char(',');
-        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'"));
+        insert += LiteralSQL::Texto(Celda(g, r, ColCliente).trimmed());
         insert += QLatin1Char(',');
-        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'"));
+        insert += LiteralSQL::Texto(Celda(g, r, ColOT).trimmed());
         insert += QLatin1Char(',');
         insert += precio;
         insert += QLatin1Char(',');
@@ -419,7 +435,7 @@ void Graba(FrmBrisomar& f) {
         QString sinEquivalencia;
         const std::optional<QStringList> updates =
             SubePreparadas(insumos, codigo.trimmed(), unidad, cantidad, tcOrigen, cpteOrigen,
-                           d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")), &sinEquivalencia);
+                           LiteralSQL::Texto(articulo), &sinEquivalencia);
         if (!updates) {
             // Raising the input by the line's figure in another unit would
             // prepare what nobody asked for: nothing is stored.

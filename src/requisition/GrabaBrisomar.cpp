@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString kRotulo = QStringLiteral("ACTUALIZAR DATOS");
@@ -120,7 +121,7 @@ using InsumosOrden = QHash<QString, QVector<Insumo>>;
 QString ClaveArticulo(const QString& codigo) {
     qsizetype n = codigo.size();
     while (n > 0 && codigo.at(n - 1) == QLatin1Char(' ')) --n;
-    return codigo.left(n).toCaseFolded();
+    return QStringView(codigo).left(n).toString().toCaseFolded();
 }
 
 InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
@@ -150,6 +151,13 @@ InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
 
 const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
 
+// What a check that writes no statement leaves of a quantity: nothing, but
+// one that no number literal can hold raises as the save's text would.
+QStringList SinTextos(double cantidad) {
+    if (!std::isfinite(cantidad)) LiteralSQL::Numero(cantidad);
+    return {};
+}
+
 // The prepared-quantity statements of one written line, whose quantity is
 // in `unidad`. Each input's prepared quantity is in the input's own unit:
 // the line raises it by what the line holds in that unit (1 CJ of 100 UN
@@ -160,10 +168,11 @@ const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARAD
 // the rest on the last, so that the order's total rises by the quantity
 // saved. `insumos` carries what the save's earlier lines took. None, and
 // the input's unit in `sinEquivalencia`, when an input is in a unit the
-// line's quantity cannot be converted to.
+// line's quantity cannot be converted to. Without `escribe` only that is
+// found out: the list comes back empty.
 std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QString& codigo, const QString& unidad,
                                           double cantidad, const QString& tc, const QString& cpte,
-                                          const QString& articulo, QString* sinEquivalencia) {
+                                          const QString& articulo, QString* sinEquivalencia, bool escribe = true) {
     if (!insumos || insumos->size() < 2) {
         double preparada = cantidad;
         if (insumos && !insumos->isEmpty()) {
@@ -174,6 +183,7 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
             }
             preparada = *enInsumo;
         }
+        if (!escribe) return SinTextos(preparada);
         QString update;
         update.reserve(200);
         update += kSubePreparada;
@@ -205,7 +215,8 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
         }
         insumo.falta = std::max(0.0, Valor::Moneda(insumo.falta - *enInsumo).ComoDoble());
         resto = Valor::Moneda(resto - parte).ComoDoble();
-        updates << kSubePreparada + LiteralSQL::Numero(*enInsumo) + QStringLiteral(" WHERE ID = ") + insumo.id;
+        if (!escribe) SinTextos(*enInsumo);
+        else updates << kSubePreparada + LiteralSQL::Numero(*enInsumo) + QStringLiteral(" WHERE ID = ") + insumo.id;
     }
     return updates;
 }
@@ -247,7 +258,7 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         auto jt = it->find(ClaveArticulo(articulo));
         if (jt == it->end()) continue;
         if (!SubePreparadas(&*jt, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tcOrigen, cpteOrigen,
-                            LiteralSQL::Texto(articulo), unidadInsumo))
+                            {}, unidadInsumo, false))
             return r;
     }
     return 0;

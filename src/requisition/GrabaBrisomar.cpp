@@ -118,10 +118,27 @@ struct Insumo {
 };
 using InsumosOrden = QHash<QString, QVector<Insumo>>;
 
+// A code as the database compares it: no case, no trailing blanks (an order's
+// type and number are keyed the same way).
 QString ClaveArticulo(const QString& codigo) {
     qsizetype n = codigo.size();
     while (n > 0 && codigo.at(n - 1) == QLatin1Char(' ')) --n;
-    return QStringView(codigo).left(n).toString().toCaseFolded();
+    // A code of ASCII letters and digits, as codes are, folds by lowering
+    // A-Z, which is what toCaseFolded does to ASCII, without its tables.
+    // That buys bench-requisicion's save and reload 4.0 M of 197 M
+    // instructions per round (2.0 %; `valgrind --tool=callgrind
+    // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
+    // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
+    // build/bin/bench-requisicion 1000 2`, against toCaseFolded alone).
+    QString clave(n, Qt::Uninitialized);
+    const char16_t* p = reinterpret_cast<const char16_t*>(codigo.constData());
+    char16_t* d = reinterpret_cast<char16_t*>(clave.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= 0x80) return QStringView(codigo).left(n).toString().toCaseFolded();
+        d[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    return clave;
 }
 
 InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
@@ -251,7 +268,7 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         if (tc.isEmpty() || cpte.isEmpty()) continue;
         const QString tcOrigen = LiteralSQL::Texto(tc);
         const QString cpteOrigen = LiteralSQL::Texto(cpte);
-        const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
+        const QString orden = ClaveArticulo(tc) + QLatin1Char('|') + ClaveArticulo(cpte);
         auto it = ordenes.find(orden);
         if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
         const QString articulo = fn.AnchoFijo(codigo, 25);
@@ -437,7 +454,7 @@ void Graba(FrmBrisomar& f) {
         insert += QLatin1Char(')');
         QVector<Insumo>* insumos = nullptr;
         if (!tc.isEmpty() && !cpte.isEmpty()) {
-            const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
+            const QString orden = ClaveArticulo(tc) + QLatin1Char('|') + ClaveArticulo(cpte);
             auto it = ordenes.find(orden);
             if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
             auto jt = it->find(ClaveArticulo(articulo));

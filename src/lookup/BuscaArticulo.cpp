@@ -140,6 +140,17 @@ QString ConCodigo(const QString& literal, const QString& codigo) {
     return sql;
 }
 
+// The columns every lookup reads.
+struct Campos {
+    CampoArticulo udBase{QStringLiteral("UdBase")};
+    CampoArticulo idArticulo{QStringLiteral("IdArticulo")};
+    CampoArticulo descripcion{QStringLiteral("Descripcion")};
+};
+Campos& campos() {
+    static thread_local Campos c;
+    return c;
+}
+
 // One lookup: its inputs and outputs and the steps that run it, in order.
 // Each step runs under the error-answer rule on its own (Reintentar repeats
 // it, Ignorar goes on with the next).
@@ -168,12 +179,12 @@ struct Busqueda {
 
     void Abre(const QString& texto) {
         datos.AbreRecordset(texto, rs, nullptr, cursor, bloqueo, true, true);
-        if (!rs.Bof()) udBase = TextoDe(rs.Fields(QStringLiteral("UdBase")));
+        if (!rs.Bof()) udBase = TextoDe(campos().udBase.De(rs));
     }
     bool HayFila() const { return rs.Abierto() && !rs.Bof(); }
     void TomaFila() {
         encontrado = true;
-        codigo = TextoDe(rs.Fields(QStringLiteral("IdArticulo")));
+        codigo = TextoDe(campos().idArticulo.De(rs));
     }
     void Busca(const QString& literal) {
         if (encontrado) return;
@@ -209,7 +220,7 @@ struct Busqueda {
         case 14: ListaProveedor(); break;
         case 15: CodigoProveedor(); break;
         case 16:
-            if (HayFila()) descripcion = TextoDe(rs.Fields(QStringLiteral("Descripcion")));
+            if (HayFila()) descripcion = TextoDe(campos().descripcion.De(rs));
             break;
         case 17:
             if (gPatronEtiquetaBalanza.compare(QLatin1String("0CCCCCQQQQQ"), Qt::CaseInsensitive) != 0) break;
@@ -332,6 +343,18 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
     for (; paso < Busqueda::kPasos; ++paso)
         if (!CorrePaso(corre, reporta)) return false;
     return b.encontrado;
+}
+
+Valor CampoArticulo::De(const Recordset& rs) {
+    const ResultadoBD* r = rs.Datos();
+    if (!r || !r->indice || r->indice != indice_) {
+        const int i = rs.IndiceCampo(nombre_);
+        // closed, or no such column: Fields says so
+        if (i < 0) return rs.Fields(nombre_);
+        ordinal_ = i;
+        indice_ = rs.Datos()->indice;
+    }
+    return rs.Fields(ordinal_);
 }
 
 bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura) {

@@ -334,8 +334,7 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
     Busqueda b{codigo, rs, codigoBarraPrimero, descripcion, cuentaProveedor, udBase, idLista, cantidad, precio, lote};
     b.cursor = soloLectura ? 0 : 2;
     b.bloqueo = soloLectura ? 1 : 3;
-    // One callable for every step, told which step by `paso`: a lookup runs
-    // per line of a load, and a callable per step would be built for each.
+    // One callable runs every step, told which by `paso`.
     int paso = 0;
     const auto uno = [&b, &paso] { b.Corre(paso); };
     const Paso corre = std::cref(uno);

@@ -35,7 +35,7 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura = true);
 // is found again only when a result comes from another statement (the back
 // end hands every result of one prepared statement the same index of
 // names). Reads as Fields(nombre) does, failures included. That buys
-// bench-requisicion's save and reload 2.2 M of 195 M instructions per round
+// bench-requisicion's save and reload 2.2 M of 193 M instructions per round
 // (1.1 %; `valgrind --tool=callgrind --toggle-collect='FrmBrisomar::
 // Kelvara1_Click(QString const&)' --toggle-collect='FrmBrisomar::
 // MSFlexGrid1_DblClick()' build/bin/bench-requisicion 1000 2`, against

@@ -4,7 +4,9 @@
 #include "platform/db/LiteralSQL.h"
 #include "startup/Globales.h"
 #include "startup/ReportaError.h"
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -22,24 +24,6 @@ const QString kPorBarra1 = PorBarraConUnidad("UMCB1", "CODIGOBARRA1");
 const QString kPorBarra2 = PorBarraConUnidad("UMCB2", "CODIGOBARRA2");
 const QString kPorBarra3 = PorBarraConUnidad("UMCB3", "CODIGOBARRA3");
 const QString kPorBarra4 = PorBarraConUnidad("UMCB4", "CODIGOBARRA4");
-
-// A step handed to CorrePasos by reference: a lambda that captures much
-// would be copied to the heap by std::function once per step and lookup,
-// and a load looks up an article per line. The lambda is a temporary of
-// the CorrePasos call, and so outlives it. That buys bench-carga-ot's load
-// 19.7 M of its 541 M instructions (3.6 %; `valgrind --tool=callgrind
-// --toggle-collect='*CargaOrdenTrabajo*' build/bin/bench-carga-ot 1000 1`,
-// against a scratch build that hands each lambda itself), and
-// bench-requisicion's save and reload 6.6 M of 112 M (5.9 %).
-template <class F>
-struct PasoPorReferencia {
-    F* paso;
-    void operator()() const { (*paso)(); }
-};
-template <class F>
-PasoPorReferencia<F> PorRef(F&& paso) {
-    return {&paso};
-}
 
 // What a scale-label layout leaves in the outputs.
 enum class Salida {
@@ -131,159 +115,245 @@ void CortaEtiqueta(QString& codigo, int inicio, double signo, double& cantidad, 
 
 }  // namespace
 
+namespace {
+
+// The length of the text RecortaBlancos leaves, without making it.
+qsizetype LargoSinBlancos(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == QLatin1Char(' ')) ++a;
+    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
+    return b - a;
+}
+
+// The text of a field, empty when null.
+QString TextoDe(const Valor& v) { return v.EsNulo() ? QString() : v.Texto(); }
+
+// `literal` (which ends with the opening quote) followed by the code at width
+// 25, apostrophes doubled, and the closing quote, written in one piece.
+QString ConCodigo(const QString& literal, const QString& codigo) {
+    const qsizetype prefijo = literal.size() - 1;
+    QString sql(prefijo + LiteralSQL::LargoMaximoTexto(codigo, 25), Qt::Uninitialized);
+    char16_t* inicio = reinterpret_cast<char16_t*>(sql.data());
+    std::copy_n(reinterpret_cast<const char16_t*>(literal.constData()), prefijo, inicio);
+    const char16_t* fin = LiteralSQL::EscribeTexto(inicio + prefijo, codigo, 25);
+    sql.truncate(fin - inicio);
+    return sql;
+}
+
+// The columns every lookup reads.
+struct Campos {
+    CampoArticulo udBase{QStringLiteral("UdBase")};
+    CampoArticulo idArticulo{QStringLiteral("IdArticulo")};
+    CampoArticulo descripcion{QStringLiteral("Descripcion")};
+};
+Campos& campos() {
+    static thread_local Campos c;
+    return c;
+}
+
+// One lookup: its inputs and outputs and the steps that run it, in order.
+// Each step runs under the error-answer rule on its own (Reintentar repeats
+// it, Ignorar goes on with the next).
+struct Busqueda {
+    QString& codigo;
+    Recordset& rs;
+    bool& codigoBarraPrimero;
+    QString& descripcion;
+    const QString& cuentaProveedor;
+    QString& udBase;
+    const QString& idLista;
+    double& cantidad;
+    double& precio;
+    QString& lote;
+
+    KelvaraDatos& datos = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    int cursor = 0;
+    int bloqueo = 1;
+    bool encontrado = false;
+    bool fin = false;
+    double signo = 1;
+    QString sql{};
+
+    static constexpr int kPasos = 18;
+
+    void Abre(const QString& texto) {
+        datos.AbreRecordset(texto, rs, nullptr, cursor, bloqueo, true, true);
+        if (!rs.Bof()) udBase = TextoDe(campos().udBase.De(rs));
+    }
+    bool HayFila() const { return rs.Abierto() && !rs.Bof(); }
+    void TomaFila() {
+        encontrado = true;
+        codigo = TextoDe(campos().idArticulo.De(rs));
+    }
+    void Busca(const QString& literal) {
+        if (encontrado) return;
+        Abre(ConCodigo(literal, codigo));
+        if (HayFila()) TomaFila();
+    }
+
+    void Corre(int paso) {
+        switch (paso) {
+        case 0: udBase.clear(); break;
+        case 1:
+            if (codigo.size() <= 3) codigoBarraPrimero = false;
+            break;
+        case 2: PrefijoCantidad(); break;
+        case 3: PrefijoLote(); break;
+        case 4: Etiqueta(); break;
+        case 5:
+            // Decided now: a short code has just cleared the flag.
+            Abre(ConCodigo(codigoBarraPrimero ? kPorBarraPrimero : kPorCodigo, codigo));
+            if (HayFila()) TomaFila();
+            break;
+        case 6: Busca(kPorBarra); break;
+        case 7: Busca(kPorBarraDun); break;
+        case 8: Busca(kPorBarra1); break;
+        case 9: Busca(kPorBarra2); break;
+        case 10: Busca(kPorBarra3); break;
+        case 11: Busca(kPorBarra4); break;
+        case 12: Busca(kPorCodigo); break;
+        // The supplier's codes, after everything else found nothing.
+        case 13:
+            if (encontrado || RecortaBlancos(cuentaProveedor).isEmpty()) fin = true;
+            break;
+        case 14: ListaProveedor(); break;
+        case 15: CodigoProveedor(); break;
+        case 16:
+            if (HayFila()) descripcion = TextoDe(campos().descripcion.De(rs));
+            break;
+        case 17:
+            if (gPatronEtiquetaBalanza.compare(QLatin1String("0CCCCCQQQQQ"), Qt::CaseInsensitive) != 0) break;
+            if (RecortaBlancos(udBase).compare(RecortaBlancos(gUnidadMedidaKG), Qt::CaseInsensitive) != 0)
+                cantidad = signo;
+            break;
+        }
+    }
+
+    // Quantity prefix: "3*code".
+    void PrefijoCantidad() {
+        const int asterisco = codigo.indexOf(QLatin1Char('*'));
+        if (asterisco < 0 || codigo.size() < 3) return;
+        cantidad = f.TextoAMoneda(Valor(codigo.left(asterisco)));
+        if (cantidad != 0) codigo = RecortaBlancos(codigo.mid(asterisco + 1));
+    }
+
+    // Lot prefix: "lot A code", only with automatic lots.
+    void PrefijoLote() {
+        if (!gAsignacionAutomaticaDeLoteING && !gAsignacionAutomaticaDeLoteINGOP) return;
+        const int a = codigo.indexOf(QLatin1Char('A'), 0, Qt::CaseInsensitive);
+        if (codigo.size() < 3 || a < 0) return;
+        const QString antes = codigo.left(a);
+        const QString despues = codigo.mid(a + 1);
+        if (!f.EsNumerico(Valor(despues))) return;
+        if (f.EsNumerico(Valor(antes))) {
+            lote = RecortaBlancos(antes);
+            codigo = RecortaBlancos(despues);
+        } else if (a == 0) {
+            lote.clear();
+            codigo = RecortaBlancos(despues);
+        }
+    }
+
+    // Scale label: a negative one loses its minus sign.
+    void Etiqueta() {
+        // A label has 12 to 14 characters, and 12 or 13 once its blanks are
+        // cut: a stored code comes padded to 25.
+        if (codigo.size() < 12 || codigo.size() > 14) {
+            const qsizetype n = LargoSinBlancos(codigo);
+            if (n != 12 && n != 13) return;
+        }
+        const QString r = RecortaBlancos(codigo);
+        const bool etiqueta =
+            ((codigo.size() == 13 && codigo.startsWith(QLatin1Char('2'))) ||
+             (codigo.size() == 14 && codigo.startsWith(QLatin1String("-2"))) ||
+             (r.size() == 12 && r.startsWith(QLatin1Char('0'))) ||
+             (r.size() == 13 && (r.startsWith(QLatin1String("-0")) || r.startsWith(QLatin1Char('0'))))) &&
+            f.EsNumerico(Valor(codigo));
+        if (!etiqueta) return;
+        int inicio = 2;
+        signo = 1;
+        if (r.size() == 13 && r.startsWith(QLatin1Char('-'))) {
+            codigo = r.mid(1);
+            inicio = 1;
+            signo = -1;
+        } else if (r.size() == 13 && r.startsWith(QLatin1Char('0'))) {
+            inicio = 2;
+        } else if (r.size() == 14 && r.startsWith(QLatin1Char('-'))) {
+            codigo = r.mid(1);
+            inicio = 2;
+            signo = -1;
+        } else if (r.size() == 12) {
+            inicio = 1;
+        }
+        if (!RecortaBlancos(gPatronEtiquetaBalanza).isEmpty()) CortaEtiqueta(codigo, inicio, signo, cantidad, precio);
+    }
+
+    QString PorProveedor(const QString& codigoProveedor) const {
+        return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE CodigoArtProveedor = '") +
+               LiteralSQL::Dobla(codigoProveedor) + QStringLiteral("' and CuentaProveedor = '") +
+               LiteralSQL::Dobla(RecortaBlancos(cuentaProveedor)) + QStringLiteral("'");
+    }
+
+    void ListaProveedor() {
+        if (fin) return;
+        sql = PorProveedor(f.AnchoFijo(codigo, 25));
+        if (RecortaBlancos(idLista).isEmpty()) return;
+        Abre(QStringLiteral("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS "
+                            "WHERE IDARTICULOPROVEEDOR = '") +
+             LiteralSQL::Dobla(f.AnchoFijo(codigo, 25)) + QStringLiteral("' and IDLISTA = '") +
+             LiteralSQL::Dobla(f.AnchoFijo(RecortaBlancos(idLista), 4)) + QStringLiteral("' AND TIPOLISTA = 'C'"));
+        if (HayFila()) {
+            codigo = TextoDe(rs.Fields(QStringLiteral("IdArticulo")));
+            sql = ConCodigo(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = '"),
+                            codigo);
+        }
+    }
+
+    void CodigoProveedor() {
+        if (fin) return;
+        Abre(sql);
+        if (HayFila()) {
+            TomaFila();
+            return;
+        }
+        if (!codigo.contains(QLatin1Char('.'))) return;
+        Abre(PorProveedor(RecortaBlancos(codigo)));
+        if (HayFila()) TomaFila();
+    }
+};
+
+}  // namespace
+
 bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codigoBarraPrimero,
                    QString& descripcion, const QString& cuentaProveedor, QString& udBase, const QString& idLista,
                    double& cantidad, double& precio, QString& lote, const QString& /*tipoComprobante*/,
                    qint16& /*modo*/) {
-    if (RecortaBlancos(codigo).isEmpty()) return false;
+    if (LargoSinBlancos(codigo) == 0) return false;
 
-    KelvaraDatos& datos = gDatos();
-    KelvaraFunciones& f = gFunciones();
-    const int cursor = soloLectura ? 0 : 2;
-    const int bloqueo = soloLectura ? 1 : 3;
-    bool encontrado = false;
-    double signo = 1;
-    QString sql;
+    Busqueda b{codigo, rs, codigoBarraPrimero, descripcion, cuentaProveedor, udBase, idLista, cantidad, precio, lote};
+    b.cursor = soloLectura ? 0 : 2;
+    b.bloqueo = soloLectura ? 1 : 3;
+    // One callable runs every step, told which by `paso`.
+    int paso = 0;
+    const auto uno = [&b, &paso] { b.Corre(paso); };
+    const Paso corre = std::cref(uno);
+    static const Reporte reporta = [](const Falla& falla) { return ReportaError(falla); };
+    for (; paso < Busqueda::kPasos; ++paso)
+        if (!CorrePaso(corre, reporta)) return false;
+    return b.encontrado;
+}
 
-    // Every statement is the literal, the code at width 25 and a closing quote.
-    const auto conCodigo = [&](const QString& literal) {
-        return literal + LiteralSQL::Dobla(f.AnchoFijo(codigo, 25)) + QStringLiteral("'");
-    };
-    const auto abre = [&](const QString& texto) {
-        datos.AbreRecordset(texto, rs, nullptr, cursor, bloqueo, true, true);
-        if (!rs.Bof()) udBase = f.ValorNoNulo(rs.Fields(QStringLiteral("UdBase"))).Texto();
-    };
-    const auto hayFila = [&] { return rs.Abierto() && !rs.Bof(); };
-    const auto tomaFila = [&] {
-        encontrado = true;
-        codigo = f.ValorNoNulo(rs.Fields(QStringLiteral("IdArticulo"))).Texto();
-    };
-    const auto busca = [&](const QString& literal) {
-        return [&, literal] {
-            if (encontrado) return;
-            abre(conCodigo(literal));
-            if (hayFila()) tomaFila();
-        };
-    };
-    bool fin = false;
-
-    const bool completo = CorrePasos({
-        PorRef([&] { udBase.clear(); }),
-        PorRef([&] {
-            if (codigo.size() <= 3) codigoBarraPrimero = false;
-        }),
-        // Quantity prefix: "3*code".
-        PorRef([&] {
-            const int asterisco = codigo.indexOf(QLatin1Char('*'));
-            if (asterisco < 0 || codigo.size() < 3) return;
-            cantidad = f.TextoAMoneda(Valor(codigo.left(asterisco)));
-            if (cantidad != 0) codigo = RecortaBlancos(codigo.mid(asterisco + 1));
-        }),
-        // Lot prefix: "lot A code", only with automatic lots.
-        PorRef([&] {
-            if (!gAsignacionAutomaticaDeLoteING && !gAsignacionAutomaticaDeLoteINGOP) return;
-            const int a = codigo.indexOf(QLatin1Char('A'), 0, Qt::CaseInsensitive);
-            if (codigo.size() < 3 || a < 0) return;
-            const QString antes = codigo.left(a);
-            const QString despues = codigo.mid(a + 1);
-            if (!f.EsNumerico(Valor(despues))) return;
-            if (f.EsNumerico(Valor(antes))) {
-                lote = RecortaBlancos(antes);
-                codigo = RecortaBlancos(despues);
-            } else if (a == 0) {
-                lote.clear();
-                codigo = RecortaBlancos(despues);
-            }
-        }),
-        // Scale label: a negative one loses its minus sign.
-        PorRef([&] {
-            const QString r = RecortaBlancos(codigo);
-            const bool etiqueta =
-                ((codigo.size() == 13 && codigo.startsWith(QLatin1Char('2'))) ||
-                 (codigo.size() == 14 && codigo.startsWith(QLatin1String("-2"))) ||
-                 (r.size() == 12 && r.startsWith(QLatin1Char('0'))) ||
-                 (r.size() == 13 && (r.startsWith(QLatin1String("-0")) || r.startsWith(QLatin1Char('0'))))) &&
-                f.EsNumerico(Valor(codigo));
-            if (!etiqueta) return;
-            int inicio = 2;
-            signo = 1;
-            if (r.size() == 13 && r.startsWith(QLatin1Char('-'))) {
-                codigo = r.mid(1);
-                inicio = 1;
-                signo = -1;
-            } else if (r.size() == 13 && r.startsWith(QLatin1Char('0'))) {
-                inicio = 2;
-            } else if (r.size() == 14 && r.startsWith(QLatin1Char('-'))) {
-                codigo = r.mid(1);
-                inicio = 2;
-                signo = -1;
-            } else if (r.size() == 12) {
-                inicio = 1;
-            }
-            if (!RecortaBlancos(gPatronEtiquetaBalanza).isEmpty()) CortaEtiqueta(codigo, inicio, signo, cantidad, precio);
-        }),
-        PorRef([&] {
-            // Decided now: a short code has just cleared the flag.
-            abre(conCodigo(codigoBarraPrimero ? kPorBarraPrimero : kPorCodigo));
-            if (hayFila()) tomaFila();
-        }),
-        PorRef(busca(kPorBarra)),
-        PorRef(busca(kPorBarraDun)),
-        PorRef(busca(kPorBarra1)),
-        PorRef(busca(kPorBarra2)),
-        PorRef(busca(kPorBarra3)),
-        PorRef(busca(kPorBarra4)),
-        PorRef(busca(kPorCodigo)),
-        // The supplier's codes, after everything else found nothing.
-        PorRef([&] {
-            if (encontrado) {
-                fin = true;
-                return;
-            }
-            if (RecortaBlancos(cuentaProveedor).isEmpty()) fin = true;
-        }),
-        PorRef([&] {
-            if (fin) return;
-            const auto porProveedor = [&](const QString& codigoProveedor) {
-                return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE CodigoArtProveedor = '") +
-                       LiteralSQL::Dobla(codigoProveedor) + QStringLiteral("' and CuentaProveedor = '") +
-                       LiteralSQL::Dobla(RecortaBlancos(cuentaProveedor)) + QStringLiteral("'");
-            };
-            sql = porProveedor(f.AnchoFijo(codigo, 25));
-            if (RecortaBlancos(idLista).isEmpty()) return;
-            abre(QStringLiteral("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS "
-                                "WHERE IDARTICULOPROVEEDOR = '") +
-                 LiteralSQL::Dobla(f.AnchoFijo(codigo, 25)) + QStringLiteral("' and IDLISTA = '") +
-                 LiteralSQL::Dobla(f.AnchoFijo(RecortaBlancos(idLista), 4)) + QStringLiteral("' AND TIPOLISTA = 'C'"));
-            if (hayFila()) {
-                codigo = f.ValorNoNulo(rs.Fields(QStringLiteral("IdArticulo"))).Texto();
-                sql = conCodigo(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE idarticulo = '"));
-            }
-        }),
-        PorRef([&] {
-            if (fin) return;
-            abre(sql);
-            if (hayFila()) {
-                tomaFila();
-                return;
-            }
-            if (!codigo.contains(QLatin1Char('.'))) return;
-            abre(QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE CodigoArtProveedor = '") +
-                 LiteralSQL::Dobla(RecortaBlancos(codigo)) + QStringLiteral("' and CuentaProveedor = '") +
-                 LiteralSQL::Dobla(RecortaBlancos(cuentaProveedor)) + QStringLiteral("'"));
-            if (hayFila()) tomaFila();
-        }),
-        PorRef([&] {
-            if (hayFila()) descripcion = f.ValorNoNulo(rs.Fields(QStringLiteral("Descripcion"))).Texto();
-        }),
-        PorRef([&] {
-            if (gPatronEtiquetaBalanza.compare(QLatin1String("0CCCCCQQQQQ"), Qt::CaseInsensitive) != 0) return;
-            if (RecortaBlancos(udBase).compare(RecortaBlancos(gUnidadMedidaKG), Qt::CaseInsensitive) != 0)
-                cantidad = signo;
-        }),
-    }, [](const Falla& falla) { return ReportaError(falla); });
-
-    return completo && encontrado;
+Valor CampoArticulo::De(const Recordset& rs) {
+    const ResultadoBD* r = rs.Datos();
+    if (!r || !r->indice || r->indice != indice_) {
+        const int i = rs.IndiceCampo(nombre_);
+        // closed, or no such column: Fields says so
+        if (i < 0) return rs.Fields(nombre_);
+        ordinal_ = i;
+        indice_ = rs.Datos()->indice;
+    }
+    return rs.Fields(ordinal_);
 }
 
 bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString kRotulo = QStringLiteral("ACTUALIZAR DATOS");
@@ -117,10 +118,27 @@ struct Insumo {
 };
 using InsumosOrden = QHash<QString, QVector<Insumo>>;
 
+// A code as the database compares it: no case, no trailing blanks (an order's
+// type and number are keyed the same way).
 QString ClaveArticulo(const QString& codigo) {
     qsizetype n = codigo.size();
     while (n > 0 && codigo.at(n - 1) == QLatin1Char(' ')) --n;
-    return codigo.left(n).toCaseFolded();
+    // A code of ASCII letters and digits, as codes are, folds by lowering
+    // A-Z, which is what toCaseFolded does to ASCII, without its tables.
+    // That buys bench-requisicion's save and reload 4.0 M of 197 M
+    // instructions per round (2.0 %; `valgrind --tool=callgrind
+    // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
+    // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
+    // build/bin/bench-requisicion 1000 2`, against toCaseFolded alone).
+    QString clave(n, Qt::Uninitialized);
+    const char16_t* p = reinterpret_cast<const char16_t*>(codigo.constData());
+    char16_t* d = reinterpret_cast<char16_t*>(clave.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= 0x80) return QStringView(codigo).left(n).toString().toCaseFolded();
+        d[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    return clave;
 }
 
 InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
@@ -132,19 +150,30 @@ InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
                                    "WHERE TC = ") +
                         tc + QStringLiteral(" AND IDCOMPROBANTE = ") + cpte + QStringLiteral(" ORDER BY SECUENCIA, ID"),
                     rs, nullptr, 0, 1);
+    // The columns are found by name once for the whole result.
+    const int id = rs.IndiceCampo(QStringLiteral("ID")), articulo = rs.IndiceCampo(QStringLiteral("IDARTICULO")),
+              unidad = rs.IndiceCampo(QStringLiteral("IDUNIDAD")), cantidad = rs.IndiceCampo(QStringLiteral("CANTIDAD")),
+              preparada = rs.IndiceCampo(QStringLiteral("CANTIDADPREPARADA"));
     for (; !rs.Eof(); rs.MoveNext()) {
         Insumo i;
-        i.id = d.FormatoValorSQL(rs.Fields(QStringLiteral("ID")), QStringLiteral("@"));
-        i.falta = std::max(0.0, fn.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDAD"))).ComoDoble() -
-                                    fn.ValorNoNulo(rs.Fields(QStringLiteral("CANTIDADPREPARADA"))).ComoDoble());
-        i.unidad = fn.ValorNoNulo(rs.Fields(QStringLiteral("IDUNIDAD"))).Texto().trimmed();
-        insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(QStringLiteral("IDARTICULO"))).Texto())].append(i);
+        i.id = LiteralSQL::Numero(rs.Fields(id));
+        i.falta = std::max(0.0, fn.ValorNoNulo(rs.Fields(cantidad)).ComoDoble() -
+                                    fn.ValorNoNulo(rs.Fields(preparada)).ComoDoble());
+        i.unidad = fn.ValorNoNulo(rs.Fields(unidad)).Texto().trimmed();
+        insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(articulo)).Texto())].append(i);
     }
     d.CierraRecordset(rs);
     return insumos;
 }
 
 const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
+
+// What a check that writes no statement leaves of a quantity: nothing, but
+// one that no number literal can hold raises as the save's text would.
+QStringList SinTextos(double cantidad) {
+    if (!std::isfinite(cantidad)) LiteralSQL::Numero(cantidad);
+    return {};
+}
 
 // The prepared-quantity statements of one written line, whose quantity is
 // in `unidad`. Each input's prepared quantity is in the input's own unit:
@@ -156,10 +185,11 @@ const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARAD
 // the rest on the last, so that the order's total rises by the quantity
 // saved. `insumos` carries what the save's earlier lines took. None, and
 // the input's unit in `sinEquivalencia`, when an input is in a unit the
-// line's quantity cannot be converted to.
+// line's quantity cannot be converted to. Without `escribe` only that is
+// found out: the list comes back empty.
 std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QString& codigo, const QString& unidad,
                                           double cantidad, const QString& tc, const QString& cpte,
-                                          const QString& articulo, QString* sinEquivalencia) {
+                                          const QString& articulo, QString* sinEquivalencia, bool escribe = true) {
     if (!insumos || insumos->size() < 2) {
         double preparada = cantidad;
         if (insumos && !insumos->isEmpty()) {
@@ -170,6 +200,7 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
             }
             preparada = *enInsumo;
         }
+        if (!escribe) return SinTextos(preparada);
         QString update;
         update.reserve(200);
         update += kSubePreparada;
@@ -201,7 +232,8 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
         }
         insumo.falta = std::max(0.0, Valor::Moneda(insumo.falta - *enInsumo).ComoDoble());
         resto = Valor::Moneda(resto - parte).ComoDoble();
-        updates << kSubePreparada + LiteralSQL::Numero(*enInsumo) + QStringLiteral(" WHERE ID = ") + insumo.id;
+        if (!escribe) SinTextos(*enInsumo);
+        else updates << kSubePreparada + LiteralSQL::Numero(*enInsumo) + QStringLiteral(" WHERE ID = ") + insumo.id;
     }
     return updates;
 }
@@ -221,7 +253,6 @@ QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo
 // of the origin's input it raises, found the way the save raises them,
 // from the inputs as they stand now; 0 when there is none.
 int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
-    KelvaraDatos& d = gDatos();
     KelvaraFunciones& fn = gFunciones();
     QHash<QString, InsumosOrden> ordenes;
     for (int r = 1; r < g.Rows(); ++r) {
@@ -235,19 +266,34 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         const QString tc = Celda(g, r, ColTcOrigen).trimmed();
         const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
-        const QString tcOrigen = d.FormatoValorSQL(Valor(tc), QStringLiteral("'"));
-        const QString cpteOrigen = d.FormatoValorSQL(Valor(cpte), QStringLiteral("'"));
-        const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
+        const QString tcOrigen = LiteralSQL::Texto(tc);
+        const QString cpteOrigen = LiteralSQL::Texto(cpte);
+        const QString orden = ClaveArticulo(tc) + QLatin1Char('|') + ClaveArticulo(cpte);
         auto it = ordenes.find(orden);
         if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
         const QString articulo = fn.AnchoFijo(codigo, 25);
         auto jt = it->find(ClaveArticulo(articulo));
         if (jt == it->end()) continue;
         if (!SubePreparadas(&*jt, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tcOrigen, cpteOrigen,
-                            d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")), unidadInsumo))
+                            {}, unidadInsumo, false))
             return r;
     }
     return 0;
+}
+
+// The price of a line as the save writes it: the cell read as a number and
+// written as a number literal, and that literal read and written again (a
+// blank cell so becomes 0). A number whose literal is its plain digits
+// (NumeroSencillo: a whole number, or one of up to four decimals) reads
+// back as itself, and its second pass would only write the same text again.
+QString LiteralPrecio(const QString& celda) {
+    const Valor v(celda);
+    if (celda.trimmed().isEmpty()) return LiteralSQL::Numero(Valor(LiteralSQL::Numero(v)));
+    const double d = v.ComoDoble();
+    const QString literal = LiteralSQL::Numero(d);
+    char cifras[kLargoNumeroSencillo];
+    if (NumeroSencillo(d, cifras)) return literal;
+    return LiteralSQL::Numero(Valor(literal));
 }
 
 // The deletion; a fault raises out of it, and the caller undoes the
@@ -375,11 +421,9 @@ void Graba(FrmBrisomar& f) {
         const QString cant = LiteralSQL::Numero(cantidad);
         const QString tc = Celda(g, r, ColTcOrigen).trimmed();
         const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
-        const QString tcOrigen = d.FormatoValorSQL(Valor(tc), QStringLiteral("'"));
-        const QString cpteOrigen = d.FormatoValorSQL(Valor(cpte), QStringLiteral("'"));
-        const QString precio =
-            d.FormatoValorSQL(Valor(d.FormatoValorSQL(Valor(Celda(g, r, ColPrecio)), QStringLiteral("@"))),
-                              QStringLiteral("@"));
+        const QString tcOrigen = LiteralSQL::Texto(tc);
+        const QString cpteOrigen = LiteralSQL::Texto(cpte);
+        const QString precio = LiteralPrecio(Celda(g, r, ColPrecio));
         QString insert;
         insert.reserve(400);
         insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
@@ -398,9 +442,9 @@ void Graba(FrmBrisomar& f) {
         insert += QLatin1Char(',');
         insert += QString::number(r);
         insert += QLatin1Char(',');
-        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColCliente).trimmed()), QStringLiteral("'"));
+        insert += LiteralSQL::Texto(Celda(g, r, ColCliente).trimmed());
         insert += QLatin1Char(',');
-        insert += d.FormatoValorSQL(Valor(Celda(g, r, ColOT).trimmed()), QStringLiteral("'"));
+        insert += LiteralSQL::Texto(Celda(g, r, ColOT).trimmed());
         insert += QLatin1Char(',');
         insert += precio;
         insert += QLatin1Char(',');
@@ -410,7 +454,7 @@ void Graba(FrmBrisomar& f) {
         insert += QLatin1Char(')');
         QVector<Insumo>* insumos = nullptr;
         if (!tc.isEmpty() && !cpte.isEmpty()) {
-            const QString orden = tc.toCaseFolded() + QLatin1Char('|') + cpte.toCaseFolded();
+            const QString orden = ClaveArticulo(tc) + QLatin1Char('|') + ClaveArticulo(cpte);
             auto it = ordenes.find(orden);
             if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
             auto jt = it->find(ClaveArticulo(articulo));
@@ -419,7 +463,7 @@ void Graba(FrmBrisomar& f) {
         QString sinEquivalencia;
         const std::optional<QStringList> updates =
             SubePreparadas(insumos, codigo.trimmed(), unidad, cantidad, tcOrigen, cpteOrigen,
-                           d.FormatoValorSQL(Valor(articulo), QStringLiteral("'")), &sinEquivalencia);
+                           LiteralSQL::Texto(articulo), &sinEquivalencia);
         if (!updates) {
             // Raising the input by the line's figure in another unit would
             // prepare what nobody asked for: nothing is stored.

@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QThread>
@@ -221,6 +222,42 @@ TEST_F(GrabaBrisomarTest, GrabarGuardaCabeceraRenglonesYCantidadesPreparadasYLue
     QStringList pendientes;
     for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r) pendientes << w.MSFlexGrid1.TextMatrix(r, 0);
     EXPECT_TRUE(pendientes.contains(QStringLiteral("000100000004X")));
+}
+
+// A line's price goes into its INSERT as a number literal read back once
+// more: a blank price is 0, and a price of more than four decimals or far
+// below 1 (whose literal is not its plain digits) keeps its digits.
+TEST_F(GrabaBrisomarTest, ElPrecioDeCadaLineaSeEscribeComoLiteralNumerico) {
+    const struct {
+        const char* precio;
+        const char* literal;
+    } casos[] = {
+        {"", "0"},           {"12,5", "12.5"},        {"7", "7"},
+        {"-2,25", "-2.25"},  {"1.5", "1.5"},          {"1234,56789", "1234.56789"},
+        {"0,00001234", "0.00001234"},                 {"0,1234567890123", "0.1234567890123"},
+    };
+    FrmBrisomar& w = Abre();
+    Encabezado(QStringLiteral("14/03/2024"), QString());
+    std::vector<Linea> lineas;
+    for (const auto& c : casos) {
+        Linea l = kTornillo;
+        l.cantidad = "1";
+        l.precio = c.precio;
+        lineas.push_back(l);
+    }
+    Lineas(lineas);
+    ConexionEnvuelta& e = Envuelve();
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    ASSERT_FALSE(w.HayError());
+    // the price is the field before the origin's type and number
+    static const QRegularExpression precio(QStringLiteral(",([^,]*),'OT','000100000245X'\\)$"));
+    QStringList literales;
+    for (const QString& t : e.Textos)
+        if (t.startsWith(QLatin1String("INSERT INTO BRISOMARDET"))) literales << precio.match(t).captured(1);
+    QStringList esperados;
+    for (const auto& c : casos) esperados << QString::fromLatin1(c.literal);
+    EXPECT_EQ(literales, esperados);
 }
 
 // A store room's past does not weigh on a save. The lines of a new

@@ -256,11 +256,7 @@ void FrmBrisomarVista::Refresca() {
         w->setEnabled(b->Enabled);
     if (chkCrAuto_->isChecked() != f_.ChkCrAuto.Value) chkCrAuto_->setChecked(f_.ChkCrAuto.Value);
     grilla2_->setEnabled(f_.MSFlexGrid2.Enabled);
-    // While a load keeps the window from drawing, the panels (the data of
-    // the current line, new on every line) wait for its end, which refreshes
-    // the window again: each new text would lay the status bar out anew.
-    if (updatesEnabled())
-        for (int i = 0; i < paneles_.size() && i < f_.StatusBar1.size(); ++i) paneles_[i]->setText(f_.StatusBar1[i]);
+    for (int i = 0; i < paneles_.size() && i < f_.StatusBar1.size(); ++i) paneles_[i]->setText(f_.StatusBar1[i]);
     if (!f_.Visible && isVisible()) {
         descargando_ = true;
         hide();

@@ -146,7 +146,12 @@ void AjustaAnchos(Grilla& g, const QFontMetrics& fm) {
         int necesario = 0;
         // The widest of the first rows is enough: every row of a column has
         // the same form, and a long list must not slow the window down. A
-        // text met again (a date, the user) is not measured again.
+        // text met again (a date, the user) is not measured again. With
+        // 5,000 pending requisitions, measuring every row takes the start
+        // from 408 M instructions to 601 M, measuring every text met again
+        // to 423 M (`xvfb-run -a -s "-screen 0 1280x900x24" valgrind
+        // --tool=callgrind --trace-children=yes build/bin/bench-inicio 5000
+        // 50000 1`, the start on that list).
         QHash<QString, bool> medidos;
         for (int r = 0; r < g.Rows() && r < 200; ++r) {
             const QString texto = g.TextMatrix(r, c);
@@ -184,7 +189,11 @@ void EnlazaPendientes(FrmBrisomar& f, FrmBrisomarVista* vista) {
     QPointer<VistaGrilla> grilla = vista->Pendientes();
     // The columns are measured again only after the list's rows or texts
     // changed, not at every change of the window (a bulk load changes it
-    // at every line).
+    // at every line): measuring at every change takes bench-carga-ot's load
+    // with the window shown from 44 to 187 ms (medians of 7; `xvfb-run -a -s
+    // "-screen 0 1280x900x24" build/bin/bench-carga-ot 1000 5 --ventana`) and
+    // from 502-579 M instructions to 2,587 M (1 round under callgrind, as in
+    // Grilla.h).
     auto cambiada = std::make_shared<bool>(true);
     const auto marca = [cambiada] { *cambiada = true; };
     QObject::connect(&f.MSFlexGrid1, &Grilla::EstructuraCambiada, vista, marca);

@@ -32,7 +32,12 @@ public:
     // While one lives, a loader feeds many lines through the editors: an
     // Enter does not let the pending events run (the loader's progress
     // banner lets them run once per line), so the window is not drawn
-    // again for every line loaded.
+    // again for every line loaded. With the views that wait (Aplaza), that
+    // takes bench-carga-ot's load with the window shown from 216 to 44 ms
+    // (medians of 7; `xvfb-run -a -s "-screen 0 1280x900x24"
+    // build/bin/bench-carga-ot 1000 5 --ventana`) and from 1,752-2,040 M
+    // instructions to 502-579 M (1 round under callgrind, as in Grilla.h);
+    // an Enter that let the events run would add 17-21 M of them alone.
     class CargaMasiva {
     public:
         CargaMasiva() { ++nivel_; }

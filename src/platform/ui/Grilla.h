@@ -5,7 +5,11 @@
 // display; ModeloGrilla shows it in a Qt view.
 //
 // Bulk loads set Redraw false, fill the cells, and set it back to true: the
-// views are then told once instead of once per cell.
+// views are then told once instead of once per cell. That takes
+// bench-carga-ot's load with the window shown from 192 to 44 ms (medians of
+// 7; `xvfb-run -a -s "-screen 0 1280x900x24" build/bin/bench-carga-ot 1000 5
+// --ventana`) and from 2,625-2,943 M instructions to 502-579 M (1 round
+// under `valgrind --tool=callgrind --toggle-collect='*CargaOrdenTrabajo*'`).
 #include <QObject>
 #include <QString>
 #include <QVariant>

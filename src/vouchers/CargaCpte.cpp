@@ -17,9 +17,11 @@
 #include <QSet>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 using namespace ColCpte;
 
@@ -179,11 +181,25 @@ public:
 private:
     // ---- steps under the answer rule ----
     // 4 runs the step again, 5 goes on with the next one; any other answer
-    // leaves the load. The step is handed on by reference: it is neither
-    // copied nor kept.
+    // leaves the load. A step that ends well is only called; one that fails
+    // goes through CorrePaso with its fault, which the first run there
+    // raises again, so that the rule is the one of every routine.
     template <class F>
     void P(const F& paso) {
-        if (!CorrePaso(std::cref(paso), reporta_)) throw SalidaCarga{};
+        std::exception_ptr falla;
+        try {
+            paso();
+            return;
+        } catch (const Pasos::Salida&) {
+            throw;
+        } catch (...) {
+            falla = std::current_exception();
+        }
+        const auto otraVez = [&] {
+            if (falla) std::rethrow_exception(std::exchange(falla, nullptr));
+            paso();
+        };
+        if (!CorrePaso(std::cref(otraVez), reporta_)) throw SalidaCarga{};
     }
     // One cell of grid g in row `fila`, computed and written as one step.
     template <class Fila, class F>

@@ -15,6 +15,7 @@
 #include "startup/Rutinas.h"
 #include <QCoreApplication>
 #include <QSet>
+#include <QStringBuilder>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -114,10 +115,11 @@ private:
 class Fuente : public Recordset {
 public:
     Fuente() { ordinal_.fill(kPorHallar); }
-    // The field `c` of the current row, as Fields(name) gives it (and raises).
-    Valor Lee(Campo c) const {
+    // The field `c` of the current row, as Fields(name) gives it (and raises),
+    // good until the next read of this recordset.
+    const Valor& Lee(Campo c) const {
         const ResultadoBD* d = Datos();
-        if (!d) return Fields(c.Nombre());
+        if (!d) return ultimo_ = Fields(c.Nombre());
         if (d->columnas.constData() != columnas_.constData()) {
             // kept alive while its places are: another list cannot take its address
             columnas_ = d->columnas;
@@ -125,8 +127,8 @@ public:
         }
         int& i = ordinal_[c.n()];
         if (i == kPorHallar) i = IndiceCampo(c.Nombre());
-        if (i < 0) return Fields(c.Nombre());
-        if (!recuerda_) return Fields(i);
+        if (i < 0) return ultimo_ = Fields(c.Nombre());
+        if (!recuerda_) return ultimo_ = Fields(i);
         if (d != filaDe_ || AbsolutePosition() != fila_) {
             filaDe_ = d;
             fila_ = AbsolutePosition();
@@ -161,6 +163,7 @@ private:
     mutable quint32 vuelta_ = 1;
     mutable std::array<quint32, kCampos> vueltaDe_{};
     mutable std::array<Valor, kCampos> valores_;
+    mutable Valor ultimo_;
 };
 
 class Carga {
@@ -216,15 +219,17 @@ private:
     static Valor R(const Fuente& rs, Campo campo) { return rs.Lee(campo); }
     // Null read as empty.
     static Valor V(const Fuente& rs, Campo campo) {
-        Valor v = rs.Lee(campo);
-        if (v.EsNulo()) return Valor();
-        return v;
+        const Valor& v = rs.Lee(campo);
+        return v.EsNulo() ? Valor() : v;
     }
     static QString T(const Fuente& rs, Campo campo) {
-        const Valor v = rs.Lee(campo);
+        const Valor& v = rs.Lee(campo);
         return v.EsNulo() ? QString() : RecortaBlancos(v.Texto());
     }
-    static double N(const Fuente& rs, Campo campo) { return Numero(V(rs, campo)); }
+    static double N(const Fuente& rs, Campo campo) {
+        const Valor& v = rs.Lee(campo);
+        return v.EsNulo() ? 0.0 : Numero(v);
+    }
     double Cot() const { return N(rsCpte, "Cotizacion"); }
     bool IdRepartoEs(double valor) const {
         const Valor v = R(rsCpte, "IdReparto");
@@ -824,9 +829,9 @@ void Carga::PreciosYMedidas() {
     };
     if (!ConvertirMoneda && !EsSistemaCompras) {
         if (!R(rsInsumos, "IdLista").EsNulo()) {
-            Abre(QStringLiteral("SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = '") +
-                     LiteralSQL::Dobla(R(rsInsumos, "IdArticulo").Texto()) + QStringLiteral("' AND IDLISTA = '") +
-                     LiteralSQL::Dobla(f_.AnchoFijo(R(rsInsumos, "IdLista").Texto(), 4)) +
+            Abre(QStringLiteral("SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = '") %
+                     LiteralSQL::Dobla(rsInsumos.Lee("IdArticulo").Texto()) % QStringLiteral("' AND IDLISTA = '") %
+                     LiteralSQL::Dobla(f_.AnchoFijo(rsInsumos.Lee("IdLista").Texto(), 4)) %
                      QStringLiteral("' AND TIPOLISTA = 'V'"),
                  rsListaConIva);
             PonA(AUX_LISTA_CON_IVA, [&] {

@@ -128,9 +128,8 @@ public:
         int& i = ordinal_[c.n()];
         if (i == kPorHallar) i = IndiceCampo(c.Nombre());
         if (i < 0) return ultimo_ = Fields(c.Nombre());
-        if (!recuerda_) return ultimo_ = Fields(i);
-        if (d != filaDe_ || AbsolutePosition() != fila_) {
-            filaDe_ = d;
+        if (d != filaDe_.Datos() || AbsolutePosition() != fila_) {
+            filaDe_ = *this;  // keeps the result alive: no other can take its address
             fila_ = AbsolutePosition();
             ++vuelta_;
         }
@@ -140,25 +139,18 @@ public:
         }
         return valores_[c.n()];
     }
-    // Keeps each field of the current row once read: the rows of the lines
-    // and the header are read field by field many times over. A 1,000-line
-    // load goes from 209.0 M to 203.1 M instructions (per load: the total of
-    // `valgrind --tool=callgrind --toggle-collect='*AsignarDatosComprobante*'
-    // build/bin/bench-voucher-load 1000 6` less that of `... 1000 2`, over 4).
-    // Only for a recordset opened through Carga::Abre, which calls Olvida.
-    void Recuerda() { recuerda_ = true; }
-    // To be called before the recordset is opened again.
-    void Olvida() {
-        filaDe_ = nullptr;
-        ++vuelta_;
-    }
 
 private:
     static constexpr int kPorHallar = -2;
     mutable QStringList columnas_;
     mutable std::array<int, kCampos> ordinal_;
-    bool recuerda_ = false;
-    mutable const ResultadoBD* filaDe_ = nullptr;
+    // Each field of the current row is kept once read: the rows of the
+    // lines and the header are read field by field many times over. A
+    // 1,000-line load goes from 197.9 M to 188.9 M instructions (per load:
+    // the total of `valgrind --tool=callgrind
+    // --toggle-collect='*AsignarDatosComprobante*' build/bin/bench-voucher-load
+    // 1000 6` less that of `... 1000 2`, over 4).
+    mutable Recordset filaDe_;
     mutable long fila_ = 0;
     mutable quint32 vuelta_ = 1;
     mutable std::array<quint32, kCampos> vueltaDe_{};
@@ -174,10 +166,7 @@ public:
         : cpte_(cpte), TC(tc), SucNroLetra(sucNroLetra), IdComplemento(idComplemento), G1(g1), G2(g2), G3(g3),
           Compras(compras), Proveedor(proveedor), IdRepartoRM(idRepartoRM), ConvertirMoneda(convertir),
           WhrTareas(whrTareas), CpteDestino(cpteDestino), LetraDestino(letraDestino ? *letraDestino : QString()),
-          letraDestinoSalida_(letraDestino) {
-        rsInsumos.Recuerda();
-        rsCpte.Recuerda();
-    }
+          letraDestinoSalida_(letraDestino) {}
 
     void Ejecuta(Recordset* LrcsCpte);
 
@@ -236,8 +225,7 @@ private:
         return !v.EsNulo() && Numero(v) == valor;
     }
 
-    void Abre(const QString& sql, Fuente& rs) {
-        rs.Olvida();
+    void Abre(const QString& sql, Recordset& rs) {
         P([&] { datos_.AbreRecordset(sql, rs, nullptr, 0, 1, true, true); });
     }
     QString Origen(const char* tabla) const { return QStringLiteral("SELECT * FROM ") + Prefijo + QLatin1String(tabla); }

@@ -420,7 +420,7 @@ void ConvierteUnidadesFila(Grilla& Grid) {
     auto igual = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     // the line's article, quantity and units, the same for every unit told;
     // its equivalences read at the first conversion that needs them
-    const QString articulo = celda(0), unidadLinea = celda(5), unidadGuardada = celda(9);
+    const QString articulo = celda(0), unidadLinea = celda(5), unidadEquiv = celda(9);
     const double cantidad = gFunciones().TextoAMoneda(Valor(celda(7)));
     std::optional<EquivalenciasDe> equivalencias;
     auto hacia = [&](const QString& unidad) {
@@ -435,7 +435,7 @@ void ConvierteUnidadesFila(Grilla& Grid) {
     };
     // Packages: only for articles that do not ask for an equivalent unit.
     if (!igual(celda(94), QStringLiteral("-1"))) {
-        if (!igual(unidadGuardada, gUnidadMedidaBL)) pon(63, hacia(gUnidadMedidaBL));
+        if (!igual(unidadEquiv, gUnidadMedidaBL)) pon(63, hacia(gUnidadMedidaBL));
         else pon(63, celda(10));
     }
     const struct {
@@ -443,7 +443,7 @@ void ConvierteUnidadesFila(Grilla& Grid) {
         int columna;
     } pasadas[] = {{gUnidadMedidaM3, 62}, {gUnidadMedidaKG, 64}};
     for (const auto& p : pasadas) {
-        if (!igual(unidadGuardada, p.unidad)) pon(p.columna, hacia(p.unidad));
-        else pon(p.columna, igual(unidadLinea, unidadGuardada) ? celda(7) : celda(10));
+        if (!igual(unidadEquiv, p.unidad)) pon(p.columna, hacia(p.unidad));
+        else pon(p.columna, igual(unidadLinea, unidadEquiv) ? celda(7) : celda(10));
     }
 }

@@ -344,7 +344,8 @@ void Carga::Ejecuta(Recordset* LrcsCpte) {
         {
             QString orden = OrdenCpte;
             P([&] {
-                if (ConfigSi(QStringLiteral("FacturaNPPreparadas"))) orden = esNP ? QStringLiteral(" ORDER BY  PALLETS ") : OrdenCpte;
+                if (ConfigSi(QStringLiteral("FacturaNPPreparadas")))
+                    orden = esNP ? QStringLiteral(" ORDER BY  PALLETS ") : OrdenCpte;
                 else if (ConfigSi(QStringLiteral("OrdenaPorCodigo"))) orden = QStringLiteral(" ORDER BY IDARTICULO ");
                 else orden = OrdenCpte;
             });

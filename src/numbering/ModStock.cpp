@@ -184,8 +184,16 @@ namespace {
 // not exist.
 QString BaseDe(const QString& IdArticulo) { return UnidadBaseArticulo(IdArticulo).value_or(QString()); }
 
+// A text as RecortaBlancos leaves it, seen in place.
+QStringView SinBlancos(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == QLatin1Char(' ')) ++a;
+    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
+    return t.sliced(a, b - a);
+}
+
 bool MismaUnidad(const QString& a, const QString& b) {
-    return RecortaBlancos(a).compare(RecortaBlancos(b), Qt::CaseInsensitive) == 0;
+    return SinBlancos(a).compare(SinBlancos(b), Qt::CaseInsensitive) == 0;
 }
 
 // The equivalence of the article between two units, looked up both ways:
@@ -230,31 +238,30 @@ public:
     explicit EquivalenciasDe(const QString& IdArticulo) {
         KelvaraDatos& d = gDatos();
         Recordset rs;
-        CorrePasos({
-            [&] {
-                d.AbreRecordset(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente FROM  S_TA_EQUIV  with(nolock)  "
-                                               "WHERE IdArticulo = '") +
-                                    Articulo25(RecortaBlancos(IdArticulo)) + QStringLiteral("'"),
-                                rs, nullptr, 0, 1);
-                for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
-                    filas_.push_back({RecortaBlancos(rs.Fields(0).Texto()), RecortaBlancos(rs.Fields(1).Texto()),
-                                      apoyo::ValorNumerico(gFunciones().ValorNoNulo(rs.Fields(2)))});
-            },
-            [&] { d.CierraRecordset(rs); },
-        }, ReportaA(QStringLiteral("CantidadEnUnidad")));
+        const auto lee = [&] {
+            d.AbreRecordset(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente FROM  S_TA_EQUIV  with(nolock)  "
+                                           "WHERE IdArticulo = '") %
+                                Articulo25(RecortaBlancos(IdArticulo)) % QLatin1Char('\''),
+                            rs, nullptr, 0, 1);
+            for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
+                filas_.push_back({RecortaBlancos(rs.Fields(0).Texto()), RecortaBlancos(rs.Fields(1).Texto()),
+                                  apoyo::ValorNumerico(gFunciones().ValorNoNulo(rs.Fields(2)))});
+        };
+        const auto cierra = [&] { d.CierraRecordset(rs); };
+        static const Reporte reporta = ReportaA(QStringLiteral("CantidadEnUnidad"));
+        CorrePasos({std::cref(lee), std::cref(cierra)}, reporta);
     }
+    // The units are compared trimmed and without regard to case, as the
+    // lookup's statement compares them.
     std::optional<Equivalencia> Busca(const QString& origen, const QString& destino) const {
-        const QString de = Unidad4(origen), a = Unidad4(destino);
         for (const Fila& f : filas_)
-            if (MismaUnidad(f.de, de) && MismaUnidad(f.a, a)) return Equivalencia{true, f.coeficiente};
+            if (MismaUnidad(f.de, origen) && MismaUnidad(f.a, destino)) return Equivalencia{true, f.coeficiente};
         for (const Fila& f : filas_)
-            if (MismaUnidad(f.de, a) && MismaUnidad(f.a, de)) return Equivalencia{false, f.coeficiente};
+            if (MismaUnidad(f.de, destino) && MismaUnidad(f.a, origen)) return Equivalencia{false, f.coeficiente};
         return std::nullopt;
     }
 
 private:
-    // A unit as the lookup's statement names it: four characters at most.
-    static QString Unidad4(const QString& u) { return RecortaBlancos(gFunciones().AnchoFijo(RecortaBlancos(u), 4)); }
     struct Fila {
         QString de, a;
         double coeficiente;
@@ -262,9 +269,9 @@ private:
     QVector<Fila> filas_;
 };
 
-using BuscaEquivalencias = std::function<std::optional<Equivalencia>(const QString& origen, const QString& destino)>;
-
-// The one conversion, with the lookup of the article's equivalence given.
+// The one conversion, with the lookup of the article's equivalence given:
+// `equivalencia(origen, destino)` gives a std::optional<Equivalencia>.
+template <class BuscaEquivalencias>
 std::optional<double> Convierte(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
                                 const QString& UnidadDestino, const BuscaEquivalencias& equivalencia) {
     if (Cantidad == 0) return 0.0;
@@ -417,18 +424,20 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
 }
 
 void ConvierteUnidadesFila(Grilla& Grid) {
-    KelvaraFunciones& f = gFunciones();
-    auto celda = [&](int col) { return Grid.TextMatrix(Grid.Row(), col); };
-    auto pon = [&](int col, const QString& texto) { Grid.SetTextMatrix(Grid.Row(), col, texto); };
+    const int fila = Grid.Row();
+    auto celda = [&](int col) { return Grid.TextMatrix(fila, col); };
+    auto pon = [&](int col, const QString& texto) { Grid.SetTextMatrix(fila, col, texto); };
     auto igual = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
-    std::optional<EquivalenciasDe> equivalencias;  // read at the first conversion that needs them
+    // the line's article, quantity and units, the same for every unit told;
+    // its equivalences read at the first conversion that needs them
+    const QString articulo = celda(0), unidadLinea = celda(5), unidadEquiv = celda(9);
+    const double cantidad = gFunciones().TextoAMoneda(Valor(celda(7)));
+    std::optional<EquivalenciasDe> equivalencias;
     auto hacia = [&](const QString& unidad) {
-        const double cantidad = f.TextoAMoneda(Valor(celda(7)));
-        const QString articulo = celda(0);
         // the quantity of the unit told in the line's unit, as the grid has
         // always shown it; a unit without an equivalence shows 0
         const std::optional<double> q =
-            Convierte(articulo, unidad, cantidad, RecortaBlancos(celda(5)), [&](const QString& o, const QString& d) {
+            Convierte(articulo, unidad, cantidad, unidadLinea, [&](const QString& o, const QString& d) {
                 if (!equivalencias) equivalencias.emplace(articulo);
                 return equivalencias->Busca(o, d);
             });
@@ -436,7 +445,7 @@ void ConvierteUnidadesFila(Grilla& Grid) {
     };
     // Packages: only for articles that do not ask for an equivalent unit.
     if (!igual(celda(94), QStringLiteral("-1"))) {
-        if (!igual(celda(9), gUnidadMedidaBL)) pon(63, hacia(gUnidadMedidaBL));
+        if (!igual(unidadEquiv, gUnidadMedidaBL)) pon(63, hacia(gUnidadMedidaBL));
         else pon(63, celda(10));
     }
     const struct {
@@ -444,7 +453,7 @@ void ConvierteUnidadesFila(Grilla& Grid) {
         int columna;
     } pasadas[] = {{gUnidadMedidaM3, 62}, {gUnidadMedidaKG, 64}};
     for (const auto& p : pasadas) {
-        if (!igual(celda(9), p.unidad)) pon(p.columna, hacia(p.unidad));
-        else pon(p.columna, igual(celda(5), celda(9)) ? celda(7) : celda(10));
+        if (!igual(unidadEquiv, p.unidad)) pon(p.columna, hacia(p.unidad));
+        else pon(p.columna, igual(unidadLinea, unidadEquiv) ? celda(7) : celda(10));
     }
 }

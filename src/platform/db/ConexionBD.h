@@ -20,15 +20,21 @@ public:
     explicit IndiceColumnas(const QStringList& columnas);
     // The ordinal of `nombre`, or -1.
     int Busca(QStringView nombre) const;
+    int Busca(QLatin1StringView nombre) const;
 
 private:
     struct Entrada {
         QString clave;  // the name in lower case
         int ordinal;
     };
-    int Ranura(QStringView clave, size_t hash) const;
+    struct Ranura {
+        quint32 huella;
+        int entrada;  // an index into entradas_, or -1: free
+    };
+    template <bool kSoloAscii, typename C>
+    int BuscaEn(const C* p, qsizetype n) const;
     QVector<Entrada> entradas_;
-    QVector<int> ranuras_;  // open addressing: an index into entradas_, or -1
+    QVector<Ranura> ranuras_;  // open addressing
 };
 
 // Rows a back end keeps as the database gave them, each field made a value

@@ -24,7 +24,7 @@ Falla ComoFalla(const std::exception& e) {
 
 Falla FallaDesconocida() { return Falla(51, QStringLiteral("Error interno")); }
 
-bool CorrePaso(const Paso& paso, const Reporte& reporta, Pasos::Regla regla) {
+bool CorrePaso(PasoEnCurso paso, const Reporte& reporta, Pasos::Regla regla) {
     for (;;) {
         // made only when the step fails: most steps do not
         std::optional<Falla> falla;
@@ -45,14 +45,14 @@ bool CorrePaso(const Paso& paso, const Reporte& reporta, Pasos::Regla regla) {
     }
 }
 
-bool CorrePasos(std::initializer_list<Paso> pasos, const Reporte& reporta, Pasos::Regla regla) {
-    for (const Paso& paso : pasos)
+bool CorrePasos(std::initializer_list<PasoEnCurso> pasos, const Reporte& reporta, Pasos::Regla regla) {
+    for (const PasoEnCurso paso : pasos)
         if (!CorrePaso(paso, reporta, regla)) return false;
     return true;
 }
 
-void CorrePasosOmitiendo(std::initializer_list<Paso> pasos) {
-    for (const Paso& paso : pasos) {
+void CorrePasosOmitiendo(std::initializer_list<PasoEnCurso> pasos) {
+    for (const PasoEnCurso paso : pasos) {
         try {
             paso();
         } catch (...) {

@@ -31,6 +31,8 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 
 namespace Pasos {
 enum class Regla {
@@ -47,19 +49,36 @@ struct Salida {};
 using Paso = std::function<void()>;
 using Reporte = std::function<int(const Falla&)>;
 
+// A step as the runners below take it: whatever can be called with no
+// arguments (a lambda, a Paso), referred to where it stands, never copied.
+// It lives as long as the call it is handed to, so that a list of steps
+// written at the call costs no allocation and no copy of what they capture.
+class PasoEnCurso {
+public:
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, PasoEnCurso>>>
+    PasoEnCurso(F&& paso) noexcept
+        : paso_(const_cast<void*>(static_cast<const void*>(std::addressof(paso)))),
+          llama_([](void* p) { (*static_cast<std::remove_reference_t<F>*>(p))(); }) {}
+    void operator()() const { llama_(paso_); }
+
+private:
+    void* paso_;
+    void (*llama_)(void*);
+};
+
 // Runs the steps in order under the answer rule. True when the routine
 // reached its end (steps skipped with 5 included), false when it left.
-bool CorrePasos(std::initializer_list<Paso> pasos, const Reporte& reporta,
+bool CorrePasos(std::initializer_list<PasoEnCurso> pasos, const Reporte& reporta,
                 Pasos::Regla regla = Pasos::Regla::Completa);
 
 // One step under the answer rule. True when the routine may go on (the step
 // ran to its end, or 5 skipped it where the rule lets 5 go on), false when
 // the answer left.
-bool CorrePaso(const Paso& paso, const Reporte& reporta, Pasos::Regla regla = Pasos::Regla::Completa);
+bool CorrePaso(PasoEnCurso paso, const Reporte& reporta, Pasos::Regla regla = Pasos::Regla::Completa);
 
 // The "skip the failing step and go on" style: every step runs, a fault is
 // dropped without a word.
-void CorrePasosOmitiendo(std::initializer_list<Paso> pasos);
+void CorrePasosOmitiendo(std::initializer_list<PasoEnCurso> pasos);
 
 class KelvaraDatos;
 

@@ -4,6 +4,7 @@
 #include "platform/PasosConRespuesta.h"
 #include "platform/Reloj.h"
 #include "platform/db/LiteralSQL.h"
+#include <algorithm>
 
 namespace {
 const QString kTablaPorDefecto = QStringLiteral("TA_CONFIGURACION");
@@ -18,9 +19,18 @@ QString LeeClave(KelvaraDatos& datos, const QString& clave, QString* valorAux, c
             if (RecortaBlancos(gTablaConfiguracion).isEmpty()) gTablaConfiguracion = kTablaPorDefecto;
         },
         [&] {
-            sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + gTablaConfiguracion +
-                  QStringLiteral(" with(nolock)  WHERE CLAVE = '") + LiteralSQL::Dobla(claveRecortada) +
-                  QStringLiteral("'");
+            // "SELECT VALOR, valoraux FROM <tabla> with(nolock)  WHERE CLAVE = '<clave>'", written
+            // in one piece: a load reads a key for every line
+            static constexpr QStringView kInicio = u"SELECT VALOR, valoraux FROM ";
+            static constexpr QStringView kCondicion = u" with(nolock)  WHERE CLAVE = ";
+            const QString& tabla = gTablaConfiguracion;
+            sql.resize(kInicio.size() + tabla.size() + kCondicion.size() + LiteralSQL::LargoMaximoTexto(claveRecortada, 0));
+            char16_t* const base = reinterpret_cast<char16_t*>(sql.data());
+            char16_t* d = std::copy_n(kInicio.utf16(), kInicio.size(), base);
+            d = std::copy_n(reinterpret_cast<const char16_t*>(tabla.constData()), tabla.size(), d);
+            d = std::copy_n(kCondicion.utf16(), kCondicion.size(), d);
+            d = LiteralSQL::EscribeTexto(d, claveRecortada);
+            sql.truncate(d - base);
         },
         [&] {
             if (claveRecortada.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0 ||

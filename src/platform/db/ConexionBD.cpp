@@ -1,5 +1,6 @@
 #include "ConexionBD.h"
 #include "../Falla.h"
+#include <cstring>
 
 void ConexionBD::Execute(const QString& sql) {
     EjecutaLote(sql);
@@ -10,57 +11,112 @@ void ConexionBD::Execute(const QString& sql) {
 }
 
 namespace {
-// Lower case as QString::toLower gives it, without building a string when
-// the name is plain ASCII (as column names are): the hash and the comparison
-// fold each character on the fly.
-bool Ascii(QStringView s) {
-    for (const QChar c : s)
-        if (c.unicode() >= 0x80) return false;
-    return true;
+// A name's print: its length and three of its characters (first, middle,
+// last) in ASCII lower case. The comparison that follows reads the whole
+// name; what the print has to do is spread the few names of one result.
+inline unsigned Minuscula(unsigned u) { return u - 'A' < 26u ? u + 32 : u; }
+template <typename C>
+inline unsigned Unidad(C c) {
+    if constexpr (sizeof(C) == 1) return static_cast<unsigned char>(c);
+    else return static_cast<unsigned>(c);
 }
-inline char16_t Minuscula(char16_t u) { return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u; }
-size_t HashMinusculas(QStringView s) {
-    size_t h = 1469598103934665603ULL;
-    for (const QChar c : s) h = (h ^ Minuscula(c.unicode())) * 1099511628211ULL;
-    return h;
-}
-bool IgualMinusculas(QStringView clave, QStringView s) {
-    if (clave.size() != s.size()) return false;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (clave[i].unicode() != Minuscula(s[i].unicode())) return false;
-    return true;
+template <typename C>
+inline quint32 Huella(const C* p, qsizetype n) {
+    if (n == 0) return 0;
+    quint32 h = quint32(n) * 0x9E3779B1u;
+    h = (h ^ Minuscula(Unidad(p[0]))) * 0x85EBCA77u;
+    h = (h ^ Minuscula(Unidad(p[n / 2]))) * 0xC2B2AE3Du;
+    h ^= Minuscula(Unidad(p[n - 1]));
+    return h ^ (h >> 15);
 }
 }  // namespace
 
 IndiceColumnas::IndiceColumnas(const QStringList& columnas) {
     qsizetype tam = 8;
     while (tam < columnas.size() * 2) tam *= 2;
-    ranuras_.fill(-1, tam);
+    ranuras_.fill({0, -1}, tam);
+    const qsizetype mascara = tam - 1;
+    entradas_.reserve(columnas.size());
     for (int i = 0; i < columnas.size(); ++i) {
         QString clave = columnas[i].toLower();
-        const size_t h = HashMinusculas(clave);
-        const int r = Ranura(clave, h);
-        if (ranuras_[r] >= 0) continue;  // the first of equal names wins
-        ranuras_[r] = int(entradas_.size());
+        const quint32 h = Huella(clave.utf16(), clave.size());
+        qsizetype r = qsizetype(h) & mascara;
+        bool repetida = false;
+        for (; ranuras_[r].entrada >= 0; r = (r + 1) & mascara)
+            if (ranuras_[r].huella == h && entradas_[ranuras_[r].entrada].clave == clave) {
+                repetida = true;  // the first of equal names wins
+                break;
+            }
+        if (repetida) continue;
+        ranuras_[r] = {h, int(entradas_.size())};
         entradas_.push_back({std::move(clave), i});
     }
 }
 
-int IndiceColumnas::Ranura(QStringView clave, size_t hash) const {
+// The ordinal of the name p[0, n) folded to ASCII lower case, or -1. With
+// kSoloAscii, -2 when the name holds a character beyond ASCII: lower case is
+// then QString's own (it may change lengths), which the caller applies first.
+template <bool kSoloAscii, typename C>
+int IndiceColumnas::BuscaEn(const C* p, qsizetype n) const {
     const qsizetype mascara = ranuras_.size() - 1;
-    for (qsizetype r = qsizetype(hash) & mascara;; r = (r + 1) & mascara) {
-        const int e = ranuras_[r];
-        if (e < 0 || IgualMinusculas(entradas_[e].clave, clave)) return int(r);
+    const quint32 h = Huella(p, n);
+    for (qsizetype r = qsizetype(h) & mascara;; r = (r + 1) & mascara) {
+        const Ranura& s = ranuras_[r];
+        if (s.entrada < 0) break;
+        if (s.huella != h) continue;
+        const Entrada& e = entradas_[s.entrada];
+        if (e.clave.size() != n) continue;
+        const char16_t* k = reinterpret_cast<const char16_t*>(e.clave.constData());
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const unsigned u = Unidad(p[i]);
+            if (kSoloAscii && u >= 0x80) return -2;
+            if (Minuscula(u) != k[i]) break;
+        }
+        if (i == n) return e.ordinal;
     }
+    if (kSoloAscii)
+        for (qsizetype i = 0; i < n; ++i)
+            if (Unidad(p[i]) >= 0x80) return -2;
+    return -1;
+}
+
+// The answer kept for the name p[0, n) when the same bytes were asked from
+// the same place last time; else busca()'s, kept. The index never changes,
+// so an answer kept stays right, a name not found (-1) included.
+template <typename C, typename F>
+int IndiceColumnas::Recuerda(const C* p, qsizetype n, F&& busca) const {
+    const qsizetype bytes = n * qsizetype(sizeof(C));
+    if (bytes == 0 || bytes > kCopia) return busca();
+    const quintptr a = quintptr(p);
+    Recuerdo& r = recuerdos_[((a >> 3) ^ (a >> 9)) & (kRecuerdos - 1)];
+    constexpr bool ancho = sizeof(C) == 2;
+    if (r.texto == p && r.bytes == bytes && r.ancho == ancho && std::memcmp(r.copia, p, size_t(bytes)) == 0)
+        return r.ordinal;
+    const int ordinal = busca();
+    r.texto = p;
+    r.bytes = int(bytes);
+    r.ancho = ancho;
+    r.ordinal = ordinal;
+    std::memcpy(r.copia, p, size_t(bytes));
+    return ordinal;
 }
 
 int IndiceColumnas::Busca(QStringView nombre) const {
-    if (!Ascii(nombre)) {
-        // beyond ASCII, lower case is QString's own (it may change lengths)
+    return Recuerda(nombre.utf16(), nombre.size(), [&] {
+        const int e = BuscaEn<true>(nombre.utf16(), nombre.size());
+        if (e != -2) return e;
         const QString clave = nombre.toString().toLower();
-        const int e = ranuras_[Ranura(clave, HashMinusculas(clave))];
-        return e < 0 ? -1 : entradas_[e].ordinal;
-    }
-    const int e = ranuras_[Ranura(nombre, HashMinusculas(nombre))];
-    return e < 0 ? -1 : entradas_[e].ordinal;
+        return BuscaEn<false>(clave.utf16(), clave.size());
+    });
+}
+
+int IndiceColumnas::Busca(QLatin1StringView nombre) const {
+    return Recuerda(nombre.data(), nombre.size(), [&] {
+        const int e = BuscaEn<true>(nombre.data(), nombre.size());
+        if (e != -2) return e;
+        const QString ancho(nombre);
+        const QString clave = ancho.toLower();
+        return BuscaEn<false>(clave.utf16(), clave.size());
+    });
 }

@@ -6,6 +6,9 @@ namespace {
     throw Falla(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested "
                                      "operation requires a current record."));
 }
+[[noreturn]] void SinCampo() {
+    throw Falla(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+}
 [[noreturn]] void Cerrado() {
     throw Falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
 }
@@ -57,19 +60,20 @@ void Recordset::MovePrevious() {
 
 int Recordset::FieldCount() const { return datos_ ? int(datos_->columnas.size()) : 0; }
 QString Recordset::FieldName(int i) const { return datos_ ? datos_->columnas.value(i) : QString(); }
-int Recordset::IndiceCampo(const QString& nombre) const {
-    if (!datos_) return -1;
+const IndiceColumnas& Recordset::Indice() const {
     // the names are indexed once per statement (by the back end) or, failing
     // that, once per result, at the first field asked by name
     if (!datos_->indice) datos_->indice = std::make_shared<const IndiceColumnas>(datos_->columnas);
-    return datos_->indice->Busca(nombre);
+    return *datos_->indice;
 }
+int Recordset::IndiceCampo(const QString& nombre) const { return datos_ ? Indice().Busca(QStringView(nombre)) : -1; }
+int Recordset::IndiceCampo(QLatin1StringView nombre) const { return datos_ ? Indice().Busca(nombre) : -1; }
 bool Recordset::TieneCampo(const QString& nombre) const { return IndiceCampo(nombre) >= 0; }
+bool Recordset::TieneCampo(QLatin1StringView nombre) const { return IndiceCampo(nombre) >= 0; }
 
 Valor Recordset::Fields(int i) const {
     if (!datos_) Cerrado();
-    if (i < 0 || i >= datos_->columnas.size())
-        throw Falla(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (i < 0 || i >= datos_->columnas.size()) SinCampo();
     if (nuevo_) {
         for (const auto& [n, v] : pendientes_)
             if (n.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) return v;
@@ -84,8 +88,14 @@ Valor Recordset::Fields(int i) const {
 Valor Recordset::Fields(const QString& nombre) const {
     if (!datos_) Cerrado();
     const int i = IndiceCampo(nombre);
-    if (i < 0)
-        throw Falla(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (i < 0) SinCampo();
+    return Fields(i);
+}
+
+Valor Recordset::Fields(QLatin1StringView nombre) const {
+    if (!datos_) Cerrado();
+    const int i = IndiceCampo(nombre);
+    if (i < 0) SinCampo();
     return Fields(i);
 }
 
@@ -104,8 +114,7 @@ void Recordset::SetField(const QString& nombre, const Valor& v) {
         throw Falla(3251, QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
                                          "provider, or of the selected locktype."));
     const int i = IndiceCampo(nombre);
-    if (i < 0)
-        throw Falla(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (i < 0) SinCampo();
     if (!nuevo_ && (Bof() || Eof())) SinRegistro();
     for (auto& p : pendientes_)
         if (p.first.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) {

@@ -21,11 +21,15 @@ public:
     int FieldCount() const;
     QString FieldName(int i) const;
     bool TieneCampo(const QString& nombre) const;
+    bool TieneCampo(QLatin1StringView nombre) const;
     // The ordinal of the field `nombre` (no case; of equal names the
     // first), as Fields finds it; -1 when unknown.
     int IndiceCampo(const QString& nombre) const;
-    // Raises 3021 at BOF/EOF, 3265 for an unknown name.
+    int IndiceCampo(QLatin1StringView nombre) const;
+    // Raises 3021 at BOF/EOF, 3265 for an unknown name. A name written as
+    // a Latin-1 text is looked up as it stands, with no QString made of it.
     Valor Fields(const QString& nombre) const;
+    Valor Fields(QLatin1StringView nombre) const;
     Valor Fields(int ordinal) const;
 
     // Updatable form.
@@ -42,6 +46,8 @@ public:
     const ResultadoBD* Datos() const { return datos_.get(); }
 
 private:
+    const IndiceColumnas& Indice() const;
+
     std::shared_ptr<ResultadoBD> datos_;
     ConexionBD* cn_ = nullptr;
     int pos_ = 0;

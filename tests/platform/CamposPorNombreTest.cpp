@@ -37,8 +37,9 @@ TEST_F(CamposPorNombre, CadaNombreDaSuColumnaEscritoComoSeaSinMirarMayusculas) {
         const QString nombre = QString::fromUtf8(c.nombre);
         EXPECT_EQ(rs.IndiceCampo(nombre), c.ordinal) << c.nombre;
         const QByteArray latin1 = nombre.toLatin1();
-        if (QString::fromLatin1(latin1) == nombre)
+        if (QString::fromLatin1(latin1) == nombre) {
             EXPECT_EQ(rs.IndiceCampo(QLatin1StringView(latin1)), c.ordinal) << c.nombre << " (Latin-1)";
+        }
         if (c.ordinal >= 0) {
             EXPECT_EQ(rs.Fields(nombre), rs.Fields(c.ordinal)) << c.nombre;
         } else {

@@ -140,17 +140,6 @@ QString ConCodigo(const QString& literal, const QString& codigo) {
     return sql;
 }
 
-// The columns every lookup reads.
-struct Campos {
-    CampoArticulo udBase{QStringLiteral("UdBase")};
-    CampoArticulo idArticulo{QStringLiteral("IdArticulo")};
-    CampoArticulo descripcion{QStringLiteral("Descripcion")};
-};
-Campos& campos() {
-    static thread_local Campos c;
-    return c;
-}
-
 // One lookup: its inputs and outputs and the steps that run it, in order.
 // Each step runs under the error-answer rule on its own (Reintentar repeats
 // it, Ignorar goes on with the next).
@@ -179,12 +168,12 @@ struct Busqueda {
 
     void Abre(const QString& texto) {
         datos.AbreRecordset(texto, rs, nullptr, cursor, bloqueo, true, true);
-        if (!rs.Bof()) udBase = TextoDe(campos().udBase.De(rs));
+        if (!rs.Bof()) udBase = TextoDe(rs.Fields(QStringLiteral("UdBase")));
     }
     bool HayFila() const { return rs.Abierto() && !rs.Bof(); }
     void TomaFila() {
         encontrado = true;
-        codigo = TextoDe(campos().idArticulo.De(rs));
+        codigo = TextoDe(rs.Fields(QStringLiteral("IdArticulo")));
     }
     void Busca(const QString& literal) {
         if (encontrado) return;
@@ -220,7 +209,7 @@ struct Busqueda {
         case 14: ListaProveedor(); break;
         case 15: CodigoProveedor(); break;
         case 16:
-            if (HayFila()) descripcion = TextoDe(campos().descripcion.De(rs));
+            if (HayFila()) descripcion = TextoDe(rs.Fields(QStringLiteral("Descripcion")));
             break;
         case 17:
             if (gPatronEtiquetaBalanza.compare(QLatin1String("0CCCCCQQQQQ"), Qt::CaseInsensitive) != 0) break;
@@ -342,18 +331,6 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
     for (; paso < Busqueda::kPasos; ++paso)
         if (!CorrePaso(corre, reporta)) return false;
     return b.encontrado;
-}
-
-Valor CampoArticulo::De(const Recordset& rs) {
-    const ResultadoBD* r = rs.Datos();
-    if (!r || !r->indice || r->indice != indice_) {
-        const int i = rs.IndiceCampo(nombre_);
-        // closed, or no such column: Fields says so
-        if (i < 0) return rs.Fields(nombre_);
-        ordinal_ = i;
-        indice_ = rs.Datos()->indice;
-    }
-    return rs.Fields(ordinal_);
 }
 
 bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura) {

@@ -31,22 +31,3 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
 // The form the windows use: read-only, code first, no supplier.
 bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura = true);
 
-// A column read by name from result after result of the lookup: its ordinal
-// is found again only when a result comes from another statement (the back
-// end hands every result of one prepared statement the same index of
-// names). Reads as Fields(nombre) does, failures included. That buys
-// bench-requisicion's save and reload 2.2 M of 193 M instructions per round
-// (1.1 %; `valgrind --tool=callgrind --toggle-collect='FrmBrisomar::
-// Kelvara1_Click(QString const&)' --toggle-collect='FrmBrisomar::
-// MSFlexGrid1_DblClick()' build/bin/bench-requisicion 1000 2`, against
-// Fields by name).
-class CampoArticulo {
-public:
-    explicit CampoArticulo(const QString& nombre) : nombre_(nombre) {}
-    Valor De(const Recordset& rs);
-
-private:
-    QString nombre_;
-    std::shared_ptr<const IndiceColumnas> indice_;
-    int ordinal_ = -1;
-};

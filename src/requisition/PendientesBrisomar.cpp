@@ -54,7 +54,6 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
             for (int i = 0; i < rs.FieldCount() && c.ordinal < 0; ++i)
                 if (rs.FieldName(i).toLower() == clave) c.ordinal = i;
         }
-        CampoArticulo codigoBarra(kCodigoBarra), idTipo(kIdTipo), presentacion(kPresentacion), idUnidad(kIdUnidad);
         for (; !rs.Eof(); rs.MoveNext()) {
             const auto campo = [&](int k) {
                 const Columna& c = columnas[k];
@@ -76,11 +75,11 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
             QString codigo = articulo;
             Recordset rsArt;
             if (BuscaArticulo(codigo, rsArt, true)) {
-                const auto art = [&](CampoArticulo& c) { return fn.ValorNoNulo(c.De(rsArt)).Texto(); };
-                l.celdas[10] = art(codigoBarra);
-                l.celdas[8] = art(idTipo);
-                l.celdas[9] = art(presentacion);
-                l.celdas[11] = art(idUnidad);
+                const auto art = [&](const QString& nombre) { return fn.ValorNoNulo(rsArt.Fields(nombre)).Texto(); };
+                l.celdas[10] = art(kCodigoBarra);
+                l.celdas[8] = art(kIdTipo);
+                l.celdas[9] = art(kPresentacion);
+                l.celdas[11] = art(kIdUnidad);
             }
             if (rsArt.Abierto()) d.CierraRecordset(rsArt);
             lineas.push_back(std::move(l));

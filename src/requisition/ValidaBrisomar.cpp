@@ -42,35 +42,16 @@ QString Celda(FrmBrisomar& v, int col) { return v.MSFlexGrid2.TextMatrix(v.MSFle
 QString Campo(const Recordset& rs, int columna) { return Recorta(gFunciones().ValorNoNulo(rs.Fields(columna)).Texto()); }
 
 // The columns of an article's row the validation reads, by ordinal (-1 for
-// one the row lacks: reading it raises as reading it by name does). They
-// are found by name once for each statement the rows come from: the data
-// object shares one index of the names among the results of a statement,
-// and the one kept here is held, so that its address names no other. A
-// 1,000-input work-order load takes 134.6 M instructions against 137.8 M
-// when they are found by name for every line (2.3 %; `valgrind
-// --tool=callgrind --toggle-collect='*CargaLineasBrisomar::CargaOrdenTrabajo*'
-// build/bin/bench-carga-ot 1000 N`, N = 6 less N = 2, divided by 4).
+// one the row lacks: reading it raises as reading it by name does).
 struct ColumnasArticulo {
-    std::shared_ptr<const IndiceColumnas> indice;
-    int suspendido = -1, bloqueado = -1, unidad = -1, compra = -1, descripcion = -1, barra = -1, tipo = -1,
-        presentacion = -1, costo = -1;
+    int suspendido, bloqueado, unidad, compra, descripcion, barra, tipo, presentacion, costo;
 };
-const ColumnasArticulo& ColumnasDe(const Recordset& rs) {
-    static ColumnasArticulo c;
-    const ResultadoBD* datos = rs.Datos();
-    if (datos && datos->indice && datos->indice == c.indice) return c;
-    c.suspendido = rs.IndiceCampo(QStringLiteral("Suspendido"));
-    c.bloqueado = rs.IndiceCampo(QStringLiteral("SUSPENDIDOC"));
-    c.unidad = rs.IndiceCampo(QStringLiteral("IdUnidad"));
-    c.compra = rs.IndiceCampo(QStringLiteral("ud_cpra"));
-    c.descripcion = rs.IndiceCampo(QStringLiteral("Descripcion"));
-    c.barra = rs.IndiceCampo(QStringLiteral("CodigoBarra"));
-    c.tipo = rs.IndiceCampo(QStringLiteral("IdTipo"));
-    c.presentacion = rs.IndiceCampo(QStringLiteral("Presentacion"));
-    c.costo = rs.IndiceCampo(QStringLiteral("Costo"));
-    // a result whose statement handed no index over got one of its own above
-    c.indice = datos ? datos->indice : nullptr;
-    return c;
+ColumnasArticulo ColumnasDe(const Recordset& rs) {
+    return {rs.IndiceCampo(QStringLiteral("Suspendido")), rs.IndiceCampo(QStringLiteral("SUSPENDIDOC")),
+            rs.IndiceCampo(QStringLiteral("IdUnidad")),   rs.IndiceCampo(QStringLiteral("ud_cpra")),
+            rs.IndiceCampo(QStringLiteral("Descripcion")), rs.IndiceCampo(QStringLiteral("CodigoBarra")),
+            rs.IndiceCampo(QStringLiteral("IdTipo")),     rs.IndiceCampo(QStringLiteral("Presentacion")),
+            rs.IndiceCampo(QStringLiteral("Costo"))};
 }
 
 // The stock of an article in its base unit in the default deposit, and
@@ -321,7 +302,7 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     }
     if (v_.Grabando) return {};
 
-    const ColumnasArticulo& col = ColumnasDe(rs);
+    const ColumnasArticulo col = ColumnasDe(rs);
     // A null Suspendido is an article nobody suspended.
     const Valor suspendido = rs.Fields(col.suspendido);
     if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto(), true))

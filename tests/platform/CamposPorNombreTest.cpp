@@ -4,7 +4,6 @@
 // same place with other contents.
 #include "platform/Falla.h"
 #include "support/BaseDePrueba.h"
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,23 +52,6 @@ TEST_F(CamposPorNombre, CadaNombreDaSuColumnaEscritoComoSeaSinMirarMayusculas) {
     }
     EXPECT_EQ(rs.Fields(QLatin1StringView("dto")).ComoEntero(), 3);
     EXPECT_EQ(rs.Fields(QStringLiteral("codigo")).ComoEntero(), 7);
-}
-
-TEST_F(CamposPorNombre, UnNombreEscritoEnElMismoLugarConOtroTextoDaSuPropiaColumna) {
-    // one buffer, asked again and again with other names in it
-    char nombre[64];
-    QString ancho(40, QChar(u' '));
-    const struct {
-        const char* texto;
-        int ordinal;
-    } casos[] = {{"DTO", 4}, {"DESCRIPCION", 1}, {"dto", 4}, {"DTX", -1}, {"DTO", 4}, {"Codigo", 0}, {"codigo", 0}};
-    for (const auto& c : casos) {
-        std::strcpy(nombre, c.texto);
-        EXPECT_EQ(rs.IndiceCampo(QLatin1StringView(nombre, qsizetype(std::strlen(nombre)))), c.ordinal) << c.texto;
-        ancho.resize(qsizetype(std::strlen(c.texto)));
-        for (qsizetype i = 0; i < ancho.size(); ++i) ancho[i] = QLatin1Char(c.texto[i]);
-        EXPECT_EQ(rs.IndiceCampo(ancho), c.ordinal) << c.texto;
-    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ConexionBD.h"
 #include "../Falla.h"
-#include <cstring>
 
 void ConexionBD::Execute(const QString& sql) {
     EjecutaLote(sql);
@@ -84,39 +83,16 @@ int IndiceColumnas::BuscaEn(const C* p, qsizetype n) const {
 // The answer kept for the name p[0, n) when the same bytes were asked from
 // the same place last time; else busca()'s, kept. The index never changes,
 // so an answer kept stays right, a name not found (-1) included.
-template <typename C, typename F>
-int IndiceColumnas::Recuerda(const C* p, qsizetype n, F&& busca) const {
-    const qsizetype bytes = n * qsizetype(sizeof(C));
-    if (bytes == 0 || bytes > kCopia) return busca();
-    const quintptr a = quintptr(p);
-    Recuerdo& r = recuerdos_[((a >> 3) ^ (a >> 9)) & (kRecuerdos - 1)];
-    constexpr bool ancho = sizeof(C) == 2;
-    if (r.texto == p && r.bytes == bytes && r.ancho == ancho && std::memcmp(r.copia, p, size_t(bytes)) == 0)
-        return r.ordinal;
-    const int ordinal = busca();
-    r.texto = p;
-    r.bytes = int(bytes);
-    r.ancho = ancho;
-    r.ordinal = ordinal;
-    std::memcpy(r.copia, p, size_t(bytes));
-    return ordinal;
-}
-
 int IndiceColumnas::Busca(QStringView nombre) const {
-    return Recuerda(nombre.utf16(), nombre.size(), [&] {
-        const int e = BuscaEn<true>(nombre.utf16(), nombre.size());
-        if (e != -2) return e;
-        const QString clave = nombre.toString().toLower();
-        return BuscaEn<false>(clave.utf16(), clave.size());
-    });
+    const int e = BuscaEn<true>(nombre.utf16(), nombre.size());
+    if (e != -2) return e;
+    const QString clave = nombre.toString().toLower();
+    return BuscaEn<false>(clave.utf16(), clave.size());
 }
 
 int IndiceColumnas::Busca(QLatin1StringView nombre) const {
-    return Recuerda(nombre.data(), nombre.size(), [&] {
-        const int e = BuscaEn<true>(nombre.data(), nombre.size());
-        if (e != -2) return e;
-        const QString ancho(nombre);
-        const QString clave = ancho.toLower();
-        return BuscaEn<false>(clave.utf16(), clave.size());
-    });
+    const int e = BuscaEn<true>(nombre.data(), nombre.size());
+    if (e != -2) return e;
+    const QString clave = QString(nombre).toLower();
+    return BuscaEn<false>(clave.utf16(), clave.size());
 }

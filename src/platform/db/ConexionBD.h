@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -35,27 +34,8 @@ private:
     };
     template <bool kSoloAscii, typename C>
     int BuscaEn(const C* p, qsizetype n) const;
-    template <typename C, typename F>
-    int Recuerda(const C* p, qsizetype n, F&& busca) const;
     QVector<Entrada> entradas_;
     QVector<Ranura> ranuras_;  // open addressing
-
-    // The answers to the last names asked, by where the name's text stands
-    // and what it holds: a program asks the same names, written once in its
-    // code, of every row of every result of a statement. They buy
-    // bench-voucher-load's load of 1,000 lines 6.7 M of 238 M instructions
-    // (2.8 %; per load, the difference of `valgrind --tool=callgrind
-    // --toggle-collect='*AsignarDatosComprobante*' build/bin/bench-voucher-load
-    // 1000 N` with N 6 and 2 over 4, against a scratch build without them).
-    static constexpr int kRecuerdos = 32, kCopia = 48;
-    struct Recuerdo {
-        const void* texto = nullptr;
-        int bytes = 0;  // 0: nothing kept
-        bool ancho = false;  // UTF-16, not Latin-1
-        int ordinal = -1;
-        char copia[kCopia];  // the name's bytes
-    };
-    mutable std::array<Recuerdo, kRecuerdos> recuerdos_{};
 };
 
 // Rows a back end keeps as the database gave them, each field made a value

@@ -212,7 +212,6 @@ void ConexionSQLite::LimpiaCache() {
     cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
     adaptaciones_.Vacia([](AdaptacionTSQL&) {});
     formas_.Vacia([](AdaptacionTSQL&) {});
-    OlvidaTextos();
     sqlite3_finalize(real_);
     real_ = nullptr;
 }

@@ -149,8 +149,4 @@ private:
     struct Borrador;
     std::unique_ptr<Borrador> borrador_;
     bool borradorEnUso_ = false;
-    // The adaptations of the last texts run, by the text (EjecucionSQLite.cpp).
-    struct TextoReciente;
-    std::unique_ptr<TextoReciente[]> recientes_;
-    void OlvidaTextos();
 };

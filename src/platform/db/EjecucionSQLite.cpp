@@ -6,7 +6,6 @@
 #include "../Falla.h"
 #include <QScopeGuard>
 #include <atomic>
-#include <cstring>
 
 using namespace SQLiteInterno;
 
@@ -38,52 +37,11 @@ struct ConexionSQLite::Borrador {
     QVector<Vinculo> vinculos;  // the values of the lote's statements
 };
 
-// A text run lately, as it was adapted: a program sends the same text again
-// and again (a configuration key read for every line, the same lookup for
-// every line of one article type), and then its form need not be read again.
-// That buys bench-carga-ot's load of 1,000 inputs 3.8 M of 155 M
-// instructions (2.4 %) and bench-voucher-load's 5.6 M of 234 M (2.4 %) (per
-// load, the difference of `valgrind --tool=callgrind
-// --toggle-collect='*CargaLineasBrisomar::CargaOrdenTrabajo*'
-// build/bin/bench-carga-ot 1000 N`, or '*AsignarDatosComprobante*' and
-// bench-voucher-load, with N 6 and 2 over 4, against a scratch build that
-// never finds a text kept).
-struct ConexionSQLite::TextoReciente {
-    bool usado = false;
-    QString texto;
-    AdaptacionTSQL adaptacion;
-    QVector<QPair<qsizetype, qsizetype>> literales;  // where its values stand in it: start, length
-};
-
 namespace {
 std::atomic<qint64> gConexionesAbiertas{0};
-// The texts kept, in as many places, a text's place chosen by its hash.
-constexpr size_t kTextosRecientes = 64;
-// The place of a text: a hash of all its characters, read eight bytes at a
-// time (QString's own hash costs several times as much on a statement).
-size_t LugarDeTexto(const QString& t) {
-    const char* p = reinterpret_cast<const char*>(t.constData());
-    size_t n = size_t(t.size()) * sizeof(QChar);
-    quint64 h = 0x9E3779B97F4A7C15ull ^ n;
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    }
-    quint64 w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-    return size_t((h ^ (h >> 32)) >> 16) % kTextosRecientes;
-}
 }
 
-ConexionSQLite::ConexionSQLite()
-    : serie_(++gConexionesAbiertas), borrador_(std::make_unique<Borrador>()),
-      recientes_(std::make_unique<TextoReciente[]>(kTextosRecientes)) {}
-
-void ConexionSQLite::OlvidaTextos() {
-    for (size_t i = 0; i < kTextosRecientes; ++i) recientes_[i] = TextoReciente{};
-}
+ConexionSQLite::ConexionSQLite() : serie_(++gConexionesAbiertas), borrador_(std::make_unique<Borrador>()) {}
 
 ConexionSQLite::~ConexionSQLite() { Close(); }
 
@@ -129,7 +87,6 @@ struct ConexionSQLite::Ejecucion {
 private:
     enum class Compilacion { Lista, OtraRonda, Fallida };
     AdaptacionTSQL Adaptacion();
-    AdaptacionTSQL AdaptacionNueva();
     void LecturaActualizable();
     Compilacion Compila(bool primera);
     bool CorreBegin(const SentenciaTSQL& s);
@@ -195,10 +152,7 @@ void ConexionSQLite::Ejecucion::Corre() {
     // has: at most a second round.
     Compilacion compilacion = Compila(true);
     if (compilacion == Compilacion::OtraRonda) {
-        // the form (not read when the text was a recent one) no longer takes parameters
-        FormaTSQL(sql, &borrador.literales, &borrador.forma);
         c.formas_.Pon(borrador.forma, AdaptacionTSQL{});
-        c.OlvidaTextos();
         a = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
         c.adaptaciones_.Pon(sql, a);
         if (a.errorNativo) {
@@ -230,23 +184,6 @@ void ConexionSQLite::Ejecucion::Corre() {
 }
 
 AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
-    QVector<QStringView>& literales = borrador.literales;
-    TextoReciente& reciente = c.recientes_[LugarDeTexto(sql)];
-    if (reciente.usado && reciente.texto == sql) {
-        literales.clear();
-        for (const auto& [desde, largo] : std::as_const(reciente.literales)) literales << QStringView(sql).sliced(desde, largo);
-        return reciente.adaptacion;
-    }
-    AdaptacionTSQL hecha = AdaptacionNueva();
-    reciente.usado = true;
-    reciente.texto = sql;
-    reciente.adaptacion = hecha;
-    reciente.literales.clear();
-    for (const QStringView l : std::as_const(literales)) reciente.literales.append({l.data() - sql.constData(), l.size()});
-    return hecha;
-}
-
-AdaptacionTSQL ConexionSQLite::Ejecucion::AdaptacionNueva() {
     // A text is adapted and prepared once per form, its values (literals, and
     // the bare numbers of INSERT and UPDATE) bound as parameters: the program
     // sends the same statements again and again with other values. A form

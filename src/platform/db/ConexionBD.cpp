@@ -30,6 +30,16 @@ inline quint32 Huella(const C* p, qsizetype n) {
 }
 }  // namespace
 
+// A result's names by their print, for Fields by name: a linear search
+// without regard to case instead takes bench-carga-ot's 1,000-input load
+// (three loads collected) from 465 M instructions to 531 M (14 %),
+// bench-requisicion's save and reload from 578 M to 615 M (6.3 %) and
+// bench-voucher-load's load from 565 M to 585 M (3.6 %) (`valgrind
+// --tool=callgrind --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString
+// const&)' build/bin/bench-carga-ot 1000 2`; the save and reload toggle
+// 'FrmBrisomar::Kelvara1_Click(QString const&)' and
+// 'FrmBrisomar::MSFlexGrid1_DblClick()', the voucher load
+// 'AsignarDatosComprobante*').
 IndiceColumnas::IndiceColumnas(const QStringList& columnas) {
     qsizetype tam = 8;
     while (tam < columnas.size() * 2) tam *= 2;

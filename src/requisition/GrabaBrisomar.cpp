@@ -283,18 +283,8 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
 
 // The price of a line as the save writes it: the cell read as a number and
 // written as a number literal, and that literal read and written again (a
-// blank cell so becomes 0). A number whose literal is its plain digits
-// (NumeroSencillo: a whole number, or one of up to four decimals) reads
-// back as itself, and its second pass would only write the same text again.
-QString LiteralPrecio(const QString& celda) {
-    const Valor v(celda);
-    if (celda.trimmed().isEmpty()) return LiteralSQL::Numero(Valor(LiteralSQL::Numero(v)));
-    const double d = v.ComoDoble();
-    const QString literal = LiteralSQL::Numero(d);
-    char cifras[kLargoNumeroSencillo];
-    if (NumeroSencillo(d, cifras)) return literal;
-    return LiteralSQL::Numero(Valor(literal));
-}
+// blank cell so becomes 0).
+QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(LiteralSQL::Numero(Valor(celda)))); }
 
 // The deletion; a fault raises out of it, and the caller undoes the
 // transaction before it tells the user.

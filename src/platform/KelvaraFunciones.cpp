@@ -16,6 +16,8 @@
 // ---- Shared rules ------------------------------------------------------------
 
 double NumeroInicial(const QString& texto) {
+    // a plain decimal with no blanks is its own leading number
+    if (double d = 0; LeeDecimalLlano(texto, QLatin1Char('.'), &d)) return d;
     QString s;
     s.reserve(texto.size());
     for (QChar c : texto)

@@ -123,10 +123,37 @@ QString Valor::Texto() const {
     return {};
 }
 
+bool LeeDecimalLlano(QStringView t, QChar separador, double* d) {
+    const qsizetype n = t.size();
+    char b[32];
+    if (n == 0 || n > qsizetype(sizeof b)) return false;
+    const char16_t* p = t.utf16();
+    qsizetype i = 0;
+    if (p[0] == u'-') b[i++] = '-';
+    const auto digitos = [&] {
+        const qsizetype desde = i;
+        for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i) b[i] = char(p[i]);
+        return i > desde;
+    };
+    if (!digitos()) return false;
+    if (i < n) {
+        if (p[i] != u'.' && p[i] != separador.unicode()) return false;
+        b[i++] = '.';
+        if (!digitos() || i != n) return false;
+    }
+    // both readings give the nearest double to the decimal
+    double leido = 0;
+    if (std::from_chars(b, b + n, leido).ptr != b + n) return false;
+    *d = leido;
+    return true;
+}
+
 static bool LeeNumero(QString t, double& d) {
+    QChar sep = Regional::SeparadorDecimal();
+    // the usual number, written plain, is read at once
+    if (LeeDecimalLlano(QStringView(t).trimmed(), sep, &d)) return true;
     t = t.trimmed();
     if (t.isEmpty()) return false;
-    QChar sep = Regional::SeparadorDecimal();
     if (sep != QChar('.') && !t.contains('.')) t.replace(sep, '.');
     bool ok = false;
     d = t.toDouble(&ok);

@@ -60,4 +60,10 @@ QString NumeroCorto(double d, QChar separador);
 // length, or 0 when the number is none of those.
 inline constexpr int kLargoNumeroSencillo = 32;
 int NumeroSencillo(double d, char* buf);
+// A plain decimal text read without QString's general reading: an optional
+// "-", ASCII digits, and optionally a point ("." or `separador`) followed by
+// ASCII digits, at most 32 characters. The value is the double nearest the
+// decimal, as QString::toDouble gives it for the same text with a "."; false,
+// with *d untouched, for any other text.
+bool LeeDecimalLlano(QStringView t, QChar separador, double* d);
 

@@ -992,6 +992,19 @@ TEST_F(Fixture, ExisteCodigoYDescripcionCodigo) {
     EXPECT_FALSE(d().ExisteCodigo("CAB", "x' OR '1'='1", "NRO"));
     EXPECT_EQ(d().DescripcionCodigo("CAB", "O'1", "COMENTARIO", "NRO").Texto(), QString::fromUtf8("con apóstrofo"));
     EXPECT_TRUE(d().DescripcionCodigo("CAB", "nada", "COMENTARIO", "NRO").EsVacio());
+
+    // the texts sent: the value a literal (apostrophes doubled, a NUL
+    // dropped), a blank condition left out
+    auto* envuelta = new ConexionEnvuelta(d().CambiaConexion(nullptr));
+    d().CambiaConexion(std::unique_ptr<ConexionBD>(envuelta));
+    EXPECT_TRUE(d().ExisteCodigo("CAB", QStringLiteral("o'1"), "NRO", nullptr, 8, "  "));
+    EXPECT_FALSE(d().DescripcionCodigo("CAB", QStringLiteral("o'1"), "COMENTARIO", "NRO", 8, "NRO <> ''").EsVacio());
+    EXPECT_FALSE(d().ExisteCodigo("CAB", QString::fromUtf8("ñ\0'", 4), "NRO"));
+    EXPECT_EQ(envuelta->Textos,
+              QStringList({QStringLiteral("SELECT * FROM CAB with(nolock) WHERE NRO = 'o''1'"),
+                           QStringLiteral("SELECT * FROM CAB with(nolock) WHERE NRO = 'o''1' AND NRO <> ''"),
+                           QString::fromUtf8("SELECT * FROM CAB with(nolock) WHERE NRO = 'ñ'''")}));
+    d().CambiaConexion(envuelta->Suelta());
 }
 
 TEST_F(Fixture, EsperaDeBloqueoIgualAlTimeOut) {

@@ -4,6 +4,7 @@
 #include "platform/Respondedor.h"
 #include "support/RespondedorDePrueba.h"
 #include <gtest/gtest.h>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -163,6 +164,52 @@ TEST_F(FuncionesTest, ImportesSencillosYSusBordes) {
         EXPECT_TRUE(f.EsNumerico(t)) << c.texto;
         EXPECT_EQ(Valor(t).ComoDoble(), c.comoDoble) << c.texto;
     }
+}
+
+// A plain decimal is read without QString's general reading: bit for bit the
+// double that reading gives, on either separator, near the halfway points of
+// long decimals too; anything else still goes through it.
+TEST_F(FuncionesTest, UnDecimalLlanoSeLeeComoLoLeeQt) {
+    QStringList textos = {QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("10,25"), QStringLiteral("10.25"),
+                          QStringLiteral("0,1"), QStringLiteral("007,50"), QStringLiteral("9007199254740993"),
+                          QStringLiteral("2,2250738585072011"), QStringLiteral("0,30000000000000004441"),
+                          QStringLiteral("1,00000000000000011102230246251565404"),  // past 32 characters
+                          QStringLiteral("123456789012345678901234567890,5"), QStringLiteral(" 3,5 "),
+                          QStringLiteral("5,"), QStringLiteral(",5"), QStringLiteral("+2,5"), QStringLiteral("1,5,3"),
+                          QStringLiteral("1.5,3"), QStringLiteral("--1"), QStringLiteral("1e3"), QStringLiteral("١٢")};
+    // decimals of 15 to 20 significant digits, many of them between two doubles
+    quint64 x = 88172645463325252ull;
+    for (int k = 0; k < 2000; ++k) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const QString cifras = QString::number(x % 100000000000000000ull + 100000000000000ull);
+        const int punto = int(x >> 59) % cifras.size();
+        textos << (k % 2 ? QStringLiteral("-") : QString()) + cifras.left(punto + 1) + QLatin1Char(',') + cifras.mid(punto + 1);
+    }
+    for (const QString& t : std::as_const(textos)) {
+        QString conPunto = t.trimmed();
+        if (!conPunto.contains(QLatin1Char('.'))) conPunto.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double qt = conPunto.toDouble(&ok);
+        const double leido = Valor(t).ComoDoble();
+        EXPECT_EQ(std::bit_cast<quint64>(leido), std::bit_cast<quint64>(ok ? qt : 0.0)) << t.toStdString();
+        double llano = 0;
+        if (LeeDecimalLlano(t, QLatin1Char(','), &llano)) {
+            EXPECT_TRUE(ok) << t.toStdString();
+            EXPECT_EQ(std::bit_cast<quint64>(llano), std::bit_cast<quint64>(qt)) << t.toStdString();
+        }
+        // the leading number reads a point only
+        QString sinBlancos = t;
+        sinBlancos.replace(QLatin1Char(','), QLatin1Char('.')).remove(QLatin1Char(' '));
+        const double inicial = sinBlancos.toDouble(&ok);
+        if (ok) {
+            EXPECT_EQ(std::bit_cast<quint64>(NumeroInicial(sinBlancos)), std::bit_cast<quint64>(inicial)) << t.toStdString();
+        }
+    }
+    double d = 7;
+    EXPECT_FALSE(LeeDecimalLlano(QStringLiteral("1,5"), QLatin1Char('.'), &d));
+    EXPECT_FALSE(LeeDecimalLlano(QStringLiteral("1e3"), QLatin1Char('.'), &d));
+    EXPECT_FALSE(LeeDecimalLlano(QString(), QLatin1Char('.'), &d));
+    EXPECT_EQ(d, 7);
 }
 
 TEST_F(FuncionesTest, AnchosYTextos) {

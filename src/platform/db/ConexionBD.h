@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -53,12 +54,25 @@ struct ResultadoBD {
     // `columnas` by name; the back end may hand it over, else the recordset
     // builds it when a field is first asked by name.
     std::shared_ptr<const IndiceColumnas> indice;
-    // A row left empty here is read from `crudas` (same row number).
+    // The rows as values. A row left empty here, or past its end, is read
+    // from `crudas` (same row number), which holds `filasCrudas` rows.
     QVector<QVector<Valor>> filas;
     std::shared_ptr<const FilasCrudas> crudas;
+    qsizetype filasCrudas = 0;
+    // The rows of the result.
+    qsizetype Filas() const { return std::max(filas.size(), filasCrudas); }
     Valor Campo(int fila, int columna) const {
-        const QVector<Valor>& f = filas[fila];
-        return f.isEmpty() && crudas ? crudas->Lee(fila, columna) : f[columna];
+        if (fila < filas.size()) {
+            const QVector<Valor>& f = filas[fila];
+            if (!f.isEmpty() || !crudas) return f[columna];
+        }
+        return crudas->Lee(fila, columna);
+    }
+    // Puts the values of row `fila` in place (-1: adds a row).
+    void PonFila(int fila, const QVector<Valor>& valores) {
+        if (filas.size() < filasCrudas) filas.resize(filasCrudas);  // the rows before stay read from crudas
+        if (fila < 0) filas << valores;
+        else filas[fila] = valores;
     }
     // Updatable form: the one table the SELECT reads, and per row what the back
     // end needs to find it again (rowid, or the key values).

@@ -440,13 +440,14 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
         if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
     }
     if (filas > 0) {
-        resultado->filas.resize(filas);  // empty rows, read from crudas
+        resultado->filasCrudas = filas;
         resultado->crudas = std::move(crudas);
     }
     if (CambiaEsquema(s.sql)) huboDDL = true;
     if (rc != SQLITE_DONE) {
         if (recoge) {
             resultado->filas.clear();
+            resultado->filasCrudas = 0;
             resultado->idFilas.clear();
             resultado->crudas.reset();
         }

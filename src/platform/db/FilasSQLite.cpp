@@ -96,10 +96,15 @@ std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n) {
 }
 
 Valor FilasSQLite::Lee(int fila, int columna) const {
-    const size_t n = size_t(fila) * size_t(ancho_) + size_t(columna);
-    if (n < kPrimeras) return Convierte(primeras_[n], clases_[columna + desde_]);
-    const size_t m = n - kPrimeras;
-    return Convierte(bloques_[m / kPorBloque][m % kPorBloque], clases_[columna + desde_]);
+    const size_t f = size_t(fila);
+    const Celda* c;
+    if (f < filasPrimeras_) {
+        c = primeras_ + f * ancho_;
+    } else {
+        const size_t m = f - filasPrimeras_;
+        c = bloques_[m / filasPorBloque_].get() + (m % filasPorBloque_) * ancho_;
+    }
+    return Convierte(c[columna], clases_[columna + desde_]);
 }
 
 // The value of a kept field, read as its column's `l` says.

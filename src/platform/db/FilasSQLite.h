@@ -33,26 +33,29 @@ public:
     FilasSQLite(const FilasSQLite&) = delete;
     FilasSQLite& operator=(const FilasSQLite&) = delete;
 
-    // Keeps the current row of st (its columns from desde_ on). Each field
-    // is read through its value, found once: the connection is used by its
-    // own thread alone, where SQLite allows reading the value so.
+    // Keeps the current row of st (its columns from desde_ on; every row of
+    // a result has n columns). Each field is read through its value, found
+    // once: the connection is used by its own thread alone, where SQLite
+    // allows reading the value so.
     void Agrega(sqlite3_stmt* st, int n) {
-        ancho_ = n - desde_;
-        for (int i = desde_; i < n; ++i) {
-            Celda& c = Nueva();
+        if (filas_++ == 0) Mide(n - desde_);
+        Celda* c = Fila();
+        for (int i = desde_; i < n; ++i, ++c) {
             sqlite3_value* v = sqlite3_column_value(st, i);
-            c.tipo = sqlite3_value_type(v);
-            switch (c.tipo) {
+            // a null keeps its class alone: nothing else of it is read
+            const int tipo = sqlite3_value_type(v);
+            c->tipo = tipo;
+            switch (tipo) {
             case SQLITE_NULL: break;
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
                 // a number in a text column is read as SQLite writes it
                 // read only: a write access would copy the classes the statement's results share
-                if (EnBytes(c.tipo, std::as_const(clases_)[i])) Bytes(v, c);
-                else if (c.tipo == SQLITE_INTEGER) c.entero = sqlite3_value_int64(v);
-                else c.doble = sqlite3_value_double(v);
+                if (EnBytes(tipo, std::as_const(clases_)[i])) Bytes(v, *c);
+                else if (tipo == SQLITE_INTEGER) c->entero = sqlite3_value_int64(v);
+                else c->doble = sqlite3_value_double(v);
                 break;
-            default: Bytes(v, c);
+            default: Bytes(v, *c);
             }
         }
     }
@@ -74,23 +77,27 @@ private:
     static bool EnBytes(int tipo, const Lectura& l) {
         return (tipo != SQLITE_INTEGER && tipo != SQLITE_FLOAT) || l.clase == Lectura::Texto;
     }
-    Celda& Nueva() {
-        if (usadas_ < kPrimeras && bloques_.empty()) {
-            Celda& c = primeras_[usadas_++];
-            c.tipo = SQLITE_NULL;
-            c.largo = 0;
-            c.entero = 0;
-            return c;
-        }
-        if (usadas_ == kPorBloque || bloques_.empty()) {
+    // The room of a result's rows: the first ones in primeras_, the rest in
+    // blocks, each row whole in one of them.
+    void Mide(size_t ancho) {
+        ancho_ = ancho;
+        const size_t a = std::max<size_t>(ancho, 1);
+        filasPrimeras_ = kPrimeras / a;
+        filasPorBloque_ = std::max<size_t>(kPorBloque / a, 1);
+        siguiente_ = primeras_;
+        filasLibres_ = filasPrimeras_;
+    }
+    // Room for the next row's fields, side by side.
+    Celda* Fila() {
+        if (filasLibres_ == 0) {
             // left unwritten: a small result touches only the cells it uses
-            bloques_.push_back(std::make_unique_for_overwrite<Celda[]>(kPorBloque));
-            usadas_ = 0;
+            bloques_.push_back(std::make_unique_for_overwrite<Celda[]>(filasPorBloque_ * ancho_));
+            siguiente_ = bloques_.back().get();
+            filasLibres_ = filasPorBloque_;
         }
-        Celda& c = bloques_.back()[usadas_++];
-        c.tipo = SQLITE_NULL;
-        c.largo = 0;
-        c.entero = 0;
+        --filasLibres_;
+        Celda* c = siguiente_;
+        siguiente_ += ancho_;
         return c;
     }
     void Bytes(sqlite3_value* v, Celda& c) {
@@ -129,19 +136,25 @@ private:
     static constexpr size_t kPorBloque = 4096;
     // The fields' bytes, in pieces that never move either: each piece twice
     // the one before up to a limit, so a small result takes a few hundred
-    // bytes and a big one is not copied again and again as it grows.
+    // bytes and a big one is not copied again and again as it grows. The
+    // first piece is in the object itself, as the first fields are.
     static constexpr size_t kTrozoMinimo = 256, kTrozoMaximo = 64 * 1024;
+    static constexpr size_t kPrimerTrozo = kTrozoMinimo;
 
     QVector<Lectura> clases_;
     int desde_ = 0;
-    int ancho_ = 0;
+    size_t ancho_ = 0;   // fields per row
+    size_t filas_ = 0;
+    size_t filasPrimeras_ = 0, filasPorBloque_ = 1;
     Celda primeras_[kPrimeras];  // left unwritten until used
     std::vector<std::unique_ptr<Celda[]>> bloques_;
-    size_t usadas_ = 0;  // in the last block (in primeras_ while there is none)
+    Celda* siguiente_ = nullptr;  // where the next row goes
+    size_t filasLibres_ = 0;      // rows that still fit where it goes
+    char primerTrozo_[kPrimerTrozo];  // left unwritten until used
     std::vector<std::unique_ptr<char[]>> trozos_;
-    char* cursor_ = nullptr;
-    size_t libre_ = 0;
-    size_t proximo_ = kTrozoMinimo;
+    char* cursor_ = primerTrozo_;
+    size_t libre_ = kPrimerTrozo;
+    size_t proximo_ = 2 * kTrozoMinimo;
 };
 
 }  // namespace SQLiteInterno

@@ -91,7 +91,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
             sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(r.tabla, comillas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
         }
     } else {
-        if (fila >= r.filas.size()) falla(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record."));
+        if (fila >= r.Filas()) falla(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record."));
         if (columnas.isEmpty()) return;
         QStringList sets;
         for (const QString& c : columnas) sets << QLatin1Char('"') + c + QStringLiteral("\" = ?");
@@ -147,12 +147,8 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
             leida.Agrega(lee, sqlite3_column_count(lee));
             QVector<Valor> v;
             for (int i = 1; i < sqlite3_column_count(lee); ++i) v << leida.Lee(0, i - 1);
-            if (fila < 0) {
-                r.filas << v;
-                r.idFilas << QVariant((qlonglong)id);
-            } else {
-                r.filas[fila] = v;
-            }
+            r.PonFila(fila, v);
+            if (fila < 0) r.idFilas << QVariant((qlonglong)id);
         }
     }
     sqlite3_finalize(lee);

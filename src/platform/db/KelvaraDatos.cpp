@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 // The connection of an object that is not connected: statements leave a
@@ -158,10 +159,32 @@ QString KelvaraDatos::FormatoValorSQL(const Valor& v, const QString& tipo) {
 
 bool KelvaraDatos::ExisteCodigo(const QString& tabla, const QString& valor, const QString& campoClave, Recordset* rs,
                                 int, const QString& condicion, bool) {
-    // the text "SELECT * FROM <tabla> with(nolock) WHERE <campo> = <valor>", put together directly
-    QString sql = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock) WHERE ") + campoClave +
-                  QStringLiteral(" = ") + LiteralSQL::Texto(valor);
-    if (!condicion.trimmed().isEmpty()) sql += QStringLiteral(" AND ") + condicion;
+    // the text "SELECT * FROM <tabla> with(nolock) WHERE <campo> = <valor>[ AND <condicion>]",
+    // written in one piece
+    constexpr QLatin1StringView kDesde("SELECT * FROM "), kDonde(" with(nolock) WHERE "), kIgual(" = "), kY(" AND ");
+    const bool conCondicion = !QStringView(condicion).trimmed().isEmpty();
+    const qsizetype cabeza = kDesde.size() + tabla.size() + kDonde.size() + campoClave.size() + kIgual.size();
+    QString sql(cabeza + LiteralSQL::LargoMaximoTexto(valor, 0) + (conCondicion ? kY.size() + condicion.size() : 0),
+                Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(sql.data());
+    const auto pon = [&d](QStringView t) {
+        std::copy(t.utf16(), t.utf16() + t.size(), d);
+        d += t.size();
+    };
+    const auto ponLatin1 = [&d](QLatin1StringView t) {
+        for (char c : t) *d++ = char16_t(uchar(c));
+    };
+    ponLatin1(kDesde);
+    pon(tabla);
+    ponLatin1(kDonde);
+    pon(campoClave);
+    ponLatin1(kIgual);
+    d = LiteralSQL::EscribeTexto(d, valor);
+    if (conCondicion) {
+        ponLatin1(kY);
+        pon(condicion);
+    }
+    sql.truncate(d - reinterpret_cast<const char16_t*>(sql.constData()));
     Recordset propio;
     Recordset& r = rs ? *rs : propio;
     AbreRecordset(sql, r);

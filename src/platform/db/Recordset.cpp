@@ -31,15 +31,16 @@ void Recordset::Close() {
 
 bool Recordset::Bof() const {
     if (!datos_) Cerrado();
-    return datos_->filas.isEmpty() || pos_ < 0;
+    return datos_->Filas() == 0 || pos_ < 0;
 }
 bool Recordset::Eof() const {
     if (!datos_) Cerrado();
-    return datos_->filas.isEmpty() || pos_ >= datos_->filas.size();
+    const qsizetype n = datos_->Filas();
+    return n == 0 || pos_ >= n;
 }
 long Recordset::RecordCount() const {
     if (!datos_) Cerrado();
-    return long(datos_->filas.size());
+    return long(datos_->Filas());
 }
 void Recordset::MoveFirst() {
     if (!datos_) Cerrado();
@@ -47,7 +48,7 @@ void Recordset::MoveFirst() {
 }
 void Recordset::MoveLast() {
     if (!datos_) Cerrado();
-    pos_ = int(datos_->filas.size()) - 1;
+    pos_ = int(datos_->Filas()) - 1;
 }
 void Recordset::MoveNext() {
     if (Eof()) SinRegistro();
@@ -79,7 +80,7 @@ Valor Recordset::Fields(int i) const {
             if (n.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) return v;
         return Valor::Nulo();
     }
-    if (Bof() || Eof()) SinRegistro();
+    if (pos_ < 0 || pos_ >= datos_->Filas()) SinRegistro();  // BOF or EOF
     for (const auto& [n, v] : pendientes_)
         if (n.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) return v;
     return datos_->Campo(pos_, i);
@@ -132,7 +133,7 @@ void Recordset::Update() {
     if (!cn_) Cerrado();
     const int fila = nuevo_ ? -1 : pos_;
     cn_->GuardaFila(*datos_, fila, pendientes_);
-    if (nuevo_) pos_ = int(datos_->filas.size()) - 1;
+    if (nuevo_) pos_ = int(datos_->Filas()) - 1;
     CancelUpdate();
 }
 

@@ -3,20 +3,43 @@
 // double, currency (four decimals), date or Boolean.
 #include <QDateTime>
 #include <QString>
+#include <new>
+#include <utility>
 
 class Valor {
 public:
     enum class Tipo { Vacio, Nulo, Texto, Entero, Doble, Moneda, Fecha, Booleano };
 
-    Valor() = default;
-    Valor(const QString& t) : tipo_(Tipo::Texto), texto_(t) {}
-    Valor(const char* t) : tipo_(Tipo::Texto), texto_(QString::fromUtf8(t)) {}
-    Valor(int n) : tipo_(Tipo::Entero), entero_(n) {}
-    Valor(long n) : tipo_(Tipo::Entero), entero_(n) {}
-    Valor(long long n) : tipo_(Tipo::Entero), entero_(n) {}
-    Valor(double d) : tipo_(Tipo::Doble), doble_(d) {}
-    Valor(bool b) : tipo_(Tipo::Booleano), entero_(b ? 1 : 0) {}
-    Valor(const QDateTime& f) : tipo_(Tipo::Fecha), fecha_(f) {}
+    Valor() noexcept {}
+    Valor(const QString& t) : tipo_(Tipo::Texto) { new (&texto_) QString(t); }
+    Valor(QString&& t) noexcept : tipo_(Tipo::Texto) { new (&texto_) QString(std::move(t)); }
+    Valor(const char* t) : Valor(QString::fromUtf8(t)) {}
+    Valor(int n) noexcept : tipo_(Tipo::Entero), entero_(n) {}
+    Valor(long n) noexcept : tipo_(Tipo::Entero), entero_(n) {}
+    Valor(long long n) noexcept : tipo_(Tipo::Entero), entero_(n) {}
+    Valor(double d) noexcept : tipo_(Tipo::Doble), doble_(d) {}
+    Valor(bool b) noexcept : tipo_(Tipo::Booleano), entero_(b ? 1 : 0) {}
+    Valor(const QDateTime& f) : tipo_(Tipo::Fecha) { new (&fecha_) QDateTime(f); }
+
+    Valor(const Valor& o) noexcept : tipo_(o.tipo_) { Copia(o); }
+    Valor(Valor&& o) noexcept : tipo_(o.tipo_) { Mueve(o); }
+    Valor& operator=(const Valor& o) noexcept {
+        if (this != &o) {
+            Suelta();
+            tipo_ = o.tipo_;
+            Copia(o);
+        }
+        return *this;
+    }
+    Valor& operator=(Valor&& o) noexcept {
+        if (this != &o) {
+            Suelta();
+            tipo_ = o.tipo_;
+            Mueve(o);
+        }
+        return *this;
+    }
+    ~Valor() { Suelta(); }
 
     static Valor Nulo() { Valor v; v.tipo_ = Tipo::Nulo; return v; }
     // Currency: rounded half to even to four decimals.
@@ -44,11 +67,38 @@ public:
     bool operator!=(const Valor& o) const { return !(*this == o); }
 
 private:
+    // Only the member of its kind lives: a text or a date is built for a
+    // text or a date alone, and a number copies as a number.
+    void Copia(const Valor& o) noexcept {
+        switch (tipo_) {
+        case Tipo::Texto: new (&texto_) QString(o.texto_); break;
+        case Tipo::Fecha: new (&fecha_) QDateTime(o.fecha_); break;
+        case Tipo::Doble:
+        case Tipo::Moneda: doble_ = o.doble_; break;
+        default: entero_ = o.entero_;
+        }
+    }
+    void Mueve(Valor& o) noexcept {
+        switch (tipo_) {
+        case Tipo::Texto: new (&texto_) QString(std::move(o.texto_)); break;
+        case Tipo::Fecha: new (&fecha_) QDateTime(std::move(o.fecha_)); break;
+        case Tipo::Doble:
+        case Tipo::Moneda: doble_ = o.doble_; break;
+        default: entero_ = o.entero_;
+        }
+    }
+    void Suelta() noexcept {
+        if (tipo_ == Tipo::Texto) texto_.~QString();
+        else if (tipo_ == Tipo::Fecha) fecha_.~QDateTime();
+    }
+
     Tipo tipo_ = Tipo::Vacio;
-    QString texto_;
-    long long entero_ = 0;
-    double doble_ = 0;
-    QDateTime fecha_;
+    union {
+        long long entero_ = 0;  // Entero, Booleano (and 0 when empty or null)
+        double doble_;          // Doble, Moneda
+        QString texto_;         // Texto
+        QDateTime fecha_;       // Fecha
+    };
 };
 
 // Shortest round-trip text of a number with the given decimal separator and

@@ -778,6 +778,57 @@ TEST_F(Fixture, ResultadoGrandeLeeCadaCampoComoSeGuardo) {
     EXPECT_EQ(i, 1500);
 }
 
+// A row wider than the room the result keeps in itself, with every kind of
+// field (null, integer, real, text beyond ASCII and longer than the first
+// piece of bytes, a date's text, a blob), reads the same in any order, by
+// ordinal or by name, the first time and again.
+TEST_F(Fixture, UnaFilaAnchaSeLeeIgualEnCualquierOrden) {
+    const QString largo = QString::fromUtf8("ñandú ").repeated(60);
+    // columns of no declared type: each field read by what it holds
+    QStringList columnas;
+    for (int k = 0; k < 60; ++k) columnas << QStringLiteral("C%1").arg(k);
+    base.Sql(QStringLiteral("CREATE TABLE ANCHA (N INTEGER, %1)").arg(columnas.join(", ")));
+    for (int n = 1; n <= 3; ++n) {
+        QStringList valores;
+        for (int k = 0; k < 60; ++k) {
+            switch (k % 6) {
+            case 0: valores << QStringLiteral("NULL"); break;
+            case 1: valores << QString::number(k * n); break;
+            case 2: valores << QString::number((k + 0.5) * n, 'f', 1); break;
+            case 3: valores << QStringLiteral("'%1%2'").arg(k == 3 ? largo : QString::fromUtf8("año ")).arg(n); break;
+            case 4: valores << QStringLiteral("'2024-03-1%1 10:22:05'").arg(n); break;
+            case 5: valores << QStringLiteral("X'00FF'"); break;
+            }
+        }
+        base.Sql(QStringLiteral("INSERT INTO ANCHA VALUES (%1, %2)").arg(n).arg(valores.join(", ")));
+    }
+    Recordset rs;
+    d().AbreRecordset(QStringLiteral("SELECT %1 FROM ANCHA ORDER BY N").arg(columnas.join(", ")), rs);
+    ASSERT_EQ(rs.RecordCount(), 3);
+    ASSERT_EQ(rs.FieldCount(), 60);
+    const auto esperado = [&](int k, int n) -> Valor {
+        switch (k % 6) {
+        case 0: return Valor::Nulo();
+        case 1: return Valor(k * n);
+        case 2: return Valor((k + 0.5) * n);
+        case 3: return Valor((k == 3 ? largo : QString::fromUtf8("año ")) + QString::number(n));
+        case 4: return Valor(QDateTime(QDate(2024, 3, 10 + n), QTime(10, 22, 5)));
+        default: return Valor(QString::fromUtf8(QByteArray("\0\xff", 2)));
+        }
+    };
+    for (int n = 3; n >= 1; --n) {
+        rs.MoveFirst();
+        for (int i = 1; i < n; ++i) rs.MoveNext();
+        for (int vuelta = 0; vuelta < 2; ++vuelta)
+            for (int j = 0; j < 60; ++j) {
+                const int k = (j * 37 + n) % 60;
+                const Valor v = vuelta ? rs.Fields(QStringLiteral("c%1").arg(k)) : rs.Fields(k);
+                EXPECT_EQ(v.tipo(), esperado(k, n).tipo()) << n << " " << k;
+                EXPECT_EQ(v, esperado(k, n)) << n << " " << k;
+            }
+    }
+}
+
 TEST_F(Fixture, ConexionCerradaNoLanzaEnEjecutaSQL) {
     d().Desconectar();
     d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");

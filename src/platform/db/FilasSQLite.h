@@ -137,7 +137,17 @@ private:
     // The fields' bytes, in pieces that never move either: each piece twice
     // the one before up to a limit, so a small result takes a few hundred
     // bytes and a big one is not copied again and again as it grows. The
-    // first piece is in the object itself, as the first fields are.
+    // first piece is in the object itself, as the first fields are: that
+    // takes bench-carga-ot's 1,000-input load (three loads collected) from
+    // 455.3 M to 450.2 M instructions (1.1 %), bench-voucher-load's from
+    // 538.6 M to 532.9 M (1.1 %) and bench-requisicion's save and reload
+    // from 562.3 M to 560.8 M (0.3 %) (`valgrind --tool=callgrind
+    // --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString
+    // const&)' build/bin/bench-carga-ot 1000 2`; the voucher load toggle
+    // 'AsignarDatosComprobante*', the save and reload
+    // 'FrmBrisomar::Kelvara1_Click(QString const&)' and
+    // 'FrmBrisomar::MSFlexGrid1_DblClick()'; against a scratch build whose
+    // first piece starts full).
     static constexpr size_t kTrozoMinimo = 256, kTrozoMaximo = 64 * 1024;
     static constexpr size_t kPrimerTrozo = kTrozoMinimo;
 

@@ -234,7 +234,7 @@ void CargaLineasBrisomar::CeldaCambiada(int fila, int col) {
 
 int CargaLineasBrisomar::FilaParaLinea() {
     Grilla& g = f.MSFlexGrid2;
-    if (g.Rows() <= g.FixedRows() || !g.TextMatrix(g.Rows() - 1, Col::Articulo).trimmed().isEmpty())
+    if (g.Rows() <= g.FixedRows() || !QStringView(g.TextoCelda(g.Rows() - 1, Col::Articulo)).trimmed().isEmpty())
         g.SetRows(g.Rows() + 1);
     const int fila = g.Rows() - 1;
     g.MueveA(fila, Col::Articulo);

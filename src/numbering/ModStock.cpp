@@ -329,9 +329,12 @@ struct Ancho {
     QStringView texto;
     qsizetype ancho;
 };
-qsizetype Largo(QStringView t) { return t.size(); }
+// The SQL pieces are literals: their length is the array's, not looked for.
+template <size_t N>
+constexpr qsizetype Largo(const char16_t (&)[N]) { return N - 1; }
 qsizetype Largo(const Ancho& v) { return LiteralSQL::LargoMaximoTexto(v.texto, v.ancho); }
-char16_t* Escribe(char16_t* d, QStringView t) { return std::copy_n(t.utf16(), t.size(), d); }
+template <size_t N>
+char16_t* Escribe(char16_t* d, const char16_t (&t)[N]) { return std::copy_n(t, N - 1, d); }
 char16_t* Escribe(char16_t* d, const Ancho& v) { return LiteralSQL::EscribeTexto(d, v.texto, v.ancho); }
 
 // A statement written from its pieces, the SQL as it stands and the values

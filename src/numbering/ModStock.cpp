@@ -7,6 +7,7 @@
 #include "startup/Globales.h"
 #include <QRegularExpression>
 #include <QStringBuilder>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -322,21 +323,38 @@ QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea,
 }
 
 namespace {
-// `t` widened with blanks to `ancho` characters and quoted, as
-// LiteralSQL::Texto(AnchoFijo(t, ancho)) writes it, in one text of its own.
-QString LiteralAncho(QStringView t, qsizetype ancho) {
-    QString r(LiteralSQL::LargoMaximoTexto(t, ancho), Qt::Uninitialized);
-    char16_t* inicio = reinterpret_cast<char16_t*>(r.data());
-    r.truncate(LiteralSQL::EscribeTexto(inicio, t, ancho) - inicio);
+// A value of a statement: `texto` widened with blanks to `ancho` characters
+// and quoted, as LiteralSQL::Texto(AnchoFijo(texto, ancho)) writes it.
+struct Ancho {
+    QStringView texto;
+    qsizetype ancho;
+};
+// The SQL pieces are literals: their length is the array's, not looked for.
+template <size_t N>
+constexpr qsizetype Largo(const char16_t (&)[N]) { return N - 1; }
+qsizetype Largo(const Ancho& v) { return LiteralSQL::LargoMaximoTexto(v.texto, v.ancho); }
+template <size_t N>
+char16_t* Escribe(char16_t* d, const char16_t (&t)[N]) { return std::copy_n(t, N - 1, d); }
+char16_t* Escribe(char16_t* d, const Ancho& v) { return LiteralSQL::EscribeTexto(d, v.texto, v.ancho); }
+
+// A statement written from its pieces, the SQL as it stands and the values
+// quoted, in one text of its own.
+template <class... Piezas>
+QString Sentencia(const Piezas&... piezas) {
+    QString r((Largo(piezas) + ...), Qt::Uninitialized);
+    char16_t* const inicio = reinterpret_cast<char16_t*>(r.data());
+    char16_t* d = inicio;
+    ((d = Escribe(d, piezas)), ...);
+    r.truncate(d - inicio);
     return r;
 }
 
 // The article's accepted lines of open requisitions, added up per unit: the
 // units are converted afterwards, a few at most per article.
 QString SentenciaReserva(const QString& IdArticulo) {
-    return u"SELECT UNIMED, sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
-           u"Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = " %
-           LiteralAncho(IdArticulo, 25) % u" and estado = 0 and finalizada = 0 GROUP BY UNIMED";
+    return Sentencia(u"SELECT UNIMED, sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on "
+                     u"Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = ",
+                     Ancho{IdArticulo, 25}, u" and estado = 0 and finalizada = 0 GROUP BY UNIMED");
 }
 }  // namespace
 
@@ -353,6 +371,7 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
     KelvaraFunciones& f = gFunciones();
     QVector<QPair<QString, double>> porUnidad;
     QString base = RecortaBlancos(UnidadBase);
+    static const Reporte reporta = ReportaA(QStringLiteral("ControStockBrsmReseva"));
     double enBase = 0;
     Recordset rs;
     CorrePasos({
@@ -387,7 +406,7 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
                     reserva.SinEquivalencia << Valor(cantidad).Texto() + QLatin1Char(' ') + unidad;
             }
         },
-    }, ReportaA(QStringLiteral("ControStockBrsmReseva")));
+    }, reporta);
     reserva.EnBase = EnteroPar32(enBase);
     return reserva;
 }
@@ -400,19 +419,19 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
     KelvaraFunciones& f = gFunciones();
     QString sql;
     Recordset rs;
+    static const Reporte reporta = ReportaA(QStringLiteral("ControlStock"));
     CorrePasos({
         [&] {
-            const QString articulo = LiteralAncho(IdArticulo, 25);
+            const Ancho articulo{IdArticulo, 25};
             if (gUsaStkStockUdKg)
-                sql = u"SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = " % articulo %
-                      u" AND IDDEPOSITO = " % LiteralAncho(IdDeposito, 4);
+                sql = Sentencia(u"SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = ",
+                                articulo, u" AND IDDEPOSITO = ", Ancho{IdDeposito, 4});
             else if (!RecortaBlancos(IdDeposito).isEmpty())
-                sql = u"SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = " % articulo %
-                      u" AND EQUIVALENCIA = " % LiteralAncho(IdUnidad, 4) % u" AND IDDEPOSITO = " %
-                      LiteralAncho(IdDeposito, 4);
+                sql = Sentencia(u"SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = ", articulo,
+                                u" AND EQUIVALENCIA = ", Ancho{IdUnidad, 4}, u" AND IDDEPOSITO = ", Ancho{IdDeposito, 4});
             else
-                sql = u"SELECT SUM(STOCK) AS STOCK  FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = " % articulo %
-                      u" AND EQUIVALENCIA = " % LiteralAncho(IdUnidad, 4) % u" ";
+                sql = Sentencia(u"SELECT SUM(STOCK) AS STOCK  FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = ",
+                                articulo, u" AND EQUIVALENCIA = ", Ancho{IdUnidad, 4}, u" ");
         },
         [&] {
             d.AbreRecordset(sql, rs, nullptr, 0, 1);
@@ -420,7 +439,7 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
             Stock = rs.Bof() ? 0 : f.TextoADoble(f.ValorNoNulo(rs.Fields(0)));
         },
         [&] { d.CierraRecordset(rs); },
-    }, ReportaA(QStringLiteral("ControlStock")));
+    }, reporta);
 }
 
 void ConvierteUnidadesFila(Grilla& Grid) {

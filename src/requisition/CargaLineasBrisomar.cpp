@@ -23,6 +23,7 @@
 #include <QStringBuilder>
 #include <QWidget>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -34,14 +35,30 @@ using Col = LineasBrisomar::Columna;
 const QString kTitulo = QStringLiteral("Cargando Artículos");
 const QString kFiltroPicker = QStringLiteral(" finalizada = 0 and anulada = 0 ");
 
-QString Limpio(const Valor& v) { return gFunciones().ValorNoNulo(v).Texto().trimmed(); }
+// A field's text, trimmed; a null one is empty, as through ValorNoNulo.
+QString Limpio(const Valor& v) { return v.Texto().trimmed(); }
+
+// A quantity field as TextoAMoneda reads its text (a null one as an empty
+// text). A finite number is read as it stands: its text is the shortest
+// that reads back as that same number, so nothing is lost by not writing it.
+double Monto(const Valor& v) {
+    KelvaraFunciones& fn = gFunciones();
+    if (v.EsNumero() && std::isfinite(v.ComoDoble())) return fn.TextoAMoneda(v);
+    return fn.TextoAMoneda(v.Texto());
+}
 
 // The components of a composite article; none for a plain one.
 void AbreComponentes(const QString& articulo, Recordset& rs) {
-    gDatos().AbreRecordset(u"SELECT * FROM V_MA_ARTICULOS a inner join v_ma_insumos b on a.idarticulo = "
-                           u"b.idarticuloINSUMO  WHERE b.IDARTICULO = " %
-                               LiteralSQL::Texto(gFunciones().AnchoFijo(articulo.trimmed(), 25)),
-                           rs);
+    static constexpr char16_t kSelect[] = u"SELECT * FROM V_MA_ARTICULOS a inner join v_ma_insumos b on a.idarticulo = "
+                                          u"b.idarticuloINSUMO  WHERE b.IDARTICULO = ";
+    constexpr qsizetype kLargo = std::size(kSelect) - 1;
+    // the code widened to 25 and quoted, written straight into the statement
+    const QStringView codigo = QStringView(articulo).trimmed();
+    QString sql(kLargo + LiteralSQL::LargoMaximoTexto(codigo, 25), Qt::Uninitialized);
+    char16_t* inicio = reinterpret_cast<char16_t*>(sql.data());
+    std::copy_n(kSelect, kLargo, inicio);
+    sql.truncate(LiteralSQL::EscribeTexto(inicio + kLargo, codigo, 25) - inicio);
+    gDatos().AbreRecordset(sql, rs);
 }
 
 // The window's own voucher class, created on first use.
@@ -75,7 +92,7 @@ const qint64* lineasDeLaCarga = nullptr;
 // error number: Retry runs the step again, any other answer ends the
 // command (CargaAbandonada). A database busy with another user's work is
 // asked as GRABAR asks it; the lines a load put in the grid before stay.
-void PasoDeCarga(const QString& rutina, const Paso& paso) {
+void PasoDeCarga(const QString& rutina, PasoEnCurso paso) {
     // The user is told how long the step waited, which the time-out bounds.
     QElapsedTimer reloj;
     const bool hecho = CorrePaso([&] {
@@ -133,7 +150,7 @@ public:
         c_.cargando_ = true;
         c_.cuenta_ = 0;
         lineasDeLaCarga = &c_.cuenta_;
-        c_.total_ = 0;
+        c_.Total(0);
         c_.barra_ = 0;
         c_.rechazadas_.clear();
         for (BotonComando* b : Botones()) {
@@ -217,7 +234,7 @@ void CargaLineasBrisomar::CeldaCambiada(int fila, int col) {
 
 int CargaLineasBrisomar::FilaParaLinea() {
     Grilla& g = f.MSFlexGrid2;
-    if (g.Rows() <= g.FixedRows() || !g.TextMatrix(g.Rows() - 1, Col::Articulo).trimmed().isEmpty())
+    if (g.Rows() <= g.FixedRows() || !QStringView(g.TextoCelda(g.Rows() - 1, Col::Articulo)).trimmed().isEmpty())
         g.SetRows(g.Rows() + 1);
     const int fila = g.Rows() - 1;
     g.MueveA(fila, Col::Articulo);
@@ -258,13 +275,18 @@ bool CargaLineasBrisomar::Alimenta(const QString& articulo, const QString& descr
     return Avanza();
 }
 
+void CargaLineasBrisomar::Total(qint64 total) {
+    deTotal_ = u" de " % QString::number(total);
+}
+
 bool CargaLineasBrisomar::Avanza() {
     ++cuenta_;
     if (barra_ > 100) barra_ = 0;
     barra_ += 10;
     bool cancelado = false;
-    gCartel().CartelMostrar(cancelado, Valor(kTitulo),
-                            Valor(QString(QString::number(cuenta_) % u" de " % QString::number(total_))),
+    char cuenta[24];
+    const char* fin = std::to_chars(cuenta, cuenta + sizeof cuenta, cuenta_).ptr;
+    gCartel().CartelMostrar(cancelado, Valor(kTitulo), Valor(QString(QLatin1StringView(cuenta, fin) % deTotal_)),
                             Valor(QString(barra_, QLatin1Char('|'))));
     return !cancelado;
 }
@@ -334,7 +356,7 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
             return;
         }
         Sesion sesion(*this);
-        total_ = insumos.RecordCount();
+        Total(insumos.RecordCount());
         gCartel().CartelInicio(kTitulo, true);
         bool sigue = true;
         // Every input is a row of the one result: its columns are found by
@@ -353,9 +375,7 @@ void CargaLineasBrisomar::CargaOrdenTrabajo(const QString& id) {
                     articulo = Limpio(insumos.Fields(cArticulo));
                     unidad = Limpio(insumos.Fields(cUnidad));
                     AbreComponentes(articulo, componentes);
-                    if (componentes.Eof())
-                        resto = gFunciones().TextoAMoneda(gFunciones().ValorNoNulo(insumos.Fields(cCantidad)).Texto()) -
-                                gFunciones().TextoAMoneda(gFunciones().ValorNoNulo(insumos.Fields(cPreparada)).Texto());
+                    if (componentes.Eof()) resto = Monto(insumos.Fields(cCantidad)) - Monto(insumos.Fields(cPreparada));
                 });
                 if (componentes.Eof()) {
                     // At most four decimals: 10.3 - 0.1 is not written as 10.200000000000001.
@@ -419,7 +439,7 @@ void CargaLineasBrisomar::CargaOrdenProduccion(const QString& id) {
             return;
         }
         Sesion sesion(*this);
-        total_ = insumos.RecordCount();
+        Total(insumos.RecordCount());
         gCartel().CartelInicio(kTitulo, true);
         bool sigue = true;
         try {
@@ -522,7 +542,7 @@ void CargaLineasBrisomar::CargaArticulos(const FiltroCarga& filtro) {
             return;
         }
         Sesion sesion(*this);
-        total_ = articulos.RecordCount();
+        Total(articulos.RecordCount());
         gCartel().CartelInicio(kTitulo, true);
         bool sigue = true;
         try {

@@ -61,13 +61,15 @@ private:
     // line keeps the unit the validation gave it.
     bool Alimenta(const QString& articulo, const QString& descripcion, const QString& cantidad, const QString& tc,
                   const QString& cpte, const std::optional<QString>& unidad = std::nullopt);
+    // The count of lines the load will feed, which the banner shows.
+    void Total(qint64 total);
     bool Avanza();
     void CeldaCambiada(int fila, int col);
     void AvisaRechazadas();
 
     bool cargando_ = false;
     qint64 cuenta_ = 0;
-    qint64 total_ = 0;
+    QString deTotal_;  // " de " and the total, the end of the banner's count
     int barra_ = 0;
     QStringList rechazadas_;
 };

@@ -39,7 +39,7 @@ QString Recorta(const QString& t) { return RecortaBlancos(t); }
 QString Celda(FrmBrisomar& v, int col) { return v.MSFlexGrid2.TextMatrix(v.MSFlexGrid2.Row(), col); }
 
 // The text of an article row's column, a null read as empty, trimmed.
-QString Campo(const Recordset& rs, int columna) { return Recorta(gFunciones().ValorNoNulo(rs.Fields(columna)).Texto()); }
+QString Campo(const Recordset& rs, int columna) { return Recorta(rs.Fields(columna).Texto()); }
 
 // The columns of an article's row the validation reads, by ordinal (-1 for
 // one the row lacks: reading it raises as reading it by name does).

@@ -206,6 +206,35 @@ TEST_F(CargaLineas, LaReservaDeCadaLineaCuentaLoGrabadoDuranteLaCarga) {
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(g.TextMatrix(r, Col::Reserva), reserva(g.TextMatrix(r, Col::Articulo))) << r;
 }
 
+// What is still to prepare is each quantity as TextoAMoneda reads it, four
+// decimals at most, whatever the stored number's binary form.
+TEST_F(CargaLineas, LoQueFaltaPrepararSeLeeConCuatroDecimales) {
+    struct Caso {
+        const char* cantidad;   // SQL values of the input
+        const char* preparada;
+        const char* linea;      // the line's quantity; none when empty
+    };
+    const Caso casos[] = {
+        {"10.3", "0.1", "10,2"}, {"1e-5", "NULL", ""}, {"NULL", "-2.5", "2,5"},
+        {"123456789012.34567", "0.00004", "123456789012,3457"}, {"-2", "-5", "3"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 - %2").arg(QString::fromLatin1(c.cantidad), QString::fromLatin1(c.preparada))
+                         .toStdString());
+        const QString ot = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        Sql(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                           "DESCRIPCION, CANTIDAD, CANTIDADPREPARADA) VALUES ('OT', '%1', 0, 1, 'TUE8', 'Tuerca', %2, %3)")
+                .arg(ot, QString::fromLatin1(c.cantidad), QString::fromLatin1(c.preparada)));
+        f->MSFlexGrid2.SetRows(2);
+        LimpiaFilaGrilla(f->MSFlexGrid2, 1, 0);
+        carga->CargaOrdenTrabajo(ot);
+        EXPECT_EQ(Lineas(), *c.linea ? QStringList{QStringLiteral("TUE8/%1/OT/%2").arg(QString::fromLatin1(c.linea), ot)}
+                                     : QStringList());
+    }
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
 TEST_F(CargaLineas, OrdenesSinNadaQueCargarYPickerCerrado) {
     // Closed without a choice: nothing, not even a query.
     Elige(QStringLiteral("OT"), QString());

@@ -46,6 +46,13 @@ constexpr long kBlanco = 16777215;  // text colour of the measure cells an artic
 struct SalidaCarga : Pasos::Salida {};
 
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// What RecortaBlancos keeps of a text, seen in place.
+QStringView SinBlancos(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == QLatin1Char(' ')) ++a;
+    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
+    return t.sliced(a, b - a);
+}
 
 [[noreturn]] void NuloInvalido() { throw Falla(94, QStringLiteral("Uso no válido de Null")); }
 
@@ -605,7 +612,7 @@ void Carga::LlenaFilaArticulo() {
 
     // the row written is always an empty last row
     P([&] {
-        if (!RecortaBlancos(G2.TextMatrix(G2.Rows() - 1, ARTICULO)).isEmpty()) G2.SetRows(G2.Rows() + 1);
+        if (!SinBlancos(G2.TextoCelda(G2.Rows() - 1, ARTICULO)).isEmpty()) G2.SetRows(G2.Rows() + 1);
     });
     fila_ = G2.Rows() - 1;
 
@@ -984,13 +991,20 @@ void Carga::PreciosYMedidas() {
 // the same article, unit, section and price per measured unit.
 bool Carga::UneFilaRepetida() {
     const int n = G2.Rows() - 1;
-    const auto t = [&](int fila, int col) { return RecortaBlancos(G2.TextMatrix(fila, col)); };
     int i = 0;
     P([&] {
+        if (n < 2) return;
+        // the last row's cells, trimmed once for all the rows above it
+        const auto t = [&](int col) { return SinBlancos(G2.TextoCelda(n, col)).toString(); };
+        const QString articulo = t(ARTICULO);
+        if (articulo == QLatin1String("*")) return;
+        const QString ud = t(UD), espesor = t(ESPESOR), ancho = t(ANCHO), importeUd = t(IMPORTE_UD);
+        const auto igual = [&](int k, int col, const QString& valor) {
+            return SinBlancos(G2.TextoCelda(k, col)).compare(valor, Qt::CaseInsensitive) == 0;
+        };
         for (int k = 1; k <= n - 1; ++k) {
-            if (Igual(t(k, ARTICULO), t(n, ARTICULO)) && Igual(t(k, UD), t(n, UD)) && t(n, ARTICULO) != QLatin1String("*") &&
-                Igual(t(k, ESPESOR), t(n, ESPESOR)) && Igual(t(k, ANCHO), t(n, ANCHO)) &&
-                Igual(t(k, IMPORTE_UD), t(n, IMPORTE_UD))) {
+            if (igual(k, ARTICULO, articulo) && igual(k, UD, ud) && igual(k, ESPESOR, espesor) && igual(k, ANCHO, ancho) &&
+                igual(k, IMPORTE_UD, importeUd)) {
                 i = k;
                 return;
             }

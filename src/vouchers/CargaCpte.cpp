@@ -380,7 +380,7 @@ void Carga::Ejecuta(Recordset* LrcsCpte) {
         OrdenCpte = QStringLiteral(" ORDER BY ID ");
 
         // 2. order notes numbered 9999…
-        if (SucNroLetra.left(4) == QLatin1String("9999") && Igual(TC, QStringLiteral("NP"))) AjustaNotaPedido();
+        if (SucNroLetra.left(4) == QLatin1String("9999") && tcEsNP_) AjustaNotaPedido();
 
         // 3. the source's system
         P([&] {
@@ -393,7 +393,7 @@ void Carga::Ejecuta(Recordset* LrcsCpte) {
         // 4.-6. the sources
         Abre(Origen("MV_CPTE  ") + CondicionCpte + OrdenCpte, rsCpte);
         Abre(Origen("MV_CPTETAREAS  ") + CondicionCpte + WhrTareas + OrdenCpte, rsTareas);
-        const bool esNP = Igual(TC, QStringLiteral("NP"));
+        const bool esNP = tcEsNP_;
         {
             QString orden = OrdenCpte;
             P([&] {
@@ -552,7 +552,7 @@ void Carga::CargaArticulos() {
     PrimeraFila = true;
     P([&] {
         const qint64 n = rsInsumos.RecordCount();
-        if (Igual(TC, QStringLiteral("NP")) &&
+        if (tcEsNP_ &&
             (Igual(CpteDestino, QStringLiteral("FC")) || Igual(CpteDestino, QStringLiteral("FP"))) && n > LineasPorHoja &&
             LineasPorHoja != 9999 && LineasPorHoja != 0) {
             const Valor &cuenta = R(rsCpte, "Cuenta"), &id = R(rsCpte, "IdComprobante");

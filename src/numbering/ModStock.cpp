@@ -240,10 +240,15 @@ public:
         KelvaraDatos& d = gDatos();
         Recordset rs;
         const auto lee = [&] {
-            d.AbreRecordset(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente FROM  S_TA_EQUIV  with(nolock)  "
-                                           "WHERE IdArticulo = '") %
-                                Articulo25(RecortaBlancos(IdArticulo)) % QLatin1Char('\''),
-                            rs, nullptr, 0, 1);
+            // written in one text, the code through the literal writer
+            constexpr QStringView cabeza(
+                u"SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ");
+            const QStringView articulo = SinBlancos(IdArticulo);
+            QString sql(cabeza.size() + LiteralSQL::LargoMaximoTexto(articulo, 25), Qt::Uninitialized);
+            char16_t* const inicio = reinterpret_cast<char16_t*>(sql.data());
+            std::copy(cabeza.utf16(), cabeza.utf16() + cabeza.size(), inicio);
+            sql.truncate(LiteralSQL::EscribeTexto(inicio + cabeza.size(), articulo, 25) - inicio);
+            d.AbreRecordset(sql, rs, nullptr, 0, 1);
             for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
                 filas_.push_back({RecortaBlancos(rs.Fields(0).Texto()), RecortaBlancos(rs.Fields(1).Texto()),
                                   apoyo::ValorNumerico(gFunciones().ValorNoNulo(rs.Fields(2)))});

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QStringBuilder>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -45,6 +46,13 @@ constexpr long kBlanco = 16777215;  // text colour of the measure cells an artic
 struct SalidaCarga : Pasos::Salida {};
 
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// What RecortaBlancos keeps of a text, seen in place.
+QStringView SinBlancos(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == QLatin1Char(' ')) ++a;
+    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
+    return t.sliced(a, b - a);
+}
 
 [[noreturn]] void NuloInvalido() { throw Falla(94, QStringLiteral("Uso no válido de Null")); }
 
@@ -62,6 +70,29 @@ double Numero(const Valor& v) {
 // locale's decimal separator, no grouping.
 QString TextoImporte(double d) { return Valor::Moneda(d).Texto(); }
 QString TextoMoneda(Moneda m) { return Valor::Moneda(m.ADoble()).Texto(); }
+// A statement written in one text, in one go: its SQL pieces as they stand,
+// its values (Literal) as the data object's literal writer quotes them.
+struct Literal {
+    QStringView texto;
+    qsizetype ancho = 0;  // widened with blanks as AnchoFijo widens
+};
+qsizetype Largo(QStringView sql) { return sql.size(); }
+qsizetype Largo(const Literal& l) { return LiteralSQL::LargoMaximoTexto(l.texto, l.ancho); }
+char16_t* Escribe(char16_t* d, QStringView sql) {
+    std::copy(sql.utf16(), sql.utf16() + sql.size(), d);
+    return d + sql.size();
+}
+char16_t* Escribe(char16_t* d, const Literal& l) { return LiteralSQL::EscribeTexto(d, l.texto, l.ancho); }
+template <class... Partes>
+QString Sentencia(const Partes&... partes) {
+    QString r((Largo(partes) + ...), Qt::Uninitialized);
+    char16_t* const inicio = reinterpret_cast<char16_t*>(r.data());
+    char16_t* d = inicio;
+    ((d = Escribe(d, partes)), ...);
+    r.truncate(d - inicio);
+    return r;
+}
+
 // Raw Booleans: a Null is neither true nor false.
 bool EsVerdadero(const Valor& v) { return !v.EsNulo() && !v.EsVacio() && v.ComoBooleano(); }
 bool EsFalso(const Valor& v) { return !v.EsNulo() && !v.EsVacio() && !v.ComoBooleano(); }
@@ -166,7 +197,20 @@ public:
         : cpte_(cpte), TC(tc), SucNroLetra(sucNroLetra), IdComplemento(idComplemento), G1(g1), G2(g2), G3(g3),
           Compras(compras), Proveedor(proveedor), IdRepartoRM(idRepartoRM), ConvertirMoneda(convertir),
           WhrTareas(whrTareas), CpteDestino(cpteDestino), LetraDestino(letraDestino ? *letraDestino : QString()),
-          letraDestinoSalida_(letraDestino) {}
+          letraDestinoSalida_(letraDestino) {
+        const QString tipo = RecortaBlancos(TC);
+        tcEsNP_ = Igual(TC, QStringLiteral("NP"));
+        tcEsRM_ = Igual(TC, QStringLiteral("RM"));
+        tcEsPR_ = Igual(TC, QStringLiteral("PR"));
+        tcRecortadoEsNP_ = Igual(tipo, QStringLiteral("NP"));
+        tcRecortadoEsRM_ = Igual(tipo, QStringLiteral("RM"));
+        tcRecortadoEsFPoFC_ = Igual(tipo, QStringLiteral("FP")) || Igual(tipo, QStringLiteral("FC"));
+        deFacturaANotaDeCredito_ =
+            Igual(RecortaBlancos(CpteDestino), QStringLiteral("NC")) && Igual(tipo, QStringLiteral("FC"));
+        destinoEsNCoNCFP_ = Igual(CpteDestino, QStringLiteral("NC")) || Igual(CpteDestino, QStringLiteral("NCFP"));
+        destinoEsProforma_ = Igual(CpteDestino, QStringLiteral("FP")) || Igual(CpteDestino, QStringLiteral("NCFP"));
+        cpteFuente_ = RecortaBlancos(SucNroLetra);
+    }
 
     void Ejecuta(Recordset* LrcsCpte);
 
@@ -202,14 +246,18 @@ private:
     void PonA(int col, const F& valor) {
         P([&] { G2.SetTextMatrix(fila_, col, valor()); });
     }
-    QString Celda(int col) const { return G2.TextMatrix(fila_, col); }
+    // The cell as the grid holds it, good until the grid changes.
+    const QString& Celda(int col) const { return G2.TextoCelda(fila_, col); }
 
     // ---- field readers ----
-    static Valor R(const Fuente& rs, Campo campo) { return rs.Lee(campo); }
+    // Each gives the field as the recordset keeps it for its current row
+    // (Fuente::Lee), good while the row stays current.
+    static const Valor& R(const Fuente& rs, Campo campo) { return rs.Lee(campo); }
     // Null read as empty.
-    static Valor V(const Fuente& rs, Campo campo) {
+    static const Valor& V(const Fuente& rs, Campo campo) {
+        static const Valor vacio;
         const Valor& v = rs.Lee(campo);
-        return v.EsNulo() ? Valor() : v;
+        return v.EsNulo() ? vacio : v;
     }
     static QString T(const Fuente& rs, Campo campo) {
         const Valor& v = rs.Lee(campo);
@@ -221,7 +269,7 @@ private:
     }
     double Cot() const { return N(rsCpte, "Cotizacion"); }
     bool IdRepartoEs(double valor) const {
-        const Valor v = R(rsCpte, "IdReparto");
+        const Valor& v = R(rsCpte, "IdReparto");
         return !v.EsNulo() && Numero(v) == valor;
     }
 
@@ -230,6 +278,20 @@ private:
     }
     QString Origen(const char* tabla) const { return QStringLiteral("SELECT * FROM ") + Prefijo + QLatin1String(tabla); }
     static bool ConfigSi(const QString& clave) { return Igual(Cfg(clave), QStringLiteral("SI")); }
+    // LetraComprobante, kept for the last pair of conditions it was asked
+    // for: each line reads the configuration's condition again, and it stays
+    // the same but for a change made meanwhile. A 1,000-line load goes from
+    // 176.7 M to 172.1 M instructions (per load: the total of `valgrind
+    // --tool=callgrind --toggle-collect='AsignarDatosComprobante*'
+    // build/bin/bench-voucher-load 1000 6` less that of `... 1000 2`, over 4).
+    const QString& Letra(const QString& empresa, const QString& cliente) {
+        if (!letra_ || empresa != letraEmpresa_ || cliente != letraCliente_) {
+            letra_ = LetraComprobante(empresa, cliente);
+            letraEmpresa_ = empresa;
+            letraCliente_ = cliente;
+        }
+        return *letra_;
+    }
 
     void AjustaNotaPedido();
     void CargaTareas();
@@ -260,6 +322,13 @@ private:
     const QString WhrTareas, CpteDestino;
     QString LetraDestino;
     QString* letraDestinoSalida_;
+    // what the parameters say of every line, worked out once
+    bool tcEsNP_ = false, tcEsRM_ = false, tcEsPR_ = false;
+    bool tcRecortadoEsNP_ = false, tcRecortadoEsRM_ = false, tcRecortadoEsFPoFC_ = false;
+    bool deFacturaANotaDeCredito_ = false, destinoEsNCoNCFP_ = false, destinoEsProforma_ = false;
+    QString cpteFuente_;  // the source's number as the lines show it
+    std::optional<QString> letra_;
+    QString letraEmpresa_, letraCliente_;
 
     // loading state
     bool PrecioFinal = false, DescargaRemitos = false, InvierteSigno = false, EntregaParcial = true;
@@ -327,7 +396,7 @@ void Carga::Ejecuta(Recordset* LrcsCpte) {
         OrdenCpte = QStringLiteral(" ORDER BY ID ");
 
         // 2. order notes numbered 9999…
-        if (SucNroLetra.left(4) == QLatin1String("9999") && Igual(TC, QStringLiteral("NP"))) AjustaNotaPedido();
+        if (SucNroLetra.left(4) == QLatin1String("9999") && tcEsNP_) AjustaNotaPedido();
 
         // 3. the source's system
         P([&] {
@@ -340,7 +409,7 @@ void Carga::Ejecuta(Recordset* LrcsCpte) {
         // 4.-6. the sources
         Abre(Origen("MV_CPTE  ") + CondicionCpte + OrdenCpte, rsCpte);
         Abre(Origen("MV_CPTETAREAS  ") + CondicionCpte + WhrTareas + OrdenCpte, rsTareas);
-        const bool esNP = Igual(TC, QStringLiteral("NP"));
+        const bool esNP = tcEsNP_;
         {
             QString orden = OrdenCpte;
             P([&] {
@@ -403,7 +472,7 @@ void Carga::AjustaNotaPedido() {
     while (!rsInsumos.Eof()) {
         bool hallado = false;
         P([&] {
-            const Valor id = R(rsInsumos, "IdArticulo");
+            const Valor& id = R(rsInsumos, "IdArticulo");
             if (id.EsNulo()) NuloInvalido();
             QString codigo = f_.AnchoFijo(RecortaBlancos(id.Texto()), 25);
             hallado = BuscaArticulo(codigo, rsArticulo, true);
@@ -414,8 +483,8 @@ void Carga::AjustaNotaPedido() {
         };
         P([&] {
             if (!hallado) return;
-            const Valor deArticulo = R(rsArticulo, "Impuestos");
-            const Valor deLinea = R(rsInsumos, "Impuestos");
+            const Valor& deArticulo = R(rsArticulo, "Impuestos");
+            const Valor& deLinea = R(rsInsumos, "Impuestos");
             if (!deArticulo.EsNulo() && !deLinea.EsNulo() && Numero(deArticulo) > 0 && Numero(deLinea) == 0) {
                 datos_.EjecutaSQL(QStringLiteral("update v_mv_cpteinsumos set impuestos = ") +
                                   datos_.FormatoValorSQL(deArticulo, QStringLiteral("@")) + QStringLiteral(" where id = ") +
@@ -427,9 +496,9 @@ void Carga::AjustaNotaPedido() {
         P([&] {
             if (!PrecioFinal) return;
             if (!EsFalso(R(rsInsumos, "exento"))) return;
-            const QString letra = LetraComprobante(Cfg(QStringLiteral("CONDIVA")), V(rsCpte, "CondicionIva").Texto());
+            const QString letra = Letra(Cfg(QStringLiteral("CONDIVA")), V(rsCpte, "CondicionIva").Texto());
             if (!Igual(letra, QStringLiteral("A"))) return;
-            const Valor sinIva = R(rsInsumos, "Importe_S_IVA"), importe = R(rsInsumos, "importe");
+            const Valor &sinIva = R(rsInsumos, "Importe_S_IVA"), &importe = R(rsInsumos, "importe");
             if (sinIva.EsNulo() || importe.EsNulo() || Numero(sinIva) != Numero(importe)) return;
             const double p = Numero(sinIva) * (Numero(R(rsInsumos, "AlicIVA")) / 100.0 + 1.0);
             const double total = p * Numero(R(rsInsumos, "Cantidad"));
@@ -499,10 +568,10 @@ void Carga::CargaArticulos() {
     PrimeraFila = true;
     P([&] {
         const qint64 n = rsInsumos.RecordCount();
-        if (Igual(TC, QStringLiteral("NP")) &&
+        if (tcEsNP_ &&
             (Igual(CpteDestino, QStringLiteral("FC")) || Igual(CpteDestino, QStringLiteral("FP"))) && n > LineasPorHoja &&
             LineasPorHoja != 9999 && LineasPorHoja != 0) {
-            const Valor cuenta = R(rsCpte, "Cuenta"), id = R(rsCpte, "IdComprobante");
+            const Valor &cuenta = R(rsCpte, "Cuenta"), &id = R(rsCpte, "IdComprobante");
             if (cuenta.EsNulo() || id.EsNulo()) NuloInvalido();
             cpte_.NPP_Cliente = cuenta.Texto();
             cpte_.NPP_IDCpte = id.Texto();
@@ -520,7 +589,7 @@ void Carga::CargaArticulos() {
     while (!rsInsumos.Eof()) {
         bool saltea = false;
         P([&] {
-            const Valor recepcion = R(rsInsumos, "Recepcion");
+            const Valor& recepcion = R(rsInsumos, "Recepcion");
             saltea = !recepcion.EsNulo() && Numero(recepcion) == -999 && !cpte_.NPP_Cliente.isEmpty();
         });
         if (!saltea) {
@@ -559,7 +628,7 @@ void Carga::LlenaFilaArticulo() {
 
     // the row written is always an empty last row
     P([&] {
-        if (!RecortaBlancos(G2.TextMatrix(G2.Rows() - 1, ARTICULO)).isEmpty()) G2.SetRows(G2.Rows() + 1);
+        if (!SinBlancos(G2.TextoCelda(G2.Rows() - 1, ARTICULO)).isEmpty()) G2.SetRows(G2.Rows() + 1);
     });
     fila_ = G2.Rows() - 1;
 
@@ -571,20 +640,19 @@ void Carga::LlenaFilaArticulo() {
 
 void Carga::AplicadaDeLaLinea() {
     Aplicada = 0;
-    const QString tc = RecortaBlancos(TC);
     const auto pendiente = [&] {
         double aplicado = 0;
         return CantRepartoPend(TC, SucNroLetra, V(rsInsumos, "IdArticulo").Texto(), aplicado);
     };
     const auto Q = [&] { return Numero(R(rsInsumos, "Cantidad")); };
-    if ((Igual(tc, QStringLiteral("RM")) || Igual(tc, QStringLiteral("NP"))) && EntregaParcial && !Compras &&
+    if ((tcRecortadoEsRM_ || tcRecortadoEsNP_) && EntregaParcial && !Compras &&
         !DescargaRemitos) {
         bool porVista = false;
         P([&] {
             if (IdRepartoEs(-1)) {
                 Pendiente = pendiente();
                 const double q = Q();
-                if (Igual(TC, QStringLiteral("RM")) && q < 0 && Pendiente == 0) return;
+                if (tcEsRM_ && q < 0 && Pendiente == 0) return;
                 if (Pendiente > q) Pendiente = q;
                 Aplicada = q - Pendiente;
             } else {
@@ -592,10 +660,10 @@ void Carga::AplicadaDeLaLinea() {
             }
         });
         if (!porVista) return;
-        Abre(QStringLiteral("SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' or "
-                            "TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '") +
-                 LiteralSQL::Dobla(RecortaBlancos(SucNroLetra)) + QStringLiteral("' AND IDARTICULO = '") +
-                 LiteralSQL::Dobla(f_.AnchoFijo(T(rsInsumos, "IdArticulo"), 25)) + QStringLiteral("'"),
+        const QString articulo = T(rsInsumos, "IdArticulo");
+        Abre(Sentencia(QStringView(u"SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' or "
+                                   u"TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = "),
+                       Literal{cpteFuente_}, QStringView(u" AND IDARTICULO = "), Literal{articulo, 25}),
              rsAplicacion);
         // nothing applied yet is 0 applied
         P([&] {
@@ -606,7 +674,7 @@ void Carga::AplicadaDeLaLinea() {
         if (QCoreApplication::instance()) QCoreApplication::processEvents();
         return;
     }
-    if ((Igual(tc, QStringLiteral("FP")) || Igual(tc, QStringLiteral("FC"))) && !Compras) {
+    if (tcRecortadoEsFPoFC_ && !Compras) {
         P([&] {
             if (!IdRepartoEs(-1)) return;
             Pendiente = pendiente();
@@ -622,11 +690,11 @@ void Carga::AplicadaDeLaLinea() {
             // not capped at the line's quantity: more pending loads more
             Pendiente = pendiente();
             Aplicada = Q() - Pendiente;
-        } else if (IdRepartoEs(-1) && Igual(TC, QStringLiteral("PR"))) {
-            const Valor r = R(rsInsumos, "Cantidadpreparada");
+        } else if (IdRepartoEs(-1) && tcEsPR_) {
+            const Valor& r = R(rsInsumos, "Cantidadpreparada");
             Aplicada = r.EsNulo() ? 0 : Numero(r);
         } else if (IdRepartoEs(0)) {
-            const Valor r = R(rsInsumos, "Cantidadpreparada");
+            const Valor& r = R(rsInsumos, "Cantidadpreparada");
             if (r.EsNulo()) Aplicada = 0;
             else if (f_.TextoAMoneda(V(rsInsumos, "CANTIDADAFACTURAR")) > 0)
                 Aplicada = Q() - Numero(R(rsInsumos, "CANTIDADAFACTURAR"));
@@ -636,25 +704,32 @@ void Carga::AplicadaDeLaLinea() {
 }
 
 void Carga::DatosDelArticulo() {
+    // a line of an order note in kilograms: worked out by the first step
+    // that asks (a read that raises leaves it to the next one)
+    std::optional<bool> enKg;
     const auto kg = [&] {
-        const QString ud = RecortaBlancos(gUnidadMedidaKG);
-        return Igual(T(rsInsumos, "TC"), QStringLiteral("NP")) && Igual(T(rsInsumos, "IdUnidadBase"), ud) &&
-               !Igual(T(rsInsumos, "IdUnidad"), ud);
+        if (!enKg) {
+            const auto esKg = [&] {
+                if (!Igual(T(rsInsumos, "TC"), QStringLiteral("NP"))) return false;
+                const QString ud = RecortaBlancos(gUnidadMedidaKG);
+                return Igual(T(rsInsumos, "IdUnidadBase"), ud) && !Igual(T(rsInsumos, "IdUnidad"), ud);
+            };
+            enKg = esKg();
+        }
+        return *enKg;
     };
     PonA(ARTICULO, [&] { return T(rsInsumos, "IdArticulo"); });
     PonA(DESCRIPCION, [&] { return T(rsInsumos, "Descripcion"); });
     PonA(UD, [&] { return kg() ? T(rsInsumos, "IdUnidadBase") : T(rsInsumos, "IdUnidad"); });
     PonA(UD_GUARDADA, [&] { return T(rsInsumos, "IdUnidad"); });
     PonA(AUX_SECUENCIA_ORIGEN, [&] { return T(rsInsumos, "Secuencia"); });
-    if (Igual(TC, QStringLiteral("RM")) &&
-        (Igual(CpteDestino, QStringLiteral("NC")) || Igual(CpteDestino, QStringLiteral("NCFP"))))
-        InvierteSigno = true;
+    if (tcEsRM_ && destinoEsNCoNCFP_) InvierteSigno = true;
 
     // quantity to carry
     if (InvierteSigno) {
         Aplicada = -Aplicada;
         PonA(CANTIDAD, [&] {
-            const Valor q = R(rsInsumos, "Cantidad");
+            const Valor& q = R(rsInsumos, "Cantidad");
             return TextoImporte((q.EsNulo() ? 0.0 : -Numero(q)) - Aplicada);
         });
     } else {
@@ -662,8 +737,8 @@ void Carga::DatosDelArticulo() {
         PonA(CANTIDAD, [&] {
             const QString actual = Celda(CANTIDAD);
             if (!(f_.TextoAMoneda(Valor(actual)) < 0)) return actual;
-            const Valor q = R(rsInsumos, "Cantidad");
-            if (Igual(TC, QStringLiteral("RM")) && !q.EsNulo() && Numero(q) < 0 && Aplicada == 0) return actual;
+            const Valor& q = R(rsInsumos, "Cantidad");
+            if (tcEsRM_ && !q.EsNulo() && Numero(q) < 0 && Aplicada == 0) return actual;
             return QStringLiteral("0");
         });
     }
@@ -673,7 +748,7 @@ void Carga::DatosDelArticulo() {
     // unit price
     PonA(IMPORTE, [&] {
         if (ConvertirMoneda) return TextoImporte(N(rsInsumos, "importe") * Cot());
-        const Valor importe = R(rsInsumos, "importe"), sinIva = R(rsInsumos, "Importe_S_IVA");
+        const Valor &importe = R(rsInsumos, "importe"), &sinIva = R(rsInsumos, "Importe_S_IVA");
         if (T(rsCpte, "CondicionIva") == QLatin1String("1") && !importe.EsNulo() && !sinIva.EsNulo() &&
             Numero(importe) > Numero(sinIva) && !PrecioFinal)
             return T(rsInsumos, "Importe_S_IVA");
@@ -683,13 +758,13 @@ void Carga::DatosDelArticulo() {
     // price with VAT of a "B" voucher
     P([&] {
         if (!EsFalso(R(rsInsumos, "exento"))) return;
-        const QString letra = LetraComprobante(Cfg(QStringLiteral("CONDIVA")), V(rsCpte, "CondicionIva").Texto());
+        const QString letra = Letra(Cfg(QStringLiteral("CONDIVA")), V(rsCpte, "CondicionIva").Texto());
         if (!Igual(letra, QStringLiteral("B"))) return;
         QString valor;
         if (ConvertirMoneda) {
             valor = TextoImporte(N(rsInsumos, "importe") * Numero(R(rsCpte, "Cotizacion")));
         } else if (PrecioFinal) {
-            const Valor i = R(rsInsumos, "importe"), imp = R(rsInsumos, "Impuestos");
+            const Valor &i = R(rsInsumos, "importe"), &imp = R(rsInsumos, "Impuestos");
             valor = (i.EsNulo() || imp.EsNulo()) ? QString() : TextoImporte(Numero(i) - Numero(imp));
         } else {
             valor = T(rsInsumos, "importe");
@@ -714,12 +789,12 @@ void Carga::DatosDelArticulo() {
     });
     if (articuloHallado_) {
         const auto bandera = [&](Campo campo) {
-            const Valor v = V(rsArticulo, campo);
+            const Valor& v = V(rsArticulo, campo);
             if (v.EsVacio()) return QStringLiteral("0");
             return v.ComoBooleano() ? QStringLiteral("-1") : QStringLiteral("0");
         };
         const auto banderaNula = [&](Campo campo) {
-            const Valor v = R(rsArticulo, campo);
+            const Valor& v = R(rsArticulo, campo);
             if (v.EsNulo()) return QStringLiteral("0");
             return v.ComoBooleano() ? QStringLiteral("-1") : QStringLiteral("0");
         };
@@ -762,12 +837,12 @@ void Carga::DatosDelArticulo() {
 
     // unit coefficient
     P([&] {
-        const Valor equiv = EsSistemaCompras ? R(rsInsumos, "Equiv_UDBase") : R(rsInsumos, "CantidadUd");
+        const Valor& equiv = EsSistemaCompras ? R(rsInsumos, "Equiv_UDBase") : R(rsInsumos, "CantidadUd");
         if (equiv.EsNulo()) {
             G2.SetTextMatrix(fila_, AUX_COEFICIENTE, QStringLiteral("1"));
             return;
         }
-        const Valor base = R(rsInsumos, "IdUnidadBase"), ud = R(rsInsumos, "IdUnidad");
+        const Valor &base = R(rsInsumos, "IdUnidadBase"), &ud = R(rsInsumos, "IdUnidad");
         // Compared as the database compares them ("un" is "UN", trailing
         // blanks aside): the same unit in other letters has no coefficient.
         if (!base.EsNulo() && !ud.EsNulo() && ColacionTSQL::Compara(base.Texto(), ud.Texto()) != 0)
@@ -805,7 +880,7 @@ void Carga::PreciosYMedidas() {
     // price-list VAT and final prices (a unit price of a line without
     // quantity cannot be worked out: the cell keeps its value)
     const auto precioUnitario = [&](Campo campoTotal) -> std::optional<QString> {
-        const Valor total = R(rsInsumos, campoTotal), cantidad = R(rsInsumos, "Cantidad");
+        const Valor &total = R(rsInsumos, campoTotal), &cantidad = R(rsInsumos, "Cantidad");
         if (total.EsNulo() || cantidad.EsNulo()) return FmtMoneda(QString(), -1, 0);
         const double q = Numero(cantidad);
         if (q == 0) return std::nullopt;
@@ -818,10 +893,10 @@ void Carga::PreciosYMedidas() {
     };
     if (!ConvertirMoneda && !EsSistemaCompras) {
         if (!R(rsInsumos, "IdLista").EsNulo()) {
-            Abre(QStringLiteral("SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = '") %
-                     LiteralSQL::Dobla(rsInsumos.Lee("IdArticulo").Texto()) % QStringLiteral("' AND IDLISTA = '") %
-                     LiteralSQL::Dobla(f_.AnchoFijo(rsInsumos.Lee("IdLista").Texto(), 4)) %
-                     QStringLiteral("' AND TIPOLISTA = 'V'"),
+            const QString articulo = rsInsumos.Lee("IdArticulo").Texto(), lista = rsInsumos.Lee("IdLista").Texto();
+            Abre(Sentencia(QStringView(u"SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = "),
+                           Literal{articulo}, QStringView(u" AND IDLISTA = "), Literal{lista, 4},
+                           QStringView(u" AND TIPOLISTA = 'V'")),
                  rsListaConIva);
             PonA(AUX_LISTA_CON_IVA, [&] {
                 if (!rsListaConIva.Abierto() || rsListaConIva.Bof()) return QStringLiteral("0");
@@ -830,10 +905,9 @@ void Carga::PreciosYMedidas() {
             datos_.CierraRecordset(rsListaConIva);
             bool finales = false;
             P([&] {
-                if (Igual(RecortaBlancos(CpteDestino), QStringLiteral("NC")) && Igual(RecortaBlancos(TC), QStringLiteral("FC")))
-                    return;
-                const Valor tf = R(rsInsumos, "TotalFinal"), t = R(rsInsumos, "Total"), i = R(rsInsumos, "importe"),
-                            s = R(rsInsumos, "Importe_S_IVA");
+                if (deFacturaANotaDeCredito_) return;
+                const Valor &tf = R(rsInsumos, "TotalFinal"), &t = R(rsInsumos, "Total"), &i = R(rsInsumos, "importe"),
+                            &s = R(rsInsumos, "Importe_S_IVA");
                 finales = PrecioFinal && !tf.EsNulo() && !t.EsNulo() && !i.EsNulo() && !s.EsNulo() &&
                           std::fabs(Numero(tf)) > std::fabs(Numero(t)) && Numero(i) == Numero(s);
             });
@@ -844,7 +918,7 @@ void Carga::PreciosYMedidas() {
         } else if (PrecioFinal) {
             PonA(TOTAL, [&] { return T(rsInsumos, "TotalFinal"); });
             P([&] {
-                const Valor t = R(rsInsumos, "Total");
+                const Valor& t = R(rsInsumos, "Total");
                 if (!t.EsNulo() && Numero(t) > 0) {
                     if (!(N(rsInsumos, "PorcDto") > 0)) {
                         if (auto p = precioUnitario("Total")) G2.SetTextMatrix(fila_, IMPORTE, *p);
@@ -857,7 +931,7 @@ void Carga::PreciosYMedidas() {
     }
 
     // lots, series and lot origin
-    if (!Igual(RecortaBlancos(TC), QStringLiteral("NP"))) {
+    if (!tcRecortadoEsNP_) {
         PonA(AUX_NRO_LOTE, [&] { return T(rsInsumos, "Nro_Lote"); });
         PonA(AUX_NRO_SERIE, [&] { return T(rsInsumos, "Nro_Serie"); });
         PonA(LOTE_ADUANA, [&] { return T(rsInsumos, "ControladoPor"); });
@@ -874,13 +948,14 @@ void Carga::PreciosYMedidas() {
     };
     if (!EsSistemaCompras) {
         P([&] {
-            if (f_.TextoAMoneda(Valor(T(rsInsumos, "AlicIVA"))) > 0) G2.SetTextMatrix(fila_, IVA, T(rsInsumos, "AlicIVA"));
+            const QString alicuota = T(rsInsumos, "AlicIVA");
+            if (f_.TextoAMoneda(Valor(alicuota)) > 0) G2.SetTextMatrix(fila_, IVA, alicuota);
         });
         if (PrecioFinal) PonA(TOTAL_VISIBLE, [&] { return TextoImporte(f_.TextoAMoneda(Valor(Celda(TOTAL)))); });
         else PonA(TOTAL_VISIBLE, totalVisible);
     } else {
         P([&] {
-            const Valor pl = R(rsInsumos, "Precio_Lista");
+            const Valor& pl = R(rsInsumos, "Precio_Lista");
             if (pl.EsNulo()) return;
             G2.SetTextMatrix(fila_, PRECIO_LISTA, ConvertirMoneda ? TextoImporte(Numero(pl) * Cot()) : pl.Texto());
         });
@@ -888,7 +963,7 @@ void Carga::PreciosYMedidas() {
         PonA(COD_ARTICULO_PROVEEDOR, [&] { return V(rsInsumos, "CodigoArtProveedor").Texto(); });
     }
     PonA(AUX_RESTO_POR_APLICAR, [&] { return TextoImporte(N(rsInsumos, "Cantidad") - Aplicada); });
-    PonA(CPTE_FUENTE, [&] { return RecortaBlancos(SucNroLetra); });
+    PonA(CPTE_FUENTE, [&] { return cpteFuente_; });
 
     // timber
     if (EsSistemaCompras || !gMaderera) return;
@@ -932,13 +1007,20 @@ void Carga::PreciosYMedidas() {
 // the same article, unit, section and price per measured unit.
 bool Carga::UneFilaRepetida() {
     const int n = G2.Rows() - 1;
-    const auto t = [&](int fila, int col) { return RecortaBlancos(G2.TextMatrix(fila, col)); };
     int i = 0;
     P([&] {
+        if (n < 2) return;
+        // the last row's cells, trimmed once for all the rows above it
+        const auto t = [&](int col) { return SinBlancos(G2.TextoCelda(n, col)).toString(); };
+        const QString articulo = t(ARTICULO);
+        if (articulo == QLatin1String("*")) return;
+        const QString ud = t(UD), espesor = t(ESPESOR), ancho = t(ANCHO), importeUd = t(IMPORTE_UD);
+        const auto igual = [&](int k, int col, const QString& valor) {
+            return SinBlancos(G2.TextoCelda(k, col)).compare(valor, Qt::CaseInsensitive) == 0;
+        };
         for (int k = 1; k <= n - 1; ++k) {
-            if (Igual(t(k, ARTICULO), t(n, ARTICULO)) && Igual(t(k, UD), t(n, UD)) && t(n, ARTICULO) != QLatin1String("*") &&
-                Igual(t(k, ESPESOR), t(n, ESPESOR)) && Igual(t(k, ANCHO), t(n, ANCHO)) &&
-                Igual(t(k, IMPORTE_UD), t(n, IMPORTE_UD))) {
+            if (igual(k, ARTICULO, articulo) && igual(k, UD, ud) && igual(k, ESPESOR, espesor) && igual(k, ANCHO, ancho) &&
+                igual(k, IMPORTE_UD, importeUd)) {
                 i = k;
                 return;
             }
@@ -1002,7 +1084,7 @@ void Carga::CierreDeLinea() {
 
     // proforma vouchers: an article abbreviated "PROFORMA" is exempt,
     // "PROFORMAnn" carries the rate nn
-    if (Igual(CpteDestino, QStringLiteral("FP")) || Igual(CpteDestino, QStringLiteral("NCFP"))) {
+    if (destinoEsProforma_) {
         const QString d = descripAbrev_;
         if (Igual(d, QStringLiteral("PROFORMA"))) PonA(AUX_ES_EXENTO, [] { return QStringLiteral("1"); });
         else if (Igual(d.left(8), QStringLiteral("PROFORMA")) && d.size() > 8)

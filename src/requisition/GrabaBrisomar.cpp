@@ -257,9 +257,10 @@ private:
     QHash<QString, InsumosOrden> ordenes_;
 };
 
-const QLatin1StringView kInsertLinea("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
-                                      "ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
-const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
+// The statements' fixed parts, in the characters of the texts they begin.
+constexpr QStringView kInsertLinea(u"INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
+                                   u"ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
+constexpr QStringView kSubePreparada(u"UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
 
 // What a check that writes no statement leaves of a quantity: nothing, but
 // one that no number literal can hold raises as the save's text would.
@@ -323,9 +324,14 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
         }
         insumo.falta = std::max(0.0, Valor::Moneda(insumo.falta - *enInsumo).ComoDoble());
         resto = Valor::Moneda(resto - parte).ComoDoble();
-        if (!escribe) SinTextos(*enInsumo);
-        else updates << kSubePreparada + LiteralSQL::Numero(*enInsumo) + QStringLiteral(" WHERE ID = ") +
-                            LiteralSQL::Numero(insumo.id);
+        if (!escribe) {
+            SinTextos(*enInsumo);
+            continue;
+        }
+        TextoSentencia update(160);
+        update << kSubePreparada;
+        update.Numero(*enInsumo) << QLatin1StringView(" WHERE ID = ") << QStringView(LiteralSQL::Numero(insumo.id));
+        updates << update.Toma();
     }
     return updates;
 }

@@ -380,7 +380,7 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
 // writes (zero, a whole number, up to four decimals) is its plain digits,
 // which read back as that same number: its second pass would write the same
 // text again, and is not run. That buys bench-requisicion's save and reload
-// 4.9 M of 188.7 M instructions per round (2.6 %; `valgrind --tool=callgrind
+// 4.6 M of 176.2 M instructions per round (2.6 %; `valgrind --tool=callgrind
 // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
 // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
 // build/bin/bench-requisicion 1000 N`, N = 6 less N = 2, over 4, against

@@ -6,7 +6,6 @@
 #include "startup/ReportaError.h"
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -159,6 +158,10 @@ struct Busqueda {
     KelvaraFunciones& f = gFunciones();
     int cursor = 0;
     int bloqueo = 1;
+    // False for a caller that takes back only the code and the row: the
+    // outputs it would drop (the unit, the description, and the quantity a
+    // scale label in units gets) are not read.
+    bool salidas = true;
     bool encontrado = false;
     bool fin = false;
     double signo = 1;
@@ -168,7 +171,7 @@ struct Busqueda {
 
     void Abre(const QString& texto) {
         datos.AbreRecordset(texto, rs, nullptr, cursor, bloqueo, true, true);
-        if (!rs.Bof()) udBase = TextoDe(rs.Fields(QStringLiteral("UdBase")));
+        if (salidas && !rs.Bof()) udBase = TextoDe(rs.Fields(QStringLiteral("UdBase")));
     }
     bool HayFila() const { return rs.Abierto() && !rs.Bof(); }
     void TomaFila() {
@@ -209,9 +212,10 @@ struct Busqueda {
         case 14: ListaProveedor(); break;
         case 15: CodigoProveedor(); break;
         case 16:
-            if (HayFila()) descripcion = TextoDe(rs.Fields(QStringLiteral("Descripcion")));
+            if (salidas && HayFila()) descripcion = TextoDe(rs.Fields(QStringLiteral("Descripcion")));
             break;
         case 17:
+            if (!salidas) break;
             if (gPatronEtiquetaBalanza.compare(QLatin1String("0CCCCCQQQQQ"), Qt::CaseInsensitive) != 0) break;
             if (RecortaBlancos(udBase).compare(RecortaBlancos(gUnidadMedidaKG), Qt::CaseInsensitive) != 0)
                 cantidad = signo;
@@ -312,6 +316,17 @@ struct Busqueda {
     }
 };
 
+bool Corre(Busqueda& b, bool soloLectura) {
+    b.cursor = soloLectura ? 0 : 2;
+    b.bloqueo = soloLectura ? 1 : 3;
+    // One callable runs every step, told which by `paso`.
+    int paso = 0;
+    const auto uno = [&b, &paso] { b.Corre(paso); };
+    static const Reporte reporta = [](const Falla& falla) { return ReportaError(falla); };
+    for (; paso < Busqueda::kPasos; ++paso)
+        if (!CorrePaso(uno, reporta)) return false;
+    return b.encontrado;
+}
 }  // namespace
 
 bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codigoBarraPrimero,
@@ -319,25 +334,17 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
                    double& cantidad, double& precio, QString& lote, const QString& /*tipoComprobante*/,
                    qint16& /*modo*/) {
     if (LargoSinBlancos(codigo) == 0) return false;
-
     Busqueda b{codigo, rs, codigoBarraPrimero, descripcion, cuentaProveedor, udBase, idLista, cantidad, precio, lote};
-    b.cursor = soloLectura ? 0 : 2;
-    b.bloqueo = soloLectura ? 1 : 3;
-    // One callable runs every step, told which by `paso`.
-    int paso = 0;
-    const auto uno = [&b, &paso] { b.Corre(paso); };
-    const Paso corre = std::cref(uno);
-    static const Reporte reporta = [](const Falla& falla) { return ReportaError(falla); };
-    for (; paso < Busqueda::kPasos; ++paso)
-        if (!CorrePaso(corre, reporta)) return false;
-    return b.encontrado;
+    return Corre(b, soloLectura);
 }
 
 bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura) {
+    if (LargoSinBlancos(codigo) == 0) return false;
     bool barraPrimero = false;
     QString descripcion, udBase, lote;
+    const QString sinProveedor, sinLista;
     double cantidad = 0, precio = 0;
-    qint16 modo = 0;
-    return BuscaArticulo(codigo, rs, soloLectura, barraPrimero, descripcion, {}, udBase, {}, cantidad, precio, lote,
-                         {}, modo);
+    Busqueda b{codigo, rs, barraPrimero, descripcion, sinProveedor, udBase, sinLista, cantidad, precio, lote};
+    b.salidas = false;
+    return Corre(b, soloLectura);
 }

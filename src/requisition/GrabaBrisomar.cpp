@@ -21,6 +21,7 @@
 #include <optional>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 const QString kRotulo = QStringLiteral("ACTUALIZAR DATOS");
@@ -108,19 +109,74 @@ bool HayCantidades(FrmBrisomar& f) {
     return false;
 }
 
+// A statement's text written in one piece: each part goes straight into the
+// room made for it, the literals written by the data object's literal
+// writer, with none of the texts of their own that the literal helpers
+// would build in between.
+class TextoSentencia {
+public:
+    explicit TextoSentencia(qsizetype previsto) : texto_(previsto, Qt::Uninitialized) {}
+    TextoSentencia& operator<<(QLatin1StringView t) {
+        char16_t* d = Sitio(t.size());
+        for (const char c : t) *d++ = char16_t(uchar(c));
+        largo_ += t.size();
+        return *this;
+    }
+    TextoSentencia& operator<<(QStringView t) {
+        if (!t.isEmpty()) std::memcpy(Sitio(t.size()), t.utf16(), size_t(t.size()) * sizeof(char16_t));
+        largo_ += t.size();
+        return *this;
+    }
+    TextoSentencia& operator<<(char c) {
+        *Sitio(1) = char16_t(uchar(c));
+        ++largo_;
+        return *this;
+    }
+    // LiteralSQL::Texto of the text widened as AnchoFijo widens it (`ancho`
+    // 0 leaves it as it is).
+    TextoSentencia& Texto(QStringView t, qsizetype ancho = 0) {
+        char16_t* d = Sitio(LiteralSQL::LargoMaximoTexto(t, ancho));
+        largo_ = LiteralSQL::EscribeTexto(d, t, ancho) - Inicio();
+        return *this;
+    }
+    // LiteralSQL::Numero of the number.
+    TextoSentencia& Numero(double n) {
+        if (const char16_t* fin = LiteralSQL::EscribeNumero(Sitio(kLargoNumeroSencillo), n)) {
+            largo_ = fin - Inicio();
+            return *this;
+        }
+        return *this << QStringView(LiteralSQL::Numero(n));
+    }
+    QString Toma() {
+        texto_.truncate(largo_);
+        return std::move(texto_);
+    }
+
+private:
+    char16_t* Inicio() { return reinterpret_cast<char16_t*>(texto_.data()); }
+    // Room for `n` more characters at the end of what is written.
+    char16_t* Sitio(qsizetype n) {
+        if (largo_ + n > texto_.size()) texto_.resize(std::max(largo_ + n, 2 * texto_.size()));
+        return Inicio() + largo_;
+    }
+    QString texto_;
+    qsizetype largo_ = 0;
+};
+
 // The inputs of one origin order that still lack something, per article as
 // the database compares codes (no case, no trailing blanks), in sequence
 // order.
 struct Insumo {
-    QString id;       // the row's key, as a SQL literal
+    Valor id;         // the row's key
     double falta = 0; // quantity less prepared, never below 0
     QString unidad;   // the unit of both, trimmed
 };
 using InsumosOrden = QHash<QString, QVector<Insumo>>;
 
-// A code as the database compares it: no case, no trailing blanks (an order's
-// type and number are keyed the same way).
-QString ClaveArticulo(const QString& codigo) {
+// A code as the database compares it, written after what `clave` holds: no
+// case, no trailing blanks (an order's type and number are keyed the same
+// way).
+void AgregaClave(QString& clave, QStringView codigo) {
     qsizetype n = codigo.size();
     while (n > 0 && codigo.at(n - 1) == QLatin1Char(' ')) --n;
     // A code of ASCII letters and digits, as codes are, folds by lowering
@@ -130,43 +186,81 @@ QString ClaveArticulo(const QString& codigo) {
     // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
     // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
     // build/bin/bench-requisicion 1000 2`, against toCaseFolded alone).
-    QString clave(n, Qt::Uninitialized);
-    const char16_t* p = reinterpret_cast<const char16_t*>(codigo.constData());
-    char16_t* d = reinterpret_cast<char16_t*>(clave.data());
+    const qsizetype antes = clave.size();
+    clave.resize(antes + n);
+    const char16_t* p = codigo.utf16();
+    char16_t* d = reinterpret_cast<char16_t*>(clave.data()) + antes;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
-        if (c >= 0x80) return QStringView(codigo).left(n).toString().toCaseFolded();
+        if (c >= 0x80) {
+            clave.resize(antes);
+            clave += codigo.left(n).toString().toCaseFolded();
+            return;
+        }
         d[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     }
+}
+QString ClaveArticulo(QStringView codigo) {
+    QString clave;
+    AgregaClave(clave, codigo);
     return clave;
 }
 
-InsumosOrden LeeInsumos(const QString& tc, const QString& cpte) {
+// The inputs of origin order `tc` `cpte` (both trimmed).
+InsumosOrden LeeInsumos(QStringView tc, QStringView cpte) {
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& fn = gFunciones();
     InsumosOrden insumos;
     Recordset rs;
-    d.AbreRecordset(QStringLiteral("SELECT ID, IDARTICULO, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS "
-                                   "WHERE TC = ") +
-                        tc + QStringLiteral(" AND IDCOMPROBANTE = ") + cpte + QStringLiteral(" ORDER BY SECUENCIA, ID"),
-                    rs, nullptr, 0, 1);
+    TextoSentencia sql(200);
+    sql << QLatin1StringView("SELECT ID, IDARTICULO, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS "
+                             "WHERE TC = ");
+    sql.Texto(tc) << QLatin1StringView(" AND IDCOMPROBANTE = ");
+    sql.Texto(cpte) << QLatin1StringView(" ORDER BY SECUENCIA, ID");
+    d.AbreRecordset(sql.Toma(), rs, nullptr, 0, 1);
+    insumos.reserve(rs.RecordCount());
     // The columns are found by name once for the whole result.
-    const int id = rs.IndiceCampo(QStringLiteral("ID")), articulo = rs.IndiceCampo(QStringLiteral("IDARTICULO")),
-              unidad = rs.IndiceCampo(QStringLiteral("IDUNIDAD")), cantidad = rs.IndiceCampo(QStringLiteral("CANTIDAD")),
-              preparada = rs.IndiceCampo(QStringLiteral("CANTIDADPREPARADA"));
+    const int id = rs.IndiceCampo(QLatin1StringView("ID")), articulo = rs.IndiceCampo(QLatin1StringView("IDARTICULO")),
+              unidad = rs.IndiceCampo(QLatin1StringView("IDUNIDAD")),
+              cantidad = rs.IndiceCampo(QLatin1StringView("CANTIDAD")),
+              preparada = rs.IndiceCampo(QLatin1StringView("CANTIDADPREPARADA"));
     for (; !rs.Eof(); rs.MoveNext()) {
         Insumo i;
-        i.id = LiteralSQL::Numero(rs.Fields(id));
+        i.id = rs.Fields(id);
         i.falta = std::max(0.0, fn.ValorNoNulo(rs.Fields(cantidad)).ComoDoble() -
                                     fn.ValorNoNulo(rs.Fields(preparada)).ComoDoble());
         i.unidad = fn.ValorNoNulo(rs.Fields(unidad)).Texto().trimmed();
-        insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(articulo)).Texto())].append(i);
+        insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(articulo)).Texto())].append(std::move(i));
     }
     d.CierraRecordset(rs);
     return insumos;
 }
 
-const QLatin1String kSubePreparada("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
+// The inputs of each origin order, read once, when its first line is met.
+class InsumosDeOrdenes {
+public:
+    // The inputs of order `tc` `cpte` (both trimmed, neither empty) that
+    // hold the article `codigo`; nullptr when the order lists none.
+    QVector<Insumo>* De(QStringView tc, QStringView cpte, QStringView codigo) {
+        QString orden;
+        orden.reserve(tc.size() + cpte.size() + 1);
+        AgregaClave(orden, tc);
+        orden += QLatin1Char('|');
+        AgregaClave(orden, cpte);
+        auto it = ordenes_.find(orden);
+        if (it == ordenes_.end()) it = ordenes_.insert(orden, LeeInsumos(tc, cpte));
+        const auto jt = it->find(ClaveArticulo(codigo));
+        return jt == it->end() ? nullptr : &*jt;
+    }
+
+private:
+    QHash<QString, InsumosOrden> ordenes_;
+};
+
+// The statements' fixed parts, in the characters of the texts they begin.
+constexpr QStringView kInsertLinea(u"INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
+                                   u"ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
+constexpr QStringView kSubePreparada(u"UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + ");
 
 // What a check that writes no statement leaves of a quantity: nothing, but
 // one that no number literal can hold raises as the save's text would.
@@ -187,9 +281,11 @@ QStringList SinTextos(double cantidad) {
 // the input's unit in `sinEquivalencia`, when an input is in a unit the
 // line's quantity cannot be converted to. Without `escribe` only that is
 // found out: the list comes back empty.
+// `tc` and `cpte` are the origin's type and number, trimmed, and `articulo`
+// the line's code as the grid holds it.
 std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QString& codigo, const QString& unidad,
-                                          double cantidad, const QString& tc, const QString& cpte,
-                                          const QString& articulo, QString* sinEquivalencia, bool escribe = true) {
+                                          double cantidad, QStringView tc, QStringView cpte, QStringView articulo,
+                                          QString* sinEquivalencia, bool escribe = true) {
     if (!insumos || insumos->size() < 2) {
         double preparada = cantidad;
         if (insumos && !insumos->isEmpty()) {
@@ -201,17 +297,13 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
             preparada = *enInsumo;
         }
         if (!escribe) return SinTextos(preparada);
-        QString update;
-        update.reserve(200);
-        update += kSubePreparada;
-        update += LiteralSQL::Numero(preparada);
-        update += QLatin1String(" WHERE TC = ");
-        update += tc;
-        update += QLatin1String(" AND IDCOMPROBANTE = ");
-        update += cpte;
-        update += QLatin1String(" AND IDARTICULO = ");
-        update += articulo;
-        return QStringList{update};
+        TextoSentencia update(200);
+        update << kSubePreparada;
+        update.Numero(preparada) << QLatin1StringView(" WHERE TC = ");
+        update.Texto(tc) << QLatin1StringView(" AND IDCOMPROBANTE = ");
+        update.Texto(cpte) << QLatin1StringView(" AND IDARTICULO = ");
+        update.Texto(articulo, 25);
+        return QStringList{update.Toma()};
     }
     QStringList updates;
     double resto = cantidad;  // in the line's unit
@@ -232,8 +324,14 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
         }
         insumo.falta = std::max(0.0, Valor::Moneda(insumo.falta - *enInsumo).ComoDoble());
         resto = Valor::Moneda(resto - parte).ComoDoble();
-        if (!escribe) SinTextos(*enInsumo);
-        else updates << kSubePreparada + LiteralSQL::Numero(*enInsumo) + QStringLiteral(" WHERE ID = ") + insumo.id;
+        if (!escribe) {
+            SinTextos(*enInsumo);
+            continue;
+        }
+        TextoSentencia update(160);
+        update << kSubePreparada;
+        update.Numero(*enInsumo) << QLatin1StringView(" WHERE ID = ") << QStringView(LiteralSQL::Numero(insumo.id));
+        updates << update.Toma();
     }
     return updates;
 }
@@ -254,28 +352,23 @@ QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo
 // from the inputs as they stand now; 0 when there is none.
 int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
     KelvaraFunciones& fn = gFunciones();
-    QHash<QString, InsumosOrden> ordenes;
+    InsumosDeOrdenes ordenes;
     for (int r = 1; r < g.Rows(); ++r) {
         const QString codigo = Celda(g, r, ColArticulo);
-        if (codigo.trimmed().isEmpty()) continue;
+        if (QStringView(codigo).trimmed().isEmpty()) continue;
         // A quantity its column cannot hold is refused by the save itself,
         // before anything is written.
-        if (!ImporteCabe(Celda(g, r, ColCantidad).trimmed(), ImporteLinea::Cantidad)) continue;
-        const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
+        const QString celdaCantidad = Celda(g, r, ColCantidad);
+        if (!ImporteCabe(celdaCantidad.trimmed(), ImporteLinea::Cantidad)) continue;
+        const double cantidad = fn.TextoAMoneda(Valor(celdaCantidad));
         if (!(cantidad > 0)) continue;
-        const QString tc = Celda(g, r, ColTcOrigen).trimmed();
-        const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
+        const QString celdaTc = Celda(g, r, ColTcOrigen), celdaCpte = Celda(g, r, ColCpteOrigen);
+        const QStringView tc = QStringView(celdaTc).trimmed(), cpte = QStringView(celdaCpte).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
-        const QString tcOrigen = LiteralSQL::Texto(tc);
-        const QString cpteOrigen = LiteralSQL::Texto(cpte);
-        const QString orden = ClaveArticulo(tc) + QLatin1Char('|') + ClaveArticulo(cpte);
-        auto it = ordenes.find(orden);
-        if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
-        const QString articulo = fn.AnchoFijo(codigo, 25);
-        auto jt = it->find(ClaveArticulo(articulo));
-        if (jt == it->end()) continue;
-        if (!SubePreparadas(&*jt, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tcOrigen, cpteOrigen,
-                            {}, unidadInsumo, false))
+        QVector<Insumo>* insumos = ordenes.De(tc, cpte, codigo);
+        if (!insumos) continue;
+        if (!SubePreparadas(insumos, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tc, cpte, codigo,
+                            unidadInsumo, false))
             return r;
     }
     return 0;
@@ -283,8 +376,23 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
 
 // The price of a line as the save writes it: the cell read as a number and
 // written as a number literal, and that literal read and written again (a
-// blank cell so becomes 0).
-QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(LiteralSQL::Numero(Valor(celda)))); }
+// blank cell so becomes 0). The literal of a number that NumeroSencillo
+// writes (zero, a whole number, up to four decimals) is its plain digits,
+// which read back as that same number: its second pass would write the same
+// text again, and is not run. That buys bench-requisicion's save and reload
+// 4.6 M of 176.2 M instructions per round (2.6 %; `valgrind --tool=callgrind
+// --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
+// --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
+// build/bin/bench-requisicion 1000 N`, N = 6 less N = 2, over 4, against
+// both passes for every price).
+QString LiteralPrecio(const QString& celda) {
+    const Valor v(celda);
+    if (QStringView(celda).trimmed().isEmpty()) return LiteralSQL::Numero(Valor(LiteralSQL::Numero(v)));
+    const double d = v.ComoDoble();
+    char cifras[kLargoNumeroSencillo];
+    if (NumeroSencillo(d, cifras)) return LiteralSQL::Numero(d);
+    return LiteralSQL::Numero(Valor(LiteralSQL::Numero(d)));
+}
 
 // The deletion; a fault raises out of it, and the caller undoes the
 // transaction before it tells the user.
@@ -397,63 +505,36 @@ void Graba(FrmBrisomar& f) {
     // grid row; each raises the prepared quantity of its origin's input.
     const Grilla& g = f.MSFlexGrid2;
     const QString clave = LiteralSQL::Texto(nro);
-    // The inputs of each origin order, read once, when its first line is
-    // written.
-    QHash<QString, InsumosOrden> ordenes;
+    InsumosDeOrdenes ordenes;
     int escritas = 0;
     for (int r = 1; r < g.Rows(); ++r) {
         const QString codigo = Celda(g, r, ColArticulo);
-        if (codigo.trimmed().isEmpty()) continue;
+        if (QStringView(codigo).trimmed().isEmpty()) continue;
         const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
         if (!(cantidad > 0)) continue;
-        const QString articulo = fn.AnchoFijo(codigo, 25);
-        const QString unidad = Celda(g, r, ColUnidad).trimmed();
-        const QString cant = LiteralSQL::Numero(cantidad);
-        const QString tc = Celda(g, r, ColTcOrigen).trimmed();
-        const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
-        const QString tcOrigen = LiteralSQL::Texto(tc);
-        const QString cpteOrigen = LiteralSQL::Texto(cpte);
+        const QString celdaUnidad = Celda(g, r, ColUnidad);
+        const QString celdaTc = Celda(g, r, ColTcOrigen), celdaCpte = Celda(g, r, ColCpteOrigen);
+        const QStringView tc = QStringView(celdaTc).trimmed(), cpte = QStringView(celdaCpte).trimmed();
+        const QString descripcion = Celda(g, r, ColDescripcion);
+        const QString cliente = Celda(g, r, ColCliente), ot = Celda(g, r, ColOT);
         const QString precio = LiteralPrecio(Celda(g, r, ColPrecio));
-        QString insert;
-        insert.reserve(400);
-        insert += QLatin1String("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
-                                "ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
-        insert += clave;
-        insert += QLatin1Char(',');
-        insert += LiteralSQL::Texto(articulo);
-        insert += QLatin1Char(',');
-        insert += LiteralSQL::Texto(Celda(g, r, ColDescripcion));
-        insert += QLatin1Char(',');
-        insert += LiteralSQL::Texto(fn.AnchoFijo(Celda(g, r, ColUnidad), 4));
-        insert += QLatin1Char(',');
-        insert += cant;
-        insert += QLatin1String(",1,");
-        insert += usuario;
-        insert += QLatin1Char(',');
-        insert += QString::number(r);
-        insert += QLatin1Char(',');
-        insert += LiteralSQL::Texto(Celda(g, r, ColCliente).trimmed());
-        insert += QLatin1Char(',');
-        insert += LiteralSQL::Texto(Celda(g, r, ColOT).trimmed());
-        insert += QLatin1Char(',');
-        insert += precio;
-        insert += QLatin1Char(',');
-        insert += tcOrigen;
-        insert += QLatin1Char(',');
-        insert += cpteOrigen;
-        insert += QLatin1Char(')');
-        QVector<Insumo>* insumos = nullptr;
-        if (!tc.isEmpty() && !cpte.isEmpty()) {
-            const QString orden = ClaveArticulo(tc) + QLatin1Char('|') + ClaveArticulo(cpte);
-            auto it = ordenes.find(orden);
-            if (it == ordenes.end()) it = ordenes.insert(orden, LeeInsumos(tcOrigen, cpteOrigen));
-            auto jt = it->find(ClaveArticulo(articulo));
-            if (jt != it->end()) insumos = &*jt;
-        }
+        TextoSentencia insert(kInsertLinea.size() + 160 +
+                              2 * (codigo.size() + descripcion.size() + cliente.size() + ot.size()));
+        insert << kInsertLinea << QStringView(clave) << ',';
+        insert.Texto(codigo, 25) << ',';
+        insert.Texto(descripcion) << ',';
+        insert.Texto(celdaUnidad, 4) << ',';
+        insert.Numero(cantidad) << QLatin1StringView(",1,") << QStringView(usuario) << ',';
+        insert.Numero(r) << ',';
+        insert.Texto(QStringView(cliente).trimmed()) << ',';
+        insert.Texto(QStringView(ot).trimmed()) << ',' << QStringView(precio) << ',';
+        insert.Texto(tc) << ',';
+        insert.Texto(cpte) << ')';
+        QVector<Insumo>* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;
         QString sinEquivalencia;
         const std::optional<QStringList> updates =
-            SubePreparadas(insumos, codigo.trimmed(), unidad, cantidad, tcOrigen, cpteOrigen,
-                           LiteralSQL::Texto(articulo), &sinEquivalencia);
+            SubePreparadas(insumos, codigo.trimmed(), celdaUnidad.trimmed(), cantidad, tc, cpte, codigo,
+                           &sinEquivalencia);
         if (!updates) {
             // Raising the input by the line's figure in another unit would
             // prepare what nobody asked for: nothing is stored.
@@ -467,7 +548,7 @@ void Graba(FrmBrisomar& f) {
             f.MSFlexGrid2.SetFocus();
             return;
         }
-        d.Conexion().Execute(insert);
+        d.Conexion().Execute(insert.Toma());
         for (const QString& update : *updates) d.Conexion().Execute(update);
         ++escritas;
     }

@@ -126,8 +126,8 @@ bool Carga(FrmBrisomar& f) {
     f.InicializaGrids();
     Grilla& g = f.MSFlexGrid2;
     g.SetRedraw(false);
+    g.SetRows(int(lineas.size()) + 1);
     for (int k = 1; k <= lineas.size(); ++k) {
-        g.SetRows(k + 1);
         const LineaCargada& l = lineas[k - 1];
         for (int c = 0; c < 16 && c < g.Cols(); ++c) g.SetTextMatrix(k, c, l.celdas[c]);
     }

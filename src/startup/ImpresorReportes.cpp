@@ -38,9 +38,11 @@ public:
         for (int i = 0; i < rs.FieldCount() && ordinal_ < 0; ++i)
             if (rs.FieldName(i).toLower() == clave) ordinal_ = i;
     }
-    QString Texto(const Recordset& rs) const {
+    // The text of the current row's field, trimmed, read into `texto`.
+    QStringView Texto(const Recordset& rs, QString& texto) const {
         if (!existe_) return {};
-        return (ordinal_ >= 0 ? rs.Fields(ordinal_) : rs.Fields(campo_)).Texto().trimmed();
+        texto = (ordinal_ >= 0 ? rs.Fields(ordinal_) : rs.Fields(campo_)).Texto();
+        return QStringView(texto).trimmed();
     }
 
 private:
@@ -51,10 +53,10 @@ private:
 
 // Appends the text escaped as H would, without a copy when there is
 // nothing to escape.
-void AgregaEscapado(QString& html, const QString& t) {
+void AgregaEscapado(QString& html, QStringView t) {
     for (QChar c : t)
         if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"')) {
-            html += t.toHtmlEscaped();
+            html += t.toString().toHtmlEscaped();
             return;
         }
     html += t;
@@ -130,74 +132,108 @@ bool ImpresorReportes::LeeFormula(const QString& formula, QString& nroSolicitud)
     return true;
 }
 
-QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
-    KelvaraDatos& datos = gDatos();
-    const QString clave = LiteralSQL::Texto(nroSolicitud);
-    Recordset cab;
-    datos.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMAR with(nolock) WHERE NROSOLICITUD = ") + clave, cab);
-    if (cab.Eof()) {
+// A requisition read for its report. Reading it runs the report's
+// statements; its HTML is written from what they brought, when a
+// destination draws the pages: without a window system the preview draws
+// nothing, and the lines are then never written out.
+class ImpresorReportes::SolicitudLeida {
+public:
+    // False when the requisition does not exist. Database faults raise.
+    bool Lee(const QString& nroSolicitud) {
+        KelvaraDatos& datos = gDatos();
+        const QString clave = LiteralSQL::Texto(nroSolicitud);
+        Recordset cab;
+        datos.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMAR with(nolock) WHERE NROSOLICITUD = ") + clave, cab);
+        if (cab.Eof()) {
+            datos.CierraRecordset(cab);
+            return false;
+        }
+        numero_ = TextoCampo(cab, QStringLiteral("NROSOLICITUD"));
+        empresa_ = Cfg2(QStringLiteral("NOMBRE")).trimmed();
+        fechaCarga_ = FechaCampo(cab, QStringLiteral("FECHACARGA"));
+        fechaEntrega_ = FechaCampo(cab, QStringLiteral("FECHACOMPROMETIDO"));
+        usuario_ = TextoCampo(cab, QStringLiteral("USUARIO"));
+        unegocio_ = TextoCampo(cab, QStringLiteral("UNEGOCIO"));
+        comentario_ = TextoCampo(cab, QStringLiteral("COMENTARIO"));
         datos.CierraRecordset(cab);
-        return {};
+        datos.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMARDET with(nolock) WHERE NROSOLICITUD = ") + clave +
+                                QStringLiteral(" ORDER BY SECUENCIA"),
+                            det_);
+        return true;
     }
-    const QString numero = TextoCampo(cab, QStringLiteral("NROSOLICITUD"));
-    const QString empresa = Cfg2(QStringLiteral("NOMBRE")).trimmed();
-    QString html;
-    html += QStringLiteral("<html><body style=\"font-family: 'DejaVu Sans', sans-serif; font-size: 9pt;\">");
-    if (!empresa.isEmpty()) html += QStringLiteral("<p style=\"font-size: 10pt;\">") + H(empresa) + QStringLiteral("</p>");
-    html += QStringLiteral("<h2 align=\"center\">Solicitud al Pañol</h2>");
-    html += QStringLiteral("<p align=\"center\" style=\"font-size: 12pt;\"><b>Nº ") + H(numero) +
-            QStringLiteral("</b></p>");
-    html += QStringLiteral("<table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">");
-    const auto fila = [&](const QString& r1, const QString& v1, const QString& r2, const QString& v2) {
-        html += QStringLiteral("<tr><td width=\"18%\"><b>") + H(r1) + QStringLiteral("</b></td><td width=\"32%\">") +
-                H(v1) + QStringLiteral("</td><td width=\"18%\"><b>") + H(r2) + QStringLiteral("</b></td><td>") +
-                H(v2) + QStringLiteral("</td></tr>");
-    };
-    fila(QStringLiteral("Fecha de carga:"), FechaCampo(cab, QStringLiteral("FECHACARGA")),
-         QStringLiteral("Fecha de entrega:"), FechaCampo(cab, QStringLiteral("FECHACOMPROMETIDO")));
-    fila(QStringLiteral("Usuario:"), TextoCampo(cab, QStringLiteral("USUARIO")), QStringLiteral("Unidad de negocio:"),
-         TextoCampo(cab, QStringLiteral("UNEGOCIO")));
-    html += QStringLiteral("<tr><td><b>Comentario:</b></td><td colspan=\"3\">") +
-            H(TextoCampo(cab, QStringLiteral("COMENTARIO"))) + QStringLiteral("</td></tr></table><br>");
-    datos.CierraRecordset(cab);
 
-    Recordset det;
-    datos.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMARDET with(nolock) WHERE NROSOLICITUD = ") + clave +
-                            QStringLiteral(" ORDER BY SECUENCIA"),
-                        det);
-    html += QStringLiteral("<table width=\"99%\" border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
-                           "<thead><tr bgcolor=\"#d9d9d9\"><th align=\"left\">Artículo</th><th align=\"left\">Descripción</th>"
-                           "<th align=\"left\">Unidad</th><th align=\"right\">Cantidad</th>"
-                           "<th align=\"left\">Comprobante de origen</th></tr></thead>");
-    int lineas = 0;
-    // Each column is looked up by name once for the whole result, and the
-    // text is given room for every row.
-    const Columna tcOrigen(det, QStringLiteral("TCORIGEN")), cpteOrigen(det, QStringLiteral("CPTEORIGEN")),
-        articulo(det, QStringLiteral("IDARTICULO")), descripcion(det, QStringLiteral("DESCRIPCION")),
-        unidad(det, QStringLiteral("UNIMED")), cantidad(det, QStringLiteral("CANTIDAD"));
-    html.reserve(html.size() + 1000 + qsizetype(det.RecordCount()) * 160);
-    for (; !det.Eof(); det.MoveNext()) {
-        ++lineas;
-        QString origen = tcOrigen.Texto(det);
-        const QString cpte = cpteOrigen.Texto(det);
-        if (!cpte.isEmpty()) origen = origen.isEmpty() ? cpte : origen + QLatin1Char(' ') + cpte;
-        html += QStringLiteral("<tr><td>");
-        AgregaEscapado(html, articulo.Texto(det));
-        html += QStringLiteral("</td><td>");
-        AgregaEscapado(html, descripcion.Texto(det));
-        html += QStringLiteral("</td><td>");
-        AgregaEscapado(html, unidad.Texto(det));
-        html += QStringLiteral("</td><td align=\"right\">");
-        AgregaEscapado(html, cantidad.Texto(det));
-        html += QStringLiteral("</td><td>");
-        AgregaEscapado(html, origen);
-        html += QStringLiteral("</td></tr>");
+    // The report's HTML body, written once.
+    const QString& Html() {
+        if (html_.isEmpty()) Escribe();
+        return html_;
     }
-    datos.CierraRecordset(det);
-    if (lineas == 0)
-        html += QStringLiteral("<tr><td colspan=\"5\">La solicitud no tiene renglones.</td></tr>");
-    html += QStringLiteral("</table><p>Renglones: ") + QString::number(lineas) + QStringLiteral("</p></body></html>");
-    return html;
+
+private:
+    void Escribe() {
+        QString& html = html_;
+        html += QStringLiteral("<html><body style=\"font-family: 'DejaVu Sans', sans-serif; font-size: 9pt;\">");
+        if (!empresa_.isEmpty())
+            html += QStringLiteral("<p style=\"font-size: 10pt;\">") + H(empresa_) + QStringLiteral("</p>");
+        html += QStringLiteral("<h2 align=\"center\">Solicitud al Pañol</h2>");
+        html += QStringLiteral("<p align=\"center\" style=\"font-size: 12pt;\"><b>Nº ") + H(numero_) +
+                QStringLiteral("</b></p>");
+        html += QStringLiteral("<table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">");
+        const auto fila = [&](const QString& r1, const QString& v1, const QString& r2, const QString& v2) {
+            html += QStringLiteral("<tr><td width=\"18%\"><b>") + H(r1) + QStringLiteral("</b></td><td width=\"32%\">") +
+                    H(v1) + QStringLiteral("</td><td width=\"18%\"><b>") + H(r2) + QStringLiteral("</b></td><td>") +
+                    H(v2) + QStringLiteral("</td></tr>");
+        };
+        fila(QStringLiteral("Fecha de carga:"), fechaCarga_, QStringLiteral("Fecha de entrega:"), fechaEntrega_);
+        fila(QStringLiteral("Usuario:"), usuario_, QStringLiteral("Unidad de negocio:"), unegocio_);
+        html += QStringLiteral("<tr><td><b>Comentario:</b></td><td colspan=\"3\">") + H(comentario_) +
+                QStringLiteral("</td></tr></table><br>");
+
+        Recordset& det = det_;
+        html += QStringLiteral("<table width=\"99%\" border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+                               "<thead><tr bgcolor=\"#d9d9d9\"><th align=\"left\">Artículo</th><th align=\"left\">Descripción</th>"
+                               "<th align=\"left\">Unidad</th><th align=\"right\">Cantidad</th>"
+                               "<th align=\"left\">Comprobante de origen</th></tr></thead>");
+        int lineas = 0;
+        // Each column is looked up by name once for the whole result, and the
+        // text is given room for every row.
+        const Columna tcOrigen(det, QStringLiteral("TCORIGEN")), cpteOrigen(det, QStringLiteral("CPTEORIGEN")),
+            articulo(det, QStringLiteral("IDARTICULO")), descripcion(det, QStringLiteral("DESCRIPCION")),
+            unidad(det, QStringLiteral("UNIMED")), cantidad(det, QStringLiteral("CANTIDAD"));
+        html.reserve(html.size() + 1000 + qsizetype(det.RecordCount()) * 160);
+        QString tc, cpte, texto;
+        for (; !det.Eof(); det.MoveNext()) {
+            ++lineas;
+            html += QStringLiteral("<tr><td>");
+            AgregaEscapado(html, articulo.Texto(det, texto));
+            html += QStringLiteral("</td><td>");
+            AgregaEscapado(html, descripcion.Texto(det, texto));
+            html += QStringLiteral("</td><td>");
+            AgregaEscapado(html, unidad.Texto(det, texto));
+            html += QStringLiteral("</td><td align=\"right\">");
+            AgregaEscapado(html, cantidad.Texto(det, texto));
+            html += QStringLiteral("</td><td>");
+            // the origin: its type and number, either alone when the other is empty
+            const QStringView t = tcOrigen.Texto(det, tc), c = cpteOrigen.Texto(det, cpte);
+            AgregaEscapado(html, t);
+            if (!t.isEmpty() && !c.isEmpty()) html += QLatin1Char(' ');
+            AgregaEscapado(html, c);
+            html += QStringLiteral("</td></tr>");
+        }
+        gDatos().CierraRecordset(det);
+        if (lineas == 0)
+            html += QStringLiteral("<tr><td colspan=\"5\">La solicitud no tiene renglones.</td></tr>");
+        html += QStringLiteral("</table><p>Renglones: ") + QString::number(lineas) + QStringLiteral("</p></body></html>");
+    }
+
+    QString numero_, empresa_, fechaCarga_, fechaEntrega_, usuario_, unegocio_, comentario_;
+    Recordset det_;
+    QString html_;
+};
+
+QString ImpresorReportes::ArmaSolicitud(const QString& nroSolicitud) {
+    SolicitudLeida solicitud;
+    if (!solicitud.Lee(nroSolicitud)) return {};
+    return solicitud.Html();
 }
 
 bool ImpresorReportes::PintaDocumento(const QString& html, QPrinter& impresora, QString& error) {
@@ -249,19 +285,19 @@ bool ImpresorReportes::ImprimeReporte(const QString& reporte, const QStringList&
         return falla(QStringLiteral("el reporte no existe."));
     QString nro;
     if (!LeeFormula(formulaSeleccion, nro)) return falla(QStringLiteral("la fórmula de selección no es válida."));
-    QString html;
+    SolicitudLeida solicitud;
     try {
-        html = ArmaSolicitud(nro);
+        if (!solicitud.Lee(nro)) return falla(QStringLiteral("la solicitud ") + nro + QStringLiteral(" no existe."));
     } catch (const Falla& f) {
         return falla(f.Descripcion);
     } catch (const std::exception& e) {
         return falla(QString::fromLocal8Bit(e.what()));
     }
-    if (html.isEmpty()) return falla(QStringLiteral("la solicitud ") + nro + QStringLiteral(" no existe."));
     SalidaReportes& salida = salida_ ? *salida_ : vistaPrevia_;
     QString error;
-    const bool ok = salida.Entrega(QStringLiteral("Solicitud ") + nro,
-                                   [&html](QPrinter& p, QString& e) { return PintaDocumento(html, p, e); }, error);
+    const bool ok = salida.Entrega(
+        QStringLiteral("Solicitud ") + nro,
+        [&solicitud](QPrinter& p, QString& e) { return PintaDocumento(solicitud.Html(), p, e); }, error);
     if (!ok) return falla(error.isEmpty() ? QStringLiteral("la impresión falló.") : error + QLatin1Char('.'));
     return true;
 }

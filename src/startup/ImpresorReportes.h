@@ -81,6 +81,8 @@ public:
     void EstableceSalida(SalidaReportes* salida) { salida_ = salida; }
 
 private:
+    class SolicitudLeida;
+
     SalidaReportes* salida_ = nullptr;
     SalidaVistaPrevia vistaPrevia_;
 };

@@ -235,6 +235,10 @@ TEST_F(GrabaBrisomarTest, ElPrecioDeCadaLineaSeEscribeComoLiteralNumerico) {
         {"", "0"},           {"12,5", "12.5"},        {"7", "7"},
         {"-2,25", "-2.25"},  {"1.5", "1.5"},          {"1234,56789", "1234.56789"},
         {"0,00001234", "0.00001234"},                 {"0,1234567890123", "0.1234567890123"},
+        // the first literal of a number this small has lost digits, and
+        // reading it again gives a shorter one
+        {"0,0000000000000010000001", "0.000000000000001"},
+        {"-0", "0"},         {"123456789012,5", "123456789012.5"},           {"999999999,9999", "999999999.9999"},
     };
     FrmBrisomar& w = Abre();
     Encabezado(QStringLiteral("14/03/2024"), QString());

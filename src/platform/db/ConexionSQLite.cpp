@@ -212,8 +212,10 @@ void ConexionSQLite::LimpiaCache() {
     cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
     adaptaciones_.Vacia([](AdaptacionTSQL&) {});
     formas_.Vacia([](Forma&) {});
-    sqlite3_finalize(real_);
-    real_ = nullptr;
+    for (sqlite3_stmt** st : {&real_, &beginLectura_, &commitLectura_}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
 }
 
 bool ConexionSQLite::TomaBloqueo(const QString& sql) {

@@ -163,7 +163,13 @@ private:
     // The forms last met, by the text's first characters: a text is first
     // read as one of them (LexicoTSQL::LeeConForma), which spares the
     // reading of its form and its lookup. Places in formas_ of its version
-    // versionProbables_.
+    // versionProbables_. Instructions per 1,000-line load, with it against a
+    // scratch build that never tries them: bench-carga-ot 149.7 M -> 132.0 M
+    // (11.8 %), bench-voucher-load 180.6 M -> 167.0 M (7.6 %),
+    // bench-requisicion's save and reload 198.8 M -> 188.2 M (5.4 %)
+    // (`valgrind --tool=callgrind --toggle-collect='CargaLineasBrisomar::
+    // CargaOrdenTrabajo(QString const&)' build/bin/bench-carga-ot 1000 6`,
+    // less the same with `1000 2`, over 4; the others with their own action).
     static constexpr int kProbables = 256, kPorProbable = 4;
     CacheFormas::Lugar probables_[kProbables][kPorProbable];
     quint64 versionProbables_ = ~quint64(0);
@@ -171,6 +177,12 @@ private:
     Forma* FormaProbable(const QString& sql, QVector<QStringView>* literales);
     void RecuerdaForma(const QString& sql, CacheFormas::Lugar l);
     sqlite3_stmt* real_ = nullptr;  // reads a decimal as SQLite reads it written in a statement
+    // the shared read's BEGIN and COMMIT, prepared once (LecturaSQLite.cpp)
+    sqlite3_stmt* beginLectura_ = nullptr;
+    sqlite3_stmt* commitLectura_ = nullptr;
+    // Runs `texto` (a statement with no result) through *st, prepared at its
+    // first use: SQLite's answer, as sqlite3_exec gives it.
+    int Corre(sqlite3_stmt*& st, const char* texto);
     // A batch's working room (its form, its values, their UTF-8 texts, its
     // compiled statements), kept from one batch to the next: a posting sends
     // thousands of batches. Keeping it buys bench-stock's post 16.9 M of its

@@ -6,6 +6,8 @@
 #include "../Falla.h"
 #include <QScopeGuard>
 #include <atomic>
+#include <cstring>
+#include <optional>
 
 using namespace SQLiteInterno;
 
@@ -36,7 +38,7 @@ struct ConexionSQLite::Borrador {
     QVector<QStringView> literales;
     QByteArray textos;
     QVector<Preparada> lote;
-    QVector<Vinculo> vinculos;  // the values of the lote's statements
+    std::vector<Vinculo> vinculos;  // the values of the lote's statements
 };
 
 namespace {
@@ -131,8 +133,8 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     }
     // The batch's working room is the connection's, kept from the batch
     // before; a batch run inside another (never expected) has its own.
-    Borrador propio;
-    Borrador& borrador = borradorEnUso_ ? propio : *borrador_;
+    std::optional<Borrador> propio;
+    Borrador& borrador = borradorEnUso_ ? propio.emplace() : *borrador_;
     const bool otroEnCurso = borradorEnUso_;
     borradorEnUso_ = true;
     const auto suelta = qScopeGuard([&] {
@@ -144,7 +146,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         if (borrador.textos.capacity() > kGuardado) borrador.textos = QByteArray();
         if (borrador.lote.capacity() > kGuardado / 64) borrador.lote = QVector<Preparada>();
         else borrador.lote.clear();
-        if (borrador.vinculos.capacity() > kGuardado / 8) borrador.vinculos = QVector<Vinculo>();
+        if (borrador.vinculos.capacity() > kGuardado / 8) borrador.vinculos = std::vector<Vinculo>();
         else borrador.vinculos.clear();  // the statements' values are not kept
     });
     Ejecucion(*this, sql, resultado, actualizable, borrador).Corre();
@@ -236,10 +238,17 @@ const AdaptacionTSQL* ConexionSQLite::Ejecucion::Adaptacion() {
 
 // The first characters of a text, which pick the forms it is first read as.
 int ConexionSQLite::Probable(const QString& sql) {
-    const qsizetype n = std::min<qsizetype>(sql.size(), 16);
-    const char16_t* p = reinterpret_cast<const char16_t*>(sql.utf16());
-    quint64 h = 0xcbf29ce484222325ull;
-    for (qsizetype i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    quint64 h = quint64(sql.size() < 16 ? sql.size() : 16);
+    if (h == 16) {
+        // the first 16 characters, four at a time
+        quint64 w[4];
+        std::memcpy(w, sql.utf16(), sizeof w);
+        h = (w[0] * 0x9e3779b97f4a7c15ull) ^ (w[1] * 0xc2b2ae3d27d4eb4full) ^ (w[2] * 0x165667b19e3779f9ull) ^
+            (w[3] * 0xd6e8feb86659fd93ull);
+    } else {
+        const char16_t* p = reinterpret_cast<const char16_t*>(sql.utf16());
+        for (qsizetype i = 0; i < sql.size(); ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    }
     return int((h ^ (h >> 29) ^ (h >> 47)) & (kProbables - 1));
 }
 
@@ -302,9 +311,9 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
     QVector<Preparada>& lote = borrador.lote;
     const QVector<SentenciaTSQL>& sentencias = Sentencias();
     lote.clear();
-    lote.reserve(sentencias.size());
+    if (lote.capacity() < sentencias.size()) lote.reserve(sentencias.size());
     borrador.vinculos.clear();
-    if (a->parametrizada) borrador.vinculos.reserve(borrador.literales.size());
+    if (a->parametrizada) borrador.vinculos.reserve(size_t(borrador.literales.size()));
     // what the form's statements compiled to, as long as the cache keeps them
     if (forma && (forma->versionCache != c.cache_.Version() || forma->compiladas.size() != sentencias.size())) {
         forma->compiladas.fill(Forma::Compilada{}, sentencias.size());
@@ -513,7 +522,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     if (!c.AntesDeSentencia(p.st)) return false;
     // a write outside a transaction is a transaction of its own
     if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
-    if (p.vinculos) Enlaza(p.st, borrador.vinculos.constData() + p.primerVinculo, p.vinculos, *textos);
+    if (p.vinculos) Enlaza(p.st, borrador.vinculos.data() + p.primerVinculo, p.vinculos, *textos);
     const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
     const int desde = sqlLectura.isEmpty() ? 0 : 1;
     // the rows are kept from the first one on: an empty result keeps nothing

@@ -33,8 +33,10 @@ QString LeeClave(KelvaraDatos& datos, const QString& clave, QString* valorAux, c
             sql.truncate(d - base);
         },
         [&] {
-            if (claveRecortada.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0 ||
-                claveRecortada.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0)
+            static constexpr QLatin1StringView kHasta("[FECHA HASTA]"), kDesde("[FECHA DESDE]");
+            if (claveRecortada.size() == kHasta.size() &&
+                (claveRecortada.compare(kHasta, Qt::CaseInsensitive) == 0 ||
+                 claveRecortada.compare(kDesde, Qt::CaseInsensitive) == 0))
                 sql = sql.toUpper();
         },
         [&] { datos.AbreRecordset(sql, rs, nullptr, 0, 1); },
@@ -45,13 +47,16 @@ QString LeeClave(KelvaraDatos& datos, const QString& clave, QString* valorAux, c
                 resultado = QStringLiteral(" ");
                 if (valorAux) valorAux->clear();
             } else {
-                resultado = gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("Valor"))).Texto();
-                if (valorAux) *valorAux = gFunciones().ValorNoNulo(rs.Fields(QStringLiteral("ValorAux"))).Texto();
+                // the statement's own two columns, VALOR and valoraux, by their places
+                resultado = gFunciones().ValorNoNulo(rs.Fields(0)).Texto();
+                if (valorAux) *valorAux = gFunciones().ValorNoNulo(rs.Fields(1)).Texto();
             }
         },
         [&] { datos.CierraRecordset(rs); },
         [&] {
-            if (clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && RecortaBlancos(resultado).isEmpty())
+            static constexpr QLatin1StringView kTema("THEME");
+            if (clave.size() == kTema.size() && clave.compare(kTema, Qt::CaseInsensitive) == 0 &&
+                RecortaBlancos(resultado).isEmpty())
                 resultado = QStringLiteral("1");
         },
     }, [&](const Falla& f) { return ReportaError(f, {}, rutina); }, Pasos::Regla::SoloIgnorar);

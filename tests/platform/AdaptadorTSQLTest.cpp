@@ -1,5 +1,6 @@
 // The T-SQL adapter as a pure function: T-SQL text in, SQLite statements out.
 #include "platform/db/AdaptadorTSQL.h"
+#include "platform/db/LexicoTSQL.h"
 #include "platform/db/LiteralSQL.h"
 #include <QDateTime>
 #include <tuple>
@@ -685,6 +686,100 @@ TEST(AdaptadorTSQL, FormaDeUnTexto) {
         for (const QStringView x : valores) v.push_back(x.toString().toStdString());
         EXPECT_EQ(v, (std::vector<std::string>{"5", "'a'", "7", "8"})) << texto.toStdString();
     }
+}
+
+
+// The readings of a text's form against each other, on texts of every kind
+// the lexer knows: the fast reading (FormaTSQL) against the lexer proper,
+// and the reading of a text as a form met before (LeeConForma, what the
+// connection tries first) against the full reading of that text. A text
+// read as a form is one whose full reading gives that form and those
+// values; a text whose full reading gives the form, with closed literals
+// and numbers that start with a digit at its places, is read so.
+TEST(AdaptadorTSQL, LasLecturasDeLaFormaDanLoMismo) {
+    const char* const textos[] = {
+        "SELECT * FROM V_MA_ARTICULOS a inner join v_ma_insumos b on a.idarticulo = b.idarticuloINSUMO  WHERE b.IDARTICULO = 'A1'",
+        "SELECT VALOR, valoraux FROM ta_configuracion with(nolock)  WHERE CLAVE = 'CONDIVA'",
+        "SELECT UNIMED, sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner join Brisomar on x = y WHERE IdArticulo = 'B''2' and estado = 0",
+        "INSERT INTO BRISOMARDET (NROSOLICITUD, CANTIDAD, PRECIO, OBS) VALUES ('0001',12,1.5,'it''s ''q''')",
+        "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ISNULL(CANTIDADPREPARADA,0)  + 2.25 WHERE TC = 'OT' AND ID = 7",
+        "UPDATE T SET A = ISNULL(A,0)  + 24, B = 'x' WHERE C = 7",
+        "INSERT INTO T (A,B) VALUES (N'ñ', 1.5) -- 3",
+        "INSERT INTO T (A,B) VALUES (n'x''y', 'z')",
+        "INSERT INTO [T 1] ([Numero Asiento],B) VALUES ('1',[c]7)",
+        "INSERT INTO T (A,B,C) VALUES (5x, 1e5, 0x1F)",
+        "INSERT INTO T (A) SELECT 5 FROM U WHERE V = 'w'",
+        "INSERT INTO T (A,B) VALUES (12345678901234567, 123456789012345678901)",
+        "insert into T (A) values (-3)\r\nupdate T set A = 4.",
+        "UPDATE T SET I = I + 4.5 WHERE [DEBE-HABER] = 'D' AND [x]]1 'y'] = 2",
+        "UPDATE T SET A = @x+1, B = @@y1 + 'ñ', C = [ñ]",
+        "UPDATE T SET A = 1 -- 2 'a'\nWHERE B = 3 /* 4 /* '5' */ 6 */ AND C = 7",
+        "UPDATE T SET Año = 1, B = 'ñandú € 😀' WHERE Ç = 2",
+        "UPDATE T SET A#1 = 5, $B = 6, C = X'0F', D = \"q\" + 7",
+        "UPDATE T SET A = a.b + 5.e + .5 + 'x'.y",
+        "IF EXISTS (SELECT 1 FROM T WHERE A = 'x') UPDATE T SET B = 2 WHERE A = 'x' ELSE INSERT INTO T (A,B) VALUES ('x',3)",
+        "INSERT INTO T (A) VALUES ('a')\r\nSELECT * FROM T WHERE B = 4 AND C = 'c'",
+        "SELECT 1 FROM T WHERE A = 'x' ORDER BY 2",
+        "SELECT * FROM T WHERE A = 'sin cierre",
+        "UPDATE T SET A = 'a''' + '''' + ''",
+        "UPDATE T SET A = 'a'5, B = 6'b'",
+        "select getDate() as fecha",
+    };
+    // values of each kind written at a form's places
+    const char* const literales[] = {"'x'", "''", "'it''s'", "'ñ € 😀'", "'a, b) -- c'", "'sin cierre", "N'n'"};
+    const char* const numeros[] = {"7", "12.5", "3.", "123456789012345678", "1234567890123456789", ".5", "0x1F", "1e5", "8a"};
+
+    struct Lectura {
+        QString forma;
+        QVector<QStringView> valores;
+        QVector<int> huecos;
+    };
+    const auto lee = [](const QString& t) {
+        Lectura r;
+        FormaTSQL(t, &r.valores, &r.forma, &r.huecos);
+        Lectura l;
+        LexicoTSQL::FormaPorLexico(t, &l.valores, &l.forma, &l.huecos);
+        EXPECT_EQ(r.forma, l.forma) << t.toStdString();
+        EXPECT_EQ(r.valores, l.valores) << t.toStdString();
+        EXPECT_EQ(r.huecos, l.huecos) << t.toStdString();
+        return r;
+    };
+    int leidos = 0;
+    const auto comoForma = [&](const QString& t, const Lectura& l) {
+        QVector<QStringView> valores;
+        const bool leido = LexicoTSQL::LeeConForma(t, l.forma, l.huecos, &valores);
+        const Lectura completa = lee(t);
+        if (leido) {
+            ++leidos;
+            EXPECT_EQ(completa.forma, l.forma) << t.toStdString();
+            EXPECT_EQ(valores, completa.valores) << t.toStdString();
+            return;
+        }
+        bool simples = completa.forma == l.forma;
+        for (const QStringView v : completa.valores) {
+            bool cerrado = false;
+            if (v[0] == QLatin1Char('\'')) LexicoTSQL::FinDelimitado(v, 0, QLatin1Char('\''), &cerrado);
+            simples = simples && (v[0].isDigit() || cerrado) && v.data() > t.data() &&
+                      v.data()[-1] != QLatin1Char('N') && v.data()[-1] != QLatin1Char('n');
+        }
+        EXPECT_FALSE(simples) << "not read as its form: " << t.toStdString();
+    };
+
+    QStringList todos;
+    for (const char* c : textos) todos << QString::fromUtf8(c);
+    for (const QString& t : std::as_const(todos)) {
+        const Lectura l = lee(t);
+        for (const QString& otro : std::as_const(todos)) comoForma(otro, l);
+        // the same text with other values at its places, one place at a time
+        for (qsizetype k = 0; k < l.valores.size(); ++k) {
+            const bool numero = l.forma[l.huecos[k]] == QLatin1Char('0');
+            const qsizetype ini = l.valores[k].data() - t.data();
+            for (const char* const* v = numero ? std::begin(numeros) : std::begin(literales);
+                 v != (numero ? std::end(numeros) : std::end(literales)); ++v)
+                comoForma(t.left(ini) + QString::fromUtf8(*v) + t.mid(ini + l.valores[k].size()), l);
+        }
+    }
+    EXPECT_GT(leidos, 150);
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ AdaptacionTSQL AdaptaTSQL(const QString& texto, const EsquemaBD& esquema, const 
 QString FormaTSQL(const QString& texto, QVector<QStringView>* literales);
 // The same into *forma, reusing its room: literales is emptied first.
 void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma);
+// The same; *huecos gets where each emptied value (its 0 or its '') stands
+// in the form.
+void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma, QVector<int>* huecos);
 
 // What a literal becomes where it meets a value of type `tipo` (asigna: it is
 // stored into such a column): kept, a new text, a number, or a conversion

@@ -211,9 +211,11 @@ bool ConexionSQLite::AdjuntaAdministracion(const QString& archivo, QString* erro
 void ConexionSQLite::LimpiaCache() {
     cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
     adaptaciones_.Vacia([](AdaptacionTSQL&) {});
-    formas_.Vacia([](AdaptacionTSQL&) {});
-    sqlite3_finalize(real_);
-    real_ = nullptr;
+    formas_.Vacia([](Forma&) {});
+    for (sqlite3_stmt** st : {&real_, &beginLectura_, &commitLectura_}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
 }
 
 bool ConexionSQLite::TomaBloqueo(const QString& sql) {
@@ -369,7 +371,12 @@ std::optional<MarcaCambios> ConexionSQLite::Marca(bool alDia) {
 }
 
 ConexionSQLite::Preparado* ConexionSQLite::Prepara(const QString& sql, QString* error, int* codigo) {
-    if (Preparado* guardada = cache_.Busca(sql)) return guardada;
+    const CachePreparados::Lugar l = PreparaLugar(sql, error, codigo);
+    return l == cache_.Fin() ? nullptr : &l->second;
+}
+
+ConexionSQLite::CachePreparados::Lugar ConexionSQLite::PreparaLugar(const QString& sql, QString* error, int* codigo) {
+    if (const CachePreparados::Lugar guardada = cache_.BuscaLugar(sql); guardada != cache_.Fin()) return guardada;
     sqlite3_stmt* st = nullptr;
     const QByteArray b = sql.toUtf8();
     const char* resto = nullptr;
@@ -378,16 +385,16 @@ ConexionSQLite::Preparado* ConexionSQLite::Prepara(const QString& sql, QString* 
         *error = Utf8(sqlite3_errmsg(db_));
         *codigo = sqlite3_extended_errcode(db_);
         sqlite3_finalize(st);
-        return nullptr;
+        return cache_.Fin();
     }
     if (resto && QByteArray(resto).trimmed().size() > 0 && QByteArray(resto).trimmed() != ";") {
         // one statement per text: anything after it would be silently dropped
         sqlite3_finalize(st);
         *error = QStringLiteral("near \"%1\": syntax error").arg(QString::fromUtf8(resto).trimmed().section(QLatin1Char(' '), 0, 0));
         *codigo = SQLITE_ERROR;
-        return nullptr;
+        return cache_.Fin();
     }
-    if (!st) return nullptr;  // only blanks or a comment
-    return &cache_.Pon(sql, Preparado{st, nullptr});
+    if (!st) return cache_.Fin();  // only blanks or a comment
+    return cache_.PonLugar(sql, Preparado{st, nullptr});
 }
 

@@ -78,12 +78,15 @@ public:
     void RecargaEsquema();
 
 private:
+    using CachePreparados = CacheLRU<QString, Preparado>;
     ConexionSQLite();
     struct Ejecucion;
     // Runs a batch; collects the rows of the first statement that returns
     // rows into *resultado when given.
     void CorreLote(const QString& sql, ResultadoBD* resultado, bool actualizable);
     Preparado* Prepara(const QString& sql, QString* error, int* codigo);
+    // The same, as its place in cache_ (cache_.Fin() where Prepara gives null).
+    CachePreparados::Lugar PreparaLugar(const QString& sql, QString* error, int* codigo);
     void LimpiaCache();
     // Inside a transaction whose write lock is not held yet: takes it (BEGIN
     // IMMEDIATE, waiting up to the time-out). False, with the error collected,
@@ -131,14 +134,55 @@ private:
     bool lectura_ = false;      // the shared read is open
     QElapsedTimer desdeLectura_;  // since it was (last) taken
     GuardiaArchivo guardia_;
-    using CachePreparados = CacheLRU<QString, Preparado>;
     CachePreparados cache_{500};
     // adapted batches by their T-SQL text (the schema is fixed while open)
     CacheLRU<QString, AdaptacionTSQL> adaptaciones_{2000};
-    // adapted batches with their values as parameters, by the text's form; a
-    // form whose values cannot be parameters holds an empty adaptation
-    CacheLRU<QString, AdaptacionTSQL> formas_{2000};
+    // A text's form (FormaTSQL) as the connection keeps it: the batch adapted
+    // with its values as parameters, and what its statements were compiled
+    // to, so that a text of a form met before is neither adapted nor looked
+    // up again.
+    struct Forma {
+        QString texto;
+        QVector<int> huecos;  // where its emptied values stand in texto
+        // a form whose values cannot be parameters holds an empty adaptation
+        AdaptacionTSQL adaptacion;
+        // Per statement of the adaptation: its prepared statement and its
+        // condition's, as places in cache_ of its version versionCache.
+        struct Compilada {
+            bool hecha = false;  // worked out (the rest holds)
+            bool preparada = false, condicionPreparada = false;
+            bool cambiaEsquema = false;  // CambiaEsquema of its SQL
+            CachePreparados::Lugar st, cond;
+        };
+        QVector<Compilada> compiladas;
+        quint64 versionCache = 0;
+    };
+    // by the hash of the form's text (its text tells two of one hash apart)
+    using CacheFormas = CacheLRU<size_t, Forma>;
+    CacheFormas formas_{2000};
+    // The forms last met, by the text's first characters: a text is first
+    // read as one of them (LexicoTSQL::LeeConForma), which spares the
+    // reading of its form and its lookup. Places in formas_ of its version
+    // versionProbables_. Instructions per 1,000-line load, with it against a
+    // scratch build that never tries them: bench-carga-ot 149.7 M -> 132.0 M
+    // (11.8 %), bench-voucher-load 180.6 M -> 167.0 M (7.6 %),
+    // bench-requisicion's save and reload 198.8 M -> 188.2 M (5.4 %)
+    // (`valgrind --tool=callgrind --toggle-collect='CargaLineasBrisomar::
+    // CargaOrdenTrabajo(QString const&)' build/bin/bench-carga-ot 1000 6`,
+    // less the same with `1000 2`, over 4; the others with their own action).
+    static constexpr int kProbables = 256, kPorProbable = 4;
+    CacheFormas::Lugar probables_[kProbables][kPorProbable];
+    quint64 versionProbables_ = ~quint64(0);
+    static int Probable(const QString& sql);
+    Forma* FormaProbable(const QString& sql, QVector<QStringView>* literales);
+    void RecuerdaForma(const QString& sql, CacheFormas::Lugar l);
     sqlite3_stmt* real_ = nullptr;  // reads a decimal as SQLite reads it written in a statement
+    // the shared read's BEGIN and COMMIT, prepared once (LecturaSQLite.cpp)
+    sqlite3_stmt* beginLectura_ = nullptr;
+    sqlite3_stmt* commitLectura_ = nullptr;
+    // Runs `texto` (a statement with no result) through *st, prepared at its
+    // first use: SQLite's answer, as sqlite3_exec gives it.
+    int Corre(sqlite3_stmt*& st, const char* texto);
     // A batch's working room (its form, its values, their UTF-8 texts, its
     // compiled statements), kept from one batch to the next: a posting sends
     // thousands of batches. Keeping it buys bench-stock's post 16.9 M of its

@@ -6,6 +6,8 @@
 #include "../Falla.h"
 #include <QScopeGuard>
 #include <atomic>
+#include <cstring>
+#include <optional>
 
 using namespace SQLiteInterno;
 
@@ -15,6 +17,7 @@ struct Preparada : ValoresSentencia {
     sqlite3_stmt* st = nullptr;
     ConexionSQLite::Preparado* preparado = nullptr;  // st's entry in the cache
     sqlite3_stmt* cond = nullptr;
+    signed char cambiaEsquema = -1;  // CambiaEsquema(s->sql) when known; -1 when not
 };
 
 // Asked of every statement run.
@@ -31,10 +34,11 @@ bool SQLiteInterno::CambiaEsquema(const QString& sql) {
 
 struct ConexionSQLite::Borrador {
     QString forma;
+    QVector<int> huecos;  // where the form's values stand in it
     QVector<QStringView> literales;
     QByteArray textos;
     QVector<Preparada> lote;
-    QVector<Vinculo> vinculos;  // the values of the lote's statements
+    std::vector<Vinculo> vinculos;  // the values of the lote's statements
 };
 
 namespace {
@@ -75,7 +79,12 @@ struct ConexionSQLite::Ejecucion {
     ResultadoBD* resultado;  // where the rows of the first statement that returns rows go; null: none wanted
     bool actualizable;
     Borrador& borrador;
-    AdaptacionTSQL a;  // a copy: the cache may be cleared at the end of the batch
+    // The batch's adaptation, an entry of the connection's caches: no entry
+    // goes while a batch runs (they are trimmed before the outermost one
+    // starts, and emptied after its statements ran).
+    const AdaptacionTSQL* a = nullptr;
+    // a's form when a is its adaptation: what its statements compiled to
+    Forma* forma = nullptr;
     std::optional<TextosLote> textos;
     // an updatable read: the statement that reads the rowid too, and its table
     QString sqlLectura, tablaActualizable;
@@ -86,7 +95,7 @@ struct ConexionSQLite::Ejecucion {
 
 private:
     enum class Compilacion { Lista, OtraRonda, Fallida };
-    AdaptacionTSQL Adaptacion();
+    const AdaptacionTSQL* Adaptacion();
     void LecturaActualizable();
     Compilacion Compila(bool primera);
     bool CorreBegin(const SentenciaTSQL& s);
@@ -99,11 +108,11 @@ private:
 
     // read only: the copy shares its statements with the cache, and a write
     // access would copy every one of them
-    const QVector<SentenciaTSQL>& Sentencias() const { return a.sentencias; }
+    const QVector<SentenciaTSQL>& Sentencias() const { return a->sentencias; }
     // The statement as received, for messages: an adaptation of a form holds
     // the values of the text it was made from.
     QString Original(const SentenciaTSQL& s) const {
-        return a.parametrizada ? ReponeLiteralesTSQL(s, borrador.literales) : s.original;
+        return a->parametrizada ? ReponeLiteralesTSQL(s, borrador.literales) : s.original;
     }
 };
 
@@ -115,14 +124,17 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     }
     NuevaEspera();
     // bounded caches, trimmed only between batches (a batch holds on to the
-    // statements it prepared): the least recently used entries go
-    cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
-    adaptaciones_.Recorta([](AdaptacionTSQL&) {});
-    formas_.Recorta([](AdaptacionTSQL&) {});
+    // statements it prepared and to its adaptation): the least recently used
+    // entries go
+    if (!borradorEnUso_) {
+        cache_.Recorta([](Preparado& p) { sqlite3_finalize(p.st); });
+        adaptaciones_.Recorta([](AdaptacionTSQL&) {});
+        formas_.Recorta([](Forma&) {});
+    }
     // The batch's working room is the connection's, kept from the batch
     // before; a batch run inside another (never expected) has its own.
-    Borrador propio;
-    Borrador& borrador = borradorEnUso_ ? propio : *borrador_;
+    std::optional<Borrador> propio;
+    Borrador& borrador = borradorEnUso_ ? propio.emplace() : *borrador_;
     const bool otroEnCurso = borradorEnUso_;
     borradorEnUso_ = true;
     const auto suelta = qScopeGuard([&] {
@@ -134,7 +146,7 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         if (borrador.textos.capacity() > kGuardado) borrador.textos = QByteArray();
         if (borrador.lote.capacity() > kGuardado / 64) borrador.lote = QVector<Preparada>();
         else borrador.lote.clear();
-        if (borrador.vinculos.capacity() > kGuardado / 8) borrador.vinculos = QVector<Vinculo>();
+        if (borrador.vinculos.capacity() > kGuardado / 8) borrador.vinculos = std::vector<Vinculo>();
         else borrador.vinculos.clear();  // the statements' values are not kept
     });
     Ejecucion(*this, sql, resultado, actualizable, borrador).Corre();
@@ -142,21 +154,25 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
 
 void ConexionSQLite::Ejecucion::Corre() {
     a = Adaptacion();
-    if (a.errorNativo) {
-        c.errores_.Agrega(a.errorNativo, a.errorDescripcion);
+    if (a->errorNativo) {
+        c.errores_.Agrega(a->errorNativo, a->errorDescripcion);
         return;
     }
-    textos.emplace(borrador.textos, a.parametrizada ? sql.size() : 0);
+    textos.emplace(borrador.textos, a->parametrizada ? sql.size() : 0);
     // A statement of a form that SQLite cannot prepare is adapted again from
     // this text, values written in, so that the failure reads as it always
     // has: at most a second round.
     Compilacion compilacion = Compila(true);
     if (compilacion == Compilacion::OtraRonda) {
-        c.formas_.Pon(borrador.forma, AdaptacionTSQL{});
-        a = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
-        c.adaptaciones_.Pon(sql, a);
-        if (a.errorNativo) {
-            c.errores_.Agrega(a.errorNativo, a.errorDescripcion);
+        // the form's texts are adapted text by text from now on (the first
+        // round's statements, which point into its adaptation, are let go)
+        borrador.lote.clear();
+        forma->adaptacion = AdaptacionTSQL{};
+        forma->compiladas.clear();
+        forma = nullptr;
+        a = &c.adaptaciones_.Pon(sql, AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_));
+        if (a->errorNativo) {
+            c.errores_.Agrega(a->errorNativo, a->errorDescripcion);
             return;
         }
         compilacion = Compila(false);
@@ -183,31 +199,85 @@ void ConexionSQLite::Ejecucion::Corre() {
     c.TrasAccion();
 }
 
-AdaptacionTSQL ConexionSQLite::Ejecucion::Adaptacion() {
+const AdaptacionTSQL* ConexionSQLite::Ejecucion::Adaptacion() {
     // A text is adapted and prepared once per form, its values (literals, and
     // the bare numbers of INSERT and UPDATE) bound as parameters: the program
     // sends the same statements again and again with other values. A form
     // whose values cannot all be parameters is adapted text by text.
+    // The schema is read (again, after DDL) before any entry is held: reading
+    // it empties the caches.
+    const EsquemaBD& esquema = c.Esquema();
     QVector<QStringView>& literales = borrador.literales;
-    literales.clear();
-    FormaTSQL(sql, &literales, &borrador.forma);
-    const QString& forma = borrador.forma;
-    const auto porTexto = [&] {
-        if (const AdaptacionTSQL* x = c.adaptaciones_.Busca(sql)) return *x;
-        const AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_);
-        c.adaptaciones_.Pon(sql, hecha);
-        return hecha;
+    const auto porTexto = [&]() -> const AdaptacionTSQL* {
+        if (const AdaptacionTSQL* x = c.adaptaciones_.Busca(sql)) return x;
+        return &c.adaptaciones_.Pon(sql, AdaptaTSQL(sql, esquema, c.prefijoAdmin_));
     };
-    if (literales.isEmpty()) return porTexto();
-    if (const AdaptacionTSQL* f = c.formas_.Busca(forma)) return f->parametrizada ? *f : porTexto();
-    const AdaptacionTSQL hecha = AdaptaTSQL(sql, c.Esquema(), c.prefijoAdmin_, true);
-    if (hecha.parametrizada) {
-        c.formas_.Pon(forma, hecha);
-    } else {
-        c.formas_.Pon(forma, AdaptacionTSQL{});
-        c.adaptaciones_.Pon(sql, hecha);
+    Forma* f = c.FormaProbable(sql, &literales);
+    if (!f) {
+        FormaTSQL(sql, &literales, &borrador.forma, &borrador.huecos);
+        if (literales.isEmpty()) return porTexto();
+        const QString& texto = borrador.forma;
+        const size_t hash = qHash(texto);
+        CacheFormas::Lugar l = c.formas_.BuscaLugar(hash);
+        if (l == c.formas_.Fin() || l->second.texto != texto) {
+            // a new form (or a new one of the same hash, which takes its place)
+            Forma nueva{texto, borrador.huecos, AdaptaTSQL(sql, esquema, c.prefijoAdmin_, true), {}, 0};
+            if (!nueva.adaptacion.parametrizada) {
+                c.adaptaciones_.Pon(sql, std::move(nueva.adaptacion));
+                nueva.adaptacion = AdaptacionTSQL{};
+            }
+            l = c.formas_.PonLugar(hash, std::move(nueva));
+        }
+        c.RecuerdaForma(sql, l);
+        f = &l->second;
     }
-    return hecha;
+    if (!f->adaptacion.parametrizada) return porTexto();
+    forma = f;
+    return &f->adaptacion;
+}
+
+// The first characters of a text, which pick the forms it is first read as.
+int ConexionSQLite::Probable(const QString& sql) {
+    quint64 h = quint64(sql.size() < 16 ? sql.size() : 16);
+    if (h == 16) {
+        // the first 16 characters, four at a time
+        quint64 w[4];
+        std::memcpy(w, sql.utf16(), sizeof w);
+        h = (w[0] * 0x9e3779b97f4a7c15ull) ^ (w[1] * 0xc2b2ae3d27d4eb4full) ^ (w[2] * 0x165667b19e3779f9ull) ^
+            (w[3] * 0xd6e8feb86659fd93ull);
+    } else {
+        const char16_t* p = reinterpret_cast<const char16_t*>(sql.utf16());
+        for (qsizetype i = 0; i < sql.size(); ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    }
+    return int((h ^ (h >> 29) ^ (h >> 47)) & (kProbables - 1));
+}
+
+ConexionSQLite::Forma* ConexionSQLite::FormaProbable(const QString& sql, QVector<QStringView>* literales) {
+    if (versionProbables_ != formas_.Version()) {
+        // a form went: none is taken for one that is still there
+        for (auto& lugares : probables_) std::fill(std::begin(lugares), std::end(lugares), formas_.Fin());
+        versionProbables_ = formas_.Version();
+        return nullptr;
+    }
+    CacheFormas::Lugar* lugares = probables_[Probable(sql)];
+    for (int k = 0; k < kPorProbable && lugares[k] != formas_.Fin(); ++k) {
+        const CacheFormas::Lugar l = lugares[k];
+        if (!LexicoTSQL::LeeConForma(sql, l->second.texto, l->second.huecos, literales)) continue;
+        formas_.Usa(l);
+        std::rotate(lugares, lugares + k, lugares + k + 1);  // the most recent first
+        return &l->second;
+    }
+    return nullptr;
+}
+
+void ConexionSQLite::RecuerdaForma(const QString& sql, CacheFormas::Lugar l) {
+    if (versionProbables_ != formas_.Version()) return;  // FormaProbable starts them again
+    CacheFormas::Lugar* lugares = probables_[Probable(sql)];
+    CacheFormas::Lugar* const fin = lugares + kPorProbable;
+    CacheFormas::Lugar* hasta = std::find(lugares, fin, l);
+    if (hasta == fin) --hasta;  // the least recent goes
+    std::rotate(lugares, hasta, hasta + 1);
+    lugares[0] = l;
 }
 
 void ConexionSQLite::Ejecucion::LecturaActualizable() {
@@ -241,9 +311,14 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
     QVector<Preparada>& lote = borrador.lote;
     const QVector<SentenciaTSQL>& sentencias = Sentencias();
     lote.clear();
-    lote.reserve(sentencias.size());
+    if (lote.capacity() < sentencias.size()) lote.reserve(sentencias.size());
     borrador.vinculos.clear();
-    if (a.parametrizada) borrador.vinculos.reserve(borrador.literales.size());
+    if (a->parametrizada) borrador.vinculos.reserve(size_t(borrador.literales.size()));
+    // what the form's statements compiled to, as long as the cache keeps them
+    if (forma && (forma->versionCache != c.cache_.Version() || forma->compiladas.size() != sentencias.size())) {
+        forma->compiladas.fill(Forma::Compilada{}, sentencias.size());
+        forma->versionCache = c.cache_.Version();
+    }
     const auto falla = [&](int codigo, const QString& error, const SentenciaTSQL& s) {
         Falla(Mapea(codigo, error, Original(s), c.nombreBase_));
         return Compilacion::Fallida;
@@ -251,6 +326,7 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
     for (const SentenciaTSQL& s : sentencias) {
         Preparada& p = lote.emplace_back();
         p.s = &s;
+        Forma::Compilada* const memo = forma ? &forma->compiladas[&s - sentencias.constData()] : nullptr;
         if (s.clase != SentenciaTSQL::Clase::Comun || (s.errorNativo != 0 && !s.errorSoloSiSeCumple)) continue;
         QString error;
         int codigo = 0;
@@ -265,19 +341,51 @@ ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool p
                 resultado->lecturaFila.clear();
             }
         }
-        if (a.parametrizada && !s.parametros.isEmpty() && !Vincula(s, borrador.literales, &p, borrador.vinculos, c.db_, c.real_, *textos)) {
+        if (a->parametrizada && !s.parametros.isEmpty() && !Vincula(s, borrador.literales, &p, borrador.vinculos, c.db_, c.real_, *textos)) {
             c.errores_.Agrega(0, QStringLiteral("Parámetros incompletos."));
             return Compilacion::Fallida;
         }
-        if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty())
-            p.preparado = c.Prepara(s.sql, &error, &codigo);
+        if (memo && memo->hecha && sqlLectura.isEmpty()) {
+            // as the form's statement compiled before: the same entries of the cache
+            if (memo->preparada) {
+                c.cache_.Usa(memo->st);
+                p.preparado = &memo->st->second;
+                p.st = p.preparado->st;
+            }
+            if (memo->condicionPreparada) {
+                c.cache_.Usa(memo->cond);
+                p.cond = memo->cond->second.st;
+            }
+            p.cambiaEsquema = memo->cambiaEsquema;
+            continue;
+        }
+        const bool recuerda = memo && sqlLectura.isEmpty();
+        if (preparaEsta && !p.preparado && !QStringView(s.sql).trimmed().isEmpty()) {
+            const CachePreparados::Lugar l = c.PreparaLugar(s.sql, &error, &codigo);
+            if (l != c.cache_.Fin()) {
+                p.preparado = &l->second;
+                if (recuerda) {
+                    memo->st = l;
+                    memo->preparada = true;
+                }
+            }
+        }
         if (p.preparado) p.st = p.preparado->st;
-        if (!error.isEmpty() && !p.st && a.parametrizada && primera) return Compilacion::OtraRonda;
+        if (!error.isEmpty() && !p.st && a->parametrizada && primera) return Compilacion::OtraRonda;
         if (!p.st && !error.isEmpty()) return falla(codigo, error, s);
         if (!s.condicion.isEmpty()) {
-            Preparado* cond = c.Prepara(s.condicion, &error, &codigo);
-            p.cond = cond ? cond->st : nullptr;
+            const CachePreparados::Lugar l = c.PreparaLugar(s.condicion, &error, &codigo);
+            p.cond = l != c.cache_.Fin() ? l->second.st : nullptr;
             if (!p.cond) return falla(codigo, error, s);
+            if (recuerda) {
+                memo->cond = l;
+                memo->condicionPreparada = true;
+            }
+        }
+        if (recuerda) {
+            memo->cambiaEsquema = CambiaEsquema(s.sql);
+            p.cambiaEsquema = memo->cambiaEsquema;
+            memo->hecha = true;
         }
     }
     return Compilacion::Lista;
@@ -414,7 +522,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     if (!c.AntesDeSentencia(p.st)) return false;
     // a write outside a transaction is a transaction of its own
     if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
-    if (p.vinculos) Enlaza(p.st, borrador.vinculos.constData() + p.primerVinculo, p.vinculos, *textos);
+    if (p.vinculos) Enlaza(p.st, borrador.vinculos.data() + p.primerVinculo, p.vinculos, *textos);
     const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
     const int desde = sqlLectura.isEmpty() ? 0 : 1;
     // the rows are kept from the first one on: an empty result keeps nothing
@@ -443,7 +551,7 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
         resultado->filasCrudas = filas;
         resultado->crudas = std::move(crudas);
     }
-    if (CambiaEsquema(s.sql)) huboDDL = true;
+    if (p.cambiaEsquema < 0 ? CambiaEsquema(s.sql) : p.cambiaEsquema) huboDDL = true;
     if (rc != SQLITE_DONE) {
         if (recoge) {
             resultado->filas.clear();

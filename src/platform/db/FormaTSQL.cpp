@@ -89,9 +89,9 @@ int FinDeNombre(const char16_t* p, int i) {
 // lexer proper decides: on the rest the two read the same tokens.
 class LecturaRapida {
 public:
-    LecturaRapida(const QString& texto, QString* forma, QVector<QStringView>* literales)
+    LecturaRapida(const QString& texto, QString* forma, QVector<QStringView>* literales, QVector<int>* huecos)
         : o_(reinterpret_cast<const char16_t*>(texto.utf16())), n_(int(texto.size())), marca_(texto), forma_(forma),
-          literales_(literales) {
+          literales_(literales), huecos_(huecos) {
         // the form is written in place: it is never longer than the text, as
         // a value gives way to a 0 or a '' no longer than itself
         forma->resize(n_);
@@ -177,6 +177,7 @@ private:
     }
     void Valor(int ini, int fin, bool numero) {
         Copia(ini);
+        if (huecos_) huecos_->push_back(escrito_);
         // a number empties to 0, a literal to '': the form still tells them apart
         if (numero) {
             destino_[escrito_++] = u'0';
@@ -207,6 +208,7 @@ private:
     MarcaValores marca_;
     QString* const forma_;
     QVector<QStringView>* const literales_;
+    QVector<int>* const huecos_;
     char16_t* destino_ = nullptr;
     int escrito_ = 0, copiado_ = 0;
     static constexpr int kTanda = 64;
@@ -221,8 +223,8 @@ private:
 // `valgrind --tool=callgrind --toggle-collect='*StockCpte::ActualizaStock*'
 // build/bin/bench-stock 1000 1`, against a scratch build where it always
 // leaves the text to the lexer).
-bool FormaRapida(const QString& texto, QString* r, QVector<QStringView>* literales) {
-    return LecturaRapida(texto, r, literales).Lee();
+bool FormaRapida(const QString& texto, QString* r, QVector<QStringView>* literales, QVector<int>* huecos) {
+    return LecturaRapida(texto, r, literales, huecos).Lee();
 }
 }  // namespace
 
@@ -233,23 +235,73 @@ QString FormaTSQL(const QString& texto, QVector<QStringView>* literales) {
 }
 
 void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma) {
+    FormaTSQL(texto, literales, forma, nullptr);
+}
+
+void FormaTSQL(const QString& texto, QVector<QStringView>* literales, QString* forma, QVector<int>* huecos) {
+    literales->clear();
+    if (huecos) huecos->clear();
+    if (FormaRapida(texto, forma, literales, huecos)) return;
+    LexicoTSQL::FormaPorLexico(texto, literales, forma, huecos);
+}
+
+void LexicoTSQL::FormaPorLexico(const QString& texto, QVector<QStringView>* literales, QString* forma, QVector<int>* huecos) {
     QString& r = *forma;
     const QStringView v(texto);
-    literales->clear();
-    if (FormaRapida(texto, &r, literales)) return;
     r.clear();
     literales->clear();
+    if (huecos) huecos->clear();
     int copiado = 0;
     MarcaValores marca(v);
     Lexea(v, [&](Clase c, int ini, int fin) {
         if (!marca.EsValor(c, ini, fin)) return;
         r += v.mid(copiado, ini - copiado);
+        if (huecos) huecos->push_back(int(r.size()));
         // a number empties to 0, a literal to '': the form still tells them apart
         r += c == Clase::Numero ? QLatin1String("0") : QLatin1String("''");
         copiado = fin;
         literales->push_back(v.mid(c == Clase::LiteralN ? ini + 1 : ini, c == Clase::LiteralN ? fin - ini - 1 : fin - ini));
     });
     r += v.mid(copiado);
+}
+
+bool LexicoTSQL::LeeConForma(QStringView texto, QStringView forma, const QVector<int>& huecos,
+                             QVector<QStringView>* literales) {
+    const char16_t* const t = texto.utf16();
+    const qsizetype n = texto.size();
+    const char16_t* const f = forma.utf16();
+    qsizetype i = 0, j = 0;  // read up to, in the text and in the form
+    // the same stretch of both, from i and j
+    const auto igual = [&](qsizetype largo) {
+        return n - i >= largo && std::memcmp(t + i, f + j, size_t(largo) * sizeof(char16_t)) == 0;
+    };
+    literales->resize(huecos.size());
+    QStringView* valor = literales->data();
+    for (const int h : huecos) {
+        if (!igual(h - j)) return false;
+        i += h - j;
+        const qsizetype ini = i;
+        if (f[h] == u'0') {
+            // a number as the lexer reads it: digits, then a point and digits
+            // (the form's next character, the same as in the text it was
+            // read from, is none of those nor a word's)
+            while (i < n && Digito(t[i])) ++i;
+            if (i == ini) return false;
+            const bool punto = i < n && t[i] == u'.';
+            if (punto)
+                for (++i; i < n && Digito(t[i]);) ++i;
+            if (i - ini > (punto ? 20 : 18)) return false;  // MarcaValores's bound
+            j = h + 1;
+        } else {
+            if (i >= n || t[i] != u'\'') return false;
+            const int fin = Cierre(t, int(i), int(n), u'\'');
+            if (fin < 0) return false;
+            i = fin;
+            j = h + 2;
+        }
+        *valor++ = QStringView(t + ini, i - ini);
+    }
+    return n - i == forma.size() - j && igual(n - i);
 }
 
 QString ReponeLiteralesTSQL(const SentenciaTSQL& s, const QVector<QStringView>& literales) {

@@ -99,7 +99,7 @@ bool ConexionSQLite::AntesDeLeer() {
         return false;
     }
     // deferred: the read lock is taken by the statement about to run
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return true;
+    if (Corre(beginLectura_, "BEGIN") != SQLITE_OK) return true;
     lectura_ = true;
     desdeLectura_.start();
     tAbiertas.push_back(this);
@@ -114,5 +114,15 @@ void ConexionSQLite::TerminaLectura() {
     if (!db_ || sqlite3_get_autocommit(db_)) return;
     // the look after an action, still holding the read lock it may need
     if (nivelTran_ == 0) guardia_.TrasAccion();
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    Corre(commitLectura_, "COMMIT");
+}
+
+int ConexionSQLite::Corre(sqlite3_stmt*& st, const char* texto) {
+    if (!st) {
+        const int rc = sqlite3_prepare_v3(db_, texto, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }

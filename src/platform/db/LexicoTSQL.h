@@ -289,4 +289,16 @@ inline bool EsAdmin(Clase clase, QStringView texto) {
 // The value of a '...' literal (quotes off, '' as ').
 QString ValorLiteral(QStringView fuente);
 
+// FormaTSQL as the lexer proper reads it, without the reading for the texts
+// the program sends most; *huecos (when given) gets where each emptied value
+// (its 0 or its '') stands in the form.
+void FormaPorLexico(const QString& texto, QVector<QStringView>* literales, QString* forma, QVector<int>* huecos);
+
+// Reads `texto` as a text of `forma`, whose values stand at `huecos`: true
+// when it is that form with, at each place, a value of that place's kind
+// (a '...' literal, closed; a number of digits and at most one point), and
+// then FormaTSQL reads of it that form and these values, which go to
+// *literales. False when it is not (nothing is then said of its form).
+bool LeeConForma(QStringView texto, QStringView forma, const QVector<int>& huecos, QVector<QStringView>* literales);
+
 }  // namespace LexicoTSQL

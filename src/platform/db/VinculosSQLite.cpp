@@ -32,7 +32,10 @@ inline bool Digitos(QStringView v, long long& valor) {
 
 // The UTF-8 value of a '...' literal as written, into the batch's texts.
 QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& textos) {
-    const QStringView dentro = literal.mid(1, literal.size() >= 2 && literal.endsWith(QLatin1Char('\'')) ? literal.size() - 2 : -1);
+    // what stands between the quotes (an unclosed literal: all after the first)
+    const qsizetype n = literal.size();
+    const bool cerrado = n >= 2 && literal.utf16()[n - 1] == u'\'';
+    const QStringView dentro(literal.utf16() + (n > 0 ? 1 : 0), n > 0 ? n - (cerrado ? 2 : 1) : 0);
     // most values are plain ASCII with no quote inside: copied as they stand
     QPair<qsizetype, qsizetype> donde;
     if (textos.AgregaAscii(dentro, u'\'', donde)) return donde;
@@ -74,16 +77,16 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // The values of a parameterized statement, converted as their places say;
 // false when one is missing. A value the server would not convert leaves its
 // error in p, raised when the statement runs.
-bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, ValoresSentencia* p, QVector<Vinculo>& vinculos,
+bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, ValoresSentencia* p, std::vector<Vinculo>& vinculos,
              sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
     // The statement's values are written in place, in room made for all of
     // them, then cut to those that were bound.
-    const qsizetype primero = vinculos.size();
-    p->primerVinculo = primero;
-    vinculos.resize(primero + s.parametros.size());
+    const size_t primero = vinculos.size();
+    p->primerVinculo = qsizetype(primero);
+    vinculos.resize(primero + size_t(s.parametros.size()));
     Vinculo* const destino = vinculos.data() + primero;
     qsizetype n = 0;
-    const auto completa = qScopeGuard([&] { vinculos.resize(primero + n); });
+    const auto completa = qScopeGuard([&] { vinculos.resize(primero + size_t(n)); });
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
         if (par.literal >= literales.size()) return false;
         Vinculo v;

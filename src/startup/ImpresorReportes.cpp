@@ -132,10 +132,8 @@ bool ImpresorReportes::LeeFormula(const QString& formula, QString& nroSolicitud)
     return true;
 }
 
-// A requisition read for its report. Reading it runs the report's
-// statements; its HTML is written from what they brought, when a
-// destination draws the pages: without a window system the preview draws
-// nothing, and the lines are then never written out.
+// A requisition read for its report: reading it runs the report's
+// statements, and its HTML is written from what they brought.
 class ImpresorReportes::SolicitudLeida {
 public:
     // False when the requisition does not exist. Database faults raise.
@@ -293,11 +291,14 @@ bool ImpresorReportes::ImprimeReporte(const QString& reporte, const QStringList&
     } catch (const std::exception& e) {
         return falla(QString::fromLocal8Bit(e.what()));
     }
+    // written before it is handed over, whether or not the destination
+    // draws its pages
+    const QString& html = solicitud.Html();
     SalidaReportes& salida = salida_ ? *salida_ : vistaPrevia_;
     QString error;
     const bool ok = salida.Entrega(
-        QStringLiteral("Solicitud ") + nro,
-        [&solicitud](QPrinter& p, QString& e) { return PintaDocumento(solicitud.Html(), p, e); }, error);
+        QStringLiteral("Solicitud ") + nro, [&html](QPrinter& p, QString& e) { return PintaDocumento(html, p, e); },
+        error);
     if (!ok) return falla(error.isEmpty() ? QStringLiteral("la impresión falló.") : error + QLatin1Char('.'));
     return true;
 }

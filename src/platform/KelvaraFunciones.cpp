@@ -16,7 +16,8 @@
 // ---- Shared rules ------------------------------------------------------------
 
 double NumeroInicial(const QString& texto) {
-    // a plain decimal with no blanks is its own leading number
+    // a plain decimal with no blanks is its own leading number (the figure
+    // of this shortcut is at LeeNumero's, in Valor.cpp)
     if (double d = 0; LeeDecimalLlano(texto, QLatin1Char('.'), &d)) return d;
     QString s;
     s.reserve(texto.size());

@@ -150,7 +150,15 @@ bool LeeDecimalLlano(QStringView t, QChar separador, double* d) {
 
 static bool LeeNumero(QString t, double& d) {
     QChar sep = Regional::SeparadorDecimal();
-    // the usual number, written plain, is read at once
+    // the usual number, written plain, is read at once: with NumeroInicial's
+    // own use of it, that takes bench-requisicion's save and reload from
+    // 170.8 M to 162.4 M instructions (4.9 %) and bench-voucher-load's from
+    // 152.0 M to 148.1 M (2.6 %), per load: the total of `valgrind
+    // --tool=callgrind --toggle-collect='FrmBrisomar::Kelvara1_Click(QString
+    // const&)' --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
+    // build/bin/bench-requisicion 1000 6` less that of `... 1000 2`, over 4
+    // (the voucher load's toggle 'AsignarDatosComprobante*'), against a
+    // scratch build that reads every number the general way
     if (LeeDecimalLlano(QStringView(t).trimmed(), sep, &d)) return true;
     t = t.trimmed();
     if (t.isEmpty()) return false;

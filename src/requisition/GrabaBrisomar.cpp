@@ -376,23 +376,8 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
 
 // The price of a line as the save writes it: the cell read as a number and
 // written as a number literal, and that literal read and written again (a
-// blank cell so becomes 0). The literal of a number that NumeroSencillo
-// writes (zero, a whole number, up to four decimals) is its plain digits,
-// which read back as that same number: its second pass would write the same
-// text again, and is not run. That buys bench-requisicion's save and reload
-// 4.6 M of 176.2 M instructions per round (2.6 %; `valgrind --tool=callgrind
-// --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
-// --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
-// build/bin/bench-requisicion 1000 N`, N = 6 less N = 2, over 4, against
-// both passes for every price).
-QString LiteralPrecio(const QString& celda) {
-    const Valor v(celda);
-    if (QStringView(celda).trimmed().isEmpty()) return LiteralSQL::Numero(Valor(LiteralSQL::Numero(v)));
-    const double d = v.ComoDoble();
-    char cifras[kLargoNumeroSencillo];
-    if (NumeroSencillo(d, cifras)) return LiteralSQL::Numero(d);
-    return LiteralSQL::Numero(Valor(LiteralSQL::Numero(d)));
-}
+// blank cell so becomes 0).
+QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(LiteralSQL::Numero(Valor(celda)))); }
 
 // The deletion; a fault raises out of it, and the caller undoes the
 // transaction before it tells the user.

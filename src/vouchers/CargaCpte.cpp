@@ -278,20 +278,6 @@ private:
     }
     QString Origen(const char* tabla) const { return QStringLiteral("SELECT * FROM ") + Prefijo + QLatin1String(tabla); }
     static bool ConfigSi(const QString& clave) { return Igual(Cfg(clave), QStringLiteral("SI")); }
-    // LetraComprobante, kept for the last pair of conditions it was asked
-    // for: each line reads the configuration's condition again, and it stays
-    // the same but for a change made meanwhile. A 1,000-line load goes from
-    // 176.7 M to 172.1 M instructions (per load: the total of `valgrind
-    // --tool=callgrind --toggle-collect='AsignarDatosComprobante*'
-    // build/bin/bench-voucher-load 1000 6` less that of `... 1000 2`, over 4).
-    const QString& Letra(const QString& empresa, const QString& cliente) {
-        if (!letra_ || empresa != letraEmpresa_ || cliente != letraCliente_) {
-            letra_ = LetraComprobante(empresa, cliente);
-            letraEmpresa_ = empresa;
-            letraCliente_ = cliente;
-        }
-        return *letra_;
-    }
 
     void AjustaNotaPedido();
     void CargaTareas();
@@ -327,8 +313,6 @@ private:
     bool tcRecortadoEsNP_ = false, tcRecortadoEsRM_ = false, tcRecortadoEsFPoFC_ = false;
     bool deFacturaANotaDeCredito_ = false, destinoEsNCoNCFP_ = false, destinoEsProforma_ = false;
     QString cpteFuente_;  // the source's number as the lines show it
-    std::optional<QString> letra_;
-    QString letraEmpresa_, letraCliente_;
 
     // loading state
     bool PrecioFinal = false, DescargaRemitos = false, InvierteSigno = false, EntregaParcial = true;
@@ -496,7 +480,7 @@ void Carga::AjustaNotaPedido() {
         P([&] {
             if (!PrecioFinal) return;
             if (!EsFalso(R(rsInsumos, "exento"))) return;
-            const QString letra = Letra(Cfg(QStringLiteral("CONDIVA")), V(rsCpte, "CondicionIva").Texto());
+            const QString letra = LetraComprobante(Cfg(QStringLiteral("CONDIVA")), V(rsCpte, "CondicionIva").Texto());
             if (!Igual(letra, QStringLiteral("A"))) return;
             const Valor &sinIva = R(rsInsumos, "Importe_S_IVA"), &importe = R(rsInsumos, "importe");
             if (sinIva.EsNulo() || importe.EsNulo() || Numero(sinIva) != Numero(importe)) return;
@@ -758,7 +742,7 @@ void Carga::DatosDelArticulo() {
     // price with VAT of a "B" voucher
     P([&] {
         if (!EsFalso(R(rsInsumos, "exento"))) return;
-        const QString letra = Letra(Cfg(QStringLiteral("CONDIVA")), V(rsCpte, "CondicionIva").Texto());
+        const QString letra = LetraComprobante(Cfg(QStringLiteral("CONDIVA")), V(rsCpte, "CondicionIva").Texto());
         if (!Igual(letra, QStringLiteral("B"))) return;
         QString valor;
         if (ConvertirMoneda) {

@@ -138,16 +138,16 @@ private:
     // the one before up to a limit, so a small result takes a few hundred
     // bytes and a big one is not copied again and again as it grows. The
     // first piece is in the object itself, as the first fields are: that
-    // takes bench-carga-ot's 1,000-input load (three loads collected) from
-    // 455.3 M to 450.2 M instructions (1.1 %), bench-voucher-load's from
-    // 538.6 M to 532.9 M (1.1 %) and bench-requisicion's save and reload
-    // from 562.3 M to 560.8 M (0.3 %) (`valgrind --tool=callgrind
+    // takes bench-carga-ot's 1,000-input load from 123.2 M to 121.5 M
+    // instructions (1.4 %), bench-voucher-load's from 149.4 M to 148.0 M
+    // (0.9 %) and bench-requisicion's save and reload from 161.7 M to
+    // 161.4 M (0.2 %), per load: the total of `valgrind --tool=callgrind
     // --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString
-    // const&)' build/bin/bench-carga-ot 1000 2`; the voucher load toggle
-    // 'AsignarDatosComprobante*', the save and reload
-    // 'FrmBrisomar::Kelvara1_Click(QString const&)' and
-    // 'FrmBrisomar::MSFlexGrid1_DblClick()'; against a scratch build whose
-    // first piece starts full).
+    // const&)' build/bin/bench-carga-ot 1000 6` less that of `... 1000 2`,
+    // over 4 (the voucher load's toggle 'AsignarDatosComprobante*', the save
+    // and reload's 'FrmBrisomar::Kelvara1_Click(QString const&)' and
+    // 'FrmBrisomar::MSFlexGrid1_DblClick()'), against a scratch build whose
+    // first piece starts full.
     static constexpr size_t kTrozoMinimo = 256, kTrozoMaximo = 64 * 1024;
     static constexpr size_t kPrimerTrozo = kTrozoMinimo;
 

@@ -328,31 +328,8 @@ QString TextoEquivalencia(const QString& IdArticulo, const QString& UnidadLinea,
 }
 
 namespace {
-// A value of a statement: `texto` widened with blanks to `ancho` characters
-// and quoted, as LiteralSQL::Texto(AnchoFijo(texto, ancho)) writes it.
-struct Ancho {
-    QStringView texto;
-    qsizetype ancho;
-};
-// The SQL pieces are literals: their length is the array's, not looked for.
-template <size_t N>
-constexpr qsizetype Largo(const char16_t (&)[N]) { return N - 1; }
-qsizetype Largo(const Ancho& v) { return LiteralSQL::LargoMaximoTexto(v.texto, v.ancho); }
-template <size_t N>
-char16_t* Escribe(char16_t* d, const char16_t (&t)[N]) { return std::copy_n(t, N - 1, d); }
-char16_t* Escribe(char16_t* d, const Ancho& v) { return LiteralSQL::EscribeTexto(d, v.texto, v.ancho); }
-
-// A statement written from its pieces, the SQL as it stands and the values
-// quoted, in one text of its own.
-template <class... Piezas>
-QString Sentencia(const Piezas&... piezas) {
-    QString r((Largo(piezas) + ...), Qt::Uninitialized);
-    char16_t* const inicio = reinterpret_cast<char16_t*>(r.data());
-    char16_t* d = inicio;
-    ((d = Escribe(d, piezas)), ...);
-    r.truncate(d - inicio);
-    return r;
-}
+using LiteralSQL::Sentencia;
+using Ancho = LiteralSQL::Valorado;
 
 // The article's accepted lines of open requisitions, added up per unit: the
 // units are converted afterwards, a few at most per article.

@@ -72,26 +72,8 @@ QString TextoImporte(double d) { return Valor::Moneda(d).Texto(); }
 QString TextoMoneda(Moneda m) { return Valor::Moneda(m.ADoble()).Texto(); }
 // A statement written in one text, in one go: its SQL pieces as they stand,
 // its values (Literal) as the data object's literal writer quotes them.
-struct Literal {
-    QStringView texto;
-    qsizetype ancho = 0;  // widened with blanks as AnchoFijo widens
-};
-qsizetype Largo(QStringView sql) { return sql.size(); }
-qsizetype Largo(const Literal& l) { return LiteralSQL::LargoMaximoTexto(l.texto, l.ancho); }
-char16_t* Escribe(char16_t* d, QStringView sql) {
-    std::copy(sql.utf16(), sql.utf16() + sql.size(), d);
-    return d + sql.size();
-}
-char16_t* Escribe(char16_t* d, const Literal& l) { return LiteralSQL::EscribeTexto(d, l.texto, l.ancho); }
-template <class... Partes>
-QString Sentencia(const Partes&... partes) {
-    QString r((Largo(partes) + ...), Qt::Uninitialized);
-    char16_t* const inicio = reinterpret_cast<char16_t*>(r.data());
-    char16_t* d = inicio;
-    ((d = Escribe(d, partes)), ...);
-    r.truncate(d - inicio);
-    return r;
-}
+using LiteralSQL::Sentencia;
+using Literal = LiteralSQL::Valorado;
 
 // Raw Booleans: a Null is neither true nor false.
 bool EsVerdadero(const Valor& v) { return !v.EsNulo() && !v.EsVacio() && v.ComoBooleano(); }
@@ -645,9 +627,9 @@ void Carga::AplicadaDeLaLinea() {
         });
         if (!porVista) return;
         const QString articulo = T(rsInsumos, "IdArticulo");
-        Abre(Sentencia(QStringView(u"SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' or "
-                                   u"TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = "),
-                       Literal{cpteFuente_}, QStringView(u" AND IDARTICULO = "), Literal{articulo, 25}),
+        Abre(Sentencia(u"SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' or "
+                       u"TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = ",
+                       Literal{cpteFuente_}, u" AND IDARTICULO = ", Literal{articulo, 25}),
              rsAplicacion);
         // nothing applied yet is 0 applied
         P([&] {
@@ -878,9 +860,9 @@ void Carga::PreciosYMedidas() {
     if (!ConvertirMoneda && !EsSistemaCompras) {
         if (!R(rsInsumos, "IdLista").EsNulo()) {
             const QString articulo = rsInsumos.Lee("IdArticulo").Texto(), lista = rsInsumos.Lee("IdLista").Texto();
-            Abre(Sentencia(QStringView(u"SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = "),
-                           Literal{articulo}, QStringView(u" AND IDLISTA = "), Literal{lista, 4},
-                           QStringView(u" AND TIPOLISTA = 'V'")),
+            Abre(Sentencia(u"SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ",
+                           Literal{articulo}, u" AND IDLISTA = ", Literal{lista, 4},
+                           u" AND TIPOLISTA = 'V'"),
                  rsListaConIva);
             PonA(AUX_LISTA_CON_IVA, [&] {
                 if (!rsListaConIva.Abierto() || rsListaConIva.Bof()) return QStringLiteral("0");

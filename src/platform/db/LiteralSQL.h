@@ -5,6 +5,7 @@
 // the same in every language.
 #include "../Valor.h"
 #include <QString>
+#include <algorithm>
 
 namespace LiteralSQL {
 // 'text' with every apostrophe doubled.
@@ -31,4 +32,33 @@ char16_t* EscribeTexto(char16_t* destino, QStringView t, qsizetype ancho = 0);
 // one of the numbers NumeroSencillo writes (the end of what it wrote);
 // nullptr, with nothing written, for any other number.
 char16_t* EscribeNumero(char16_t* destino, double d);
+
+// A statement written from its pieces in one text of its own, with no
+// text in between: SQL as it stands (a u"..." literal, whose length is its
+// array's, or a view of SQL already written) and values, each quoted as
+// Texto quotes it, widened with blanks to `ancho` characters as AnchoFijo
+// widens it (a longer text is kept whole).
+struct Valorado {
+    QStringView texto;
+    qsizetype ancho = 0;
+};
+namespace Piezas {
+template <size_t N>
+constexpr qsizetype Largo(const char16_t (&)[N]) { return N - 1; }
+inline qsizetype Largo(QStringView sql) { return sql.size(); }
+inline qsizetype Largo(const Valorado& v) { return LargoMaximoTexto(v.texto, v.ancho); }
+template <size_t N>
+char16_t* Escribe(char16_t* d, const char16_t (&sql)[N]) { return std::copy_n(sql, N - 1, d); }
+inline char16_t* Escribe(char16_t* d, QStringView sql) { return std::copy_n(sql.utf16(), sql.size(), d); }
+inline char16_t* Escribe(char16_t* d, const Valorado& v) { return EscribeTexto(d, v.texto, v.ancho); }
+}  // namespace Piezas
+template <class... P>
+QString Sentencia(const P&... piezas) {
+    QString r((Piezas::Largo(piezas) + ...), Qt::Uninitialized);
+    char16_t* const inicio = reinterpret_cast<char16_t*>(r.data());
+    char16_t* d = inicio;
+    ((d = Piezas::Escribe(d, piezas)), ...);
+    r.truncate(d - inicio);
+    return r;
+}
 }

@@ -53,6 +53,12 @@ using Reporte = std::function<int(const Falla&)>;
 // arguments (a lambda, a Paso), referred to where it stands, never copied.
 // It lives as long as the call it is handed to, so that a list of steps
 // written at the call costs no allocation and no copy of what they capture.
+// Against steps held as std::function that buys bench-carga-ot's load 6.7 M
+// of 127.7 M instructions (5.2 %) and bench-voucher-load's 3.6 M of 151.5 M
+// (2.4 %), per load: the total of `valgrind --tool=callgrind
+// --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString const&)'
+// build/bin/bench-carga-ot 1000 6` less that of `... 1000 2`, over 4 (the
+// voucher load's toggle 'AsignarDatosComprobante*').
 class PasoEnCurso {
 public:
     template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, PasoEnCurso>>>

@@ -259,7 +259,11 @@ QString SentenciaPendientes(const QString& camposSolicitud, bool embebida) {
     // origin's order, are in the order the statement below leaves them
     // (sorting by the number keeps the grouping's order among the rows of
     // one requisition). SQLite then reads them in its indexes' order
-    // without grouping by ten columns and sorting them again.
+    // without grouping by ten columns and sorting them again: with 5,000
+    // pending requisitions that takes the start from 423.9 M instructions
+    // to 376.2 M (11.3 %; `valgrind --tool=callgrind --trace-children=yes
+    // build/bin/bench-inicio 5000 5000 1`, the start with the pending list,
+    // against a scratch build grouping as the server's form does).
     if (embebida)
         sql += QStringLiteral("GROUP BY BRISOMAR.NROSOLICITUD, BRISOMARDET.CPTEORIGEN ORDER BY BRISOMAR.NROSOLICITUD, "
                               "BRISOMARDET.CPTEORIGEN");

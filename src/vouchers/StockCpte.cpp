@@ -867,9 +867,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         std::optional<PosteoAsiento> posteoAsiento;  // read at the first row valued
         const QString suc = p.SucNroLetra.mid(0, 4), nro = p.SucNroLetra.mid(4, 8), letra = p.SucNroLetra.mid(12, 1);
         const QString fechaSQL = f.FechaSQL(p.fecha);
-        // A line's statement is written over the previous line's, keeping
-        // its room: a statement is over a kilobyte, and allocating one for
-        // every line is most of what writing it costs.
+        // A line's statement is written over the previous line's.
         QString sentencia, valores;
         QHash<int, int> lineaDeFila;  // grid row -> its worked-out line in s.lineas
         for (s.pasada = 1; s.pasada <= s.limitePasadas; ++s.pasada) {

@@ -3,6 +3,8 @@
 #include "FilasSQLite.h"
 #include "../Recientes.h"
 #include <QRegularExpression>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -144,9 +146,15 @@ FilasSQLite::FilasSQLite(QVector<Lectura> clases, int desde, const Hueco* hueco,
 
 void FilasSQLite::NuevoBloque() {
     const size_t a = std::max<size_t>(ancho_, 1);
+    const size_t maximas = std::max<size_t>(kCeldasPorBloque / a, 1);
     // as many rows as all before it, up to a block's most
     const size_t hechas = filas_ - 1;  // Agrega counted the row this block is for
-    const size_t filas = std::clamp<size_t>(hechas, 1, std::max<size_t>(kCeldasPorBloque / a, 1));
+    const size_t filas = std::clamp<size_t>(hechas, 1, maximas);
+    if (filas == maximas && filaFija_ == SIZE_MAX) {
+        filaFija_ = hechas;
+        bloqueFijo_ = bloques_.size();
+        filasFijas_ = maximas;
+    }
     // left unwritten: a small result touches only the cells it uses
     bloques_.push_back({std::make_unique_for_overwrite<Celda[]>(filas * a), hechas, filas});
     siguiente_ = bloques_.back().celdas.get();
@@ -163,10 +171,21 @@ void FilasSQLite::NuevoTrozo(size_t n) {
 
 const FilasSQLite::Celda* FilasSQLite::CeldasDe(size_t f) const {
     if (f < filasPrimeras_) return primeras_ + f * ancho_;
-    // the last block that starts at or before f
-    const auto b = std::upper_bound(bloques_.begin(), bloques_.end(), f,
-                                    [](size_t fila, const Bloque& x) { return fila < x.primera; }) - 1;
-    return b->celdas.get() + (f - b->primera) * ancho_;
+    size_t b;
+    if (f >= filaFija_) {
+        // the blocks of the most rows, one after the other
+        b = bloqueFijo_ + (f - filaFija_) / filasFijas_;
+    } else if (filasPrimeras_ > 0) {
+        // before them block b starts at row filasPrimeras_ * 2^b
+        b = size_t(std::bit_width(f / filasPrimeras_)) - 1;
+    } else {
+        // rows kept apart from a result: the last block that starts at or before f
+        b = size_t(std::upper_bound(bloques_.begin(), bloques_.end(), f,
+                                    [](size_t fila, const Bloque& x) { return fila < x.primera; }) -
+                   bloques_.begin()) - 1;
+    }
+    const Bloque& x = bloques_[b];
+    return x.celdas.get() + (f - x.primera) * ancho_;
 }
 
 Valor FilasSQLite::Lee(int fila, int columna) const {

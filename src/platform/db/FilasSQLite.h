@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QVector>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -147,6 +148,8 @@ private:
     Celda* primeras_ = nullptr;  // the first rows, in the object's allocation
     size_t filasPrimeras_ = 0;
     std::vector<Bloque> bloques_;
+    // from row filaFija_ on, block bloqueFijo_ and every one after it holds filasFijas_ rows
+    size_t filaFija_ = SIZE_MAX, bloqueFijo_ = 0, filasFijas_ = 1;
     Celda* siguiente_ = nullptr;  // where the next row goes
     size_t filasLibres_ = 0;      // rows that still fit where it goes
     std::vector<std::unique_ptr<char[]>> trozos_;

@@ -829,6 +829,72 @@ TEST_F(Fixture, UnaFilaAnchaSeLeeIgualEnCualquierOrden) {
     }
 }
 
+// Results of one, a few and many rows, narrow and wide (up to rows wider
+// than the room a small result keeps with itself), read back whole forward
+// and backward: each field as stored, wherever its row and its bytes were
+// kept. A long text and the texts beyond ASCII fill the pieces of bytes.
+TEST_F(Fixture, ResultadosDeCadaFormaSeLeenEnteros) {
+    const QString largo = QString::fromUtf8("xé").repeated(20000);
+    // field k of row i: null, integer, real, text (ñ repeated, then ASCII) or a date's text
+    const auto esperado = [&](int i, int k) -> Valor {
+        if ((i + k) % 7 == 0) return Valor::Nulo();
+        switch (k % 4) {
+        case 0: return Valor(qlonglong(i) * 100 + k);
+        case 1: return Valor(i + k + 0.5);
+        case 2:
+            if (i == 2 && k == 2) return Valor(largo);
+            return Valor(QString::fromUtf8("ñ").repeated((i + k) % 5) + QStringLiteral("r%1c%2").arg(i).arg(k));
+        default: return Valor(QDateTime(QDate(2024, 3, 1 + i % 28), QTime(10, 22, k % 60)));
+        }
+    };
+    for (const int ancho : {1, 3, 12, 45, 70}) {
+        QStringList columnas, expresiones;
+        for (int k = 0; k < ancho; ++k) {
+            columnas << QStringLiteral("C%1").arg(k);
+            QString e;
+            switch (k % 4) {
+            case 0: e = QStringLiteral("i * 100 + %1").arg(k); break;
+            case 1: e = QStringLiteral("i + %1 + 0.5").arg(k); break;
+            case 2: e = QStringLiteral("replace(hex(zeroblob((i + %1) %% 5)), '00', 'ñ') || 'r' || i || 'c' || %1").arg(k); break;
+            default: e = QStringLiteral("printf('2024-03-%02d 10:22:%02d', 1 + i %% 28, %1 %% 60)").arg(k);
+            }
+            e.replace(QLatin1String("%%"), QLatin1String("%"));
+            expresiones << QStringLiteral("CASE WHEN (i + %1) % 7 = 0 THEN NULL ELSE %2 END").arg(k).arg(e);
+        }
+        const QString tabla = QStringLiteral("FORMA%1").arg(ancho);
+        base.Sql(QStringLiteral("CREATE TABLE %1 (N INTEGER, %2)").arg(tabla, columnas.join(", ")));
+        base.Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                "INSERT INTO %1 SELECT i, %2 FROM n")
+                     .arg(tabla, expresiones.join(", ")));
+        if (ancho > 2) base.Sql(QStringLiteral("UPDATE %1 SET C2 = '%2' WHERE N = 2").arg(tabla, largo));
+        for (const int filas : {1, 2, 7, 60, 700, 5000}) {
+            if (ancho > 12 && filas > 700) continue;
+            Recordset rs;
+            d().AbreRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE N <= %3 ORDER BY N")
+                                  .arg(columnas.join(", "), tabla)
+                                  .arg(filas),
+                              rs);
+            ASSERT_EQ(rs.RecordCount(), filas);
+            ASSERT_EQ(rs.FieldCount(), ancho);
+            int leidas = 0, fallos = 0;
+            QString primero;
+            const auto mira = [&](int i) {
+                ++leidas;
+                for (int k = 0; k < ancho; ++k) {
+                    const Valor v = rs.Fields(k), e = esperado(i, k);
+                    if (v.tipo() == e.tipo() && v == e) continue;
+                    if (fallos++ == 0) primero = QStringLiteral("fila %1 columna %2: %3").arg(i).arg(k).arg(v.Texto().left(40));
+                }
+            };
+            for (int i = 1; !rs.Eof(); rs.MoveNext(), ++i) mira(i);
+            rs.MoveLast();
+            for (int i = filas; !rs.Bof(); rs.MovePrevious(), --i) mira(i);
+            EXPECT_EQ(leidas, 2 * filas) << ancho << " x " << filas;
+            EXPECT_EQ(fallos, 0) << ancho << " x " << filas << ": " << primero.toStdString();
+        }
+    }
+}
+
 TEST_F(Fixture, ConexionCerradaNoLanzaEnEjecutaSQL) {
     d().Desconectar();
     d().EjecutaSQL("INSERT INTO CLAVES (CLAVE) VALUES ('A')");

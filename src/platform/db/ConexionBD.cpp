@@ -63,8 +63,9 @@ IndiceColumnas::IndiceColumnas(const QStringList& columnas) {
 }
 
 // The ordinal of the name p[0, n) folded to ASCII lower case, or -1. With
-// kSoloAscii, -2 when the name holds a character beyond ASCII: lower case is
-// then QString's own (it may change lengths), which the caller applies first.
+// kSoloAscii, -2 when a name not found so holds a character beyond ASCII:
+// lower case is then QString's own (it may change lengths), which the caller
+// applies first.
 template <bool kSoloAscii, typename C>
 int IndiceColumnas::BuscaEn(const C* p, qsizetype n) const {
     const qsizetype mascara = ranuras_.size() - 1;
@@ -76,12 +77,11 @@ int IndiceColumnas::BuscaEn(const C* p, qsizetype n) const {
         const Entrada& e = entradas_[s.entrada];
         if (e.clave.size() != n) continue;
         const char16_t* k = reinterpret_cast<const char16_t*>(e.clave.constData());
+        // a character beyond ASCII that equals the key's is its own lower
+        // case (the key is in lower case): only a name not found is read
+        // again with QString's lower case
         qsizetype i = 0;
-        for (; i < n; ++i) {
-            const unsigned u = Unidad(p[i]);
-            if (kSoloAscii && u >= 0x80) return -2;
-            if (Minuscula(u) != k[i]) break;
-        }
+        while (i < n && Minuscula(Unidad(p[i])) == k[i]) ++i;
         if (i == n) return e.ordinal;
     }
     if (kSoloAscii)
@@ -90,9 +90,7 @@ int IndiceColumnas::BuscaEn(const C* p, qsizetype n) const {
     return -1;
 }
 
-// The answer kept for the name p[0, n) when the same bytes were asked from
-// the same place last time; else busca()'s, kept. The index never changes,
-// so an answer kept stays right, a name not found (-1) included.
+// The ordinal of `nombre` without regard to case, or -1.
 int IndiceColumnas::Busca(QStringView nombre) const {
     const int e = BuscaEn<true>(nombre.utf16(), nombre.size());
     if (e != -2) return e;

@@ -540,10 +540,11 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     }
     int rc;
     qsizetype filas = 0;
+    const int nColumnas = recoge ? sqlite3_column_count(p.st) : 0;
     while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
         if (!recoge) continue;
-        if (!crudas) crudas = std::make_shared<FilasSQLite>(columnas->clases, desde);
-        crudas->Agrega(p.st, sqlite3_column_count(p.st));
+        if (!crudas) crudas = FilasSQLite::Nueva(columnas->clases, desde, nColumnas);
+        crudas->Agrega(p.st, nColumnas);
         ++filas;
         if (desde) resultado->idFilas << QVariant((qlonglong)sqlite3_column_int64(p.st, 0));
     }

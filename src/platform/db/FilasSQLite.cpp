@@ -3,6 +3,8 @@
 #include "FilasSQLite.h"
 #include "../Recientes.h"
 #include <QRegularExpression>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -95,16 +97,99 @@ std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n) {
     });
 }
 
-Valor FilasSQLite::Lee(int fila, int columna) const {
-    const size_t f = size_t(fila);
-    const Celda* c;
-    if (f < filasPrimeras_) {
-        c = primeras_ + f * ancho_;
-    } else {
-        const size_t m = f - filasPrimeras_;
-        c = bloques_[m / filasPorBloque_].get() + (m % filasPorBloque_) * ancho_;
+// An allocator that adds the room asked in its Hueco after what it
+// allocates, and writes there where that room starts: allocate_shared
+// then makes the object, its count and its room in one allocation.
+template <class T>
+struct FilasSQLite::ConHueco {
+    using value_type = T;
+    Hueco* hueco;
+    explicit ConHueco(Hueco* h) noexcept : hueco(h) {}
+    template <class U>
+    ConHueco(const ConHueco<U>& o) noexcept : hueco(o.hueco) {}
+    T* allocate(size_t k) {
+        const size_t base = (k * sizeof(T) + alignof(Celda) - 1) / alignof(Celda) * alignof(Celda);
+        char* p = static_cast<char*>(::operator new(base + hueco->n));
+        hueco->p = p + base;
+        return reinterpret_cast<T*>(p);
     }
-    return Convierte(c[columna], clases_[columna + desde_]);
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p); }
+    template <class U>
+    bool operator==(const ConHueco<U>&) const noexcept { return true; }
+};
+
+std::shared_ptr<FilasSQLite> FilasSQLite::Nueva(const QVector<Lectura>& clases, int desde, int n) {
+    const size_t ancho = size_t(std::max(n - desde, 0));
+    const size_t fila = std::max<size_t>(ancho, 1) * sizeof(Celda);
+    // the object, its count and the allocator the count keeps
+    const size_t propio = sizeof(FilasSQLite) + 4 * sizeof(void*);
+    const size_t libre = kMedidaPequena > propio ? kMedidaPequena - propio : 0;
+    // as many rows as fit with the first bytes, one at least
+    const size_t filas = libre > kTrozoInicial + fila ? (libre - kTrozoInicial) / fila : 1;
+    Hueco hueco;
+    hueco.n = filas * fila + (libre > filas * fila ? (libre - filas * fila) / 8 * 8 : 0);
+    return std::allocate_shared<FilasSQLite>(ConHueco<FilasSQLite>(&hueco), clases, desde, &hueco, ancho, filas);
+}
+
+FilasSQLite::FilasSQLite(QVector<Lectura> clases, int desde, const Hueco* hueco, size_t ancho, size_t filas)
+    : clases_(std::move(clases)), desde_(desde), ancho_(ancho) {
+    if (!hueco) return;
+    // the rows first, then the bytes (Celda's alignment or less)
+    primeras_ = reinterpret_cast<Celda*>(hueco->p);
+    filasPrimeras_ = filas;
+    siguiente_ = primeras_;
+    filasLibres_ = filas;
+    const size_t celdas = filas * std::max<size_t>(ancho, 1) * sizeof(Celda);
+    cursor_ = hueco->p + celdas;
+    libre_ = hueco->n - celdas;
+}
+
+void FilasSQLite::NuevoBloque() {
+    const size_t a = std::max<size_t>(ancho_, 1);
+    const size_t maximas = std::max<size_t>(kCeldasPorBloque / a, 1);
+    // as many rows as all before it, up to a block's most
+    const size_t hechas = filas_ - 1;  // Agrega counted the row this block is for
+    const size_t filas = std::clamp<size_t>(hechas, 1, maximas);
+    if (filas == maximas && filaFija_ == SIZE_MAX) {
+        filaFija_ = hechas;
+        bloqueFijo_ = bloques_.size();
+        filasFijas_ = maximas;
+    }
+    // left unwritten: a small result touches only the cells it uses
+    bloques_.push_back({std::make_unique_for_overwrite<Celda[]>(filas * a), hechas, filas});
+    siguiente_ = bloques_.back().celdas.get();
+    filasLibres_ = filas;
+}
+
+void FilasSQLite::NuevoTrozo(size_t n) {
+    const size_t tam = std::max(n, proximo_);
+    proximo_ = std::min(kTrozoMaximo, proximo_ * 2);
+    trozos_.push_back(std::make_unique_for_overwrite<char[]>(tam));
+    cursor_ = trozos_.back().get();
+    libre_ = tam;
+}
+
+const FilasSQLite::Celda* FilasSQLite::CeldasDe(size_t f) const {
+    if (f < filasPrimeras_) return primeras_ + f * ancho_;
+    size_t b;
+    if (f >= filaFija_) {
+        // the blocks of the most rows, one after the other
+        b = bloqueFijo_ + (f - filaFija_) / filasFijas_;
+    } else if (filasPrimeras_ > 0) {
+        // before them block b starts at row filasPrimeras_ * 2^b
+        b = size_t(std::bit_width(f / filasPrimeras_)) - 1;
+    } else {
+        // rows kept apart from a result: the last block that starts at or before f
+        b = size_t(std::upper_bound(bloques_.begin(), bloques_.end(), f,
+                                    [](size_t fila, const Bloque& x) { return fila < x.primera; }) -
+                   bloques_.begin()) - 1;
+    }
+    const Bloque& x = bloques_[b];
+    return x.celdas.get() + (f - x.primera) * ancho_;
+}
+
+Valor FilasSQLite::Lee(int fila, int columna) const {
+    return Convierte(CeldasDe(size_t(fila))[columna], clases_[columna + desde_]);
 }
 
 // The value of a kept field, read as its column's `l` says.

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QVector>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -27,8 +28,18 @@ std::optional<QDateTime> FechaAlmacenada(const unsigned char* p, int n);
 // its number or its bytes (in pieces kept for the whole result). A field
 // becomes a value, as its column's reading says, when it is asked for.
 class FilasSQLite : public FilasCrudas {
+    struct Hueco;
+
 public:
-    FilasSQLite(QVector<Lectura> clases, int desde) : clases_(std::move(clases)), desde_(desde) {}
+    // The rows of a result whose rows have n columns (the first desde of
+    // them left out), made at its first row: one allocation holds the
+    // object, its count and room for its first rows and their bytes.
+    static std::shared_ptr<FilasSQLite> Nueva(const QVector<Lectura>& clases, int desde, int n);
+    // Rows kept apart from any result (a row read back): no room of their own
+    FilasSQLite(QVector<Lectura> clases, int desde) : FilasSQLite(std::move(clases), desde, nullptr, 0, 0) {}
+    // Used by Nueva: room of `filas` rows of `ancho` fields at hueco->p, then
+    // bytes up to hueco->n.
+    FilasSQLite(QVector<Lectura> clases, int desde, const Hueco* hueco, size_t ancho, size_t filas);
     // its fields point into the pieces it keeps
     FilasSQLite(const FilasSQLite&) = delete;
     FilasSQLite& operator=(const FilasSQLite&) = delete;
@@ -38,7 +49,7 @@ public:
     // once: the connection is used by its own thread alone, where SQLite
     // allows reading the value so.
     void Agrega(sqlite3_stmt* st, int n) {
-        if (filas_++ == 0) Mide(n - desde_);
+        if (filas_++ == 0 && ancho_ == 0) ancho_ = size_t(std::max(n - desde_, 0));
         Celda* c = Fila();
         for (int i = desde_; i < n; ++i, ++c) {
             sqlite3_value* v = sqlite3_column_value(st, i);
@@ -72,34 +83,34 @@ private:
             const char* bytes;  // its bytes, kept in trozos_ (null: none)
         };
     };
+    // Where the room after the object starts, and its size.
+    struct Hueco {
+        char* p = nullptr;
+        size_t n = 0;
+    };
+    template <class T>
+    struct ConHueco;
+    // The rows after the first ones, whole in a block.
+    struct Bloque {
+        std::unique_ptr<Celda[]> celdas;
+        size_t primera;  // its first row
+        size_t filas;
+    };
 
     // Whether a field of storage class `tipo` read as `l` was kept as bytes.
     static bool EnBytes(int tipo, const Lectura& l) {
         return (tipo != SQLITE_INTEGER && tipo != SQLITE_FLOAT) || l.clase == Lectura::Texto;
     }
-    // The room of a result's rows: the first ones in primeras_, the rest in
-    // blocks, each row whole in one of them.
-    void Mide(size_t ancho) {
-        ancho_ = ancho;
-        const size_t a = std::max<size_t>(ancho, 1);
-        filasPrimeras_ = kPrimeras / a;
-        filasPorBloque_ = std::max<size_t>(kPorBloque / a, 1);
-        siguiente_ = primeras_;
-        filasLibres_ = filasPrimeras_;
-    }
     // Room for the next row's fields, side by side.
     Celda* Fila() {
-        if (filasLibres_ == 0) {
-            // left unwritten: a small result touches only the cells it uses
-            bloques_.push_back(std::make_unique_for_overwrite<Celda[]>(filasPorBloque_ * ancho_));
-            siguiente_ = bloques_.back().get();
-            filasLibres_ = filasPorBloque_;
-        }
+        if (filasLibres_ == 0) NuevoBloque();
         --filasLibres_;
         Celda* c = siguiente_;
         siguiente_ += ancho_;
         return c;
     }
+    void NuevoBloque();
+    const Celda* CeldasDe(size_t fila) const;
     void Bytes(sqlite3_value* v, Celda& c) {
         const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         c.largo = sqlite3_value_bytes(v);
@@ -108,63 +119,49 @@ private:
     const char* Guarda(const char* p, size_t n) {
         static const char vacio = 0;
         if (n == 0) return &vacio;
-        if (n > libre_) {
-            const size_t tam = std::max(n, proximo_);
-            proximo_ = std::min(kTrozoMaximo, proximo_ * 2);
-            trozos_.push_back(std::make_unique_for_overwrite<char[]>(tam));
-            cursor_ = trozos_.back().get();
-            libre_ = tam;
-        }
+        if (n > libre_) NuevoTrozo(n);
         char* d = cursor_;
         std::memcpy(d, p, n);
         cursor_ += n;
         libre_ -= n;
         return d;
     }
+    void NuevoTrozo(size_t n);
     Valor Convierte(const Celda& c, const Lectura& l) const;
 
-    // The fields are kept in blocks of a fixed size, so that a big result
-    // is never moved to a larger buffer while it is read (each move touched
-    // the whole result again, in fresh pages). The first fields are kept in
-    // the object itself: most results are a row or a few, and a block of
-    // their own for each cost more than reading them. That buys
-    // bench-carga-ot's load of 1,000 lines 9.0 M of 551 M instructions (1.6 %;
-    // `valgrind --tool=callgrind --toggle-collect='*CargaOrdenTrabajo*'
-    // build/bin/bench-carga-ot 1000 1`, against a scratch build with
-    // kPrimeras 0).
-    static constexpr size_t kPrimeras = 48;
-    static constexpr size_t kPorBloque = 4096;
-    // The fields' bytes, in pieces that never move either: each piece twice
-    // the one before up to a limit, so a small result takes a few hundred
-    // bytes and a big one is not copied again and again as it grows. The
-    // first piece is in the object itself, as the first fields are: that
-    // takes bench-carga-ot's 1,000-input load from 123.2 M to 121.5 M
-    // instructions (1.4 %), bench-voucher-load's from 149.4 M to 148.0 M
-    // (0.9 %) and bench-requisicion's save and reload from 161.7 M to
-    // 161.4 M (0.2 %), per load: the total of `valgrind --tool=callgrind
-    // --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString
-    // const&)' build/bin/bench-carga-ot 1000 6` less that of `... 1000 2`,
-    // over 4 (the voucher load's toggle 'AsignarDatosComprobante*', the save
-    // and reload's 'FrmBrisomar::Kelvara1_Click(QString const&)' and
-    // 'FrmBrisomar::MSFlexGrid1_DblClick()'), against a scratch build whose
-    // first piece starts full.
-    static constexpr size_t kTrozoMinimo = 256, kTrozoMaximo = 64 * 1024;
-    static constexpr size_t kPrimerTrozo = kTrozoMinimo;
+    // The room a result asks for grows with it, from what its first rows
+    // need: glibc serves a request of 1,008 bytes or more from its large
+    // bins, first merging every small block freed since (as it does on
+    // freeing 64 KB), so a small result stays below that in one allocation
+    // (Nueva), each next block of rows holds as many rows as all before it
+    // and each piece of bytes doubles the one before, up to a size below
+    // 64 KB. Blocks and pieces never move: a big result is never copied to a
+    // larger buffer while it is read. Against an object of 1,200 bytes
+    // holding 48 fields and 256 bytes, with blocks of 4,096 fields, this
+    // takes bench-carga-ot's 1,000-input load from 121.1 M to 119.8 M
+    // instructions (1.1 %) per load, with no more merges of the heap
+    // (malloc_consolidate) started by a result: the total of `valgrind
+    // --tool=callgrind --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString
+    // const&)' build/bin/bench-carga-ot 1000 6` less that of `... 1000 2`, over 4.
+    static constexpr size_t kMedidaPequena = 992;  // bytes of Nueva's allocation, when one row fits
+    static constexpr size_t kTrozoInicial = 128;   // bytes of that allocation kept for bytes, at least
+    static constexpr size_t kCeldasPorBloque = 2048, kTrozoMinimo = 256, kTrozoMaximo = 32 * 1024;
 
     QVector<Lectura> clases_;
     int desde_ = 0;
-    size_t ancho_ = 0;   // fields per row
+    size_t ancho_ = 0;  // fields per row
     size_t filas_ = 0;
-    size_t filasPrimeras_ = 0, filasPorBloque_ = 1;
-    Celda primeras_[kPrimeras];  // left unwritten until used
-    std::vector<std::unique_ptr<Celda[]>> bloques_;
+    Celda* primeras_ = nullptr;  // the first rows, in the object's allocation
+    size_t filasPrimeras_ = 0;
+    std::vector<Bloque> bloques_;
+    // from row filaFija_ on, block bloqueFijo_ and every one after it holds filasFijas_ rows
+    size_t filaFija_ = SIZE_MAX, bloqueFijo_ = 0, filasFijas_ = 1;
     Celda* siguiente_ = nullptr;  // where the next row goes
     size_t filasLibres_ = 0;      // rows that still fit where it goes
-    char primerTrozo_[kPrimerTrozo];  // left unwritten until used
     std::vector<std::unique_ptr<char[]>> trozos_;
-    char* cursor_ = primerTrozo_;
-    size_t libre_ = kPrimerTrozo;
-    size_t proximo_ = 2 * kTrozoMinimo;
+    char* cursor_ = nullptr;
+    size_t libre_ = 0;
+    size_t proximo_ = kTrozoMinimo;
 };
 
 }  // namespace SQLiteInterno

@@ -75,6 +75,12 @@ bool Recordset::TieneCampo(QLatin1StringView nombre) const { return IndiceCampo(
 Valor Recordset::Fields(int i) const {
     if (!datos_) Cerrado();
     if (i < 0 || i >= datos_->columnas.size()) SinCampo();
+    // values set and not yet saved exist only while editing (SetField and
+    // AddNew start it, Update and CancelUpdate end it)
+    if (!editando_) {
+        if (pos_ < 0 || pos_ >= datos_->Filas()) SinRegistro();  // BOF or EOF
+        return datos_->Campo(pos_, i);
+    }
     if (nuevo_) {
         for (const auto& [n, v] : pendientes_)
             if (n.compare(datos_->columnas[i], Qt::CaseInsensitive) == 0) return v;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using apoyo::NumeroComprobante;
 using LiteralSQL::Dobla;
@@ -370,7 +371,7 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
         [&] {
             enBase = 0;
             reserva.SinEquivalencia.clear();
-            for (const auto& [unidad, cantidad] : porUnidad) {
+            for (const auto& [unidad, cantidad] : std::as_const(porUnidad)) {
                 // A line stored without a unit is in the base unit.
                 if (unidad.isEmpty() || MismaUnidad(unidad, base)) {
                     enBase += cantidad;

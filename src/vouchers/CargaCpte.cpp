@@ -66,6 +66,13 @@ double Numero(const Valor& v) {
     if (LeeNumeroTexto(v.Texto(), &d)) return d;
     throw Falla(13, QStringLiteral("No coinciden los tipos"));
 }
+// A grid cell's text as a number, read as TextoADoble reads a text (what is
+// not a number is 0), and as TextoAMoneda rounds it.
+double DobleDeTexto(const QString& t) {
+    double d = 0;
+    return LeeNumeroTexto(t, &d) ? d : 0;
+}
+double MonedaDeTexto(const QString& t) { return Valor::Moneda(DobleDeTexto(t)).ComoDoble(); }
 // A computed amount as the grids show it: at most four decimals, the
 // locale's decimal separator, no grouping.
 QString TextoImporte(double d) { return Valor::Moneda(d).Texto(); }
@@ -129,31 +136,44 @@ class Fuente : public Recordset {
 public:
     Fuente() { ordinal_.fill(kPorHallar); }
     // The field `c` of the current row, as Fields(name) gives it (and raises),
-    // good until the next read of this recordset.
+    // good until the next read of this recordset. A field already read from
+    // the current row is handed back as it was kept.
     const Valor& Lee(Campo c) const {
+        if (vueltaDe_[c.n()] == vuelta_ && Datos() == datosFila_ && AbsolutePosition() == fila_) return valores_[c.n()];
+        return LeeDeFila(c);
+    }
+
+private:
+    const Valor& LeeDeFila(Campo c) const {
         const ResultadoBD* d = Datos();
         if (!d) return ultimo_ = Fields(c.Nombre());
-        if (d->columnas.constData() != columnas_.constData()) {
-            // kept alive while its places are: another list cannot take its address
-            columnas_ = d->columnas;
-            ordinal_.fill(kPorHallar);
+        if (d != datosFila_ || AbsolutePosition() != fila_) {
+            if (d->columnas.constData() != columnas_.constData()) {
+                // kept alive while its places are: another list cannot take its address
+                columnas_ = d->columnas;
+                ordinal_.fill(kPorHallar);
+            }
+            filaDe_ = *this;  // keeps the result alive: no other can take its address
+            datosFila_ = d;
+            fila_ = AbsolutePosition();
+            ++vuelta_;
         }
         int& i = ordinal_[c.n()];
         if (i == kPorHallar) i = IndiceCampo(c.Nombre());
         if (i < 0) return ultimo_ = Fields(c.Nombre());
-        if (d != filaDe_.Datos() || AbsolutePosition() != fila_) {
-            filaDe_ = *this;  // keeps the result alive: no other can take its address
-            fila_ = AbsolutePosition();
-            ++vuelta_;
-        }
-        if (vueltaDe_[c.n()] != vuelta_) {
-            valores_[c.n()] = Fields(i);  // a read that raises keeps nothing
-            vueltaDe_[c.n()] = vuelta_;
-        }
+        // A row in place and no edit pending: the field as Fields(i) gives it,
+        // read from the result without the recordset's checks. A 1,000-line
+        // load goes from 144.25 M to 142.73 M instructions (1.05 %; per load:
+        // the total of `valgrind --tool=callgrind
+        // --toggle-collect='AsignarDatosComprobante*' build/bin/bench-voucher-load
+        // 1000 6` less that of `... 1000 2`, over 4).
+        const long fila = AbsolutePosition() - 1;
+        if (!EditMode() && fila >= 0 && fila < d->Filas()) valores_[c.n()] = d->Campo(int(fila), i);
+        else valores_[c.n()] = Fields(i);  // a read that raises keeps nothing
+        vueltaDe_[c.n()] = vuelta_;
         return valores_[c.n()];
     }
 
-private:
     static constexpr int kPorHallar = -2;
     mutable QStringList columnas_;
     mutable std::array<int, kCampos> ordinal_;
@@ -164,6 +184,7 @@ private:
     // --toggle-collect='*AsignarDatosComprobante*' build/bin/bench-voucher-load
     // 1000 6` less that of `... 1000 2`, over 4).
     mutable Recordset filaDe_;
+    mutable const ResultadoBD* datosFila_ = nullptr;  // filaDe_'s result
     mutable long fila_ = 0;
     mutable quint32 vuelta_ = 1;
     mutable std::array<quint32, kCampos> vueltaDe_{};
@@ -243,7 +264,13 @@ private:
     }
     static QString T(const Fuente& rs, Campo campo) {
         const Valor& v = rs.Lee(campo);
-        return v.EsNulo() ? QString() : RecortaBlancos(v.Texto());
+        if (v.EsNulo()) return QString();
+        QString t = v.Texto();
+        // most texts have no blank at either end: the text read is the one handed back
+        const QStringView vista(t);
+        if (!vista.isEmpty() && (vista.front() == QLatin1Char(' ') || vista.back() == QLatin1Char(' ')))
+            t = RecortaBlancos(t);
+        return t;
     }
     static double N(const Fuente& rs, Campo campo) {
         const Valor& v = rs.Lee(campo);
@@ -505,7 +532,7 @@ void Carga::LlenaFilaTarea() {
     pon(TAREA_DESCRIPCION, [&] { return T(rsTareas, "Descripcion"); });
     pon(TAREA_CANTIDAD, [&] {
         qint32 h = 0, m = 0;
-        return MinutosAHora(f_.TextoADoble(Valor(T(rsTareas, "Horas"))), h, m, 0);
+        return MinutosAHora(DobleDeTexto(T(rsTareas, "Horas")), h, m, 0);
     });
     pon(TAREA_IMPORTE, [&] { return importe("ValorHora"); });
     pon(TAREA_IMPORTE_SIN_IVA, [&] { return importe("valorHora_S_Iva"); });
@@ -701,8 +728,8 @@ void Carga::DatosDelArticulo() {
     } else {
         PonA(CANTIDAD, [&] { return kg() ? T(rsInsumos, "CANT_KG") : TextoImporte(N(rsInsumos, "Cantidad") - Aplicada); });
         PonA(CANTIDAD, [&] {
-            const QString actual = Celda(CANTIDAD);
-            if (!(f_.TextoAMoneda(Valor(actual)) < 0)) return actual;
+            QString actual = Celda(CANTIDAD);
+            if (!(MonedaDeTexto(actual) < 0)) return actual;
             const Valor& q = R(rsInsumos, "Cantidad");
             if (tcEsRM_ && !q.EsNulo() && Numero(q) < 0 && Aplicada == 0) return actual;
             return QStringLiteral("0");
@@ -791,8 +818,8 @@ void Carga::DatosDelArticulo() {
         PonA(COD_PROVEEDOR, [&] { return T(rsArticulo, "CodigoArtProveedor"); });
         PonA(IVA, [&] { return V(rsArticulo, "TasaIVA").Texto(); });
         PonA(IVA, [&] {
-            const QString actual = Celda(IVA);
-            return f_.TextoADoble(Valor(actual)) == 0 ? Valor(cpte_.TasaIVAPorDefecto()).Texto() : actual;
+            QString actual = Celda(IVA);
+            return DobleDeTexto(actual) == 0 ? Valor(cpte_.TasaIVAPorDefecto()).Texto() : actual;
         });
         PonA(PRECIO_SIN_IVA_GUARDADO, [&] { return T(rsInsumos, "Importe_S_IVA"); });
         // what the closing rules read of the article, kept before the row is closed
@@ -810,8 +837,11 @@ void Carga::DatosDelArticulo() {
         }
         const Valor &base = R(rsInsumos, "IdUnidadBase"), &ud = R(rsInsumos, "IdUnidad");
         // Compared as the database compares them ("un" is "UN", trailing
-        // blanks aside): the same unit in other letters has no coefficient.
-        if (!base.EsNulo() && !ud.EsNulo() && ColacionTSQL::Compara(base.Texto(), ud.Texto()) != 0)
+        // blanks aside): the same unit in other letters has no coefficient,
+        // and the same text is the same unit without asking the collation.
+        if (base.EsNulo() || ud.EsNulo()) return;
+        const QString b = base.Texto(), u = ud.Texto();
+        if (b != u && ColacionTSQL::Compara(b, u) != 0)
             G2.SetTextMatrix(fila_, AUX_COEFICIENTE, RecortaBlancos(equiv.Texto()));
     });
     PonA(UD_BASE, [&] {
@@ -907,17 +937,17 @@ void Carga::PreciosYMedidas() {
 
     // VAT rate and visible total
     const auto totalVisible = [&] {
-        const double a = f_.TextoAMoneda(Valor(Celda(TOTAL))), b = f_.TextoAMoneda(Valor(Celda(IMPUESTOS))),
-                     c = f_.TextoAMoneda(Valor(Celda(ITC)));
-        const double q = f_.TextoADoble(Valor(Celda(CANTIDAD)));
+        const double a = MonedaDeTexto(Celda(TOTAL)), b = MonedaDeTexto(Celda(IMPUESTOS)),
+                     c = MonedaDeTexto(Celda(ITC));
+        const double q = DobleDeTexto(Celda(CANTIDAD));
         return TextoImporte(a + b * q + c * q);
     };
     if (!EsSistemaCompras) {
         P([&] {
             const QString alicuota = T(rsInsumos, "AlicIVA");
-            if (f_.TextoAMoneda(Valor(alicuota)) > 0) G2.SetTextMatrix(fila_, IVA, alicuota);
+            if (MonedaDeTexto(alicuota) > 0) G2.SetTextMatrix(fila_, IVA, alicuota);
         });
-        if (PrecioFinal) PonA(TOTAL_VISIBLE, [&] { return TextoImporte(f_.TextoAMoneda(Valor(Celda(TOTAL)))); });
+        if (PrecioFinal) PonA(TOTAL_VISIBLE, [&] { return TextoImporte(MonedaDeTexto(Celda(TOTAL))); });
         else PonA(TOTAL_VISIBLE, totalVisible);
     } else {
         P([&] {
@@ -993,9 +1023,9 @@ bool Carga::UneFilaRepetida() {
         }
     });
     if (i == 0) return false;
-    const auto D = [&](int fila, int col) { return f_.TextoADoble(Valor(G2.TextMatrix(fila, col))); };
+    const auto D = [&](int fila, int col) { return DobleDeTexto(G2.TextMatrix(fila, col)); };
     const auto M = [&](int fila, int col) {
-        return Moneda::DesdeDoble(f_.TextoAMoneda(Valor(G2.TextMatrix(fila, col))));
+        return Moneda::DesdeDoble(MonedaDeTexto(G2.TextMatrix(fila, col)));
     };
     const auto por = [](Moneda a, Moneda b) { return Moneda::DesdeDoble(a.ADoble() * b.ADoble()); };
     // a merge whose quantities add up to zero keeps the averaged cells as they were
@@ -1004,7 +1034,7 @@ bool Carga::UneFilaRepetida() {
         if (suma == 0) return;
         const double largo = (D(i, LARGO) * D(i, CANTIDAD) + D(n, LARGO) * D(n, CANTIDAD)) / suma;
         G2.SetTextMatrix(i, LARGO, Valor(largo).Texto());
-        G2.SetTextMatrix(i, LARGO_ANT, TextoImporte(f_.TextoAMoneda(Valor(G2.TextMatrix(i, LARGO)))));
+        G2.SetTextMatrix(i, LARGO_ANT, TextoImporte(MonedaDeTexto(G2.TextMatrix(i, LARGO))));
     });
     P([&] { G2.SetTextMatrix(i, CANT_EQUIV, TextoMoneda(M(n, CANT_EQUIV) + M(i, CANT_EQUIV))); });
     std::optional<Moneda> p;
@@ -1035,9 +1065,9 @@ void Carga::CierreDeLinea() {
     // its own to the row that absorbed it
     const auto pon = [&](int col, const auto& valor) {
         PonA(col, [&] {
-            const QString v = valor();
+            QString v = valor();
             if (!fusionada_) return v;
-            return TextoImporte(f_.TextoAMoneda(Valor(Celda(col))) + f_.TextoAMoneda(Valor(v)));
+            return TextoImporte(MonedaDeTexto(Celda(col)) + MonedaDeTexto(v));
         });
     };
     pon(CANT_BLPQ, [&] {

@@ -15,6 +15,7 @@
 #include "startup/Rutinas.h"
 #include <QAbstractEventDispatcher>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QThread>
 #include <QTimer>
 #include <memory>
@@ -177,7 +178,10 @@ struct Insumo {
     double falta = 0; // quantity less prepared, never below 0
     QString unidad;   // the unit of both, trimmed
 };
-using InsumosOrden = QHash<QString, QVector<Insumo>>;
+// An article's inputs: most orders list an article once, and that one is
+// held in place, with no list of its own.
+using InsumosArticulo = QVarLengthArray<Insumo, 1>;
+using InsumosOrden = QHash<QString, InsumosArticulo>;
 
 // A code as the database compares it, written after what `clave` holds: no
 // case, no trailing blanks (an order's type and number are keyed the same
@@ -246,7 +250,7 @@ class InsumosDeOrdenes {
 public:
     // The inputs of order `tc` `cpte` (both trimmed, neither empty) that
     // hold the article `codigo`; nullptr when the order lists none.
-    QVector<Insumo>* De(QStringView tc, QStringView cpte, QStringView codigo) {
+    InsumosArticulo* De(QStringView tc, QStringView cpte, QStringView codigo) {
         // Both keys are written over the room of the last call's; a new
         // order's key is kept as a copy of its own, so that room stays this
         // object's.
@@ -296,7 +300,7 @@ qsizetype SinTextos(double cantidad) {
 // `textos` only that is found out, and the count is 0.
 // `tc` and `cpte` are the origin's type and number, trimmed, and `articulo`
 // the line's code as the grid holds it.
-std::optional<qsizetype> SubePreparadas(QVector<Insumo>* insumos, const QString& codigo, const QString& unidad,
+std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString& codigo, const QString& unidad,
                                         double cantidad, QStringView tc, QStringView cpte, QStringView articulo,
                                         QString* sinEquivalencia, QStringList* textos = nullptr) {
     // The room of the k-th statement.
@@ -385,7 +389,7 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         const QString celdaTc = Celda(g, r, ColTcOrigen), celdaCpte = Celda(g, r, ColCpteOrigen);
         const QStringView tc = QStringView(celdaTc).trimmed(), cpte = QStringView(celdaCpte).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
-        QVector<Insumo>* insumos = ordenes.De(tc, cpte, codigo);
+        InsumosArticulo* insumos = ordenes.De(tc, cpte, codigo);
         if (!insumos) continue;
         if (!SubePreparadas(insumos, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tc, cpte, codigo,
                             unidadInsumo))
@@ -538,7 +542,7 @@ void Graba(FrmBrisomar& f) {
         insert.Texto(QStringView(ot).trimmed()) << ',' << QStringView(precio) << ',';
         insert.Texto(tc) << ',';
         insert.Texto(cpte) << ')';
-        QVector<Insumo>* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;
+        InsumosArticulo* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;
         QString sinEquivalencia;
         const std::optional<qsizetype> nUpdates =
             SubePreparadas(insumos, codigo.trimmed(), celdaUnidad.trimmed(), cantidad, tc, cpte, codigo,

@@ -51,7 +51,7 @@ private:
     int ordinal_ = -1;
 };
 
-// Pieces appended to a text in room made once for all of them: SQL-free
+// Pieces appended to a text in room made once for all of them: markup
 // HTML as it stands, and texts escaped as H escapes them.
 class Agregado {
 public:

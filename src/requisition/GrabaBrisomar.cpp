@@ -15,6 +15,7 @@
 #include "startup/Rutinas.h"
 #include <QAbstractEventDispatcher>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QThread>
 #include <QTimer>
 #include <memory>
@@ -115,7 +116,10 @@ bool HayCantidades(FrmBrisomar& f) {
 // would build in between.
 class TextoSentencia {
 public:
-    explicit TextoSentencia(qsizetype previsto) : texto_(previsto, Qt::Uninitialized) {}
+    explicit TextoSentencia(qsizetype previsto) : propio_(previsto, Qt::Uninitialized), texto_(propio_) {}
+    // Written over `sitio`, whose room serves one statement after another
+    // (a line's statements are sent before the next line's are written).
+    TextoSentencia(QString& sitio, qsizetype previsto) : texto_(sitio) { texto_.resize(previsto); }
     TextoSentencia& operator<<(QLatin1StringView t) {
         char16_t* d = Sitio(t.size());
         for (const char c : t) *d++ = char16_t(uchar(c));
@@ -147,9 +151,11 @@ public:
         }
         return *this << QStringView(LiteralSQL::Numero(n));
     }
-    QString Toma() {
+    QString Toma() { return std::move(Hecho()); }
+    // The text written, left where it was written.
+    QString& Hecho() {
         texto_.truncate(largo_);
-        return std::move(texto_);
+        return texto_;
     }
 
 private:
@@ -159,7 +165,8 @@ private:
         if (largo_ + n > texto_.size()) texto_.resize(std::max(largo_ + n, 2 * texto_.size()));
         return Inicio() + largo_;
     }
-    QString texto_;
+    QString propio_;
+    QString& texto_;
     qsizetype largo_ = 0;
 };
 
@@ -171,7 +178,10 @@ struct Insumo {
     double falta = 0; // quantity less prepared, never below 0
     QString unidad;   // the unit of both, trimmed
 };
-using InsumosOrden = QHash<QString, QVector<Insumo>>;
+// An article's inputs: most orders list an article once, and that one is
+// held in place, with no list of its own.
+using InsumosArticulo = QVarLengthArray<Insumo, 1>;
+using InsumosOrden = QHash<QString, InsumosArticulo>;
 
 // A code as the database compares it, written after what `clave` holds: no
 // case, no trailing blanks (an order's type and number are keyed the same
@@ -209,7 +219,6 @@ QString ClaveArticulo(QStringView codigo) {
 // The inputs of origin order `tc` `cpte` (both trimmed).
 InsumosOrden LeeInsumos(QStringView tc, QStringView cpte) {
     KelvaraDatos& d = gDatos();
-    KelvaraFunciones& fn = gFunciones();
     InsumosOrden insumos;
     Recordset rs;
     TextoSentencia sql(200);
@@ -227,10 +236,10 @@ InsumosOrden LeeInsumos(QStringView tc, QStringView cpte) {
     for (; !rs.Eof(); rs.MoveNext()) {
         Insumo i;
         i.id = rs.Fields(id);
-        i.falta = std::max(0.0, fn.ValorNoNulo(rs.Fields(cantidad)).ComoDoble() -
-                                    fn.ValorNoNulo(rs.Fields(preparada)).ComoDoble());
-        i.unidad = fn.ValorNoNulo(rs.Fields(unidad)).Texto().trimmed();
-        insumos[ClaveArticulo(fn.ValorNoNulo(rs.Fields(articulo)).Texto())].append(std::move(i));
+        // a null reads as 0 and as an empty text
+        i.falta = std::max(0.0, rs.Fields(cantidad).ComoDoble() - rs.Fields(preparada).ComoDoble());
+        i.unidad = rs.Fields(unidad).Texto().trimmed();
+        insumos[ClaveArticulo(rs.Fields(articulo).Texto())].append(std::move(i));
     }
     d.CierraRecordset(rs);
     return insumos;
@@ -241,20 +250,26 @@ class InsumosDeOrdenes {
 public:
     // The inputs of order `tc` `cpte` (both trimmed, neither empty) that
     // hold the article `codigo`; nullptr when the order lists none.
-    QVector<Insumo>* De(QStringView tc, QStringView cpte, QStringView codigo) {
-        QString orden;
-        orden.reserve(tc.size() + cpte.size() + 1);
-        AgregaClave(orden, tc);
-        orden += QLatin1Char('|');
-        AgregaClave(orden, cpte);
-        auto it = ordenes_.find(orden);
-        if (it == ordenes_.end()) it = ordenes_.insert(orden, LeeInsumos(tc, cpte));
-        const auto jt = it->find(ClaveArticulo(codigo));
+    InsumosArticulo* De(QStringView tc, QStringView cpte, QStringView codigo) {
+        // Both keys are written over the room of the last call's; a new
+        // order's key is kept as a copy of its own, so that room stays this
+        // object's.
+        orden_.truncate(0);
+        AgregaClave(orden_, tc);
+        orden_ += QLatin1Char('|');
+        AgregaClave(orden_, cpte);
+        auto it = ordenes_.find(orden_);
+        if (it == ordenes_.end())
+            it = ordenes_.insert(QString(orden_.constData(), orden_.size()), LeeInsumos(tc, cpte));
+        articulo_.truncate(0);
+        AgregaClave(articulo_, codigo);
+        const auto jt = it->find(articulo_);
         return jt == it->end() ? nullptr : &*jt;
     }
 
 private:
     QHash<QString, InsumosOrden> ordenes_;
+    QString orden_, articulo_;
 };
 
 // The statements' fixed parts, in the characters of the texts they begin.
@@ -264,9 +279,9 @@ constexpr QStringView kSubePreparada(u"UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPA
 
 // What a check that writes no statement leaves of a quantity: nothing, but
 // one that no number literal can hold raises as the save's text would.
-QStringList SinTextos(double cantidad) {
+qsizetype SinTextos(double cantidad) {
     if (!std::isfinite(cantidad)) LiteralSQL::Numero(cantidad);
-    return {};
+    return 0;
 }
 
 // The prepared-quantity statements of one written line, whose quantity is
@@ -280,12 +295,19 @@ QStringList SinTextos(double cantidad) {
 // saved. `insumos` carries what the save's earlier lines took. None, and
 // the input's unit in `sinEquivalencia`, when an input is in a unit the
 // line's quantity cannot be converted to. Without `escribe` only that is
-// found out: the list comes back empty.
+// found out. The statements are written into the first texts of `textos`
+// (over the room those held), and their count comes back; without
+// `textos` only that is found out, and the count is 0.
 // `tc` and `cpte` are the origin's type and number, trimmed, and `articulo`
 // the line's code as the grid holds it.
-std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QString& codigo, const QString& unidad,
-                                          double cantidad, QStringView tc, QStringView cpte, QStringView articulo,
-                                          QString* sinEquivalencia, bool escribe = true) {
+std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString& codigo, const QString& unidad,
+                                        double cantidad, QStringView tc, QStringView cpte, QStringView articulo,
+                                        QString* sinEquivalencia, QStringList* textos = nullptr) {
+    // The room of the k-th statement.
+    const auto sitio = [textos](qsizetype k) -> QString& {
+        if (k == textos->size()) textos->emplace_back();
+        return (*textos)[k];
+    };
     if (!insumos || insumos->size() < 2) {
         double preparada = cantidad;
         if (insumos && !insumos->isEmpty()) {
@@ -296,16 +318,17 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
             }
             preparada = *enInsumo;
         }
-        if (!escribe) return SinTextos(preparada);
-        TextoSentencia update(200);
+        if (!textos) return SinTextos(preparada);
+        TextoSentencia update(sitio(0), 200);
         update << kSubePreparada;
         update.Numero(preparada) << QLatin1StringView(" WHERE TC = ");
         update.Texto(tc) << QLatin1StringView(" AND IDCOMPROBANTE = ");
         update.Texto(cpte) << QLatin1StringView(" AND IDARTICULO = ");
         update.Texto(articulo, 25);
-        return QStringList{update.Toma()};
+        update.Hecho();
+        return 1;
     }
-    QStringList updates;
+    qsizetype escritos = 0;
     double resto = cantidad;  // in the line's unit
     for (int i = 0; i < insumos->size() && resto > 0; ++i) {
         Insumo& insumo = (*insumos)[i];
@@ -324,16 +347,17 @@ std::optional<QStringList> SubePreparadas(QVector<Insumo>* insumos, const QStrin
         }
         insumo.falta = std::max(0.0, Valor::Moneda(insumo.falta - *enInsumo).ComoDoble());
         resto = Valor::Moneda(resto - parte).ComoDoble();
-        if (!escribe) {
+        if (!textos) {
             SinTextos(*enInsumo);
             continue;
         }
-        TextoSentencia update(160);
+        TextoSentencia update(sitio(escritos), 160);
         update << kSubePreparada;
         update.Numero(*enInsumo) << QLatin1StringView(" WHERE ID = ") << QStringView(LiteralSQL::Numero(insumo.id));
-        updates << update.Toma();
+        update.Hecho();
+        ++escritos;
     }
-    return updates;
+    return escritos;
 }
 
 // What a line whose unit its origin's input cannot be told in is refused
@@ -365,10 +389,10 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         const QString celdaTc = Celda(g, r, ColTcOrigen), celdaCpte = Celda(g, r, ColCpteOrigen);
         const QStringView tc = QStringView(celdaTc).trimmed(), cpte = QStringView(celdaCpte).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
-        QVector<Insumo>* insumos = ordenes.De(tc, cpte, codigo);
+        InsumosArticulo* insumos = ordenes.De(tc, cpte, codigo);
         if (!insumos) continue;
         if (!SubePreparadas(insumos, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tc, cpte, codigo,
-                            unidadInsumo, false))
+                            unidadInsumo))
             return r;
     }
     return 0;
@@ -491,6 +515,9 @@ void Graba(FrmBrisomar& f) {
     const Grilla& g = f.MSFlexGrid2;
     const QString clave = LiteralSQL::Texto(nro);
     InsumosDeOrdenes ordenes;
+    // The room of a line's statements, used again by the next line.
+    QString insertTexto;
+    QStringList updates;
     int escritas = 0;
     for (int r = 1; r < g.Rows(); ++r) {
         const QString codigo = Celda(g, r, ColArticulo);
@@ -503,7 +530,7 @@ void Graba(FrmBrisomar& f) {
         const QString descripcion = Celda(g, r, ColDescripcion);
         const QString cliente = Celda(g, r, ColCliente), ot = Celda(g, r, ColOT);
         const QString precio = LiteralPrecio(Celda(g, r, ColPrecio));
-        TextoSentencia insert(kInsertLinea.size() + 160 +
+        TextoSentencia insert(insertTexto, kInsertLinea.size() + 160 +
                               2 * (codigo.size() + descripcion.size() + cliente.size() + ot.size()));
         insert << kInsertLinea << QStringView(clave) << ',';
         insert.Texto(codigo, 25) << ',';
@@ -515,12 +542,12 @@ void Graba(FrmBrisomar& f) {
         insert.Texto(QStringView(ot).trimmed()) << ',' << QStringView(precio) << ',';
         insert.Texto(tc) << ',';
         insert.Texto(cpte) << ')';
-        QVector<Insumo>* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;
+        InsumosArticulo* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;
         QString sinEquivalencia;
-        const std::optional<QStringList> updates =
+        const std::optional<qsizetype> nUpdates =
             SubePreparadas(insumos, codigo.trimmed(), celdaUnidad.trimmed(), cantidad, tc, cpte, codigo,
-                           &sinEquivalencia);
-        if (!updates) {
+                           &sinEquivalencia, &updates);
+        if (!nUpdates) {
             // Raising the input by the line's figure in another unit would
             // prepare what nobody asked for: nothing is stored.
             // The validation found none a moment ago: another program
@@ -533,8 +560,8 @@ void Graba(FrmBrisomar& f) {
             f.MSFlexGrid2.SetFocus();
             return;
         }
-        d.Conexion().Execute(insert.Toma());
-        for (const QString& update : *updates) d.Conexion().Execute(update);
+        d.Conexion().Execute(insert.Hecho());
+        for (qsizetype k = 0; k < *nUpdates; ++k) d.Conexion().Execute(updates.at(k));
         ++escritas;
     }
     if (escritas == 0) {

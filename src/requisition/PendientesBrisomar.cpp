@@ -23,7 +23,6 @@ struct LineaCargada {
 
 QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
     KelvaraDatos& d = gDatos();
-    const KelvaraFunciones& fn = gFunciones();
     // The columns' names.
     static const QString kArticulo = QStringLiteral("IdArticulo"), kDescripcion = QStringLiteral("Descripcion"),
                          kUniMed = QStringLiteral("UniMed"), kCantidad = QStringLiteral("Cantidad"),
@@ -55,9 +54,10 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
                 if (rs.FieldName(i).toLower() == clave) c.ordinal = i;
         }
         for (; !rs.Eof(); rs.MoveNext()) {
+            // a null field shows as an empty text
             const auto campo = [&](int k) {
                 const Columna& c = columnas[k];
-                return fn.ValorNoNulo(c.ordinal >= 0 ? rs.Fields(c.ordinal) : rs.Fields(c.nombre)).Texto();
+                return (c.ordinal >= 0 ? rs.Fields(c.ordinal) : rs.Fields(c.nombre)).Texto();
             };
             LineaCargada l;
             const QString articulo = campo(0);
@@ -75,7 +75,7 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
             QString codigo = articulo;
             Recordset rsArt;
             if (BuscaArticulo(codigo, rsArt, true)) {
-                const auto art = [&](const QString& nombre) { return fn.ValorNoNulo(rsArt.Fields(nombre)).Texto(); };
+                const auto art = [&](const QString& nombre) { return rsArt.Fields(nombre).Texto(); };
                 l.celdas[10] = art(kCodigoBarra);
                 l.celdas[8] = art(kIdTipo);
                 l.celdas[9] = art(kPresentacion);

@@ -216,6 +216,22 @@ TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
     }
     EXPECT_EQ(Cuenta("CAB"), valores.size());
 
+    // stored as the value's UTF-8 bytes, whatever it holds: characters of
+    // two, three and four bytes, and a surrogate left alone ('?')
+    const QString solos[] = {QStringLiteral("a") + QChar(0xD83D), QString(QChar(0xDE00)) + QStringLiteral("b"),
+                             QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y'z")};
+    const QStringList bytes = QStringList{"ñandú", "日本語", "\U0001F600 y \U0001F600", "O'Higgins ñ"} +
+                              QStringList(std::begin(solos), std::end(solos));
+    for (const QString& v : bytes) {
+        const QString nro = QStringLiteral("b%1").arg(++i);
+        d().EjecutaSQL(QString("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('%1', %2)").arg(nro, LiteralSQL::Texto(v)));
+        ASSERT_EQ(Nativos(), V{}) << nro.toStdString();
+        Recordset rs;
+        d().AbreRecordset(QString("SELECT hex(COMENTARIO), count(*) FROM CAB WHERE COMENTARIO = %1").arg(LiteralSQL::Texto(v)), rs);
+        EXPECT_EQ(rs.Fields(0).Texto(), QString::fromLatin1(v.toUtf8().toHex().toUpper())) << nro.toStdString();
+        EXPECT_EQ(rs.Fields(1).Texto(), "1") << nro.toStdString();
+    }
+
     // a NUL never ends the statement early: the formatter drops it
     d().EjecutaSQL("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('n', " + LiteralSQL::Texto(QString("a") + QChar(0) + "b'; --") + ")");
     ASSERT_EQ(Nativos(), V{});

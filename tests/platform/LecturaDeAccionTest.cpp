@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -202,6 +203,51 @@ TEST_F(LecturaDeAccionTest, OtroProgramaGrabaDuranteUnaCargaDeDiezMilLineasEnUna
         esperas << espera;
     }
     EXPECT_LT(*std::min_element(esperas.cbegin(), esperas.cend()), cota);
+}
+
+// A slice lasts kRebanadaMs at most, and not much less: the shared read is
+// let go (its COMMIT) at the first statement past it and taken again (its
+// BEGIN), seen on the connection's statement trace with a fine clock while
+// an action reads for half a second.
+TEST_F(LecturaDeAccionTest, CadaRebanadaDuraLoQueDebe) {
+    struct Visto {
+        QElapsedTimer reloj;
+        QList<QPair<QByteArray, double>> ordenes;  // BEGIN and COMMIT, and when (ms)
+    } visto;
+    visto.reloj.start();
+    sqlite3_trace_v2(cn.Manejador(), SQLITE_TRACE_STMT, [](unsigned, void* v, void* st, void*) {
+        auto* w = static_cast<Visto*>(v);
+        const QByteArray texto(sqlite3_sql(static_cast<sqlite3_stmt*>(st)));
+        if (texto == "BEGIN" || texto == "COMMIT") w->ordenes << qMakePair(texto, w->reloj.nsecsElapsed() / 1e6);
+        return 0;
+    }, &visto);
+    ComoAccion([&] {
+        QElapsedTimer total;
+        total.start();
+        while (total.elapsed() < 500) Cuenta(datos, QStringLiteral("SELECT count(*) FROM BRISOMAR"));
+    });
+    sqlite3_trace_v2(cn.Manejador(), 0, nullptr, nullptr);
+    // each slice a BEGIN and its COMMIT; the last one ended with the action
+    QList<double> rebanadas;
+    for (qsizetype i = 0; i + 1 < visto.ordenes.size(); i += 2) {
+        ASSERT_EQ(visto.ordenes[i].first, "BEGIN");
+        ASSERT_EQ(visto.ordenes[i + 1].first, "COMMIT");
+        rebanadas << visto.ordenes[i + 1].second - visto.ordenes[i].second;
+    }
+    ASSERT_EQ(visto.ordenes.size() % 2, 0);
+    rebanadas.removeLast();
+    ASSERT_GE(rebanadas.size(), 5);
+    std::sort(rebanadas.begin(), rebanadas.end());
+    const QString todas = [&] {
+        QStringList t;
+        for (double r : rebanadas) t << QString::number(r, 'f', 1);
+        return t.join(QLatin1Char(' '));
+    }();
+    std::printf("rebanadas (ms): %s\n", qPrintable(todas));
+    // a statement between the clock's read and the COMMIT, or a thread
+    // preempted on a loaded machine, makes one longer; never most of them
+    EXPECT_GE(rebanadas.first(), ConexionSQLite::kRebanadaMs - 10) << todas.toStdString();
+    EXPECT_LE(rebanadas[rebanadas.size() / 2], ConexionSQLite::kRebanadaMs + 1) << todas.toStdString();
 }
 
 // With each box or dialog open in the middle of an action that has read,

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -132,7 +133,7 @@ private:
     int esperasVencidas_ = 0;
     bool accion_ = false;       // an action run outside the event loop (AgrupaLecturas)
     bool lectura_ = false;      // the shared read is open
-    QElapsedTimer desdeLectura_;  // since it was (last) taken
+    qint64 finLectura_ = 0;  // when it ends, in ns of the slice's clock (LecturaSQLite.cpp)
     GuardiaArchivo guardia_;
     CachePreparados cache_{500};
     // adapted batches by their T-SQL text (the schema is fixed while open)
@@ -154,7 +155,7 @@ private:
             bool cambiaEsquema = false;  // CambiaEsquema of its SQL
             CachePreparados::Lugar st, cond;
         };
-        QVector<Compilada> compiladas;
+        std::vector<Compilada> compiladas;
         quint64 versionCache = 0;
     };
     // by the hash of the form's text (its text tells two of one hash apart)

@@ -37,7 +37,7 @@ struct ConexionSQLite::Borrador {
     QVector<int> huecos;  // where the form's values stand in it
     QVector<QStringView> literales;
     QByteArray textos;
-    QVector<Preparada> lote;
+    std::vector<Preparada> lote;
     std::vector<Vinculo> vinculos;  // the values of the lote's statements
 };
 
@@ -133,8 +133,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
     }
     // The batch's working room is the connection's, kept from the batch
     // before; a batch run inside another (never expected) has its own.
-    std::optional<Borrador> propio;
-    Borrador& borrador = borradorEnUso_ ? propio.emplace() : *borrador_;
+    std::unique_ptr<Borrador> propio;
+    if (borradorEnUso_) propio = std::make_unique<Borrador>();
+    Borrador& borrador = propio ? *propio : *borrador_;
     const bool otroEnCurso = borradorEnUso_;
     borradorEnUso_ = true;
     const auto suelta = qScopeGuard([&] {
@@ -144,9 +145,9 @@ void ConexionSQLite::CorreLote(const QString& sql, ResultadoBD* resultado, bool 
         if (borrador.forma.capacity() > kGuardado) borrador.forma = QString();
         if (borrador.literales.capacity() > kGuardado / 8) borrador.literales = QVector<QStringView>();
         if (borrador.textos.capacity() > kGuardado) borrador.textos = QByteArray();
-        if (borrador.lote.capacity() > kGuardado / 64) borrador.lote = QVector<Preparada>();
+        if (borrador.lote.capacity() > size_t(kGuardado / 64)) borrador.lote = std::vector<Preparada>();
         else borrador.lote.clear();
-        if (borrador.vinculos.capacity() > kGuardado / 8) borrador.vinculos = std::vector<Vinculo>();
+        if (borrador.vinculos.capacity() > size_t(kGuardado / 8)) borrador.vinculos = std::vector<Vinculo>();
         else borrador.vinculos.clear();  // the statements' values are not kept
     });
     Ejecucion(*this, sql, resultado, actualizable, borrador).Corre();
@@ -308,15 +309,15 @@ void ConexionSQLite::Ejecucion::LecturaActualizable() {
 // to adapt again with its values written in.
 ConexionSQLite::Ejecucion::Compilacion ConexionSQLite::Ejecucion::Compila(bool primera) {
     LecturaActualizable();
-    QVector<Preparada>& lote = borrador.lote;
+    std::vector<Preparada>& lote = borrador.lote;
     const QVector<SentenciaTSQL>& sentencias = Sentencias();
     lote.clear();
-    if (lote.capacity() < sentencias.size()) lote.reserve(sentencias.size());
+    lote.reserve(size_t(sentencias.size()));
     borrador.vinculos.clear();
     if (a->parametrizada) borrador.vinculos.reserve(size_t(borrador.literales.size()));
     // what the form's statements compiled to, as long as the cache keeps them
-    if (forma && (forma->versionCache != c.cache_.Version() || forma->compiladas.size() != sentencias.size())) {
-        forma->compiladas.fill(Forma::Compilada{}, sentencias.size());
+    if (forma && (forma->versionCache != c.cache_.Version() || forma->compiladas.size() != size_t(sentencias.size()))) {
+        forma->compiladas.assign(size_t(sentencias.size()), Forma::Compilada{});
         forma->versionCache = c.cache_.Version();
     }
     const auto falla = [&](int codigo, const QString& error, const SentenciaTSQL& s) {

@@ -2,7 +2,6 @@
 // columns its results share.
 #include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
-#include <QScopeGuard>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,14 +78,8 @@ double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
 // error in p, raised when the statement runs.
 bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, ValoresSentencia* p, std::vector<Vinculo>& vinculos,
              sqlite3* db, sqlite3_stmt*& real, TextosLote& textos) {
-    // The statement's values are written in place, in room made for all of
-    // them, then cut to those that were bound.
-    const size_t primero = vinculos.size();
-    p->primerVinculo = qsizetype(primero);
-    vinculos.resize(primero + size_t(s.parametros.size()));
-    Vinculo* const destino = vinculos.data() + primero;
-    qsizetype n = 0;
-    const auto completa = qScopeGuard([&] { vinculos.resize(primero + size_t(n)); });
+    // (the batch reserved room for all of its values)
+    p->primerVinculo = qsizetype(vinculos.size());
     for (const SentenciaTSQL::Parametro& par : s.parametros) {
         if (par.literal >= literales.size()) return false;
         Vinculo v;
@@ -127,9 +120,9 @@ bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, Valo
                 std::tie(v.desde, v.largo) = textos.Agrega(c.clase == ConversionLiteral::Texto ? c.texto : valor);
             }
         }
-        destino[n++] = v;
+        vinculos.push_back(v);
     }
-    p->vinculos = n;
+    p->vinculos = qsizetype(vinculos.size()) - p->primerVinculo;
     return true;
 }
 

@@ -58,7 +58,7 @@ ColumnasArticulo BuscaColumnas(const Recordset& rs) {
 // names: the ordinals found for that index hold for all of them, so a load
 // looks the names up once, not for every line. The index is kept while it
 // is remembered, so another one never takes its address. It takes
-// bench-carga-ot's load from 119.9 to 117.8 M instructions (1.7 %; valgrind
+// bench-carga-ot's load from 115.3 to 113.3 M instructions (1.7 %; valgrind
 // --tool=callgrind
 // --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString const&)',
 // runs of `1000 6` less `1000 2`, over 4).

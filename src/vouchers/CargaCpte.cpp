@@ -161,15 +161,7 @@ private:
         int& i = ordinal_[c.n()];
         if (i == kPorHallar) i = IndiceCampo(c.Nombre());
         if (i < 0) return ultimo_ = Fields(c.Nombre());
-        // A row in place and no edit pending: the field as Fields(i) gives it,
-        // read from the result without the recordset's checks. A 1,000-line
-        // load goes from 144.25 M to 142.73 M instructions (1.05 %; per load:
-        // the total of `valgrind --tool=callgrind
-        // --toggle-collect='AsignarDatosComprobante*' build/bin/bench-voucher-load
-        // 1000 6` less that of `... 1000 2`, over 4).
-        const long fila = AbsolutePosition() - 1;
-        if (!EditMode() && fila >= 0 && fila < d->Filas()) valores_[c.n()] = d->Campo(int(fila), i);
-        else valores_[c.n()] = Fields(i);  // a read that raises keeps nothing
+        valores_[c.n()] = Fields(i);  // a read that raises keeps nothing
         vueltaDe_[c.n()] = vuelta_;
         return valores_[c.n()];
     }

@@ -205,9 +205,9 @@ TEST_F(LecturaDeAccionTest, OtroProgramaGrabaDuranteUnaCargaDeDiezMilLineasEnUna
     EXPECT_LT(*std::min_element(esperas.cbegin(), esperas.cend()), cota);
 }
 
-// A slice lasts kRebanadaMs at most, and not much less: the shared read is
-// let go (its COMMIT) at the first statement past it and taken again (its
-// BEGIN), seen on the connection's statement trace with a fine clock while
+// A slice lasts kRebanadaMs, neither much more nor much less: the shared
+// read is let go (its COMMIT) at the first statement past it and taken
+// again (its BEGIN), seen on the connection's statement trace with a fine clock while
 // an action reads for half a second.
 TEST_F(LecturaDeAccionTest, CadaRebanadaDuraLoQueDebe) {
     struct Visto {

@@ -133,7 +133,7 @@ private:
     int esperasVencidas_ = 0;
     bool accion_ = false;       // an action run outside the event loop (AgrupaLecturas)
     bool lectura_ = false;      // the shared read is open
-    qint64 finLectura_ = 0;  // when it ends, in ns of the slice's clock (LecturaSQLite.cpp)
+    QElapsedTimer desdeLectura_;  // since it was (last) taken
     GuardiaArchivo guardia_;
     CachePreparados cache_{500};
     // adapted batches by their T-SQL text (the schema is fixed while open)

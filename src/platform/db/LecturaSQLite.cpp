@@ -42,7 +42,6 @@
 #include <QFile>
 #include <QThread>
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 using namespace SQLiteInterno;
@@ -51,29 +50,6 @@ namespace {
 
 // The connections of this thread whose shared read is open.
 thread_local std::vector<ConexionSQLite*> tAbiertas;
-
-// The clock a slice is measured with, read at every statement: the kernel's
-// coarse monotonic clock, a plain read of memory where the fine one costs
-// several times more. It moves by ticks, so the slice is shortened by one
-// tick: it never lasts longer than kRebanadaMs, and at least kRebanadaMs
-// less two ticks (42-50 ms with a 4 ms tick). A kernel whose coarse tick is
-// too long for that gets the fine clock.
-struct RelojRebanada {
-    clockid_t reloj = CLOCK_MONOTONIC;
-    qint64 duracionNs = qint64(ConexionSQLite::kRebanadaMs) * 1000000;
-    RelojRebanada() {
-        timespec tick{};
-        if (clock_getres(CLOCK_MONOTONIC_COARSE, &tick) != 0 || tick.tv_sec != 0 || tick.tv_nsec > 10000000) return;
-        reloj = CLOCK_MONOTONIC_COARSE;
-        duracionNs -= tick.tv_nsec;
-    }
-    qint64 AhoraNs() const {
-        timespec t;
-        clock_gettime(reloj, &t);
-        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-    }
-};
-const RelojRebanada kReloj;
 
 // Whether this thread's event loop runs and will reach its next wait.
 bool EnBucleDeEventos() {
@@ -113,7 +89,7 @@ bool ConexionSQLite::AntesDeSentencia(sqlite3_stmt* st) {
 bool ConexionSQLite::AntesDeLeer() {
     if (lectura_) {
         // SQLite may have ended it itself (an I/O error rolls back)
-        if (kReloj.AhoraNs() < finLectura_ && !sqlite3_get_autocommit(db_)) return true;
+        if (desdeLectura_.elapsed() < kRebanadaMs && !sqlite3_get_autocommit(db_)) return true;
         TerminaLectura();
     }
     const bool enBucle = !accion_ && EnBucleDeEventos();
@@ -125,7 +101,7 @@ bool ConexionSQLite::AntesDeLeer() {
     // deferred: the read lock is taken by the statement about to run
     if (Corre(beginLectura_, "BEGIN") != SQLITE_OK) return true;
     lectura_ = true;
-    finLectura_ = kReloj.AhoraNs() + kReloj.duracionNs;
+    desdeLectura_.start();
     tAbiertas.push_back(this);
     if (enBucle) EngancheAlBucle();
     return true;

@@ -120,6 +120,9 @@ public:
     // Written over `sitio`, whose room serves one statement after another
     // (a line's statements are sent before the next line's are written).
     TextoSentencia(QString& sitio, qsizetype previsto) : texto_(sitio) { texto_.resize(previsto); }
+    // a copy would write into the original's text
+    TextoSentencia(const TextoSentencia&) = delete;
+    TextoSentencia& operator=(const TextoSentencia&) = delete;
     TextoSentencia& operator<<(QLatin1StringView t) {
         char16_t* d = Sitio(t.size());
         for (const char c : t) *d++ = char16_t(uchar(c));

@@ -66,7 +66,7 @@ void LineasBrisomar::TextPropiedades(CampoTexto& texto, int columna) {
 }
 
 bool LineasBrisomar::EsGrillaLineas() const {
-    return f.MSFlexGrid2.Name.compare(QLatin1String("msflexgrid2"), Qt::CaseInsensitive) == 0;
+    return EsNombre<"msflexgrid2">(f.MSFlexGrid2.Name);
 }
 
 bool LineasBrisomar::PuedeEditar(int fila, int col) const {

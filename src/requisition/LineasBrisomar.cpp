@@ -18,7 +18,13 @@
 #include <QScrollBar>
 
 namespace {
-QString Recorta(const QString& t) { return RecortaBlancos(t); }
+// What RecortaBlancos keeps of a text (blanks off both ends), seen in place.
+QStringView Recorta(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == u' ') ++a;
+    while (b > a && t[b - 1] == u' ') --b;
+    return t.sliced(a, b - a);
+}
 }
 
 LineasBrisomar::LineasBrisomar(FrmBrisomar& ventana)
@@ -66,15 +72,15 @@ void LineasBrisomar::TextPropiedades(CampoTexto& texto, int columna) {
 }
 
 bool LineasBrisomar::EsGrillaLineas() const {
-    return f.MSFlexGrid2.Name.compare(QLatin1String("msflexgrid2"), Qt::CaseInsensitive) == 0;
+    return EsNombre<"msflexgrid2">(f.MSFlexGrid2.Name);
 }
 
 bool LineasBrisomar::PuedeEditar(int fila, int col) const {
     if (f.SolicitudCargada) return false;
     if (!EsGrillaLineas()) return true;
-    const QString articulo = Recorta(f.MSFlexGrid2.TextoCelda(fila, Articulo));
+    const QStringView articulo = Recorta(f.MSFlexGrid2.TextoCelda(fila, Articulo));
     switch (col) {
-    case Descripcion: return articulo == QLatin1String("*");
+    case Descripcion: return articulo == u"*";
     case CodBarra: case Marca: case Presentacion: case Unidad: case UnidadBase: return false;
     // Figures the program reads, which the quantity check relies on.
     case Stock: case Reserva: return false;
@@ -139,7 +145,7 @@ void LineasBrisomar::MueveConEnter() {
     }
     switch (col) {
     case Articulo:
-        g.SetCol(Recorta(g.TextoCelda(g.Row(), Articulo)) == QLatin1String("*") ? Descripcion : Cantidad);
+        g.SetCol(Recorta(g.TextoCelda(g.Row(), Articulo)) == u"*" ? Descripcion : Cantidad);
         if (f.ChkCrAuto.Value) SiguienteLinea();
         break;
     case Descripcion: g.SetCol(Cantidad); break;

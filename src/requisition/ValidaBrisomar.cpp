@@ -27,15 +27,18 @@ enum Col {
     cPresentacion = 9, cBarra = 10, cUnidadBase = 11, cTcOrigen = 12, cCpteOrigen = 13, cStock = 14, cReserva = 15,
 };
 
-// Without regard to case, which never changes a text's length: texts of
-// other lengths are told apart without comparing them.
-bool Es(const QString& a, QLatin1StringView b) {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-template <qsizetype N>
-bool Es(const QString& a, const char (&b)[N]) { return Es(a, QLatin1StringView(b, N - 1)); }
+// Without regard to case.
+template <NombreAscii n>
+bool Es(QStringView a) { return EsNombre<n>(a); }
 
 QString Recorta(const QString& t) { return RecortaBlancos(t); }
+// What Recorta keeps of a text, seen in place.
+QStringView SinBlancos(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == u' ') ++a;
+    while (b > a && t[b - 1] == u' ') --b;
+    return t.sliced(a, b - a);
+}
 
 QString Celda(FrmBrisomar& v, int col) { return v.MSFlexGrid2.TextMatrix(v.MSFlexGrid2.Row(), col); }
 
@@ -167,7 +170,7 @@ CantidadEscrita LeeCantidad(const QString& valor) {
 std::optional<QString> CompruebaCantidad(const CantidadEscrita& c, const FigurasStock& figuras,
                                          const QString& articulo, const QString& unidad, double pedida = 0) {
     if (c.rechazo) return c.rechazo;
-    if (!Es(Cfg(QStringLiteral("ValidaCantidadPañol")), "SI")) return {};
+    if (!Es<"SI">(Cfg(QStringLiteral("ValidaCantidadPañol")))) return {};
     // Stock less reserve, as a whole number; no 16-bit bound.
     const double disponible = RedondeoPar(figuras.stock - figuras.reserva.EnBase);
     double enBase = c.numero;
@@ -225,47 +228,47 @@ private:
 
 std::optional<QString> Validacion::Corre() {
     const QString valor = Recorta(c_.Text());
-    const QString campo = Recorta(c_.DataField);
+    const QStringView campo = SinBlancos(c_.DataField);
     if (valor.isEmpty() && !campo.isEmpty() && kCamposObligatorios.contains(campo, Qt::CaseInsensitive))
         return QStringLiteral("Se debe informar el Campo: ") + c_.DataField;
 
     // The lines' article and quantity first: every line typed or loaded
     // comes through them (no two of these names are alike).
-    if (Es(campo, "IDARTICULO")) return Articulo(valor);
-    if (Es(campo, "CANTIDAD")) return Cantidad(valor);
-    if (Es(campo, "FECHA")) return Fecha(valor);
-    if (Es(campo, "FECHACOMPROMETIDO")) return FechaComprometido(valor);
-    if (Es(campo, "CUENTA")) {
+    if (Es<"IDARTICULO">(campo)) return Articulo(valor);
+    if (Es<"CANTIDAD">(campo)) return Cantidad(valor);
+    if (Es<"FECHA">(campo)) return Fecha(valor);
+    if (Es<"FECHACOMPROMETIDO">(campo)) return FechaComprometido(valor);
+    if (Es<"CUENTA">(campo)) {
         if (!gDatos().ExisteCodigo(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("CODIGO")))
             return QStringLiteral("La Cuenta Informada no Existe!!!");
         return {};
     }
-    if (Es(campo, "SUCURSAL")) {
+    if (Es<"SUCURSAL">(campo)) {
         Rellena(valor, 4);
         return {};
     }
-    if (Es(campo, "NUMERO")) {
+    if (Es<"NUMERO">(campo)) {
         Rellena(valor, 8);
         return {};
     }
-    if (Es(campo, "LETRA")) return {};
-    if (Es(campo, "IdMotivoStock")) {
+    if (Es<"LETRA">(campo)) return {};
+    if (Es<"IdMotivoStock">(campo)) {
         if (valor.isEmpty()) return QStringLiteral("Debe Informar el Motivo de Stock");
         if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_MotivoStock"), valor, QStringLiteral("IdMotivoStock")))
             return QStringLiteral("El motivo de Stock Informado es Inexistente");
         return {};
     }
-    if (Es(campo, "IdDeposito")) return Deposito(valor);
-    if (Es(campo, "IdDepositoDestino")) return DepositoDestino(valor, true);
-    if (Es(campo, "DepositoDestino")) return DepositoDestino(valor, false);
-    if (Es(campo, "IdDepositoArt")) return DepositoArticulo(valor);
-    if (Es(campo, "IDUNIDAD") || Es(campo, "IDLISTAPRECIOARTICULO")) return Unidad(valor);
-    if (Es(campo, "TcOrigen")) {
-        if (!valor.isEmpty() && !Es(valor, "OT") && !Es(valor, "OP"))
+    if (Es<"IdDeposito">(campo)) return Deposito(valor);
+    if (Es<"IdDepositoDestino">(campo)) return DepositoDestino(valor, true);
+    if (Es<"DepositoDestino">(campo)) return DepositoDestino(valor, false);
+    if (Es<"IdDepositoArt">(campo)) return DepositoArticulo(valor);
+    if (Es<"IDUNIDAD">(campo) || Es<"IDLISTAPRECIOARTICULO">(campo)) return Unidad(valor);
+    if (Es<"TcOrigen">(campo)) {
+        if (!valor.isEmpty() && !Es<"OT">(valor) && !Es<"OP">(valor))
             return QStringLiteral("Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)");
         return {};
     }
-    if (Es(campo, "CpteOrigen")) return CpteOrigen(valor);
+    if (Es<"CpteOrigen">(campo)) return CpteOrigen(valor);
     // The price cell has no data field of its own; what it holds is stored
     // in a MONEY column all the same.
     if (campo.isEmpty() && &c_ == &v_.txtEdit2 && v_.MSFlexGrid2.Col() == cPrecio) return Precio(valor);
@@ -471,7 +474,7 @@ std::optional<QString> Validacion::Deposito(const QString& valor) {
     if (valor.isEmpty()) return QStringLiteral("Debe Informar el Deposito");
     if (!ExisteDeposito(valor)) return QStringLiteral("El Deposito Informado es Inexistente");
     if (valor != v_.DepositoAnterior && !Recorta(v_.DepositoAnterior).isEmpty() &&
-        !Es(Cfg(QStringLiteral("PideDepositoEnCptes")), "SI")) {
+        !Es<"SI">(Cfg(QStringLiteral("PideDepositoEnCptes")))) {
         Grilla& g = v_.MSFlexGrid2;
         for (int r = 1; r < g.Rows(); ++r)
             if (!Recorta(g.TextMatrix(r, cArticulo)).isEmpty()) g.SetTextMatrix(r, cCliente, valor);

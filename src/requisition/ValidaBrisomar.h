@@ -14,6 +14,8 @@
 // the check again.
 #include <QDate>
 #include <QString>
+#include <QStringView>
+#include <cstddef>
 
 class CampoTexto;
 class FrmBrisomar;
@@ -25,6 +27,42 @@ inline const QString kCamposObligatorios = QStringLiteral(
     "MODELO,SERIE,CUENTA,IDDEPOSITO");
 
 void CampoValidaBrisomar(FrmBrisomar& ventana, CampoTexto& caja);
+
+// An ASCII name in its two cases, written when the program is compiled.
+template <std::size_t N>
+struct NombreAscii {
+    static constexpr qsizetype Largo = qsizetype(N) - 1;
+    char nombre[N]{};
+    char16_t bajas[N]{};
+    char16_t altas[N]{};
+    constexpr NombreAscii(const char (&s)[N]) {
+        for (std::size_t i = 0; i < N; ++i) {
+            const char c = s[i];
+            nombre[i] = c;
+            bajas[i] = char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            altas[i] = char16_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+        }
+    }
+};
+// Whether `texto` is the name without regard to case, as QString::compare
+// with Qt::CaseInsensitive tells it: each character is one of the name's in
+// either case, and a character beyond ASCII (which may fold to an ASCII
+// letter) is left to Qt's case folding. Every line typed or loaded asks it
+// of its data field and of its grid's name; against QString::compare it
+// takes bench-carga-ot's load from 113.51 to 112.30 M instructions (1.1 %)
+// (valgrind --tool=callgrind
+// --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString const&)',
+// runs of `1000 6` less `1000 2`, over 4).
+template <NombreAscii n>
+bool EsNombre(QStringView texto) {
+    if (texto.size() != n.Largo) return false;
+    const char16_t* t = texto.utf16();
+    for (qsizetype i = 0; i < n.Largo; ++i) {
+        if (t[i] == n.bajas[i] || t[i] == n.altas[i]) continue;
+        return t[i] >= 0x80 && texto.compare(QLatin1StringView(n.nombre, n.Largo), Qt::CaseInsensitive) == 0;
+    }
+    return true;
+}
 
 // A date as the boxes take it: day first, whatever the machine's locale.
 bool EsFechaBrisomar(const QString& texto, QDate* fecha = nullptr);

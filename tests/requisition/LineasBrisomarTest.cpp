@@ -471,6 +471,38 @@ TEST_F(LineasTest, FechasConElDiaPrimeroSeaCualSeaLaRegionYElSeparadorDecimal) {
     EXPECT_DOUBLE_EQ(n, 1.5);
 }
 
+// A data field or a grid's name is told as QString::compare without regard
+// to case tells it, also where a character beyond ASCII folds to an ASCII
+// letter (the Kelvin sign to k, the long s to s) or a letter's neighbour in
+// the code table differs from it only in the case bit.
+TEST(NombresTest, SinDistinguirMayusculasComoQt) {
+    const auto qt = [](const QString& t, const char* n) {
+        return t.compare(QLatin1StringView(n), Qt::CaseInsensitive) == 0;
+    };
+    const QString casos[] = {
+        QStringLiteral("idarticulo"), QStringLiteral("IDARTICULO"), QStringLiteral("IdArticulo"),
+        QStringLiteral("idarticul"),  QStringLiteral("idarticuloo"), QStringLiteral("idarticulp"),
+        QStringLiteral("id@rticulo"), QStringLiteral("idarticulO"), QString(),
+        QString::fromUtf16(u"idarticulo").replace(u'i', QChar(0x0130)), QStringLiteral("MSFlexGrid2"),
+        QStringLiteral("msflexgrid2"), QString::fromUtf16(u"M\u017FFlexGrid2"), QString::fromUtf16(u"\u212Ag"), QStringLiteral("kG"),
+        QStringLiteral("MSFlexGrid3"), QStringLiteral("MSFlexGrid\x12"), QStringLiteral("M[FlexGrid2"),
+        QStringLiteral("MSFLEXGRID2"), QStringLiteral("OT"), QStringLiteral("ot"), QStringLiteral("oT"),
+        QStringLiteral("OP"), QStringLiteral("0T"), QString::fromUtf16(u"O\u0422"),
+    };
+    for (const QString& t : casos) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(EsNombre<"IDARTICULO">(t), qt(t, "IDARTICULO"));
+        EXPECT_EQ(EsNombre<"msflexgrid2">(t), qt(t, "msflexgrid2"));
+        EXPECT_EQ(EsNombre<"MSFlexGrid2">(t), qt(t, "MSFlexGrid2"));
+        EXPECT_EQ(EsNombre<"OT">(t), qt(t, "OT"));
+        EXPECT_EQ(EsNombre<"KG">(t), qt(t, "KG"));
+    }
+    // the folded characters beyond ASCII are found as Qt finds them
+    EXPECT_TRUE(EsNombre<"msflexgrid2">(QString::fromUtf16(u"M\u017FFlexGrid2")));
+    EXPECT_TRUE(EsNombre<"KG">(QString::fromUtf16(u"\u212Ag")));
+    EXPECT_FALSE(EsNombre<"msflexgrid2">(QStringLiteral("M[FlexGrid2")));
+}
+
 // ---- The grid's keys --------------------------------------------------------
 
 struct CasoTecla {

@@ -719,7 +719,7 @@ void Carga::DatosDelArticulo() {
         });
     } else {
         PonA(CANTIDAD, [&] { return kg() ? T(rsInsumos, "CANT_KG") : TextoImporte(N(rsInsumos, "Cantidad") - Aplicada); });
-        // a negative quantity carried is none, save a remito's return with nothing applied
+        // a negative quantity carried becomes 0, except a remito's negative line with nothing applied
         P([&] {
             if (!(MonedaDeTexto(Celda(CANTIDAD)) < 0)) return;
             const Valor& q = R(rsInsumos, "Cantidad");
@@ -809,6 +809,7 @@ void Carga::DatosDelArticulo() {
         PonA(CUENTA_ARTICULO, [&] { return T(rsArticulo, "CuentaContable"); });
         PonA(COD_PROVEEDOR, [&] { return T(rsArticulo, "CodigoArtProveedor"); });
         PonA(IVA, [&] { return V(rsArticulo, "TasaIVA").Texto(); });
+        // no rate of its own: the voucher's default rate
         P([&] {
             if (DobleDeTexto(Celda(IVA)) == 0) G2.PonTextoCelda(fila_, IVA, Valor(cpte_.TasaIVAPorDefecto()).Texto());
         });

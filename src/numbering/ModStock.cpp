@@ -428,7 +428,7 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
 void ConvierteUnidadesFila(Grilla& Grid) {
     const int fila = Grid.Row();
     auto celda = [&](int col) { return Grid.TextMatrix(fila, col); };
-    auto pon = [&](int col, const QString& texto) { Grid.SetTextMatrix(fila, col, texto); };
+    auto pon = [&](int col, QString texto) { Grid.PonTextoCelda(fila, col, std::move(texto)); };
     auto igual = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     // the line's article, quantity and units, the same for every unit told;
     // its equivalences read at the first conversion that needs them

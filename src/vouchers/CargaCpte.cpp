@@ -235,11 +235,11 @@ private:
     // One cell of grid g in row `fila`, computed and written as one step.
     template <class Fila, class F>
     void Pon(Grilla& g, const Fila& fila, int col, const F& valor) {
-        P([&] { g.SetTextMatrix(fila(), col, valor()); });
+        P([&] { g.PonTextoCelda(fila(), col, valor()); });
     }
     template <class F>
     void PonA(int col, const F& valor) {
-        P([&] { G2.SetTextMatrix(fila_, col, valor()); });
+        P([&] { G2.PonTextoCelda(fila_, col, valor()); });
     }
     // The cell as the grid holds it, good until the grid changes.
     const QString& Celda(int col) const { return G2.TextoCelda(fila_, col); }
@@ -719,12 +719,12 @@ void Carga::DatosDelArticulo() {
         });
     } else {
         PonA(CANTIDAD, [&] { return kg() ? T(rsInsumos, "CANT_KG") : TextoImporte(N(rsInsumos, "Cantidad") - Aplicada); });
-        PonA(CANTIDAD, [&] {
-            QString actual = Celda(CANTIDAD);
-            if (!(MonedaDeTexto(actual) < 0)) return actual;
+        // a negative quantity carried becomes 0, except a remito's negative line with nothing applied
+        P([&] {
+            if (!(MonedaDeTexto(Celda(CANTIDAD)) < 0)) return;
             const Valor& q = R(rsInsumos, "Cantidad");
-            if (tcEsRM_ && !q.EsNulo() && Numero(q) < 0 && Aplicada == 0) return actual;
-            return QStringLiteral("0");
+            if (tcEsRM_ && !q.EsNulo() && Numero(q) < 0 && Aplicada == 0) return;
+            G2.PonTextoCelda(fila_, CANTIDAD, QStringLiteral("0"));
         });
     }
     PonA(UD_EQUIV, [&] { return T(rsInsumos, "IdUnidadBase"); });
@@ -754,7 +754,7 @@ void Carga::DatosDelArticulo() {
         } else {
             valor = T(rsInsumos, "importe");
         }
-        G2.SetTextMatrix(fila_, AUX_PRECIO_CON_IVA, valor);
+        G2.PonTextoCelda(fila_, AUX_PRECIO_CON_IVA, std::move(valor));
     });
 
     if (!EsSistemaCompras) {
@@ -809,9 +809,9 @@ void Carga::DatosDelArticulo() {
         PonA(CUENTA_ARTICULO, [&] { return T(rsArticulo, "CuentaContable"); });
         PonA(COD_PROVEEDOR, [&] { return T(rsArticulo, "CodigoArtProveedor"); });
         PonA(IVA, [&] { return V(rsArticulo, "TasaIVA").Texto(); });
-        PonA(IVA, [&] {
-            QString actual = Celda(IVA);
-            return DobleDeTexto(actual) == 0 ? Valor(cpte_.TasaIVAPorDefecto()).Texto() : actual;
+        // no rate of its own: the voucher's default rate
+        P([&] {
+            if (DobleDeTexto(Celda(IVA)) == 0) G2.PonTextoCelda(fila_, IVA, Valor(cpte_.TasaIVAPorDefecto()).Texto());
         });
         PonA(PRECIO_SIN_IVA_GUARDADO, [&] { return T(rsInsumos, "Importe_S_IVA"); });
         // what the closing rules read of the article, kept before the row is closed
@@ -824,7 +824,7 @@ void Carga::DatosDelArticulo() {
     P([&] {
         const Valor& equiv = EsSistemaCompras ? R(rsInsumos, "Equiv_UDBase") : R(rsInsumos, "CantidadUd");
         if (equiv.EsNulo()) {
-            G2.SetTextMatrix(fila_, AUX_COEFICIENTE, QStringLiteral("1"));
+            G2.PonTextoCelda(fila_, AUX_COEFICIENTE, QStringLiteral("1"));
             return;
         }
         const Valor &base = R(rsInsumos, "IdUnidadBase"), &ud = R(rsInsumos, "IdUnidad");
@@ -834,13 +834,13 @@ void Carga::DatosDelArticulo() {
         if (base.EsNulo() || ud.EsNulo()) return;
         const QString b = base.Texto(), u = ud.Texto();
         if (b != u && ColacionTSQL::Compara(b, u) != 0)
-            G2.SetTextMatrix(fila_, AUX_COEFICIENTE, RecortaBlancos(equiv.Texto()));
+            G2.PonTextoCelda(fila_, AUX_COEFICIENTE, RecortaBlancos(equiv.Texto()));
     });
     PonA(UD_BASE, [&] {
         return R(rsInsumos, "IdUnidadBase").EsNulo() ? Celda(UD) : T(rsInsumos, "IdUnidadBase");
     });
     P([&] {
-        if (!R(rsInsumos, "Presentacion").EsNulo()) G2.SetTextMatrix(fila_, PRESENTACION, T(rsInsumos, "Presentacion"));
+        if (!R(rsInsumos, "Presentacion").EsNulo()) G2.PonTextoCelda(fila_, PRESENTACION, T(rsInsumos, "Presentacion"));
     });
 }
 
@@ -876,7 +876,7 @@ void Carga::PreciosYMedidas() {
     };
     const auto ponPrecio = [&](Campo campoTotal) {
         P([&] {
-            if (auto p = precioUnitario(campoTotal)) G2.SetTextMatrix(fila_, IMPORTE, *p);
+            if (auto p = precioUnitario(campoTotal)) G2.PonTextoCelda(fila_, IMPORTE, std::move(*p));
         });
     };
     if (!ConvertirMoneda && !EsSistemaCompras) {
@@ -909,10 +909,10 @@ void Carga::PreciosYMedidas() {
                 const Valor& t = R(rsInsumos, "Total");
                 if (!t.EsNulo() && Numero(t) > 0) {
                     if (!(N(rsInsumos, "PorcDto") > 0)) {
-                        if (auto p = precioUnitario("Total")) G2.SetTextMatrix(fila_, IMPORTE, *p);
+                        if (auto p = precioUnitario("Total")) G2.PonTextoCelda(fila_, IMPORTE, std::move(*p));
                     }
                 } else if (auto p = precioUnitario("TotalFinal")) {
-                    G2.SetTextMatrix(fila_, IMPORTE, *p);
+                    G2.PonTextoCelda(fila_, IMPORTE, std::move(*p));
                 }
             });
         }
@@ -936,8 +936,8 @@ void Carga::PreciosYMedidas() {
     };
     if (!EsSistemaCompras) {
         P([&] {
-            const QString alicuota = T(rsInsumos, "AlicIVA");
-            if (MonedaDeTexto(alicuota) > 0) G2.SetTextMatrix(fila_, IVA, alicuota);
+            QString alicuota = T(rsInsumos, "AlicIVA");
+            if (MonedaDeTexto(alicuota) > 0) G2.PonTextoCelda(fila_, IVA, std::move(alicuota));
         });
         if (PrecioFinal) PonA(TOTAL_VISIBLE, [&] { return TextoImporte(MonedaDeTexto(Celda(TOTAL))); });
         else PonA(TOTAL_VISIBLE, totalVisible);
@@ -945,7 +945,7 @@ void Carga::PreciosYMedidas() {
         P([&] {
             const Valor& pl = R(rsInsumos, "Precio_Lista");
             if (pl.EsNulo()) return;
-            G2.SetTextMatrix(fila_, PRECIO_LISTA, ConvertirMoneda ? TextoImporte(Numero(pl) * Cot()) : pl.Texto());
+            G2.PonTextoCelda(fila_, PRECIO_LISTA, ConvertirMoneda ? TextoImporte(Numero(pl) * Cot()) : pl.Texto());
         });
         PonA(TOTAL_VISIBLE, totalVisible);
         PonA(COD_ARTICULO_PROVEEDOR, [&] { return V(rsInsumos, "CodigoArtProveedor").Texto(); });
@@ -1081,7 +1081,7 @@ void Carga::CierreDeLinea() {
     // customers exempt by law
     P([&] {
         if (T(rsCpte, "CondicionIva") == QLatin1String("3") && Igual(procedencia_, QStringLiteral("EXENTO LEY")))
-            G2.SetTextMatrix(fila_, AUX_ES_EXENTO, QStringLiteral("1"));
+            G2.PonTextoCelda(fila_, AUX_ES_EXENTO, QStringLiteral("1"));
     });
     P([&] {
         G2.SetRow(fila_);

@@ -52,6 +52,9 @@ public:
     // resized (for code that reads many cells of a row at once).
     const QString& TextoCelda(int fila, int col) const;
     void SetTextMatrix(int fila, int col, const QString& texto);
+    // The same, for a text made for the cell: the cell takes it over
+    // instead of sharing a copy with the caller.
+    void PonTextoCelda(int fila, int col, QString&& texto);
     // A value of the program's own kept with each row (what a line's cells
     // only show, say): it moves with its row when rows are inserted or
     // removed, and goes with it; Clear drops every row's. Invalid when none

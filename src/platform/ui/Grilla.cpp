@@ -120,6 +120,14 @@ void Grilla::SetTextMatrix(int fila, int col, const QString& texto) {
     AvisaCelda(fila, col);
 }
 
+void Grilla::MueveTextMatrix(int fila, int col, QString&& texto) {
+    Verifica(fila, col);
+    QString& t = textos_[Indice(fila, col)];
+    if (t == texto) return;
+    t = std::move(texto);
+    AvisaCelda(fila, col);
+}
+
 QString Grilla::TextArray(int indice) const {
     if (cols_ == 0 || indice < 0) FueraDeRango();
     return TextMatrix(indice / cols_, indice % cols_);

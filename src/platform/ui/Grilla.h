@@ -52,6 +52,8 @@ public:
     // resized (for code that reads many cells of a row at once).
     const QString& TextoCelda(int fila, int col) const;
     void SetTextMatrix(int fila, int col, const QString& texto);
+    // SetTextMatrix that takes the text over instead of sharing it.
+    void MueveTextMatrix(int fila, int col, QString&& texto);
     // A value of the program's own kept with each row (what a line's cells
     // only show, say): it moves with its row when rows are inserted or
     // removed, and goes with it; Clear drops every row's. Invalid when none

@@ -40,6 +40,13 @@ const QString& Celda(const Grilla& g, int fila, int col) {
     return col < g.Cols() ? g.TextoCelda(fila, col) : kSinCelda;
 }
 bool CeldaVacia(const Grilla& g, int fila, int col) { return QStringView(Celda(g, fila, col)).trimmed().isEmpty(); }
+// `t` trimmed: `t` itself when it has no blanks to cut, else a text of its
+// own made in `propio`.
+const QString& Recortado(const QString& t, QString& propio) {
+    if (QStringView(t).trimmed().size() == t.size()) return t;
+    propio = t.trimmed();
+    return propio;
+}
 
 // Undoes the save's transaction by itself, for a refusal found inside it
 // that is told to the user: the message must not wait while the
@@ -67,8 +74,9 @@ bool ImportesGrabables(FrmBrisomar& f) {
     Grilla& g = f.MSFlexGrid2;
     for (int r = 1; r < g.Rows(); ++r) {
         if (CeldaVacia(g, r, ColArticulo)) continue;
-        const QString cantidad = Celda(g, r, ColCantidad).trimmed();
-        const QString precio = Celda(g, r, ColPrecio).trimmed();
+        QString cantidadPropia, precioPropio;
+        const QString& cantidad = Recortado(Celda(g, r, ColCantidad), cantidadPropia);
+        const QString& precio = Recortado(Celda(g, r, ColPrecio), precioPropio);
         double q = 0;
         QString mensaje;
         if (!cantidad.isEmpty() && !ImporteCabe(cantidad, ImporteLinea::Cantidad, &q)) {
@@ -284,6 +292,11 @@ public:
         // The lines of one order come one after another: the order's inputs
         // are looked up again only when its type or number, as the grid
         // writes them, changes.
+        // That takes bench-requisicion's save and reload from 153.4 M to
+        // 151.3 M instructions (1.4 %; valgrind --tool=callgrind
+        // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
+        // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()', runs of
+        // `build/bin/bench-requisicion 1000 6` less `1000 2`, over 4).
         if (!orden_ || tc != tc_ || cpte != cpte_) {
             // The key is written over the room of the last one; a new
             // order's key is kept as a copy of its own, so that room stays
@@ -425,7 +438,8 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         // A quantity its column cannot hold is refused by the save itself,
         // before anything is written.
         const QString& celdaCantidad = Celda(g, r, ColCantidad);
-        if (!ImporteCabe(celdaCantidad.trimmed(), ImporteLinea::Cantidad)) continue;
+        QString propio;
+        if (!ImporteCabe(Recortado(celdaCantidad, propio), ImporteLinea::Cantidad)) continue;
         const double cantidad = fn.TextoAMoneda(Valor(celdaCantidad));
         if (!(cantidad > 0)) continue;
         const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
@@ -433,8 +447,9 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         if (tc.isEmpty() || cpte.isEmpty()) continue;
         InsumosArticulo* insumos = ordenes.De(tc, cpte, codigo);
         if (!insumos) continue;
-        if (!SubePreparadas(insumos, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tc, cpte, codigo,
-                            unidadInsumo))
+        QString codigoPropio, unidadPropia;
+        if (!SubePreparadas(insumos, Recortado(codigo, codigoPropio), Recortado(Celda(g, r, ColUnidad), unidadPropia),
+                            cantidad, tc, cpte, codigo, unidadInsumo))
             return r;
     }
     return 0;
@@ -598,10 +613,10 @@ void Graba(FrmBrisomar& f) {
         insert.Texto(tc) << ',';
         insert.Texto(cpte) << ')';
         InsumosArticulo* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;
-        QString sinEquivalencia;
+        QString sinEquivalencia, codigoPropio, unidadPropia;
         const std::optional<qsizetype> nUpdates =
-            SubePreparadas(insumos, codigo.trimmed(), celdaUnidad.trimmed(), cantidad, tc, cpte, codigo,
-                           &sinEquivalencia, &updates);
+            SubePreparadas(insumos, Recortado(codigo, codigoPropio), Recortado(celdaUnidad, unidadPropia), cantidad, tc,
+                           cpte, codigo, &sinEquivalencia, &updates);
         if (!nUpdates) {
             // Raising the input by the line's figure in another unit would
             // prepare what nobody asked for: nothing is stored.

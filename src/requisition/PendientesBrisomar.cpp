@@ -60,7 +60,7 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
                 return (c.ordinal >= 0 ? rs.Fields(c.ordinal) : rs.Fields(c.nombre)).Texto();
             };
             LineaCargada l;
-            const QString articulo = campo(0);
+            QString articulo = campo(0);
             l.celdas[0] = articulo.trimmed();
             l.celdas[1] = campo(1);
             l.celdas[3] = campo(2);
@@ -72,7 +72,7 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
             l.celdas[13] = campo(8);
             // The article as stored; one that no longer exists leaves its
             // four cells empty.
-            QString codigo = articulo;
+            QString codigo = std::move(articulo);
             Recordset rsArt;
             if (BuscaArticulo(codigo, rsArt, true)) {
                 const auto art = [&](const QString& nombre) { return rsArt.Fields(nombre).Texto(); };

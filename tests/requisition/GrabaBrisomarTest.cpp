@@ -824,6 +824,14 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
          "CANTIDADPREPARADA) VALUES ('OT', '000100000300X', 0, 1, 'ARA10', 'UN', 1, 0), "
          "('OT', '000100000300X', 0, 2, 'ARA10', 'UN', 5, 0)",
          {a2, otra4, a3, otra4}, {"1|2", "2|", "3|3"}, {"1|1", "2|7"}},
+        // Codes that differ in case, beyond ASCII too, and in trailing
+        // blanks are one article: the line's quantity is spread over both.
+        {"un artículo escrito de dos formas",
+         "DELETE FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000300X'; "
+         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, IDUNIDAD, CANTIDAD, "
+         "CANTIDADPREPARADA) VALUES ('OT', '000100000300X', 0, 1, 'ñandú10   ', 'UN', 2, 0), "
+         "('OT', '000100000300X', 0, 2, 'ÑANDÚ10', 'UN', 4, 0)",
+         {{"Ñandú10", "Ñandú", "UN", "5", "OT", "000100000300X", ""}}, {"1|0", "2|", "3|0"}, {"1|2", "2|3"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -33,7 +33,20 @@ enum Columna {
     ColCliente = 6, ColOT = 7, ColTcOrigen = 12, ColCpteOrigen = 13,
 };
 
-QString Celda(const Grilla& g, int fila, int col) { return col < g.Cols() ? g.TextMatrix(fila, col) : QString(); }
+// A cell's text as the grid holds it, not copied: the save reads each
+// cell's text where it is, and writes no cell while it does.
+const QString kSinCelda;
+const QString& Celda(const Grilla& g, int fila, int col) {
+    return col < g.Cols() ? g.TextoCelda(fila, col) : kSinCelda;
+}
+bool CeldaVacia(const Grilla& g, int fila, int col) { return QStringView(Celda(g, fila, col)).trimmed().isEmpty(); }
+// `t` trimmed: `t` itself when it has no blanks to cut, else a text of its
+// own made in `propio`.
+const QString& Recortado(const QString& t, QString& propio) {
+    if (QStringView(t).trimmed().size() == t.size()) return t;
+    propio = t.trimmed();
+    return propio;
+}
 
 // Undoes the save's transaction by itself, for a refusal found inside it
 // that is told to the user: the message must not wait while the
@@ -60,9 +73,10 @@ void EjecutaOFalla(const QString& sql) {
 bool ImportesGrabables(FrmBrisomar& f) {
     Grilla& g = f.MSFlexGrid2;
     for (int r = 1; r < g.Rows(); ++r) {
-        if (Celda(g, r, ColArticulo).trimmed().isEmpty()) continue;
-        const QString cantidad = Celda(g, r, ColCantidad).trimmed();
-        const QString precio = Celda(g, r, ColPrecio).trimmed();
+        if (CeldaVacia(g, r, ColArticulo)) continue;
+        QString cantidadPropia, precioPropio;
+        const QString& cantidad = Recortado(Celda(g, r, ColCantidad), cantidadPropia);
+        const QString& precio = Recortado(Celda(g, r, ColPrecio), precioPropio);
         double q = 0;
         QString mensaje;
         if (!cantidad.isEmpty() && !ImporteCabe(cantidad, ImporteLinea::Cantidad, &q)) {
@@ -96,7 +110,7 @@ bool HayCantidades(FrmBrisomar& f) {
     KelvaraFunciones& fn = gFunciones();
     int primera = -1;
     for (int r = 1; r < g.Rows(); ++r) {
-        if (Celda(g, r, ColArticulo).trimmed().isEmpty()) continue;
+        if (CeldaVacia(g, r, ColArticulo)) continue;
         if (fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad))) > 0) return true;
         if (primera < 0) primera = r;
     }
@@ -153,6 +167,13 @@ public:
             return *this;
         }
         return *this << QStringView(LiteralSQL::Numero(n));
+    }
+    // The number as Numero writes it, when it is one the short number writer
+    // writes; false, with nothing written, for any other.
+    bool NumeroSencillo(double n) {
+        const char16_t* fin = LiteralSQL::EscribeNumero(Sitio(kLargoNumeroSencillo), n);
+        if (fin) largo_ = fin - Inicio();
+        return fin;
     }
     QString Toma() { return std::move(Hecho()); }
     // The text written, left where it was written.
@@ -213,10 +234,22 @@ void AgregaClave(QString& clave, QStringView codigo) {
         d[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     }
 }
-QString ClaveArticulo(QStringView codigo) {
-    QString clave;
-    AgregaClave(clave, codigo);
-    return clave;
+// The same key made of `codigo` itself, in its own room when it holds a code
+// of ASCII letters and digits.
+void PliegaClave(QString& codigo) {
+    qsizetype n = codigo.size();
+    while (n > 0 && codigo.at(n - 1) == QLatin1Char(' ')) --n;
+    codigo.truncate(n);
+    if (n == 0) return;
+    char16_t* d = reinterpret_cast<char16_t*>(codigo.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c >= 0x80) {
+            codigo = codigo.toCaseFolded();
+            return;
+        }
+        if (c >= u'A' && c <= u'Z') d[i] = char16_t(c + (u'a' - u'A'));
+    }
 }
 
 // The inputs of origin order `tc` `cpte` (both trimmed).
@@ -242,7 +275,9 @@ InsumosOrden LeeInsumos(QStringView tc, QStringView cpte) {
         // a null reads as 0 and as an empty text
         i.falta = std::max(0.0, rs.Fields(cantidad).ComoDoble() - rs.Fields(preparada).ComoDoble());
         i.unidad = rs.Fields(unidad).Texto().trimmed();
-        insumos[ClaveArticulo(rs.Fields(articulo).Texto())].append(std::move(i));
+        QString clave = rs.Fields(articulo).Texto();
+        PliegaClave(clave);
+        insumos[clave].append(std::move(i));
     }
     d.CierraRecordset(rs);
     return insumos;
@@ -254,25 +289,42 @@ public:
     // The inputs of order `tc` `cpte` (both trimmed, neither empty) that
     // hold the article `codigo`; nullptr when the order lists none.
     InsumosArticulo* De(QStringView tc, QStringView cpte, QStringView codigo) {
-        // Both keys are written over the room of the last call's; a new
-        // order's key is kept as a copy of its own, so that room stays this
-        // object's.
-        orden_.truncate(0);
-        AgregaClave(orden_, tc);
-        orden_ += QLatin1Char('|');
-        AgregaClave(orden_, cpte);
-        auto it = ordenes_.find(orden_);
-        if (it == ordenes_.end())
-            it = ordenes_.insert(QString(orden_.constData(), orden_.size()), LeeInsumos(tc, cpte));
-        articulo_.truncate(0);
-        AgregaClave(articulo_, codigo);
-        const auto jt = it->find(articulo_);
-        return jt == it->end() ? nullptr : &*jt;
+        // The lines of one order come one after another: the order's inputs
+        // are looked up again only when its type or number, as the grid
+        // writes them, changes.
+        // That takes bench-requisicion's save and reload from 153.4 M to
+        // 151.3 M instructions (1.4 %; valgrind --tool=callgrind
+        // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
+        // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()', runs of
+        // `build/bin/bench-requisicion 1000 6` less `1000 2`, over 4).
+        if (!orden_ || tc != tc_ || cpte != cpte_) {
+            // The key is written over the room of the last one; a new
+            // order's key is kept as a copy of its own, so that room stays
+            // this object's.
+            clave_.truncate(0);
+            AgregaClave(clave_, tc);
+            clave_ += QLatin1Char('|');
+            AgregaClave(clave_, cpte);
+            auto it = ordenes_.find(clave_);
+            if (it == ordenes_.end())
+                it = ordenes_.insert(QString(clave_.constData(), clave_.size()), LeeInsumos(tc, cpte));
+            orden_ = &*it;
+            tc_ = tc.toString();
+            cpte_ = cpte.toString();
+        }
+        clave_.truncate(0);
+        AgregaClave(clave_, codigo);
+        const auto jt = orden_->find(clave_);
+        return jt == orden_->end() ? nullptr : &*jt;
     }
 
 private:
     QHash<QString, InsumosOrden> ordenes_;
-    QString orden_, articulo_;
+    // The inputs of the order of the last call, whose type and number were
+    // `tc_` and `cpte_`.
+    InsumosOrden* orden_ = nullptr;
+    QString tc_, cpte_;
+    QString clave_;
 };
 
 // The statements' fixed parts, in the characters of the texts they begin.
@@ -381,21 +433,23 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
     KelvaraFunciones& fn = gFunciones();
     InsumosDeOrdenes ordenes;
     for (int r = 1; r < g.Rows(); ++r) {
-        const QString codigo = Celda(g, r, ColArticulo);
+        const QString& codigo = Celda(g, r, ColArticulo);
         if (QStringView(codigo).trimmed().isEmpty()) continue;
         // A quantity its column cannot hold is refused by the save itself,
         // before anything is written.
-        const QString celdaCantidad = Celda(g, r, ColCantidad);
-        if (!ImporteCabe(celdaCantidad.trimmed(), ImporteLinea::Cantidad)) continue;
+        const QString& celdaCantidad = Celda(g, r, ColCantidad);
+        QString propio;
+        if (!ImporteCabe(Recortado(celdaCantidad, propio), ImporteLinea::Cantidad)) continue;
         const double cantidad = fn.TextoAMoneda(Valor(celdaCantidad));
         if (!(cantidad > 0)) continue;
-        const QString celdaTc = Celda(g, r, ColTcOrigen), celdaCpte = Celda(g, r, ColCpteOrigen);
-        const QStringView tc = QStringView(celdaTc).trimmed(), cpte = QStringView(celdaCpte).trimmed();
+        const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
+                          cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
         InsumosArticulo* insumos = ordenes.De(tc, cpte, codigo);
         if (!insumos) continue;
-        if (!SubePreparadas(insumos, codigo.trimmed(), Celda(g, r, ColUnidad).trimmed(), cantidad, tc, cpte, codigo,
-                            unidadInsumo))
+        QString codigoPropio, unidadPropia;
+        if (!SubePreparadas(insumos, Recortado(codigo, codigoPropio), Recortado(Celda(g, r, ColUnidad), unidadPropia),
+                            cantidad, tc, cpte, codigo, unidadInsumo))
             return r;
     }
     return 0;
@@ -405,6 +459,18 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
 // written as a number literal, and that literal read and written again (a
 // blank cell so becomes 0).
 QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(LiteralSQL::Numero(Valor(celda)))); }
+
+// LiteralPrecio of the cell written into `sql`. A number that the short
+// number writer writes (a whole number, or one of at most four decimals)
+// reads back as itself, so that the second reading and writing give the same
+// literal again; a blank cell's NULL reads back as 0.
+void EscribePrecio(TextoSentencia& sql, const QString& celda) {
+    if (QStringView(celda).trimmed().isEmpty()) {
+        sql << '0';
+        return;
+    }
+    if (!sql.NumeroSencillo(Valor(celda).ComoDoble())) sql << QStringView(LiteralPrecio(celda));
+}
 
 // The deletion; a fault raises out of it, and the caller undoes the
 // transaction before it tells the user.
@@ -523,16 +589,15 @@ void Graba(FrmBrisomar& f) {
     QStringList updates;
     int escritas = 0;
     for (int r = 1; r < g.Rows(); ++r) {
-        const QString codigo = Celda(g, r, ColArticulo);
+        const QString& codigo = Celda(g, r, ColArticulo);
         if (QStringView(codigo).trimmed().isEmpty()) continue;
         const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
         if (!(cantidad > 0)) continue;
-        const QString celdaUnidad = Celda(g, r, ColUnidad);
-        const QString celdaTc = Celda(g, r, ColTcOrigen), celdaCpte = Celda(g, r, ColCpteOrigen);
-        const QStringView tc = QStringView(celdaTc).trimmed(), cpte = QStringView(celdaCpte).trimmed();
-        const QString descripcion = Celda(g, r, ColDescripcion);
-        const QString cliente = Celda(g, r, ColCliente), ot = Celda(g, r, ColOT);
-        const QString precio = LiteralPrecio(Celda(g, r, ColPrecio));
+        const QString& celdaUnidad = Celda(g, r, ColUnidad);
+        const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
+                          cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
+        const QString& descripcion = Celda(g, r, ColDescripcion);
+        const QString &cliente = Celda(g, r, ColCliente), &ot = Celda(g, r, ColOT);
         TextoSentencia insert(insertTexto, kInsertLinea.size() + 160 +
                               2 * (codigo.size() + descripcion.size() + cliente.size() + ot.size()));
         insert << kInsertLinea << QStringView(clave) << ',';
@@ -542,14 +607,16 @@ void Graba(FrmBrisomar& f) {
         insert.Numero(cantidad) << QLatin1StringView(",1,") << QStringView(usuario) << ',';
         insert.Numero(r) << ',';
         insert.Texto(QStringView(cliente).trimmed()) << ',';
-        insert.Texto(QStringView(ot).trimmed()) << ',' << QStringView(precio) << ',';
+        insert.Texto(QStringView(ot).trimmed()) << ',';
+        EscribePrecio(insert, Celda(g, r, ColPrecio));
+        insert << ',';
         insert.Texto(tc) << ',';
         insert.Texto(cpte) << ')';
         InsumosArticulo* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;
-        QString sinEquivalencia;
+        QString sinEquivalencia, codigoPropio, unidadPropia;
         const std::optional<qsizetype> nUpdates =
-            SubePreparadas(insumos, codigo.trimmed(), celdaUnidad.trimmed(), cantidad, tc, cpte, codigo,
-                           &sinEquivalencia, &updates);
+            SubePreparadas(insumos, Recortado(codigo, codigoPropio), Recortado(celdaUnidad, unidadPropia), cantidad, tc,
+                           cpte, codigo, &sinEquivalencia, &updates);
         if (!nUpdates) {
             // Raising the input by the line's figure in another unit would
             // prepare what nobody asked for: nothing is stored.
@@ -603,7 +670,7 @@ bool Valida(FrmBrisomar& f) {
     if (!f.HayError() && !f.PermiteSinOT) {
         const Grilla& g = f.MSFlexGrid2;
         for (int r = 1; r < g.Rows(); ++r) {
-            if (!Celda(g, r, ColArticulo).trimmed().isEmpty() && Celda(g, r, ColCpteOrigen).trimmed().isEmpty()) {
+            if (!CeldaVacia(g, r, ColArticulo) && CeldaVacia(g, r, ColCpteOrigen)) {
                 MsgBox(QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada"), Estilo::SoloAceptar,
                        TituloAplicacion());
                 f.ConError = Valor(true);

@@ -60,7 +60,7 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
                 return (c.ordinal >= 0 ? rs.Fields(c.ordinal) : rs.Fields(c.nombre)).Texto();
             };
             LineaCargada l;
-            const QString articulo = campo(0);
+            QString articulo = campo(0);
             l.celdas[0] = articulo.trimmed();
             l.celdas[1] = campo(1);
             l.celdas[3] = campo(2);
@@ -72,7 +72,7 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
             l.celdas[13] = campo(8);
             // The article as stored; one that no longer exists leaves its
             // four cells empty.
-            QString codigo = articulo;
+            QString codigo = std::move(articulo);
             Recordset rsArt;
             if (BuscaArticulo(codigo, rsArt, true)) {
                 const auto art = [&](const QString& nombre) { return rsArt.Fields(nombre).Texto(); };
@@ -102,7 +102,7 @@ bool Carga(FrmBrisomar& f) {
     const QString numero = lista.TextMatrix(fila, 0);
     if (numero.trimmed().isEmpty()) return false;
 
-    const QVector<LineaCargada> lineas = LeeLineasPendientes(numero);
+    QVector<LineaCargada> lineas = LeeLineasPendientes(numero);
     if (lineas.isEmpty()) {
         MsgBox(QStringLiteral("La solicitud ") + numero.trimmed() +
                    QStringLiteral(" ya no tiene líneas pendientes: fue finalizada, borrada o atendida desde que se leyó "
@@ -127,9 +127,10 @@ bool Carga(FrmBrisomar& f) {
     Grilla& g = f.MSFlexGrid2;
     g.SetRedraw(false);
     g.SetRows(int(lineas.size()) + 1);
+    // each text goes into its cell, not shared with the line read
     for (int k = 1; k <= lineas.size(); ++k) {
-        const LineaCargada& l = lineas[k - 1];
-        for (int c = 0; c < 16 && c < g.Cols(); ++c) g.SetTextMatrix(k, c, l.celdas[c]);
+        LineaCargada& l = lineas[k - 1];
+        for (int c = 0; c < 16 && c < g.Cols(); ++c) g.PonTextoCelda(k, c, std::move(l.celdas[c]));
     }
     g.SetRedraw(true);
     return true;

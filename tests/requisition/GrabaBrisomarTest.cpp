@@ -781,6 +781,7 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
         const char* preparacion;  // SQL run first, or nullptr
         std::vector<Linea> lineas;
         QStringList preparadas;   // SECUENCIA|CANTIDADPREPARADA afterwards
+        QStringList otraOrden{};  // the same, of order 000100000300X
     };
     const Linea a2{"ARA10", "Arandela", "UN", "2", "OT", "000100000299X", ""};
     const Linea a3{"ARA10", "Arandela", "UN", "3", "ot", "000100000299X", ""};
@@ -788,6 +789,7 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
     const Linea t10{"TOR840", "Tornillo", "UN", "10", "OT", "000100000299X", ""};
     const Linea a52{"ARA10", "Arandela", "UN", "52", "OT", "000100000299X", ""};
     const Linea aCaja{"ARA10", "Arandela", "CJ", "1", "OT", "000100000299X", ""};
+    const Linea otra4{"ARA10", "Arandela", "UN", "4", "OT", "000100000300X", ""};
     const Caso casos[] = {
         // As the loader gives the order: each line raises its own input.
         {"una línea por insumo", nullptr, {a2, t10, a3}, {"1|2", "2|10", "3|3"}},
@@ -813,6 +815,23 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
          "INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', 'CJ', 50); "
          "UPDATE V_MV_CPTEINSUMOS SET IDUNIDAD = NULL WHERE IDCOMPROBANTE = '000100000299X'",
          {aCaja}, {"1|2", "2|", "3|48"}},
+        // Lines of two orders that list the same article, one after the
+        // other: each line raises the inputs of its own order.
+        {"líneas de dos órdenes alternadas",
+         "DELETE FROM S_TA_EQUIV WHERE IDARTICULO = 'ARA10'; "
+         "UPDATE V_MV_CPTEINSUMOS SET IDUNIDAD = 'UN' WHERE IDCOMPROBANTE = '000100000299X'; "
+         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, IDUNIDAD, CANTIDAD, "
+         "CANTIDADPREPARADA) VALUES ('OT', '000100000300X', 0, 1, 'ARA10', 'UN', 1, 0), "
+         "('OT', '000100000300X', 0, 2, 'ARA10', 'UN', 5, 0)",
+         {a2, otra4, a3, otra4}, {"1|2", "2|", "3|3"}, {"1|1", "2|7"}},
+        // Codes that differ in case, beyond ASCII too, and in trailing
+        // blanks are one article: the line's quantity is spread over both.
+        {"un artículo escrito de dos formas",
+         "DELETE FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000300X'; "
+         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, IDUNIDAD, CANTIDAD, "
+         "CANTIDADPREPARADA) VALUES ('OT', '000100000300X', 0, 1, 'ñandú10   ', 'UN', 2, 0), "
+         "('OT', '000100000300X', 0, 2, 'ÑANDÚ10', 'UN', 4, 0)",
+         {{"Ñandú10", "Ñandú", "UN", "5", "OT", "000100000300X", ""}}, {"1|0", "2|", "3|0"}, {"1|2", "2|3"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -825,6 +844,10 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
         EXPECT_TRUE(respuestas.Cajas().isEmpty());
         EXPECT_FALSE(w.HayError());
         EXPECT_EQ(Preparadas(), c.preparadas);
+        if (!c.otraOrden.isEmpty())
+            EXPECT_EQ(Filas(QStringLiteral("SELECT SECUENCIA, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE "
+                                           "IDCOMPROBANTE = '000100000300X' ORDER BY SECUENCIA")),
+                      c.otraOrden);
         Reinicia();
     }
 }

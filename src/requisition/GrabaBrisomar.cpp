@@ -168,13 +168,6 @@ public:
         }
         return *this << QStringView(LiteralSQL::Numero(n));
     }
-    // The number as Numero writes it, when it is one the short number writer
-    // writes; false, with nothing written, for any other.
-    bool NumeroSencillo(double n) {
-        const char16_t* fin = LiteralSQL::EscribeNumero(Sitio(kLargoNumeroSencillo), n);
-        if (fin) largo_ = fin - Inicio();
-        return fin;
-    }
     QString Toma() { return std::move(Hecho()); }
     // The text written, left where it was written.
     QString& Hecho() {
@@ -460,18 +453,6 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
 // blank cell so becomes 0).
 QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(LiteralSQL::Numero(Valor(celda)))); }
 
-// LiteralPrecio of the cell written into `sql`. A number that the short
-// number writer writes (a whole number, or one of at most four decimals)
-// reads back as itself, so that the second reading and writing give the same
-// literal again; a blank cell's NULL reads back as 0.
-void EscribePrecio(TextoSentencia& sql, const QString& celda) {
-    if (QStringView(celda).trimmed().isEmpty()) {
-        sql << '0';
-        return;
-    }
-    if (!sql.NumeroSencillo(Valor(celda).ComoDoble())) sql << QStringView(LiteralPrecio(celda));
-}
-
 // The deletion; a fault raises out of it, and the caller undoes the
 // transaction before it tells the user.
 void Borra(const QString& nro) {
@@ -607,9 +588,7 @@ void Graba(FrmBrisomar& f) {
         insert.Numero(cantidad) << QLatin1StringView(",1,") << QStringView(usuario) << ',';
         insert.Numero(r) << ',';
         insert.Texto(QStringView(cliente).trimmed()) << ',';
-        insert.Texto(QStringView(ot).trimmed()) << ',';
-        EscribePrecio(insert, Celda(g, r, ColPrecio));
-        insert << ',';
+        insert.Texto(QStringView(ot).trimmed()) << ',' << QStringView(LiteralPrecio(Celda(g, r, ColPrecio))) << ',';
         insert.Texto(tc) << ',';
         insert.Texto(cpte) << ')';
         InsumosArticulo* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;

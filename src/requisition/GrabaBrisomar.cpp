@@ -282,42 +282,25 @@ public:
     // The inputs of order `tc` `cpte` (both trimmed, neither empty) that
     // hold the article `codigo`; nullptr when the order lists none.
     InsumosArticulo* De(QStringView tc, QStringView cpte, QStringView codigo) {
-        // The lines of one order come one after another: the order's inputs
-        // are looked up again only when its type or number, as the grid
-        // writes them, changes.
-        // That takes bench-requisicion's save and reload from 153.4 M to
-        // 151.3 M instructions (1.4 %; valgrind --tool=callgrind
-        // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
-        // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()', runs of
-        // `build/bin/bench-requisicion 1000 6` less `1000 2`, over 4).
-        if (!orden_ || tc != tc_ || cpte != cpte_) {
-            // The key is written over the room of the last one; a new
-            // order's key is kept as a copy of its own, so that room stays
-            // this object's.
-            clave_.truncate(0);
-            AgregaClave(clave_, tc);
-            clave_ += QLatin1Char('|');
-            AgregaClave(clave_, cpte);
-            auto it = ordenes_.find(clave_);
-            if (it == ordenes_.end())
-                it = ordenes_.insert(QString(clave_.constData(), clave_.size()), LeeInsumos(tc, cpte));
-            orden_ = &*it;
-            tc_ = tc.toString();
-            cpte_ = cpte.toString();
-        }
-        clave_.truncate(0);
-        AgregaClave(clave_, codigo);
-        const auto jt = orden_->find(clave_);
-        return jt == orden_->end() ? nullptr : &*jt;
+        // Both keys are written over the room of the last call's; a new
+        // order's key is kept as a copy of its own, so that room stays this
+        // object's.
+        orden_.truncate(0);
+        AgregaClave(orden_, tc);
+        orden_ += QLatin1Char('|');
+        AgregaClave(orden_, cpte);
+        auto it = ordenes_.find(orden_);
+        if (it == ordenes_.end())
+            it = ordenes_.insert(QString(orden_.constData(), orden_.size()), LeeInsumos(tc, cpte));
+        articulo_.truncate(0);
+        AgregaClave(articulo_, codigo);
+        const auto jt = it->find(articulo_);
+        return jt == it->end() ? nullptr : &*jt;
     }
 
 private:
     QHash<QString, InsumosOrden> ordenes_;
-    // The inputs of the order of the last call, whose type and number were
-    // `tc_` and `cpte_`.
-    InsumosOrden* orden_ = nullptr;
-    QString tc_, cpte_;
-    QString clave_;
+    QString orden_, articulo_;
 };
 
 // The statements' fixed parts, in the characters of the texts they begin.

@@ -18,10 +18,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <bit>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -462,6 +465,53 @@ TEST_F(Fixture, CadaValorSeLigaComoSQLiteLoLeeEscrito) {
         else EXPECT_EQ(sqlite3_column_double(st, 1), sqlite3_column_double(st, 3)) << n;
         sqlite3_finalize(st);
     }
+    sqlite3_close(db);
+}
+
+// A decimal bound as a parameter holds the very bits SQLite reads from its
+// text, whether a double holds it exactly (then no statement reads it) or not.
+TEST(LecturaDeDecimales, CadaBitComoSQLiteLoLee) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_stmt* cast = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CAST(?1 AS REAL)", -1, &cast, nullptr), SQLITE_OK);
+    const auto deSQLite = [&](const QString& t) {
+        const QByteArray u = t.toUtf8();
+        sqlite3_bind_text(cast, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(cast), SQLITE_ROW);
+        const double d = sqlite3_column_double(cast, 0);
+        sqlite3_reset(cast);
+        return d;
+    };
+    QStringList textos{"0",     "0.0",      "-0.0",    "+.5",     ".5",          "5.",       "10.25", "-7.125",
+                       "3.000", "00012.50", "0.1",     "10.99",   "2.675",       "1e5",      "1.2.3", "-",
+                       ".",     "4503599627370495.5",  "9007199254740991.5",     "12345678901234567",
+                       "123456789012345678.5",         "0.00000000000000025",    "0.0000000000000000025"};
+    // decimals a double holds (m / 2^k written out), near and past 53 bits,
+    // and decimals of random digits, most of which no double holds
+    std::mt19937_64 azar(66);
+    for (int i = 0; i < 20000; ++i) {
+        const int k = int(azar() % 10);
+        const int bits = std::min(55, 62 - 3 * k);
+        unsigned long long n = (azar() >> (64 - bits)) >> (azar() % 3 == 0 ? 0 : azar() % bits);
+        for (int j = 0; j < k; ++j) n *= 5;
+        QString t = QString::number(n).rightJustified(k + 1, QLatin1Char('0'));
+        if (k) t.insert(t.size() - k, QLatin1Char('.'));
+        textos << (azar() % 4 == 0 ? QLatin1Char('-') + t : t);
+        QString r = QString::number(azar() % 1000000000000000000ull);
+        r.insert(int(azar() % (r.size() + 1)), QLatin1Char('.'));
+        textos << r;
+    }
+    sqlite3_stmt* propio = nullptr;
+    int exactos = 0;
+    for (const QString& t : textos) {
+        const double esperado = deSQLite(t), leido = SQLiteInterno::LeeReal(db, propio, t);
+        EXPECT_EQ(std::bit_cast<quint64>(leido), std::bit_cast<quint64>(esperado)) << t.toStdString();
+        exactos += esperado == std::trunc(esperado * 1024) / 1024;
+    }
+    EXPECT_GT(exactos, textos.size() / 3);
+    sqlite3_finalize(propio);
+    sqlite3_finalize(cast);
     sqlite3_close(db);
 }
 

@@ -143,6 +143,9 @@ const ColumnasSentencia& Columnas(sqlite3_stmt* st, std::shared_ptr<ColumnasSent
 bool Vincula(const SentenciaTSQL& s, const QVector<QStringView>& literales, ValoresSentencia* p, std::vector<Vinculo>& vinculos,
              sqlite3* db, sqlite3_stmt*& real, TextosLote& textos);
 void Enlaza(sqlite3_stmt* st, const Vinculo* vinculos, qsizetype n, const TextosLote& textos);
+// The number a decimal text stands for, as SQLite reads it written in a
+// statement (`st` keeps a statement of its own that reads it).
+double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero);
 // "SELECT <list> FROM <table> [alias] [WHERE ...|ORDER BY ...|LIMIT ...]"
 const QRegularExpression& FormaActualizable();
 

@@ -2,6 +2,7 @@
 // columns its results share.
 #include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,10 +59,55 @@ const ColumnasSentencia& Columnas(sqlite3_stmt* st, std::shared_ptr<ColumnasSent
     return *columnas;
 }
 
+// The number of a plain decimal ([sign] digits [. digits], at most 17
+// digits) when a double holds it exactly, as 10.25, 7.5 or 3.0 are: that
+// double, which every reading that rounds to the nearest double gives,
+// SQLite's among them (its quotient of the digits by a power of ten is then
+// exact). False, with *d untouched, for any other text.
+bool DecimalExacto(QStringView t, double* d) {
+    const char16_t* p = t.utf16();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    bool negativo = false;
+    if (i < n && (p[i] == u'-' || p[i] == u'+')) negativo = p[i++] == u'-';
+    unsigned long long s = 0;
+    int digitos = 0, decimales = 0;
+    bool punto = false;
+    for (; i < n; ++i) {
+        const unsigned c = unsigned(p[i]) - u'0';
+        if (c <= 9) {
+            if (++digitos > 17) return false;
+            s = s * 10 + c;
+            decimales += punto;
+        } else if (p[i] == u'.' && !punto) {
+            punto = true;
+        } else {
+            return false;
+        }
+    }
+    if (digitos == 0) return false;
+    // s / 10^k = (s / 5^k) / 2^k: exact when 5^k divides s and the quotient
+    // has at most 53 bits
+    unsigned long long cinco = 1;
+    for (int k = 0; k < decimales; ++k) cinco *= 5;
+    if (s % cinco != 0) return false;
+    const unsigned long long m = s / cinco;
+    if (m >> 53) return false;
+    const double v = std::ldexp(double(m), -decimales);
+    *d = negativo ? -v : v;
+    return true;
+}
+
 // The number a decimal text stands for, read by SQLite itself, so that a
 // parameter holds exactly what the number written in a statement would.
-// `st` keeps the statement that reads it.
+// `st` keeps the statement that reads it. A decimal a double holds exactly
+// needs no statement: that takes bench-requisicion's save and reload from
+// 154.2 M to 151.2 M instructions per load (2.0 %; the total of `valgrind
+// --tool=callgrind --toggle-collect='FrmBrisomar::Kelvara1_Click(QString
+// const&)' --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
+// build/bin/bench-requisicion 1000 6` less that of `... 1000 2`, over 4).
 double LeeReal(sqlite3* db, sqlite3_stmt*& st, QStringView numero) {
+    if (double d; DecimalExacto(numero, &d)) return d;
     if (!st) sqlite3_prepare_v3(db, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (!st) return numero.toDouble();
     QVarLengthArray<char, 64> b(numero.size());

@@ -604,6 +604,42 @@ TEST_F(Fixture, UnLoteRepetidoHallaSusSentenciasOLasPreparaDeNuevo) {
     }
 }
 
+// A statement kept from before that SQLite prepares anew, because another
+// program changed the schema, gives the columns the table has now, from
+// the first read on: the same names and types, or others.
+TEST_F(Fixture, UnaSentenciaPreparadaDeNuevoLeeLasColumnasDeAhora) {
+    base.Sql("CREATE TABLE T (A INTEGER, B VARCHAR(10)); INSERT INTO T VALUES (1, '2024-03-12')");
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(base.Archivo().toUtf8().constData(), &otro), SQLITE_OK);
+    struct Caso {
+        const char* cambio;
+        QStringList nombres;
+        Valor::Tipo tipo;
+    } casos[] = {
+        {"", {"A", "B"}, Valor::Tipo::Texto},
+        {"CREATE TABLE OTRA (X INTEGER)", {"A", "B"}, Valor::Tipo::Texto},
+        {"DROP TABLE T; CREATE TABLE T (A INTEGER, B DATETIME); INSERT INTO T VALUES (1, '2024-03-12')",
+         {"A", "B"}, Valor::Tipo::Fecha},
+        {"DROP TABLE T; CREATE TABLE T (A INTEGER, C DATETIME); INSERT INTO T VALUES (1, '2024-03-12')",
+         {"A", "C"}, Valor::Tipo::Fecha},
+        {"ALTER TABLE T ADD COLUMN D VARCHAR(5) DEFAULT 'd'", {"A", "C", "D"}, Valor::Tipo::Fecha},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_EQ(sqlite3_exec(otro, c.cambio, nullptr, nullptr, nullptr), SQLITE_OK) << c.cambio;
+        for (int vez = 0; vez < 2; ++vez) {
+            Recordset rs;
+            d().AbreRecordset("SELECT * FROM T WHERE A = 1", rs);
+            QStringList nombres;
+            for (int i = 0; i < rs.FieldCount(); ++i) nombres << rs.FieldName(i);
+            EXPECT_EQ(nombres, c.nombres) << c.cambio << " " << vez;
+            ASSERT_FALSE(rs.Eof());
+            EXPECT_EQ(rs.Fields(1).tipo(), c.tipo) << c.cambio << " " << vez;
+            EXPECT_EQ(rs.Fields(int(c.nombres.size()) - 1).Texto(), c.nombres.size() > 2 ? "d" : rs.Fields(1).Texto());
+        }
+    }
+    sqlite3_close(otro);
+}
+
 // Every finite double written into SQL reads back as the same double;
 // infinity and NaN are refused.
 TEST_F(Fixture, NumerosEscritosVuelvenIguales) {

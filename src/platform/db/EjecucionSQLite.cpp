@@ -524,6 +524,9 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     // a write outside a transaction is a transaction of its own
     if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
     if (p.vinculos) Enlaza(p.st, borrador.vinculos.data() + p.primerVinculo, p.vinculos, *textos);
+    // The columns are read after the first step: a statement SQLite prepares
+    // anew there (another program changed the schema) may have others.
+    int rc = sqlite3_step(p.st);
     const bool recoge = resultado && !capturado && sqlite3_column_count(p.st) > 0;
     const int desde = sqlLectura.isEmpty() ? 0 : 1;
     // the rows are kept from the first one on: an empty result keeps nothing
@@ -539,10 +542,9 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
             resultado->tabla = tablaActualizable;
         }
     }
-    int rc;
     qsizetype filas = 0;
     const int nColumnas = recoge ? sqlite3_column_count(p.st) : 0;
-    while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(p.st)) {
         if (!recoge) continue;
         if (!crudas) crudas = FilasSQLite::Nueva(columnas->clases, desde, nColumnas);
         crudas->Agrega(p.st, nColumnas);

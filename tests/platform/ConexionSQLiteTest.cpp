@@ -241,6 +241,18 @@ TEST_F(Fixture, ValoresConCaracteresPeligrososVuelvenIguales) {
     Recordset rs;
     d().AbreRecordset("SELECT COMENTARIO FROM CAB WHERE NRO = 'n'", rs);
     EXPECT_EQ(rs.Fields(0).Texto(), "ab'; --");
+
+    // a NUL written by hand inside a literal is a character of the value,
+    // as on the server: nothing after it is lost
+    const std::pair<QString, const char*> conNul[] = {{QString("a") + QChar(0) + "b", "610062"},
+                                                      {QString("a") + QChar(0) + "b''c", "6100622763"}};
+    for (const auto& [literal, hex] : conNul) {
+        const QString nro = QStringLiteral("z%1").arg(++i);
+        d().EjecutaSQL(QString("INSERT INTO CAB (NRO, COMENTARIO) VALUES ('%1', '%2')").arg(nro, literal));
+        ASSERT_EQ(Nativos(), V{}) << nro.toStdString();
+        d().AbreRecordset(QString("SELECT hex(COMENTARIO) FROM CAB WHERE NRO = '%1'").arg(nro), rs);
+        EXPECT_EQ(rs.Fields(0).Texto(), hex) << nro.toStdString();
+    }
 }
 
 // Texts of one form (the same statement with other values) share one

@@ -50,8 +50,6 @@ bool CambiaEsquema(const QString& sql);
 struct ColumnasSentencia {
     int desde = 0;       // the first column handed out (1: a hidden rowid before it)
     int preparaciones = 0;  // SQLite's re-preparations of the statement when worked out
-    // every column's name and declared type, which the rest is worked out from
-    QByteArray firma;
     QStringList nombres;
     QVector<SQLiteInterno::Lectura> clases;
     std::shared_ptr<const IndiceColumnas> indice;

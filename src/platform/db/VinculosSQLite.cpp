@@ -3,7 +3,6 @@
 #include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
 #include <cmath>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,60 +43,14 @@ QPair<qsizetype, qsizetype> Utf8DeLiteral(QStringView literal, TextosLote& texto
     return textos.Agrega(ValorLiteralTSQL(literal));
 }
 
-namespace {
-// Each column's name and declared type (+ and the type, or - when it has
-// none), each ending in a NUL, one after another: what the columns of a
-// result are worked out from.
-QByteArray FirmaColumnas(sqlite3_stmt* st) {
-    QByteArray f;
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i) {
-        const char* nombre = sqlite3_column_name(st, i);
-        const char* tipo = sqlite3_column_decltype(st, i);
-        f.append(nombre ? nombre : "").append('\0');
-        f.append(tipo ? '+' : '-').append(tipo ? tipo : "").append('\0');
-    }
-    return f;
-}
-
-// Whether FirmaColumnas(st) is `firma`, read without a copy.
-bool MismaFirma(sqlite3_stmt* st, const QByteArray& firma) {
-    const char* f = firma.constData();
-    const char* const fin = f + firma.size();
-    const auto sigue = [&](const char* t) {
-        const size_t k = std::strlen(t) + 1;
-        if (size_t(fin - f) < k || std::memcmp(f, t, k) != 0) return false;
-        f += k;
-        return true;
-    };
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i) {
-        const char* nombre = sqlite3_column_name(st, i);
-        const char* tipo = sqlite3_column_decltype(st, i);
-        if (!sigue(nombre ? nombre : "") || f == fin || *f++ != (tipo ? '+' : '-') || !sigue(tipo ? tipo : ""))
-            return false;
-    }
-    return f == fin;
-}
-}  // namespace
-
 // The columns of statement st for its results: worked out at its first
-// result and again only when SQLite prepared it anew (the schema changed)
-// with other columns.
+// result and again only when SQLite prepared it anew (the schema changed).
 const ColumnasSentencia& Columnas(sqlite3_stmt* st, std::shared_ptr<ColumnasSentencia>& columnas, int desde) {
     const int preparaciones = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (columnas && columnas->desde == desde) {
-        if (columnas->preparaciones == preparaciones) return *columnas;
-        // prepared anew with the same names and types: the same columns
-        if (MismaFirma(st, columnas->firma)) {
-            columnas->preparaciones = preparaciones;
-            return *columnas;
-        }
-    }
+    if (columnas && columnas->desde == desde && columnas->preparaciones == preparaciones) return *columnas;
     auto c = std::make_shared<ColumnasSentencia>();
     c->desde = desde;
     c->preparaciones = preparaciones;
-    c->firma = FirmaColumnas(st);
     const int n = sqlite3_column_count(st);
     for (int i = desde; i < n; ++i) c->nombres << Utf8(sqlite3_column_name(st, i));
     c->clases = ClasesDe(st);

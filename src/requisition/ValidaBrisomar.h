@@ -49,7 +49,7 @@ struct NombreAscii {
 // either case, and a character beyond ASCII (which may fold to an ASCII
 // letter) is left to Qt's case folding. Every line typed or loaded asks it
 // of its data field and of its grid's name; against QString::compare it
-// takes bench-carga-ot's load from 113.51 to 112.30 M instructions (1.1 %)
+// takes bench-carga-ot's load from 113.46 to 112.26 M instructions (1.1 %)
 // (valgrind --tool=callgrind
 // --toggle-collect='CargaLineasBrisomar::CargaOrdenTrabajo(QString const&)',
 // runs of `1000 6` less `1000 2`, over 4).

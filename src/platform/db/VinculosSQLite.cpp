@@ -102,7 +102,7 @@ bool DecimalExacto(QStringView t, double* d) {
 // parameter holds exactly what the number written in a statement would.
 // `st` keeps the statement that reads it. A decimal a double holds exactly
 // needs no statement: that takes bench-requisicion's save and reload from
-// 154.2 M to 151.2 M instructions per load (2.0 %; the total of `valgrind
+// 153.5 M to 150.4 M instructions per load (2.0 %; the total of `valgrind
 // --tool=callgrind --toggle-collect='FrmBrisomar::Kelvara1_Click(QString
 // const&)' --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
 // build/bin/bench-requisicion 1000 6` less that of `... 1000 2`, over 4).

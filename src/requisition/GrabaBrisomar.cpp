@@ -227,22 +227,10 @@ void AgregaClave(QString& clave, QStringView codigo) {
         d[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
     }
 }
-// The same key made of `codigo` itself, in its own room when it holds a code
-// of ASCII letters and digits.
-void PliegaClave(QString& codigo) {
-    qsizetype n = codigo.size();
-    while (n > 0 && codigo.at(n - 1) == QLatin1Char(' ')) --n;
-    codigo.truncate(n);
-    if (n == 0) return;
-    char16_t* d = reinterpret_cast<char16_t*>(codigo.data());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = d[i];
-        if (c >= 0x80) {
-            codigo = codigo.toCaseFolded();
-            return;
-        }
-        if (c >= u'A' && c <= u'Z') d[i] = char16_t(c + (u'a' - u'A'));
-    }
+QString ClaveArticulo(QStringView codigo) {
+    QString clave;
+    AgregaClave(clave, codigo);
+    return clave;
 }
 
 // The inputs of origin order `tc` `cpte` (both trimmed).
@@ -268,9 +256,7 @@ InsumosOrden LeeInsumos(QStringView tc, QStringView cpte) {
         // a null reads as 0 and as an empty text
         i.falta = std::max(0.0, rs.Fields(cantidad).ComoDoble() - rs.Fields(preparada).ComoDoble());
         i.unidad = rs.Fields(unidad).Texto().trimmed();
-        QString clave = rs.Fields(articulo).Texto();
-        PliegaClave(clave);
-        insumos[clave].append(std::move(i));
+        insumos[ClaveArticulo(rs.Fields(articulo).Texto())].append(std::move(i));
     }
     d.CierraRecordset(rs);
     return insumos;

@@ -116,13 +116,6 @@ void CortaEtiqueta(QString& codigo, int inicio, double signo, double& cantidad, 
 
 namespace {
 
-// The length of the text RecortaBlancos leaves, without making it.
-qsizetype LargoSinBlancos(QStringView t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == QLatin1Char(' ')) ++a;
-    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
-    return b - a;
-}
 
 // The text of a field, empty when null.
 QString TextoDe(const Valor& v) { return v.EsNulo() ? QString() : v.Texto(); }
@@ -262,7 +255,7 @@ struct Busqueda {
         // A label has 12 to 14 characters, and 12 or 13 once its blanks are
         // cut: a stored code comes padded to 25.
         if (codigo.size() < 12 || codigo.size() > 14) {
-            const qsizetype n = LargoSinBlancos(codigo);
+            const qsizetype n = SinBlancosExtremos(codigo).size();
             if (n != 12 && n != 13) return;
         }
         const QString r = RecortaBlancos(codigo);
@@ -342,13 +335,13 @@ bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura, bool& codig
                    QString& descripcion, const QString& cuentaProveedor, QString& udBase, const QString& idLista,
                    double& cantidad, double& precio, QString& lote, const QString& /*tipoComprobante*/,
                    qint16& /*modo*/) {
-    if (LargoSinBlancos(codigo) == 0) return false;
+    if (SinBlancosExtremos(codigo).size() == 0) return false;
     Busqueda b{codigo, rs, codigoBarraPrimero, descripcion, cuentaProveedor, udBase, idLista, cantidad, precio, lote};
     return Corre(b, soloLectura);
 }
 
 bool BuscaArticulo(QString& codigo, Recordset& rs, bool soloLectura) {
-    if (LargoSinBlancos(codigo) == 0) return false;
+    if (SinBlancosExtremos(codigo).size() == 0) return false;
     bool barraPrimero = false;
     QString descripcion, udBase, lote;
     const QString sinProveedor, sinLista;

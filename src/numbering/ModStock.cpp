@@ -1,6 +1,7 @@
 #include "ModStock.h"
 #include "Apoyo.h"
 #include "ModNumeracion.h"
+#include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
@@ -186,16 +187,8 @@ namespace {
 // not exist.
 QString BaseDe(const QString& IdArticulo) { return UnidadBaseArticulo(IdArticulo).value_or(QString()); }
 
-// A text as RecortaBlancos leaves it, seen in place.
-QStringView SinBlancos(QStringView t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == QLatin1Char(' ')) ++a;
-    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
-    return t.sliced(a, b - a);
-}
-
 bool MismaUnidad(const QString& a, const QString& b) {
-    return SinBlancos(a).compare(SinBlancos(b), Qt::CaseInsensitive) == 0;
+    return SinBlancosExtremos(a).compare(SinBlancosExtremos(b), Qt::CaseInsensitive) == 0;
 }
 
 // The equivalence of the article between two units, looked up both ways:
@@ -244,7 +237,7 @@ public:
             // written in one text, the code through the literal writer
             constexpr QStringView cabeza(
                 u"SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ");
-            const QStringView articulo = SinBlancos(IdArticulo);
+            const QStringView articulo = SinBlancosExtremos(IdArticulo);
             QString sql(cabeza.size() + LiteralSQL::LargoMaximoTexto(articulo, 25), Qt::Uninitialized);
             char16_t* const inicio = reinterpret_cast<char16_t*>(sql.data());
             std::copy(cabeza.utf16(), cabeza.utf16() + cabeza.size(), inicio);

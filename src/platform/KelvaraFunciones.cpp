@@ -75,13 +75,17 @@ qint32 EnteroPar32(double d) {
     return qint32(r);
 }
 
+QStringView SinBlancosExtremos(QStringView t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == QLatin1Char(' ')) ++a;
+    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
+    return t.sliced(a, b - a);
+}
+
 QString RecortaBlancos(const QString& texto) {
     // most texts have no blank at either end: they are handed back as they are
-    if (texto.isEmpty() || (texto.front() != QLatin1Char(' ') && texto.back() != QLatin1Char(' '))) return texto;
-    int a = 0, b = int(texto.size());
-    while (a < b && texto.at(a) == QLatin1Char(' ')) ++a;
-    while (b > a && texto.at(b - 1) == QLatin1Char(' ')) --b;
-    return texto.mid(a, b - a);
+    const QStringView t = SinBlancosExtremos(texto);
+    return t.size() == texto.size() ? texto : t.toString();
 }
 
 namespace {
@@ -290,14 +294,6 @@ int KelvaraFunciones::CuentaPalabras(const QString& texto) const {
 QString KelvaraFunciones::TextoLimpio(const Valor& v) const { return RecortaBlancos(ValorNoNulo(v).Texto()); }
 
 namespace {
-// What RecortaBlancos keeps of a text, seen in place: a posted line asks
-// EstaEnLista of its voucher type against lists of a dozen types.
-QStringView SinBlancosExtremos(QStringView t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == QLatin1Char(' ')) ++a;
-    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
-    return t.sliced(a, b - a);
-}
 }  // namespace
 
 bool KelvaraFunciones::EstaEnLista(const Valor& v, const QStringList& lista) const {

@@ -26,6 +26,8 @@ qint16 EnteroPar16(double d);
 qint32 EnteroPar32(double d);
 // Blanks (and only blanks) removed at both ends, as the program trims.
 QString RecortaBlancos(const QString& texto);
+// The same, seen in place: no text is made.
+QStringView SinBlancosExtremos(QStringView texto);
 // Reads a date text: d/m/y with one- or two-digit day and month and a two-
 // or four-digit year ("/", "-" or "." between), optionally followed by a
 // time h:m[:s]; yyyymmdd[ hh:mm[:ss]]; yyyy-mm-dd[Thh:mm:ss]; or a time

@@ -17,16 +17,6 @@
 #include <QScreen>
 #include <QScrollBar>
 
-namespace {
-// What RecortaBlancos keeps of a text (blanks off both ends), seen in place.
-QStringView Recorta(QStringView t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == u' ') ++a;
-    while (b > a && t[b - 1] == u' ') --b;
-    return t.sliced(a, b - a);
-}
-}
-
 LineasBrisomar::LineasBrisomar(FrmBrisomar& ventana)
     : QObject(&ventana), f(ventana), editor(ventana.MSFlexGrid2, ventana.txtEdit2) {
     setObjectName(QStringLiteral("LineasBrisomar"));
@@ -78,7 +68,7 @@ bool LineasBrisomar::EsGrillaLineas() const {
 bool LineasBrisomar::PuedeEditar(int fila, int col) const {
     if (f.SolicitudCargada) return false;
     if (!EsGrillaLineas()) return true;
-    const QStringView articulo = Recorta(f.MSFlexGrid2.TextoCelda(fila, Articulo));
+    const QStringView articulo = SinBlancosExtremos(f.MSFlexGrid2.TextoCelda(fila, Articulo));
     switch (col) {
     case Descripcion: return articulo == u"*";
     case CodBarra: case Marca: case Presentacion: case Unidad: case UnidadBase: return false;
@@ -145,7 +135,7 @@ void LineasBrisomar::MueveConEnter() {
     }
     switch (col) {
     case Articulo:
-        g.SetCol(Recorta(g.TextoCelda(g.Row(), Articulo)) == u"*" ? Descripcion : Cantidad);
+        g.SetCol(SinBlancosExtremos(g.TextoCelda(g.Row(), Articulo)) == u"*" ? Descripcion : Cantidad);
         if (f.ChkCrAuto.Value) SiguienteLinea();
         break;
     case Descripcion: g.SetCol(Cantidad); break;

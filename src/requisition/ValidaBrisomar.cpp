@@ -32,13 +32,6 @@ template <NombreAscii n>
 bool Es(QStringView a) { return EsNombre<n>(a); }
 
 QString Recorta(const QString& t) { return RecortaBlancos(t); }
-// What Recorta keeps of a text, seen in place.
-QStringView SinBlancos(QStringView t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == u' ') ++a;
-    while (b > a && t[b - 1] == u' ') --b;
-    return t.sliced(a, b - a);
-}
 
 QString Celda(FrmBrisomar& v, int col) { return v.MSFlexGrid2.TextMatrix(v.MSFlexGrid2.Row(), col); }
 
@@ -228,7 +221,7 @@ private:
 
 std::optional<QString> Validacion::Corre() {
     const QString valor = Recorta(c_.Text());
-    const QStringView campo = SinBlancos(c_.DataField);
+    const QStringView campo = SinBlancosExtremos(c_.DataField);
     if (valor.isEmpty() && !campo.isEmpty() && kCamposObligatorios.contains(campo, Qt::CaseInsensitive))
         return QStringLiteral("Se debe informar el Campo: ") + c_.DataField;
 

@@ -6,6 +6,7 @@
 #include "lookup/BuscaRegistro.h"
 #include "numbering/ModNumeracion.h"
 #include "numbering/ModStock.h"
+#include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
 #include "platform/db/ColacionTSQL.h"
@@ -46,13 +47,6 @@ constexpr long kBlanco = 16777215;  // text colour of the measure cells an artic
 struct SalidaCarga : Pasos::Salida {};
 
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-// What RecortaBlancos keeps of a text, seen in place.
-QStringView SinBlancos(QStringView t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == QLatin1Char(' ')) ++a;
-    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
-    return t.sliced(a, b - a);
-}
 
 [[noreturn]] void NuloInvalido() { throw Falla(94, QStringLiteral("Uso no válido de Null")); }
 
@@ -613,7 +607,7 @@ void Carga::LlenaFilaArticulo() {
 
     // the row written is always an empty last row
     P([&] {
-        if (!SinBlancos(G2.TextoCelda(G2.Rows() - 1, ARTICULO)).isEmpty()) G2.SetRows(G2.Rows() + 1);
+        if (!SinBlancosExtremos(G2.TextoCelda(G2.Rows() - 1, ARTICULO)).isEmpty()) G2.SetRows(G2.Rows() + 1);
     });
     fila_ = G2.Rows() - 1;
 
@@ -999,12 +993,12 @@ bool Carga::UneFilaRepetida() {
     P([&] {
         if (n < 2) return;
         // the last row's cells, trimmed once for all the rows above it
-        const auto t = [&](int col) { return SinBlancos(G2.TextoCelda(n, col)).toString(); };
+        const auto t = [&](int col) { return SinBlancosExtremos(G2.TextoCelda(n, col)).toString(); };
         const QString articulo = t(ARTICULO);
         if (articulo == QLatin1String("*")) return;
         const QString ud = t(UD), espesor = t(ESPESOR), ancho = t(ANCHO), importeUd = t(IMPORTE_UD);
         const auto igual = [&](int k, int col, const QString& valor) {
-            return SinBlancos(G2.TextoCelda(k, col)).compare(valor, Qt::CaseInsensitive) == 0;
+            return SinBlancosExtremos(G2.TextoCelda(k, col)).compare(valor, Qt::CaseInsensitive) == 0;
         };
         for (int k = 1; k <= n - 1; ++k) {
             if (igual(k, ARTICULO, articulo) && igual(k, UD, ud) && igual(k, ESPESOR, espesor) && igual(k, ANCHO, ancho) &&

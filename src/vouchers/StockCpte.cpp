@@ -6,6 +6,7 @@
 #include "PosteoStock.h"
 #include "SignosStock.h"
 #include "numbering/ClsCmnCptes.h"
+#include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
@@ -518,13 +519,6 @@ private:
 // an AnchoFijo, of a SinApostrofes, LiteralONull, ...) at the end of `v`,
 // without the intermediate texts those would build.
 
-// RecortaBlancos seen in place: blanks off both ends.
-QStringView Recorta(QStringView t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == QLatin1Char(' ')) ++a;
-    while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
-    return t.sliced(a, b - a);
-}
 // Texto(Ancho(t, ancho)); ancho 0 leaves the text as it is.
 void Texto(Escritor& v, QStringView t, qsizetype ancho = 0) {
     v.Hasta(LiteralSQL::EscribeTexto(v.Sitio(LiteralSQL::LargoMaximoTexto(t, ancho)), t, ancho));
@@ -629,29 +623,29 @@ void ArmaFilaStock(Posteo& s, const LineaStock& l, const ItemLinea& item, QStrin
     if (p.EsTransferencia)
         TextoONull(campo(u"IDDEPOSITO_DESTINO"), s.pasada == 1 ? s.depositoDestino : s.depositoOrigenTexto);
 
-    TextoSinApostrofes(campo(u"IdPosicion"), Recorta(cel(ID_POSICION)));
-    Texto(campo(u"IdArticulo"), Recorta(cel(ARTICULO)), 25);
-    TextoSinApostrofes(campo(u"Descripcion"), Recorta(cel(DESCRIPCION)).left(s.cls.gLenDesc));
+    TextoSinApostrofes(campo(u"IdPosicion"), SinBlancosExtremos(cel(ID_POSICION)));
+    Texto(campo(u"IdArticulo"), SinBlancosExtremos(cel(ARTICULO)), 25);
+    TextoSinApostrofes(campo(u"Descripcion"), SinBlancosExtremos(cel(DESCRIPCION)).left(s.cls.gLenDesc));
     auto loteSerie = [&](Escritor& v, const QString& l) {
         if (Blanco(l)) Null(v);
-        else Texto(v, Recorta(l).size() > 25 ? QStringView(l).left(25) : QStringView(l));
+        else Texto(v, SinBlancosExtremos(l).size() > 25 ? QStringView(l).left(25) : QStringView(l));
     };
     loteSerie(campo(u"NroLote"), item.lote);
     {
         // the controller named in the line, else the line's customs lot, else
         // the voucher's customs entry (those two without apostrophes)
         Escritor& v = campo(u"ControladoPor");
-        const QStringView controlado = Recorta(cel(CONTROLADO_POR));
-        const QStringView aduanaLinea = Recorta(cel(LOTE_ADUANA));
+        const QStringView controlado = SinBlancosExtremos(cel(CONTROLADO_POR));
+        const QStringView aduanaLinea = SinBlancosExtremos(cel(LOTE_ADUANA));
         if (!controlado.isEmpty()) Texto(v, controlado);
         else if (!SoloApostrofes(aduanaLinea)) TextoSinApostrofes(v, aduanaLinea);
-        else TextoSinApostrofes(v, Recorta(p.Aduana));
+        else TextoSinApostrofes(v, SinBlancosExtremos(p.Aduana));
     }
-    if (!Blanco(cel(LOTE_ORIGEN))) Texto(campo(u"IdOrigen"), Recorta(cel(LOTE_ORIGEN)), 4);
-    else if (!Blanco(p.LoteOrigen)) Texto(campo(u"IdOrigen"), Recorta(p.LoteOrigen), 4);
+    if (!Blanco(cel(LOTE_ORIGEN))) Texto(campo(u"IdOrigen"), SinBlancosExtremos(cel(LOTE_ORIGEN)), 4);
+    else if (!Blanco(p.LoteOrigen)) Texto(campo(u"IdOrigen"), SinBlancosExtremos(p.LoteOrigen), 4);
     loteSerie(campo(u"NroSerie"), item.serie);
     if (Blanco(cel(UD))) Null(campo(u"IdUnidad"));
-    else Texto(campo(u"IdUnidad"), Recorta(cel(UD)), 4);
+    else Texto(campo(u"IdUnidad"), SinBlancosExtremos(cel(UD)), 4);
 
     // Quantity, in the line's unit and in the base unit, as the line worked it out.
     Numero(campo(u"Cantidad"), item.cantidad * s.signo);
@@ -676,7 +670,7 @@ void ArmaFilaStock(Posteo& s, const LineaStock& l, const ItemLinea& item, QStrin
     if (s.motivo.contains(QLatin1Char('\''))) s.motivo = SinApostrofes(s.motivo);
     {
         Escritor& v = campo(u"IdMotivoStock");
-        const QStringView motivo = Recorta(s.motivo);
+        const QStringView motivo = SinBlancosExtremos(s.motivo);
         if (motivo.isEmpty()) Null(v);
         else Texto(v, motivo, 4);
     }
@@ -700,7 +694,7 @@ void ArmaFilaStock(Posteo& s, const LineaStock& l, const ItemLinea& item, QStrin
     const double exento = RedondeoPar(Moneda(cel(AUX_ES_EXENTO)));
     Numero(campo(u"IVARI"), iva == 0 && exento != -1 ? s.cls.TasaIVAPorDefecto() : iva);
     Numero(campo(u"IVARNI"), Moneda(cel(IVA_RNI)));
-    if (Recorta(p.IdTecnico).compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) Texto(campo(u"IdTecnico"), p.IdTecnico, 4);
+    if (SinBlancosExtremos(p.IdTecnico).compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) Texto(campo(u"IdTecnico"), p.IdTecnico, 4);
     NumeroCelda(campo(u"EQUIV_UDBASE"), l.coeficiente);
     NumeroCelda(campo(u"IDINSERT"), cel(ID_INSERT));
     NumeroCelda(campo(u"IDCOMPULSA"), cel(ID_COMPULSA));
@@ -711,7 +705,7 @@ void ArmaFilaStock(Posteo& s, const LineaStock& l, const ItemLinea& item, QStrin
     {
         // as LiteralUNegocio writes it: the unit exactly as the session holds it
         Escritor& v = campo(u"UNEGOCIO");
-        if (Recorta(gUNegocio).compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0) Null(v);
+        if (SinBlancosExtremos(gUNegocio).compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0) Null(v);
         else Texto(v, gUNegocio);
     }
     Texto(campo(u"ARTMONEDA"), p.ArtMoneda, 4);

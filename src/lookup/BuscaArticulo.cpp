@@ -116,7 +116,6 @@ void CortaEtiqueta(QString& codigo, int inicio, double signo, double& cantidad, 
 
 namespace {
 
-
 // The text of a field, empty when null.
 QString TextoDe(const Valor& v) { return v.EsNulo() ? QString() : v.Texto(); }
 
@@ -161,15 +160,6 @@ struct Busqueda {
     QString sql{};
 
     static constexpr int kPasos = 18;
-
-    // The step after `paso` that has something left to do. Once the article
-    // is found, or once the supplier's codes are not to be searched (`fin`),
-    // the searches up to step 15 would each return at once: the next is 16,
-    // the outputs, or the end for a caller that reads none.
-    int Siguiente(int paso) const {
-        if (paso >= 5 && paso < 16 && (encontrado || fin)) return salidas ? 16 : kPasos;
-        return paso + 1;
-    }
 
     void Abre(const QString& texto) {
         datos.AbreRecordset(texto, rs, nullptr, cursor, bloqueo, true, true);
@@ -325,7 +315,7 @@ bool Corre(Busqueda& b, bool soloLectura) {
     int paso = 0;
     const auto uno = [&b, &paso] { b.Corre(paso); };
     static const Reporte reporta = [](const Falla& falla) { return ReportaError(falla); };
-    for (; paso < Busqueda::kPasos; paso = b.Siguiente(paso))
+    for (; paso < Busqueda::kPasos; ++paso)
         if (!CorrePaso(uno, reporta)) return false;
     return b.encontrado;
 }

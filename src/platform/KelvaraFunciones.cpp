@@ -293,9 +293,6 @@ int KelvaraFunciones::CuentaPalabras(const QString& texto) const {
 
 QString KelvaraFunciones::TextoLimpio(const Valor& v) const { return RecortaBlancos(ValorNoNulo(v).Texto()); }
 
-namespace {
-}  // namespace
-
 bool KelvaraFunciones::EstaEnLista(const Valor& v, const QStringList& lista) const {
     const QString texto = ValorNoNulo(v).Texto();
     const QStringView t = SinBlancosExtremos(texto);

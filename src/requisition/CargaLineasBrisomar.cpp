@@ -23,7 +23,6 @@
 #include <QStringBuilder>
 #include <QWidget>
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -287,17 +286,8 @@ bool CargaLineasBrisomar::Avanza() {
     bool cancelado = false;
     char cuenta[24];
     const char* fin = std::to_chars(cuenta, cuenta + sizeof cuenta, cuenta_).ptr;
-    // The bar never grows past 110 marks: each line's is the start of one
-    // constant text, not a text of its own.
-    static constexpr std::array<char16_t, 110> kBarra = [] {
-        std::array<char16_t, 110> b{};
-        b.fill(u'|');
-        return b;
-    }();
-    const QString barra = QString::fromRawData(reinterpret_cast<const QChar*>(kBarra.data()),
-                                               std::clamp<qsizetype>(barra_, 0, kBarra.size()));
     gCartel().CartelMostrar(cancelado, Valor(kTitulo), Valor(QString(QLatin1StringView(cuenta, fin) % deTotal_)),
-                            Valor(barra));
+                            Valor(QString(barra_, QLatin1Char('|'))));
     return !cancelado;
 }
 

@@ -15,7 +15,6 @@
 #include "startup/Rutinas.h"
 #include <QAbstractEventDispatcher>
 #include <QHash>
-#include <QVarLengthArray>
 #include <QThread>
 #include <QTimer>
 #include <memory>
@@ -195,9 +194,8 @@ struct Insumo {
     double falta = 0; // quantity less prepared, never below 0
     QString unidad;   // the unit of both, trimmed
 };
-// An article's inputs: most orders list an article once, and that one is
-// held in place, with no list of its own.
-using InsumosArticulo = QVarLengthArray<Insumo, 1>;
+// An article's inputs.
+using InsumosArticulo = QVector<Insumo>;
 using InsumosOrden = QHash<QString, InsumosArticulo>;
 
 // A code as the database compares it, written after what `clave` holds: no
@@ -268,9 +266,9 @@ public:
     // The inputs of order `tc` `cpte` (both trimmed, neither empty) that
     // hold the article `codigo`; nullptr when the order lists none.
     InsumosArticulo* De(QStringView tc, QStringView cpte, QStringView codigo) {
-        // Both keys are written over the room of the last call's; a new
-        // order's key is kept as a copy of its own, so that room stays this
-        // object's.
+        // Both keys are written over the room of the last call's (as the
+        // save's statements are, below); a new order's key is kept as a
+        // copy of its own, so that room stays this object's.
         orden_.truncate(0);
         AgregaClave(orden_, tc);
         orden_ += QLatin1Char('|');
@@ -534,7 +532,14 @@ void Graba(FrmBrisomar& f) {
     const Grilla& g = f.MSFlexGrid2;
     const QString clave = LiteralSQL::Texto(nro);
     InsumosDeOrdenes ordenes;
-    // The room of a line's statements, used again by the next line.
+    // The room of a line's statements, used again by the next line, as
+    // the order lookup's keys are: both together take bench-requisicion's
+    // save and reload from 152.94 M to 151.21 M instructions (1.1 %;
+    // `valgrind --tool=callgrind
+    // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
+    // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
+    // build/bin/bench-requisicion 1000 6` less that of `... 1000 2`, over 4,
+    // against a build making both anew for each line).
     QString insertTexto;
     QStringList updates;
     int escritas = 0;

@@ -51,41 +51,16 @@ private:
     int ordinal_ = -1;
 };
 
-// Pieces appended to a text in room made once for all of them: markup
-// HTML as it stands, and texts escaped as H escapes them.
-class Agregado {
-public:
-    // Room for `maximo` characters at the end of `html`.
-    Agregado(QString& html, qsizetype maximo) : html_(html), largo_(html.size()) {
-        html_.resize(largo_ + maximo);
-        d_ = reinterpret_cast<char16_t*>(html_.data()) + largo_;
-    }
-    ~Agregado() { html_.truncate(d_ - reinterpret_cast<const char16_t*>(html_.constData())); }
-    // The most a text of `n` characters takes once escaped ("&quot;").
-    static qsizetype Maximo(qsizetype n) { return 6 * n; }
-    template <size_t N>
-    Agregado& operator<<(const char16_t (&t)[N]) {
-        d_ = std::copy_n(t, N - 1, d_);
-        return *this;
-    }
-    Agregado& Escapado(QStringView t) {
-        for (const QChar c : t) {
-            switch (c.unicode()) {
-            case u'<': d_ = std::copy_n(u"&lt;", 4, d_); break;
-            case u'>': d_ = std::copy_n(u"&gt;", 4, d_); break;
-            case u'&': d_ = std::copy_n(u"&amp;", 5, d_); break;
-            case u'"': d_ = std::copy_n(u"&quot;", 6, d_); break;
-            default: *d_++ = c.unicode();
-            }
+// Appends the text escaped as H would, without a copy when there is
+// nothing to escape.
+void AgregaEscapado(QString& html, QStringView t) {
+    for (QChar c : t)
+        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"')) {
+            html += t.toString().toHtmlEscaped();
+            return;
         }
-        return *this;
-    }
-
-private:
-    QString& html_;
-    qsizetype largo_;
-    char16_t* d_;
-};
+    html += t;
+}
 
 // A date column as the short date, without the time of day.
 QString FechaCampo(const Recordset& rs, const QString& campo) {
@@ -223,27 +198,24 @@ private:
             articulo(det, QStringLiteral("IDARTICULO")), descripcion(det, QStringLiteral("DESCRIPCION")),
             unidad(det, QStringLiteral("UNIMED")), cantidad(det, QStringLiteral("CANTIDAD"));
         html.reserve(html.size() + 1000 + qsizetype(det.RecordCount()) * 160);
-        QString tc, cpte;
-        QString textos[4];
+        QString tc, cpte, texto;
         for (; !det.Eof(); det.MoveNext()) {
             ++lineas;
-            const QStringView a = articulo.Texto(det, textos[0]), de = descripcion.Texto(det, textos[1]),
-                              u = unidad.Texto(det, textos[2]), q = cantidad.Texto(det, textos[3]);
+            html += QStringLiteral("<tr><td>");
+            AgregaEscapado(html, articulo.Texto(det, texto));
+            html += QStringLiteral("</td><td>");
+            AgregaEscapado(html, descripcion.Texto(det, texto));
+            html += QStringLiteral("</td><td>");
+            AgregaEscapado(html, unidad.Texto(det, texto));
+            html += QStringLiteral("</td><td align=\"right\">");
+            AgregaEscapado(html, cantidad.Texto(det, texto));
+            html += QStringLiteral("</td><td>");
             // the origin: its type and number, either alone when the other is empty
             const QStringView t = tcOrigen.Texto(det, tc), c = cpteOrigen.Texto(det, cpte);
-            constexpr char16_t kInicio[] = u"<tr><td>", kEntre[] = u"</td><td>",
-                               kCantidad[] = u"</td><td align=\"right\">", kFin[] = u"</td></tr>";
-            Agregado fila(html, std::size(kInicio) + 3 * std::size(kEntre) + std::size(kCantidad) +
-                                    std::size(kFin) + 1 +
-                                    Agregado::Maximo(a.size() + de.size() + u.size() + q.size() + t.size() + c.size()));
-            fila << kInicio;
-            fila.Escapado(a) << kEntre;
-            fila.Escapado(de) << kEntre;
-            fila.Escapado(u) << kCantidad;
-            fila.Escapado(q) << kEntre;
-            fila.Escapado(t);
-            if (!t.isEmpty() && !c.isEmpty()) fila << u" ";
-            fila.Escapado(c) << kFin;
+            AgregaEscapado(html, t);
+            if (!t.isEmpty() && !c.isEmpty()) html += QLatin1Char(' ');
+            AgregaEscapado(html, c);
+            html += QStringLiteral("</td></tr>");
         }
         gDatos().CierraRecordset(det);
         if (lineas == 0)

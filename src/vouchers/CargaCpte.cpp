@@ -60,13 +60,6 @@ double Numero(const Valor& v) {
     if (LeeNumeroTexto(v.Texto(), &d)) return d;
     throw Falla(13, QStringLiteral("No coinciden los tipos"));
 }
-// A grid cell's text as a number, read as TextoADoble reads a text (what is
-// not a number is 0), and as TextoAMoneda rounds it.
-double DobleDeTexto(const QString& t) {
-    double d = 0;
-    return LeeNumeroTexto(t, &d) ? d : 0;
-}
-double MonedaDeTexto(const QString& t) { return Valor::Moneda(DobleDeTexto(t)).ComoDoble(); }
 // A computed amount as the grids show it: at most four decimals, the
 // locale's decimal separator, no grouping.
 QString TextoImporte(double d) { return Valor::Moneda(d).Texto(); }
@@ -250,13 +243,7 @@ private:
     }
     static QString T(const Fuente& rs, Campo campo) {
         const Valor& v = rs.Lee(campo);
-        if (v.EsNulo()) return QString();
-        QString t = v.Texto();
-        // most texts have no blank at either end: the text read is the one handed back
-        const QStringView vista(t);
-        if (!vista.isEmpty() && (vista.front() == QLatin1Char(' ') || vista.back() == QLatin1Char(' ')))
-            t = RecortaBlancos(t);
-        return t;
+        return v.EsNulo() ? QString() : RecortaBlancos(v.Texto());
     }
     static double N(const Fuente& rs, Campo campo) {
         const Valor& v = rs.Lee(campo);
@@ -518,7 +505,7 @@ void Carga::LlenaFilaTarea() {
     pon(TAREA_DESCRIPCION, [&] { return T(rsTareas, "Descripcion"); });
     pon(TAREA_CANTIDAD, [&] {
         qint32 h = 0, m = 0;
-        return MinutosAHora(DobleDeTexto(T(rsTareas, "Horas")), h, m, 0);
+        return MinutosAHora(f_.TextoADoble(Valor(T(rsTareas, "Horas"))), h, m, 0);
     });
     pon(TAREA_IMPORTE, [&] { return importe("ValorHora"); });
     pon(TAREA_IMPORTE_SIN_IVA, [&] { return importe("valorHora_S_Iva"); });
@@ -715,7 +702,7 @@ void Carga::DatosDelArticulo() {
         PonA(CANTIDAD, [&] { return kg() ? T(rsInsumos, "CANT_KG") : TextoImporte(N(rsInsumos, "Cantidad") - Aplicada); });
         // a negative quantity carried becomes 0, except a remito's negative line with nothing applied
         P([&] {
-            if (!(MonedaDeTexto(Celda(CANTIDAD)) < 0)) return;
+            if (!(f_.TextoAMoneda(Valor(Celda(CANTIDAD))) < 0)) return;
             const Valor& q = R(rsInsumos, "Cantidad");
             if (tcEsRM_ && !q.EsNulo() && Numero(q) < 0 && Aplicada == 0) return;
             G2.PonTextoCelda(fila_, CANTIDAD, QStringLiteral("0"));
@@ -805,7 +792,7 @@ void Carga::DatosDelArticulo() {
         PonA(IVA, [&] { return V(rsArticulo, "TasaIVA").Texto(); });
         // no rate of its own: the voucher's default rate
         P([&] {
-            if (DobleDeTexto(Celda(IVA)) == 0) G2.PonTextoCelda(fila_, IVA, Valor(cpte_.TasaIVAPorDefecto()).Texto());
+            if (f_.TextoADoble(Valor(Celda(IVA))) == 0) G2.PonTextoCelda(fila_, IVA, Valor(cpte_.TasaIVAPorDefecto()).Texto());
         });
         PonA(PRECIO_SIN_IVA_GUARDADO, [&] { return T(rsInsumos, "Importe_S_IVA"); });
         // what the closing rules read of the article, kept before the row is closed
@@ -823,11 +810,9 @@ void Carga::DatosDelArticulo() {
         }
         const Valor &base = R(rsInsumos, "IdUnidadBase"), &ud = R(rsInsumos, "IdUnidad");
         // Compared as the database compares them ("un" is "UN", trailing
-        // blanks aside): the same unit in other letters has no coefficient,
-        // and the same text is the same unit without asking the collation.
+        // blanks aside): the same unit in other letters has no coefficient.
         if (base.EsNulo() || ud.EsNulo()) return;
-        const QString b = base.Texto(), u = ud.Texto();
-        if (b != u && ColacionTSQL::Compara(b, u) != 0)
+        if (ColacionTSQL::Compara(base.Texto(), ud.Texto()) != 0)
             G2.PonTextoCelda(fila_, AUX_COEFICIENTE, RecortaBlancos(equiv.Texto()));
     });
     PonA(UD_BASE, [&] {
@@ -923,17 +908,17 @@ void Carga::PreciosYMedidas() {
 
     // VAT rate and visible total
     const auto totalVisible = [&] {
-        const double a = MonedaDeTexto(Celda(TOTAL)), b = MonedaDeTexto(Celda(IMPUESTOS)),
-                     c = MonedaDeTexto(Celda(ITC));
-        const double q = DobleDeTexto(Celda(CANTIDAD));
+        const double a = f_.TextoAMoneda(Valor(Celda(TOTAL))), b = f_.TextoAMoneda(Valor(Celda(IMPUESTOS))),
+                     c = f_.TextoAMoneda(Valor(Celda(ITC)));
+        const double q = f_.TextoADoble(Valor(Celda(CANTIDAD)));
         return TextoImporte(a + b * q + c * q);
     };
     if (!EsSistemaCompras) {
         P([&] {
             QString alicuota = T(rsInsumos, "AlicIVA");
-            if (MonedaDeTexto(alicuota) > 0) G2.PonTextoCelda(fila_, IVA, std::move(alicuota));
+            if (f_.TextoAMoneda(Valor(alicuota)) > 0) G2.PonTextoCelda(fila_, IVA, std::move(alicuota));
         });
-        if (PrecioFinal) PonA(TOTAL_VISIBLE, [&] { return TextoImporte(MonedaDeTexto(Celda(TOTAL))); });
+        if (PrecioFinal) PonA(TOTAL_VISIBLE, [&] { return TextoImporte(f_.TextoAMoneda(Valor(Celda(TOTAL)))); });
         else PonA(TOTAL_VISIBLE, totalVisible);
     } else {
         P([&] {
@@ -1009,9 +994,9 @@ bool Carga::UneFilaRepetida() {
         }
     });
     if (i == 0) return false;
-    const auto D = [&](int fila, int col) { return DobleDeTexto(G2.TextMatrix(fila, col)); };
+    const auto D = [&](int fila, int col) { return f_.TextoADoble(Valor(G2.TextMatrix(fila, col))); };
     const auto M = [&](int fila, int col) {
-        return Moneda::DesdeDoble(MonedaDeTexto(G2.TextMatrix(fila, col)));
+        return Moneda::DesdeDoble(f_.TextoAMoneda(Valor(G2.TextMatrix(fila, col))));
     };
     const auto por = [](Moneda a, Moneda b) { return Moneda::DesdeDoble(a.ADoble() * b.ADoble()); };
     // a merge whose quantities add up to zero keeps the averaged cells as they were
@@ -1020,7 +1005,7 @@ bool Carga::UneFilaRepetida() {
         if (suma == 0) return;
         const double largo = (D(i, LARGO) * D(i, CANTIDAD) + D(n, LARGO) * D(n, CANTIDAD)) / suma;
         G2.SetTextMatrix(i, LARGO, Valor(largo).Texto());
-        G2.SetTextMatrix(i, LARGO_ANT, TextoImporte(MonedaDeTexto(G2.TextMatrix(i, LARGO))));
+        G2.SetTextMatrix(i, LARGO_ANT, TextoImporte(f_.TextoAMoneda(Valor(G2.TextMatrix(i, LARGO)))));
     });
     P([&] { G2.SetTextMatrix(i, CANT_EQUIV, TextoMoneda(M(n, CANT_EQUIV) + M(i, CANT_EQUIV))); });
     std::optional<Moneda> p;
@@ -1053,7 +1038,7 @@ void Carga::CierreDeLinea() {
         PonA(col, [&] {
             QString v = valor();
             if (!fusionada_) return v;
-            return TextoImporte(MonedaDeTexto(Celda(col)) + MonedaDeTexto(v));
+            return TextoImporte(f_.TextoAMoneda(Valor(Celda(col))) + f_.TextoAMoneda(Valor(v)));
         });
     };
     pon(CANT_BLPQ, [&] {

@@ -52,7 +52,13 @@ inline unsigned char Minuscula(unsigned char c) { return (c >= 'A' && c <= 'Z') 
 
 namespace ColacionTSQL {
 
-int Compara(const QString& a, const QString& b) { return ComparaLento(a, b); }
+// The same text is equal without folding it: the voucher load compares
+// each line's unit with its base unit, mostly the same text. That takes
+// bench-voucher-load's load from 143.79 M to 142.07 M instructions (1.2 %;
+// the total of `valgrind --tool=callgrind
+// --toggle-collect='AsignarDatosComprobante*' build/bin/bench-voucher-load
+// 1000 6` less that of `... 1000 2`, over 4).
+int Compara(const QString& a, const QString& b) { return a == b ? 0 : ComparaLento(a, b); }
 
 int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     const unsigned char* pa = reinterpret_cast<const unsigned char*>(a);

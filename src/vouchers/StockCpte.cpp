@@ -180,7 +180,8 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
         if (b.Talle) {
             const QString item = ExtraeSerieLote(lotes, j);
             if (Blanco(item)) return true;
-            lote = Ancho(T(AntesDe255(item)), 25);
+            // a size named by an automatic lot in its stored form keeps it, as a lot does
+            lote = LoteDePick(AntesDe255(item));
             serie.clear();
             cantidad = cantidadDe();
             return cantidad != 0;
@@ -301,6 +302,15 @@ double EnUnidad(const QString& articulo, const QString& de, double cantidad, con
     return *q;
 }
 
+// How far a line's items may be from its base quantity `enBase` and still
+// be the line: half a unit of the fourth decimal column 7 is rounded to,
+// in the base unit. A pick of 6.1728 KG is a line of 1.23456 CJ, which
+// column 7 keeps as 1.2346 CJ (6.173 KG).
+double Redondeo(const LineaStock& l, double enBase) {
+    const double factor = l.otraUnidad && l.cantidad != 0 ? std::abs(enBase / l.cantidad) : 1;
+    return 0.00005 * factor * (1 + 1e-9);
+}
+
 // Works out a grid line: its units, its quantity in the line's unit and in
 // the base unit, and its items, each with what its movement stores. One
 // function for both signs and every setting; `signoItems` is the sign whose
@@ -339,7 +349,6 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
     const double c74 = Moneda(Celda(g, r, CANTIDAD_UD_BASE));
     const QString& porcentaje = Celda(g, r, AUX_INSUMOS_POR_PORCENTAJE);
     l.porcentaje = !porcentaje.isEmpty() && TextoABooleano(T(porcentaje));
-    l.cantidadInsumos = (l.porcentaje || l.otraUnidad) && c74 > 0 ? c74 : l.cantidad;
     l.deposito = s.DepositoDeLinea(r);
     l.descripcion = T(Celda(g, r, DESCRIPCION));
     l.costo = Moneda(Celda(g, r, COSTO));
@@ -349,29 +358,102 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
     struct Corte {
         QString lote, serie;
         double cantidad;
+        // A serial received: one piece, 1 in the base unit whatever the line's unit.
+        bool pieza = false;
+        // An incoming lot whose quantity the parallel list gives, in the line's unit.
+        bool conCantidad = false;
     };
     QVector<Corte> cortes;
     const BanderasLinea banderas = LeeBanderasLinea(g, r);
     s.cantidadItems = CuentaItemsLinea(g, r, signoItems, s.p.EsTransferencia, banderas, s.cantidadItems);
     const bool salida = signoItems == -1;
+    const bool entrada = signoItems == 1;
     const QString depositoSalida = salida ? DepositoDelMovimiento(s) : QString();
+    const QString& lista = Celda(g, r, AUX_NRO_LOTE);
+    const QString& paralela = Celda(g, r, AUX_NRO_SERIE);
+    const bool perecedero = !Blanco(Celda(g, r, AUX_ES_PERECEDERO)) && TextoABooleano(T(Celda(g, r, AUX_ES_PERECEDERO)));
+    const bool conSeries = TextoABooleano(T(Celda(g, r, AUX_PIDE_SERIE)));
+    // An incoming line of lots (no sizes, series or one lot for the line).
+    const bool lotesDeEntrada = entrada && !talle && !conSeries && !perecedero && !Blanco(lista);
+    // The items of the list that are not blank: an outgoing line's picks
+    // (one lot picked at two positions is two picks) or an incoming line's lots.
+    qint32 itemsLista = 0;
+    if (salida || lotesDeEntrada)
+        for (qint32 i = 1, n = Cantidad_Series_Lotes(lista); i <= n; ++i)
+            if (!Blanco(ExtraeSerieLote(lista, i))) ++itemsLista;
     QString lote, serie;
-    qint32 j = 0;
-    do {
-        ++j;
+    // Takes item j as the rules cut it; false when the line stops there.
+    const auto toma = [&](qint32 j) {
         double cantidad = Doble(Celda(g, r, CANTIDAD));
-        if (!ItemDeLinea(g, r, signoItems, s.p.EsTransferencia, s.loteFijo, j, banderas, lote, serie, cantidad)) continue;
+        if (!ItemDeLinea(g, r, signoItems, s.p.EsTransferencia, s.loteFijo, j, banderas, lote, serie, cantidad)) return true;
         // A production order with requisitions passes over the rest of a
         // line from its first negative item; the item keeps its number.
         if (cantidad < 0 && s.esOP && s.tieneBRSM) {
             l.saltaSecuencia = true;
-            break;
+            return false;
         }
-        cortes << Corte{salida ? LoteConStock(l.articulo, depositoSalida, lote) : lote, serie, cantidad};
-    } while (HayOtroItem(g, r, signoItems, j, s.cantidadItems, l.cantidad));
+        Corte c{salida ? LoteConStock(l.articulo, depositoSalida, lote) : lote, serie, cantidad};
+        if (entrada && !s.p.EsTransferencia && conSeries && !talle && !perecedero && !Blanco(ExtraeSerieLote(paralela, j)))
+            c.pieza = true;
+        if (lotesDeEntrada) {
+            // The parallel list of a line without series holds no serial:
+            // a number there is the lot's quantity, in the line's unit.
+            double enLista = 0;
+            const QString dato = T(ExtraeSerieLote(paralela, j));
+            if (!dato.isEmpty() && LeeNumeroTexto(dato, &enLista)) {
+                c.cantidad = Valor::Moneda(enLista).ComoDoble();
+                c.serie.clear();
+                c.conCantidad = true;
+            }
+        }
+        cortes << c;
+        return true;
+    };
+    // Every item of the list that is not blank, in order.
+    const auto tomaLista = [&] {
+        for (qint32 j = 1, n = Cantidad_Series_Lotes(lista); j <= n; ++j)
+            if (!Blanco(ExtraeSerieLote(lista, j)) && !toma(j)) break;
+    };
+    bool todaLaLista = salida && itemsLista > 0;
+    if (todaLaLista) {
+        tomaLista();
+    } else {
+        qint32 j = 0;
+        do {
+            ++j;
+            if (!toma(j)) break;
+        } while (HayOtroItem(g, r, signoItems, j, s.cantidadItems, l.cantidad));
+        // The item count of the rules (distinct pairs, or the parallel list
+        // alone) and the next-item rule (up to the line's quantity) pass
+        // over lots that are listed: lots with their quantities, or more
+        // lots than the line, are taken whole, every lot of the list.
+        if (lotesDeEntrada && !l.saltaSecuencia) {
+            const auto conLote = std::count_if(cortes.cbegin(), cortes.cend(), [](const Corte& c) { return !Blanco(c.lote); });
+            const bool conCantidades = std::any_of(cortes.cbegin(), cortes.cend(), [](const Corte& c) { return c.conCantidad; });
+            if (conCantidades || (s.cantidadItems > 1 && conLote < itemsLista)) {
+                cortes.clear();
+                lote.clear(), serie.clear();
+                tomaLista();
+                todaLaLista = true;
+            }
+        }
+    }
+
+    // The quantity the line's inputs are per unit of: the base quantity its
+    // own rows store (a box of 10 kits consumes for 10 kits), a percentage
+    // line's column 74 when it is filled.
+    const auto fijaInsumos = [&] {
+        const bool enSuBase = l.conBase && (base.isEmpty() || l.unidadBase.compare(base, Qt::CaseInsensitive) == 0);
+        double enBase = l.cantidad;
+        if (enSuBase) enBase = l.BaseFilas();
+        else if (c74 != 0) enBase = c74;
+        else if (l.otraUnidad) enBase = EnUnidad(l.articulo, l.unidad, l.cantidad, base);
+        if (l.porcentaje) l.cantidadInsumos = c74 > 0 ? c74 : l.otraUnidad ? enBase : l.cantidad;
+        else l.cantidadInsumos = enBase;
+    };
 
     // A line cut into lots, series or sizes, or not.
-    const bool porItems = salida ? s.cantidadItems > 0
+    const bool porItems = salida ? itemsLista > 0
                                  : std::any_of(cortes.cbegin(), cortes.cend(),
                                                [](const Corte& c) { return !Blanco(c.lote) || !Blanco(c.serie); });
     if (!porItems) {
@@ -393,18 +475,25 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
             // gives it, converted when the line is in another unit, so that
             // both quantities tell the same movement. An outgoing line in
             // its base unit already took its item's quantity above.
+            // A negative line (a return loaded from a negative source) keeps
+            // its sign, in its base unit as in its own.
             const auto enBaseDeLinea = [&] {
                 if (enBase != 0 || q == 0) return enBase;
                 if (l.otraUnidad) return EnUnidad(l.articulo, l.unidad, q, base);
-                return salida ? enBase : q;
+                return q;
             };
+            // A confirmed equivalent quantity is one typed: an empty or 0
+            // column 10 confirms nothing, and an empty column 9 names the
+            // base unit.
+            const double confirmada = s.confirmaUDEquiv ? Moneda(Celda(g, r, CANT_EQUIV)) : 0;
             if (pesable) {
                 l.conBase = !base.isEmpty();
                 l.unidadBase = base;
                 it.cantidadBase = enBaseDeLinea();
-            } else if (s.confirmaUDEquiv) {
+            } else if (confirmada != 0) {
                 l.unidadBase = T(Celda(g, r, UD_EQUIV));
-                it.cantidadBase = Moneda(Celda(g, r, CANT_EQUIV));
+                if (l.unidadBase.isEmpty()) l.unidadBase = base.isEmpty() ? l.unidad : base;
+                it.cantidadBase = confirmada;
             } else if (!base.isEmpty()) {
                 l.unidadBase = base;
                 it.cantidadBase = enBaseDeLinea();
@@ -414,6 +503,7 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
             }
             l.items << it;
         }
+        fijaInsumos();
         return l;
     }
 
@@ -430,22 +520,45 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
             l.items << it;
         }
         const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
-        if (l.cantidad > 0 && std::abs(tomado - enBase) > 0.00005)
+        if (std::abs(tomado - enBase) > Redondeo(l, enBase))
             throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
                                           "elija de nuevo sus lotes.")
                                .arg(l.articulo, TextoNumero(tomado), l.unidadBase, TextoNumero(enBase)));
     } else {
+        // Each item in the line's unit and in the base unit; a serial is
+        // one piece of the base unit. A negative line's items are negative.
+        const double signoLinea = l.cantidad < 0 ? -1 : 1;
+        const qint32 varios = todaLaLista ? itemsLista : s.cantidadItems;
+        bool porPiezas = false;
         for (const Corte& c : cortes) {
             if (Blanco(c.lote) && Blanco(c.serie)) continue;  // what the lots leave comes in without one, below
+            if (c.pieza) {
+                porPiezas = true;
+                l.items << ItemLinea{c.lote, c.serie, l.otraUnidad ? EnUnidad(l.articulo, base, signoLinea, l.unidad) : signoLinea,
+                                     signoLinea};
+                continue;
+            }
             double q = l.cantidad;
-            if (talle || (!Blanco(c.serie) && Blanco(c.lote))) q = c.cantidad;
-            else if (s.cantidadItems > 1) q = 1;
-            l.items << ItemLinea{c.lote, c.serie, q, q};
+            if (c.conCantidad || talle || (!Blanco(c.serie) && Blanco(c.lote))) q = c.cantidad;
+            else if (varios > 1) q = signoLinea;
+            l.items << ItemLinea{c.lote, c.serie, q, l.otraUnidad ? EnUnidad(l.articulo, l.unidad, q, base) : q};
         }
-        const double cubierto = l.CantidadFilas();
-        if (cubierto < l.cantidad - 0.00005) l.items << ItemLinea{{}, {}, l.cantidad - cubierto, 0};
-        for (ItemLinea& it : l.items)
-            it.cantidadBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, it.cantidad, base) : it.cantidad;
+        const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
+        // Serials are counted in pieces, anything else in the line's unit.
+        const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? l.BaseFilas() : l.CantidadFilas();
+        const double redondeo = porPiezas ? Redondeo(l, enBase) : 0.00005;
+        // More than the line came in under lots, series or sizes: the
+        // line cannot be read (a quantity in another unit, a serial too many).
+        if (!l.saltaSecuencia && signoLinea * (cubierto - linea) > redondeo)
+            throw Falla(0, QStringLiteral("Lo que entra por lotes, series o talles de %1 (%2 %3) es más que la cantidad de la "
+                                          "línea (%4 %3): revise sus lotes y series.")
+                               .arg(l.articulo, TextoNumero(cubierto), porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad,
+                                    TextoNumero(linea)));
+        if (signoLinea * (linea - cubierto) > redondeo)
+            l.items << ItemLinea{{}, {}, l.cantidad - l.CantidadFilas(),
+                                 porPiezas ? enBase - l.BaseFilas()
+                                           : l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad - l.CantidadFilas(), base)
+                                                          : l.cantidad - l.CantidadFilas()};
     }
     // The last item takes what the others leave of the line, in both units.
     if (l.items.size() > 1 && l.cantidad > 0) {
@@ -456,6 +569,7 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
         if (restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
         if (restoB > 0 && l.otraUnidad && !salida) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
+    fijaInsumos();
     return l;
 }
 

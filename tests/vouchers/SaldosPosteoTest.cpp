@@ -541,9 +541,10 @@ TEST_F(SaldosPosteo, ReglasDeLosLotesDeSalida) {
         {"sin stock en la tabla, ambas formas", {{"10", nullptr, "0001"}, {"5", nullptr, "0001"}, {"4", "2", "0001"}}, false,
          "0001", 0.8, "|2" + ff + "|", "|4|",
          {"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|5", "ELE25|" + t2 + "|0001|0"}},
-        // A pick the list names twice is taken once: 3 KG of a 3 KG line.
-        {"un pick dos veces", {{"10", nullptr, "0001"}}, true, "0001", 0.6, "|1" + ff + "|1" + ff + "|", "|3|3|",
-         {"ELE25|" + a1 + "|0001|7"}},
+        // A lot the list names twice (picked at two positions) is taken
+        // twice: 3 + 3 KG of a 6 KG line.
+        {"un pick dos veces", {{"10", nullptr, "0001"}}, true, "0001", 1.2, "|1" + ff + "|1" + ff + "|", "|3|3|",
+         {"ELE25|" + a1 + "|0001|4"}},
     };
     for (const Caso& c : casos) {
         base.Sql("DELETE FROM V_MV_STOCK");
@@ -819,6 +820,191 @@ TEST_F(ItemsDeLinea, PicksQueNoCubrenLaLineaYLaUnidadDeUnPick) {
     kilos.remove("A-02*");
     ASSERT_TRUE(Postea1(Cajas(1, f.Lotes, kilos), Parametros("RM"))) << Mensaje().toStdString();
     EXPECT_EQ(SaldosBase("'ELE25'"), QStringList({"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|0"}));
+}
+
+// Lines a clerk's data brings that the grid of cases below does not: a kit
+// sold in boxes, negative quantities, a confirmed equivalent unit left
+// empty, serials received in boxes, incoming items beyond the line, one lot
+// at two positions, an automatic lot returned by sizes, a pick of more than
+// four decimals. SER10 is kept in UN with serials (1 CJ = 10 UN); KITD is a
+// kit kept in UN, one KG of rods each, in a "/" box CJ of 10 and a "*" box
+// C10 of 10. Each case either stores the rows and leaves the balances worked
+// out by hand, or is refused with nothing of it stored.
+TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES "
+             "('SER10', 'Equipo con serie', 'UN', 1), ('KITD', 'Kit de soldadura por caja', 'UN', 1)");
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+             "('SER10', 'UN', 'CJ', 10), ('KITD', 'CJ', 'UN', 0.1), ('KITD', 'UN', 'C10', 10)");
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('KITD', 'ELE25', 'KG', 1)");
+
+    // The lot-and-position dialog asked for 10 KG of lot 1, which lies at
+    // A-01 (6 KG) and A-02 (4 KG): it proposes both and hands the lot back
+    // twice.
+    base.Sql("INSERT INTO MA_POSICIONES (IDDEPOSITO, IDPOSICION, ORDENINGRESO) VALUES ('0001', 'A-01', 1), ('0001', 'A-02', 2)");
+    base.Sql(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDPOSICION, IDARTICULO, NROLOTE, IDUNIDADBASE, SALDO) VALUES "
+                            "('0001', 'A-01', 'ELE25', '%1', 'KG', 6), ('0001', 'A-02', 'ELE25', '%1', 'KG', 4)")
+                 .arg(QString("1").rightJustified(25, QLatin1Char(' '))));
+    QString lotesPosiciones, kilosPosiciones;
+    {
+        FrmLoteyPosicion f;
+        f.Cantidad1 = 10, f.EsPosicion = true, f.EsLote = true, f.IUNIDAD = "KG", f.Articulo = "ELE25", f.Deposito = "0001";
+        f.CargaDatos();
+        f.CmdAceptar_Click();
+        ASSERT_TRUE(f.Descargado());
+        ASSERT_EQ(f.Posiciones, "|A-01*6|A-02*4|");
+        lotesPosiciones = f.Lotes;
+        kilosPosiciones = QString(f.Posiciones).remove("A-01*").remove("A-02*");
+    }
+
+    const QString n1 = Automatico("1"), n2 = Automatico("2"), sp1 = QString("1").rightJustified(25, QLatin1Char(' ')),
+                  sp2 = QString("2").rightJustified(25, QLatin1Char(' '));
+    const QStringList lotes = {"ELE25|" + a1 + "|0001|10", "ELE25|" + a2 + "|0001|5"};  // as the receipts leave them
+
+    // A kit line.
+    auto kit = [](const char* cantidad, const char* unidad) {
+        LineaGrilla l = Linea("KITD", cantidad, unidad);
+        l[UD_BASE] = "UN";
+        return l;
+    };
+    // Rods without items.
+    auto varillas = [](const char* cantidad, const char* unidad) {
+        LineaGrilla l = Linea("ELE25", cantidad, unidad);
+        l[UD_BASE] = "KG";
+        return l;
+    };
+    // SER10 in boxes with its serials.
+    auto equipos = [](const char* cajas, int series, int desde = 1) {
+        LineaGrilla l = Linea("SER10", cajas, "CJ");
+        l[UD_BASE] = "UN", l[AUX_PIDE_SERIE] = "-1";
+        QString s = "|";
+        for (int i = desde; i < desde + series; ++i) s += QString("S%1|").arg(i, 2, 10, QLatin1Char('0'));
+        l[AUX_NRO_SERIE] = s;
+        return l;
+    };
+    // The same serials picked for a delivery, one UN each.
+    auto entregaEquipos = [&](const char* cajas, int series) {
+        LineaGrilla l = Linea("SER10", cajas, "CJ");
+        l[UD_BASE] = "UN", l[AUX_PIDE_SERIE] = "-1";
+        QString lotesS = "|", unos = "|";
+        for (int i = 1; i <= series; ++i) lotesS += ff + QString("S%1|").arg(i, 2, 10, QLatin1Char('0')), unos += "1|";
+        l[AUX_NRO_LOTE] = lotesS, l[AUX_NRO_SERIE] = unos;
+        return l;
+    };
+    QStringList diezSeries, diezEntregas;
+    for (int i = 1; i <= 10; ++i) {
+        diezSeries << QString("IR||S%1|0,1|1|UN").arg(i, 2, 10, QLatin1Char('0'));
+        diezEntregas << QString("RM||S%1|-0,1|-1|UN").arg(i, 2, 10, QLatin1Char('0'));
+    }
+
+    struct Caso {
+        const char* item;  // the fault the case shows
+        const char* nombre;
+        LineaGrilla linea;
+        const char* tc;      // "TR": a transfer from 0001 to 0002
+        const char* confirma = "NO";
+        QVector<LineaGrilla> previas = {};  // received first (IR)
+        QString rechazo = {};               // part of the message; empty: posted
+        QStringList filas = {};             // TC|lot|series|Cantidad|CantidadUD|IdUnidadBase of the posting and its consumption
+        QString articulo = "ELE25";
+        QStringList saldos = {};            // article|lot|deposit|base quantity, every movement
+    };
+    const QVector<Caso> casos = {
+        // 1. Inputs per base unit of the kit. Before: ELE25 -0,5 KG and -1 KG.
+        {"1", "kit en caja \"/\" de 10, columna 74 vacia", kit("0.5", "CJ"), "RM", "NO", {}, {},
+         {"RM|||-0,5|-5|UN", "PE|" + n1 + "||-5|-5|KG"}, "ELE25", {"ELE25|" + a1 + "|0001|5", lotes[1]}},
+        {"1", "kit en caja \"*\" de 10, columna 74 vacia", kit("1", "C10"), "RM", "NO", {}, {},
+         {"RM|||-1|-10|UN", "PE|" + n1 + "||-10|-10|KG"}, "ELE25", {"ELE25|" + a1 + "|0001|0", lotes[1]}},
+        {"1", "kit en su unidad (como antes)", kit("3", "UN"), "RM", "NO", {}, {},
+         {"RM|||-3|-3|UN", "PE|" + n1 + "||-3|-3|KG"}, "ELE25", {"ELE25|" + a1 + "|0001|7", lotes[1]}},
+        // 2. A negative line keeps its sign in the base unit. Before: CantidadUD 0.
+        {"2", "RM de -3 KG", varillas("-3", "KG"), "RM", "NO", {}, {}, {"RM|||3|3|KG"}, "ELE25",
+         {"ELE25||0001|3", lotes[0], lotes[1]}},
+        {"2", "RM de -0,6 CJ (como antes)", varillas("-0.6", "CJ"), "RM", "NO", {}, {}, {"RM|||0,6|3|KG"}, "ELE25",
+         {"ELE25||0001|3", lotes[0], lotes[1]}},
+        {"2", "TR de -3 KG", varillas("-3", "KG"), "TR", "NO", {}, {}, {"TR|||3|3|KG", "TR|||-3|-3|KG"}, "ELE25",
+         {"ELE25||0001|3", "ELE25||0002|-3", lotes[0], lotes[1]}},
+        // 3. Column 10 empty is no confirmation. Before: CantidadUD 0, IdUnidadBase ''.
+        {"3", "ConfirmaUDEquiv SI, 10 KG, columnas 9 y 10 vacias", varillas("10", "KG"), "RM", "SI", {}, {}, {"RM|||-10|-10|KG"},
+         "ELE25", {"ELE25||0001|-10", lotes[0], lotes[1]}},
+        {"3", "ConfirmaUDEquiv SI, 2 CJ, columnas 9 y 10 vacias", varillas("2", "CJ"), "RM", "SI", {}, {}, {"RM|||-2|-10|KG"},
+         "ELE25", {"ELE25||0001|-10", lotes[0], lotes[1]}},
+        // 4. A serial is one piece. Before: ten rows of +1 CJ / +10 UN, and 90 UN after the delivery.
+        {"4", "IR de 1 CJ con diez series", equipos("1", 10), "IR", "NO", {}, {}, diezSeries, "SER10",
+         {"SER10||0001|10"}},
+        {"4", "IR y entrega de 1 CJ con diez series", entregaEquipos("1", 10), "RM", "NO", {equipos("1", 10)}, {}, diezEntregas,
+         "SER10", {"SER10||0001|0"}},
+        {"4", "IR de 1 CJ con una serie", equipos("1", 1), "IR", "NO", {}, {}, {"IR||S01|0,1|1|UN", "IR|||0,9|9|UN"}, "SER10",
+         {"SER10||0001|10"}},
+        {"4", "IR de 1 CJ con once series", equipos("1", 11), "IR", "NO", {}, "SER10", {}, "SER10", {}},
+        // 5. Incoming items beyond the line are refused. Before: L1 +30 KG, L2 +20 KG.
+        {"5", "IR de 2 CJ por talles L1 6 y L2 4", [&] {
+             LineaGrilla l = Cajas(2, "|L1|L2|", "|6|4|");
+             l[AUX_PIDE_TALLE] = "-1";
+             return l;
+         }(), "IR", "NO", {}, "ELE25", {}, "ELE25", {}},
+        {"5", "IR de 2 CJ por talles L1 1,2 y L2 0,8 (como antes)", [&] {
+             LineaGrilla l = Cajas(2, "|L1|L2|", "|1.2|0.8|");
+             l[AUX_PIDE_TALLE] = "-1";
+             return l;
+         }(), "IR", "NO", {}, {}, {"IR|" + Lote("L1") + "||1,2|6|KG", "IR|" + Lote("L2") + "||0,8|4|KG"}, "ELE25",
+         {lotes[0], lotes[1], "ELE25|" + Lote("L1") + "|0001|6", "ELE25|" + Lote("L2") + "|0001|4"}},
+        {"5", "devolucion en CJ de los picks de una entrega en KG", Cajas(2, "|" + sp1 + ff + "|" + sp2 + ff + "|", "|6|4|"), "IR", "NO",
+         {}, "ELE25", {}, "ELE25", {}},
+        {"5", "devolucion en KG de los picks de una entrega en KG", [&] {
+             LineaGrilla l = Electrodos("10");
+             l[AUX_NRO_LOTE] = "|" + sp1 + ff + "|" + sp2 + ff + "|", l[AUX_NRO_SERIE] = "|6|4|";
+             return l;
+         }(), "IR", "NO", {}, {}, {"IR|" + n1 + "||6|6|KG", "IR|" + n2 + "||4|4|KG"}, "ELE25",
+         {"ELE25|" + a1 + "|0001|16", "ELE25|" + a2 + "|0001|9"}},
+        // 6. One lot at two positions. Before: refused, (6 KG) against (10 KG).
+        {"6", "lote 1 en A-01 y A-02", [&] {
+             LineaGrilla l = Electrodos("10");
+             l[AUX_NRO_LOTE] = lotesPosiciones, l[AUX_NRO_SERIE] = kilosPosiciones;
+             return l;
+         }(), "RM", "NO", {}, {}, {"RM|" + n1 + "||-6|-6|KG", "RM|" + n1 + "||-4|-4|KG"}, "ELE25",
+         {"ELE25|" + a1 + "|0001|0", lotes[1]}},
+        // 7. An automatic lot returned by sizes keeps its form. Before: typed "2" +5; typed "1" +6 and "2" +4.
+        {"7", "devolucion de 5 KG del lote automatico 2, columna 61 vacia", [&] {
+             LineaGrilla l = Electrodos("5");
+             l[AUX_PIDE_TALLE] = "", l[AUX_NRO_LOTE] = "|" + sp2 + "|", l[AUX_NRO_SERIE] = "|5|";
+             return l;
+         }(), "IR", "NO", {}, {}, {"IR|" + n2 + "||5|5|KG"}, "ELE25", {lotes[0], "ELE25|" + a2 + "|0001|10"}},
+        {"7", "devolucion de 2 CJ de los lotes automaticos 1 y 2, columna 61 vacia", [&] {
+             LineaGrilla l = Cajas(2, "|" + sp1 + ff + "|" + sp2 + ff + "|", "|1.2|0.8|");
+             l[AUX_PIDE_TALLE] = "";
+             return l;
+         }(), "IR", "NO", {}, {}, {"IR|" + n1 + "||1,2|6|KG", "IR|" + n2 + "||0,8|4|KG"}, "ELE25",
+         {"ELE25|" + a1 + "|0001|16", "ELE25|" + a2 + "|0001|9"}},
+        // 8. A pick of more than four decimals. Before: (6.1728 KG) against (6.173 KG), refused.
+        {"8", "1,23456 CJ tomando 6,1728 KG", Cajas(1.23456, "|1" + ff + "|", "|6.1728|"), "RM", "NO", {}, {},
+         {"RM|" + n1 + "||-1,2346|-6,1728|KG"}, "ELE25", {"ELE25|" + a1 + "|0001|" + Valor(10 - 6.1728).Texto(), lotes[1]}},
+    };
+    for (const Caso& c : casos) {
+        const std::string nombre = std::string(c.item) + ": " + c.nombre;
+        Borra();
+        Configura("ConfirmaUDEquiv", c.confirma);
+        int previa = 0;
+        for (const LineaGrilla& l : c.previas)
+            ASSERT_TRUE(Postea1(l, Parametros("IR", QString("00010000009%1X").arg(++previa)))) << nombre << " " << Mensaje().toStdString();
+        const ParametrosStock p = QString(c.tc) == "TR" ? Transferencia() : Parametros(c.tc, "000100000009X");
+        const QString dondeFilas = QString(" FROM V_MV_STOCK WHERE (TC = '%1' AND IDCOMPROBANTE = '%2') OR TC = 'PE' ORDER BY TC = 'PE', SECUENCIA")
+                                       .arg(c.tc, p.SucNroLetra);
+        if (!c.rechazo.isEmpty()) {
+            EXPECT_TRUE(Rechaza1(c.linea, p)) << nombre;
+            EXPECT_TRUE(Mensaje().contains(c.rechazo)) << nombre << " " << Mensaje().toStdString();
+            EXPECT_EQ(Filas("SELECT TC" + dondeFilas), QStringList()) << nombre;
+            continue;
+        }
+        if (!Postea1(c.linea, p)) {
+            ADD_FAILURE() << nombre << " " << Mensaje().toStdString();
+            continue;
+        }
+        EXPECT_EQ(Filas("SELECT TRIM(TC), REPLACE(NROLOTE, ' ', '.'), TRIM(NROSERIE), CANTIDAD, CANTIDADUD, TRIM(IDUNIDADBASE)" +
+                        dondeFilas),
+                  c.filas)
+            << nombre;
+        EXPECT_EQ(SaldosBase("'" + c.articulo + "'"), c.saldos) << nombre;
+    }
 }
 
 // The posting over the grid of cases: direction x the line's unit x items

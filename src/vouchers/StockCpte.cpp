@@ -324,8 +324,10 @@ double Redondeo(const LineaStock& l, double enBase) {
 // line's unit its pick converted, the last item taking what is left of the
 // line so that the items add up to it. Picks that do not add up to the line
 // are refused: the dialogs hand back no such picks. An incoming line's
-// items are in the line's unit; what its lots do not cover comes in without
-// a lot.
+// items are in the line's unit, except a serial, which is one piece of the
+// base unit; what its lots or serials do not cover comes in without one,
+// and items beyond the line are refused: the line cannot be read (a
+// quantity in another unit, a serial too many).
 LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
     Grilla& g = s.grid;
     LineaStock l;

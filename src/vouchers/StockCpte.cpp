@@ -387,7 +387,12 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
     // Takes item j as the rules cut it; false when the line stops there.
     const auto toma = [&](qint32 j) {
         double cantidad = Doble(Celda(g, r, CANTIDAD));
-        if (!ItemDeLinea(g, r, signoItems, s.p.EsTransferencia, s.loteFijo, j, banderas, lote, serie, cantidad)) return true;
+        // A lot listed on an incoming line is a unit of it (the incoming
+        // dialog gives one lot per unit) though the parallel list gives it
+        // no quantity, which would drop it.
+        if (!ItemDeLinea(g, r, signoItems, s.p.EsTransferencia, s.loteFijo, j, banderas, lote, serie, cantidad) &&
+            !(lotesDeEntrada && !Blanco(ExtraeSerieLote(lista, j)) && Blanco(ExtraeSerieLote(paralela, j))))
+            return true;
         // A production order with requisitions passes over the rest of a
         // line from its first negative item; the item keeps its number.
         if (cantidad < 0 && s.esOP && s.tieneBRSM) {

@@ -948,6 +948,12 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
              return l;
          }(), "IR", "NO", {}, {}, {"IR|" + Lote("L1") + "||1,2|6|KG", "IR|" + Lote("L2") + "||0,8|4|KG"}, "ELE25",
          {lotes[0], lotes[1], "ELE25|" + Lote("L1") + "|0001|6", "ELE25|" + Lote("L2") + "|0001|4"}},
+        // The incoming dialog gives one lot per unit, without quantities.
+        // Before: the lot flag dropped L2, whose 5 KG came in without a lot.
+        {"5", "IR de 2 CJ con un lote por unidad", Cajas(2, "|L1|L2|", ""), "IR", "NO", {}, {},
+         {"IR|" + Lote("L1") + "||1|5|KG", "IR|" + Lote("L2") + "||1|5|KG"}, "ELE25",
+         {lotes[0], lotes[1], "ELE25|" + Lote("L1") + "|0001|5", "ELE25|" + Lote("L2") + "|0001|5"}},
+        {"5", "IR de 2 CJ con tres lotes", Cajas(2, "|L1|L2|L3|", ""), "IR", "NO", {}, "ELE25", {}, "ELE25", {}},
         {"5", "devolucion en CJ de los picks de una entrega en KG", Cajas(2, "|" + sp1 + ff + "|" + sp2 + ff + "|", "|6|4|"), "IR", "NO",
          {}, "ELE25", {}, "ELE25", {}},
         {"5", "devolucion en KG de los picks de una entrega en KG", [&] {

@@ -550,6 +550,11 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
             else if (varios > 1) q = signoLinea;
             l.items << ItemLinea{c.lote, c.serie, q, l.otraUnidad ? EnUnidad(l.articulo, l.unidad, q, base) : q};
         }
+        // An item of the other sign than the line's is no part of it.
+        if (std::any_of(l.items.cbegin(), l.items.cend(), [&](const ItemLinea& it) { return signoLinea * it.cantidad < 0; }))
+            throw Falla(0, QStringLiteral("Los lotes, series o talles de %1 tienen otro signo que la cantidad de la línea (%2): "
+                                          "revise sus cantidades.")
+                               .arg(l.articulo, TextoNumero(l.cantidad)));
         const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
         // Serials are counted in pieces, anything else in the line's unit.
         const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? l.BaseFilas() : l.CantidadFilas();

@@ -923,6 +923,10 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
          {"ELE25||0001|3", lotes[0], lotes[1]}},
         {"2", "TR de -3 KG", varillas("-3", "KG"), "TR", "NO", {}, {}, {"TR|||3|3|KG", "TR|||-3|-3|KG"}, "ELE25",
          {"ELE25||0001|3", "ELE25||0002|-3", lotes[0], lotes[1]}},
+        {"2", "RM de -0,6 CJ tomando -3 KG del lote 1 (como antes)", Cajas(-0.6, "|1" + ff + "|", "|-3|"), "RM", "NO", {}, {},
+         {"RM|" + n1 + "||0,6|3|KG"}, "ELE25", {"ELE25|" + a1 + "|0001|13", lotes[1]}},
+        {"2", "RM de -0,6 CJ tomando 3 KG del lote 1", Cajas(-0.6, "|1" + ff + "|", "|3|"), "RM", "NO", {}, "no es la cantidad de la línea",
+         {}, "ELE25", {}},
         // 3. Column 10 empty is no confirmation. Before: CantidadUD 0, IdUnidadBase ''.
         {"3", "ConfirmaUDEquiv SI, 10 KG, columnas 9 y 10 vacias", varillas("10", "KG"), "RM", "SI", {}, {}, {"RM|||-10|-10|KG"},
          "ELE25", {"ELE25||0001|-10", lotes[0], lotes[1]}},
@@ -954,6 +958,11 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
          {"IR|" + Lote("L1") + "||1|5|KG", "IR|" + Lote("L2") + "||1|5|KG"}, "ELE25",
          {lotes[0], lotes[1], "ELE25|" + Lote("L1") + "|0001|5", "ELE25|" + Lote("L2") + "|0001|5"}},
         {"5", "IR de 2 CJ con tres lotes", Cajas(2, "|L1|L2|L3|", ""), "IR", "NO", {}, "ELE25", {}, "ELE25", {}},
+        {"5", "IR de -3 KG por talles de 2 y 1", [&] {
+             LineaGrilla l = Electrodos("-3");
+             l[AUX_PIDE_TALLE] = "-1", l[AUX_NRO_LOTE] = "|L1|L2|", l[AUX_NRO_SERIE] = "|2|1|";
+             return l;
+         }(), "IR", "NO", {}, "otro signo", {}, "ELE25", {}},
         {"5", "devolucion en CJ de los picks de una entrega en KG", Cajas(2, "|" + sp1 + ff + "|" + sp2 + ff + "|", "|6|4|"), "IR", "NO",
          {}, "ELE25", {}, "ELE25", {}},
         {"5", "devolucion en KG de los picks de una entrega en KG", [&] {

@@ -152,6 +152,17 @@ TEST_F(Herramientas, SqlrunFallaCuandoUnTextoDejaUnError) {
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT COUNT(*) FROM V_MA_ARTICULOS\nGO\n"), 0);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT * FROM NO_EXISTE\nGO\nSELECT 1\n"), 1);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "UPDATE NO_EXISTE SET A = 1\n"), 1);
+    // a file cut short (a copy that stopped half way): said in Spanish
+    const QString corto = QDir(dir.path()).filePath(QStringLiteral("corto.db"));
+    {
+        QFile entero(archivo), mitad(corto);
+        ASSERT_TRUE(entero.open(QIODevice::ReadOnly) && mitad.open(QIODevice::WriteOnly));
+        mitad.write(entero.read(entero.size() / 2));
+    }
+    QString error;
+    EXPECT_EQ(Corre(KV_SQLRUN, {corto}, &error, "SELECT 1\n"), 2);
+    EXPECT_TRUE(error.contains(QStringLiteral("el archivo está dañado o incompleto"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("malformed"))) << error.toStdString();
 }
 
 // What the file holds: PRAGMA integrity_check and the requisitions from
@@ -639,6 +650,17 @@ TEST_F(Herramientas, UnRespaldoRestauradoSigueSiendoRespaldoHastaQueSeGraba) {
     EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", base, archivo}, &error), 1);
     EXPECT_TRUE(error.contains("no es un respaldo")) << error.toStdString();
     EXPECT_EQ(Filas(base), Filas(archivo) + 1);
+    // The index upkeep at open is no change of the data: a backup of a file
+    // made before an index was added gets the index when a program opens it,
+    // and stays a backup.
+    Crudo("DROP INDEX IX_BRISOMAR_FINALIZADA");
+    const QString sinIndice = carpeta + "/sin-indice.db";
+    ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", sinIndice, archivo}, &error), 0) << error.toStdString();
+    const char* indice = "SELECT count(*) FROM sqlite_schema WHERE name = 'IX_BRISOMAR_FINALIZADA'";
+    ASSERT_EQ(EstadoArchivo(sinIndice, indice), "ok | 0");
+    ASSERT_EQ(Corre(KV_SQLRUN, {sinIndice}, &error, "SELECT count(*) FROM BRISOMAR\n"), 0) << error.toStdString();
+    EXPECT_EQ(EstadoArchivo(sinIndice, indice), "ok | 1");
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", sinIndice, archivo}, &error), 0) << error.toStdString();
     // a name that is not UTF-8: refused with a sentence, nothing written
     const QByteArray malo = QFile::encodeName(carpeta) + "/resp\xe1ldo.db";
     int tubo[2];

@@ -428,6 +428,9 @@ TEST_F(Herramientas, SqlrunRespaldarYRestaurarJuzganPorLaMarcaDelArchivo) {
     const auto en = [&](const char* n) { return plantillas + '/' + QLatin1String(n); };
     QString error;
     Sql(Solicitud(10));
+    // saves that change no row: the live file's change counter is well above
+    // a new file's (a backup's, or a file that began as one)
+    for (int i = 0; i < 6; ++i) Sql("UPDATE BRISOMAR SET COMENTARIO = 'x' WHERE NROSOLICITUD = '000100000010X'");
     ASSERT_TRUE(BaseEmbebida::Respalda(archivo, en("respaldo.db"), 5, &error)) << error.toStdString();
     ASSERT_TRUE(QFile::copy(archivo, en("viejo.db")));
     Sql(Solicitud(11));
@@ -496,6 +499,7 @@ TEST_F(Herramientas, SqlrunRespaldarYRestaurarJuzganPorLaMarcaDelArchivo) {
         const char* dice;  // a part of the sentence (nothing printed when done)
         int filasFuente, filasDestino;
         bool diarioQueda = false;  // the destination's journal is still beside it, its bytes as they were
+        bool fuenteAlFinal = false;  // the source made last: written later than the destination
     };
     const std::vector<Caso> casos = {
         // --respaldar: the source
@@ -521,11 +525,12 @@ TEST_F(Herramientas, SqlrunRespaldarYRestaurarJuzganPorLaMarcaDelArchivo) {
         // --respaldar: the destination
         {"nombres cambiados: destino vivo", true, de("respaldo.db"), de("vivo.db"), 1,
          "primero el respaldo y después la base de datos", B, V},
-        {"destino: la base de estadísticas viva", true, de("vivo.db"), de("est.db"), 1, "no es un respaldo", V, E},
+        {"destino: la base de estadísticas viva", true, de("vivo.db"), de("est.db"), 1, "no es un respaldo", V, E, false, true},
         {"destino: un respaldo de estadísticas", true, de("vivo.db"), de("estrespaldo.db"), 1,
          "no se escribe un respaldo de una base sobre el de la otra", V, E - 1},
         {"destino vivo en WAL que otra herramienta tiene abierto", true, de("viejo.db"),
-         [&](const QString& f) { copia("vivo.db", f); enWal(f); }, 1, "primero el respaldo y después la base de datos", B, V},
+         [&](const QString& f) { copia("vivo.db", f); enWal(f); }, 1, "primero el respaldo y después la base de datos", B, V,
+         false, true},
         {"destino vivo que empezó como copia de un respaldo", true, de("viejo.db"), [&](const QString& f) {
              copia("respaldo.db", f);
              KelvaraDatos d;
@@ -534,7 +539,7 @@ TEST_F(Herramientas, SqlrunRespaldarYRestaurarJuzganPorLaMarcaDelArchivo) {
              ASSERT_TRUE(d.Conectar());
              d.EjecutaSQL(Solicitud(40));
              ASSERT_EQ(d.Conexion().Errors().Count(), 0);
-         }, 1, "primero el respaldo y después la base de datos", B, B + 1},
+         }, 1, "primero el respaldo y después la base de datos", B, B + 1, false, true},
         {"destino: un respaldo tocado (touch)", true, de("vivo.db"), [&](const QString& f) {
              copia("respaldo.db", f);
              ASSERT_EQ(QProcess::execute("touch", {f}), 0);
@@ -602,8 +607,12 @@ TEST_F(Herramientas, SqlrunRespaldarYRestaurarJuzganPorLaMarcaDelArchivo) {
         ASSERT_TRUE(QFile::copy(rb, carpeta + "/RB_MOLVENTIPRAC.db"));
         const QString fuente = carpeta + "/base.db", destino = carpeta + "/respaldo.db";
         // --respaldar DESTINO FUENTE; --restaurar FUENTE DESTINO (the backup first, in both)
-        ASSERT_NO_FATAL_FAILURE(c.fuente(c.respaldar ? fuente : destino));
+        if (!c.fuenteAlFinal) ASSERT_NO_FATAL_FAILURE(c.fuente(c.respaldar ? fuente : destino));
         ASSERT_NO_FATAL_FAILURE(c.destino(c.respaldar ? destino : fuente));
+        if (c.fuenteAlFinal) {
+            QThread::msleep(20);  // a later time than the destination's, whatever the clock's grain
+            ASSERT_NO_FATAL_FAILURE(c.fuente(c.respaldar ? fuente : destino));
+        }
         const QString origen = c.respaldar ? fuente : destino, a = c.respaldar ? destino : fuente;
         const QByteArray diario = Contenido(a + "-journal");
         const int salida = Corre(KV_SQLRUN, {c.respaldar ? "--respaldar" : "--restaurar", c.respaldar ? a : origen,

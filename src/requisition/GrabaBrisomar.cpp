@@ -14,6 +14,7 @@
 #include "startup/ReportaError.h"
 #include "startup/Rutinas.h"
 #include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 const QString kRotulo = QStringLiteral("ACTUALIZAR DATOS");
@@ -647,6 +649,13 @@ bool Valida(FrmBrisomar& f) {
 }
 }  // namespace
 
+namespace {
+// How long the checks of the GRABAR or BORRAR under way ran, waiting for a
+// program that held the file against readers: the save's busy box, right
+// after them, gives the whole time the action waited, both waits.
+qint64 gRevisionMs = 0;
+}  // namespace
+
 bool Datosvalidos(FrmBrisomar& f) {
     // The checks read the database: one held by another program against
     // readers past the time-out is asked as the save asks it, with the time
@@ -654,8 +663,16 @@ bool Datosvalidos(FrmBrisomar& f) {
     // requisition in the window. Any other fault goes on to the caller, as
     // before. The checks write nothing: there is nothing to undo.
     bool validos = false;
+    gRevisionMs = 0;
     const bool corrida = CorreEntera(
-        gDatos(), [&f, &validos] { validos = Valida(f); }, [](const Falla& falla) -> int { throw falla; },
+        gDatos(),
+        [&f, &validos] {
+            QElapsedTimer reloj;
+            reloj.start();
+            validos = Valida(f);
+            gRevisionMs = reloj.elapsed();
+        },
+        [](const Falla& falla) -> int { throw falla; },
         [&f](int segundos) {
             f.ConError = Valor(true);
             return PreguntaBaseOcupada(segundos,
@@ -689,8 +706,11 @@ void ActualizarDatos(FrmBrisomar& f) {
         }
         return ReportaError(e, {}, kRotulo);
     };
-    const auto ocupada = [&f](int segundos) {
+    // the checks' wait counts in the first box only: Reintentar waits anew
+    qint64 revision = std::exchange(gRevisionMs, 0);
+    const auto ocupada = [&f, &revision](int segundos) {
         f.ConError = Valor(true);
+        segundos += int((std::exchange(revision, 0) + 500) / 1000);
         return PreguntaBaseOcupada(segundos,
                                    (f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
                                                : QStringLiteral("La solicitud no se grabó.")) +

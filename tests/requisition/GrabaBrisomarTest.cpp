@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QThread>
 #include <csignal>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -636,6 +637,38 @@ TEST_F(GrabaBrisomarTest, GrabarConLaBaseTomadaContraLectoresPreguntaComoSuGraba
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
 }
 
+// GRABAR that waits twice, its checks behind a program that holds the file
+// against readers and then its save behind one that holds it against
+// writers, says in its box the time it really waited: both waits.
+TEST_F(GrabaBrisomarTest, GrabarQueEsperaDosVecesDiceElTiempoEsperadoEntero) {
+    FrmBrisomar& w = Abre();
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    Lineas({kTornillo});
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open(base.Archivo().toUtf8().constData(), &otro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread lector([otro] {
+        QThread::msleep(1600);
+        sqlite3_exec(otro, "ROLLBACK; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        QThread::msleep(4000);
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    gDatos().Conexion().SetCommandTimeout(2);
+    respuestas.Espera(Respuesta::Cancelar);
+    QElapsedTimer reloj;
+    reloj.start();
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    const qint64 esperado = reloj.elapsed();
+    lector.join();
+    sqlite3_close(otro);
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    const QString texto = respuestas.Cajas()[0].texto;
+    const int dice = QRegularExpression(QStringLiteral("se esperó (\\d+) segundos")).match(texto).captured(1).toInt();
+    EXPECT_GE(esperado, 3400);
+    EXPECT_NEAR(dice, esperado / 1000.0, 1.0) << texto.toStdString() << " tras " << esperado << " ms";
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 0);
+}
+
 // The point of sale's numbers are used up: the window opens with the number
 // boxes empty and says why, and GRABAR says it again instead of asking for
 // the first empty box; nothing is stored.
@@ -1048,6 +1081,75 @@ TEST_F(GrabaBrisomarTest, DosProgramasQueGrabanALaVezGuardanDosSolicitudesConDos
     EXPECT_EQ(Renglones(QStringLiteral("000100000005X")), 3);
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("64"));
     EXPECT_EQ(Preparada("TUE8"), QStringLiteral("80"));
+}
+
+// The mark a backup carries (the header's application_id, read through
+// SQLite): 0 on a database in use.
+int MarcaDe(const QString& archivo) {
+    sqlite3* db = nullptr;
+    int id = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        id = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return id;
+}
+
+// sqlrun's exit status, its standard error in *error.
+int Sqlrun(const QStringList& argumentos, QString* error, const QByteArray& entrada = {}) {
+    QProcess p;
+    p.start(QStringLiteral(KV_SQLRUN), argumentos);
+    EXPECT_TRUE(p.waitForStarted(30000));
+    p.write(entrada);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    *error = QString::fromLocal8Bit(p.readAllStandardError());
+    return p.exitCode();
+}
+
+// A backup laid down by hand in place of the database is the backup until
+// the window changes it: its log-in row, and (a restore having brought the
+// mark back under the open window) its GRABAR, each clear the mark, and the
+// next --respaldar takes the file for the database in use it now is and
+// writes nothing over it. A copy of the same backup that was only read and
+// checked is still a backup, and --respaldar writes over it.
+TEST_F(GrabaBrisomarTest, UnRespaldoPuestoAManoYGrabadoPorLaVentanaYaNoEsUnRespaldo) {
+    const QString carpeta = base.Carpeta();
+    const QString respaldo = carpeta + QStringLiteral("/respaldo.db"), leido = carpeta + QStringLiteral("/leido.db"),
+                  otra = carpeta + QStringLiteral("/otra.db");
+    QString error;
+    ASSERT_EQ(Sqlrun({QStringLiteral("--respaldar"), respaldo, base.Archivo()}, &error), 0) << error.toStdString();
+    ASSERT_NE(MarcaDe(respaldo), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {respaldo, leido}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {base.Archivo(), otra}), 0);
+    // laid down by hand, every program of the file closed but the fixture's reader
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {respaldo, base.Archivo()}), 0);
+    EXPECT_NE(MarcaDe(base.Archivo()), 0);
+    FrmBrisomar& w = Abre();
+    EXPECT_EQ(MarcaDe(base.Archivo()), 0);  // the log-in row
+    // a restore under the open window brings the mark back; GRABAR clears it
+    ASSERT_EQ(Sqlrun({QStringLiteral("--restaurar"), respaldo, base.Archivo()}, &error), 0) << error.toStdString();
+    EXPECT_NE(MarcaDe(base.Archivo()), 0);
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("sobre el respaldo"));
+    Lineas({kTornillo});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_TRUE(respuestas.Cajas().isEmpty());
+    ASSERT_FALSE(w.HayError());
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+    EXPECT_EQ(MarcaDe(base.Archivo()), 0);
+    // the database in use is not written over by --respaldar
+    EXPECT_EQ(Sqlrun({QStringLiteral("--respaldar"), base.Archivo(), otra}, &error), 1);
+    EXPECT_TRUE(error.contains(QStringLiteral("no es un respaldo"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("primero el respaldo y después la base de datos"))) << error.toStdString();
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+    // only read and checked: still a backup
+    for (const char* texto : {"SELECT count(*) FROM BRISOMAR\n", "PRAGMA integrity_check\n"})
+        ASSERT_EQ(Sqlrun({leido}, &error, texto), 0) << error.toStdString();
+    EXPECT_NE(MarcaDe(leido), 0);
+    EXPECT_EQ(Sqlrun({QStringLiteral("--respaldar"), leido, base.Archivo()}, &error), 0) << error.toStdString();
+    EXPECT_NE(MarcaDe(leido), 0);
 }
 
 // A database file the clerk may only read, in a folder he may write in: the

@@ -152,6 +152,17 @@ TEST_F(Herramientas, SqlrunFallaCuandoUnTextoDejaUnError) {
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT COUNT(*) FROM V_MA_ARTICULOS\nGO\n"), 0);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT * FROM NO_EXISTE\nGO\nSELECT 1\n"), 1);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "UPDATE NO_EXISTE SET A = 1\n"), 1);
+    // a file cut short (a copy that stopped half way): said in Spanish
+    const QString corto = QDir(dir.path()).filePath(QStringLiteral("corto.db"));
+    {
+        QFile entero(archivo), mitad(corto);
+        ASSERT_TRUE(entero.open(QIODevice::ReadOnly) && mitad.open(QIODevice::WriteOnly));
+        mitad.write(entero.read(entero.size() / 2));
+    }
+    QString error;
+    EXPECT_EQ(Corre(KV_SQLRUN, {corto}, &error, "SELECT 1\n"), 2);
+    EXPECT_TRUE(error.contains(QStringLiteral("el archivo está dañado o incompleto"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("malformed"))) << error.toStdString();
 }
 
 // What the file holds: PRAGMA integrity_check and the requisitions from
@@ -361,43 +372,326 @@ TEST_F(Herramientas, SqlrunMuestraLasFilasDeUnPragma) {
     EXPECT_EQ(revisa("PRAGMA table_info(BRISOMAR)\n", &salida), 0) << salida.toStdString();
 }
 
-// The two names of --respaldar swapped would write an older backup over the
-// live database: a destination that holds saves the source lacks (a higher
-// change counter, or written later) is refused, in a sentence that gives
-// the order, and left as it was. Writing a backup again onto its own name
-// works, with saves since or none.
-TEST_F(Herramientas, SqlrunRespaldarNoEscribeSobreUnArchivoMasReciente) {
-    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
+// Runs `sql` on the file `f` through a plain SQLite connection of its own, as
+// another tool would (the sqlite3 shell, an older build: nothing clears a
+// backup's mark), with the collation the tables use.
+void CrudoEn(const QString& f, const QByteArray& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(f.toUtf8().constData(), &db), SQLITE_OK);
+    RegistraFuncionesTSQL(db);
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The rows a file holds, read by a read-only connection of its own: the
+// requisitions of a main database; 1000 and the configuration rows of a
+// statistics database; 0 for an empty file; -1 when there is no file; -2
+// when SQLite cannot read it.
+int Filas(const QString& f) {
+    if (!QFileInfo::exists(f)) return -1;
+    if (QFileInfo(f).size() == 0) return 0;
+    sqlite3* db = nullptr;
+    int n = -2;
+    if (sqlite3_open_v2(f.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        RegistraFuncionesTSQL(db);
+        for (const char* sql : {"SELECT count(*) FROM BRISOMAR", "SELECT 1000 + count(*) FROM TA_CONFIGURACION"}) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            if (n != -2) break;
+        }
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+QByteArray Contenido(const QString& f) {
+    QFile x(f);
+    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+}
+
+// Both commands judge a file by the mark it carries (a backup of which
+// database, at which change counter of its own), never by two files'
+// counters or times. Each case is built afresh in a folder of its own, from
+// files made once: the live main database (V requisitions), an older backup
+// of it (B), a raw copy of that older state (an older build's backup, no
+// mark), the live statistics database and its backup, and a copy of the
+// live one with 2,000 more requisitions whose save was killed, its journal
+// beside it. Each case gives the exit status, a part of the sentence, and
+// the rows of both files afterwards: no refusal loses a row, and what is
+// written is the source whole. The read-only cases hold for root too (the
+// rule is the file's mode, for both commands).
+TEST_F(Herramientas, SqlrunRespaldarYRestaurarJuzganPorLaMarcaDelArchivo) {
+    const QString plantillas = QDir(dir.path()).filePath(QStringLiteral("plantillas"));
+    ASSERT_TRUE(QDir().mkpath(plantillas));
+    const auto en = [&](const char* n) { return plantillas + '/' + QLatin1String(n); };
+    QString error;
+    Sql(Solicitud(10));
+    // saves that change no row: the live file's change counter is well above
+    // a new file's (a backup's, or a file that began as one)
+    for (int i = 0; i < 6; ++i) Sql("UPDATE BRISOMAR SET COMENTARIO = 'x' WHERE NROSOLICITUD = '000100000010X'");
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, en("respaldo.db"), 5, &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(archivo, en("viejo.db")));
+    Sql(Solicitud(11));
+    Sql(Solicitud(12));
+    ASSERT_TRUE(QFile::copy(archivo, en("vivo.db")));
+    ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(en("est.db"), nullptr));
+    ASSERT_TRUE(BaseEmbebida::Respalda(en("est.db"), en("estrespaldo.db"), 5, &error)) << error.toStdString();
+    CrudoEn(en("est.db"), "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('OTRA', '1')");
+    ASSERT_TRUE(QFile::copy(archivo, en("caido.db")));
+    CrudoEn(en("caido.db"), "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 2099) "
+                            "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, COMENTARIO) SELECT '0001' || printf('%08d', i) "
+                            "|| 'X', 'JUAN', printf('%0100d', i) FROM n");
+    EnHijo([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(en("caido.db").toUtf8().constData(), &db);
+        RegistraFuncionesTSQL(db);
+        sqlite3_exec(db, "PRAGMA cache_size = 5; BEGIN; UPDATE BRISOMAR SET COMENTARIO = 'muerta'", nullptr, nullptr,
+                     nullptr);
+        ::kill(::getpid(), SIGKILL);
+        return QString();
+    });
+    ASSERT_TRUE(QFile::exists(en("caido.db-journal")));
+    const int V = Filas(en("vivo.db")), B = Filas(en("respaldo.db")), E = Filas(en("est.db")), G = V + 2000;
+    ASSERT_EQ(V, B + 2);
+    ASSERT_EQ(Filas(en("viejo.db")), B);
+    ASSERT_EQ(Filas(en("estrespaldo.db")), E - 1);
+    ASSERT_GT(E, 1000);
+    // each case's folder has a statistics database whose time-out is one second
+    ASSERT_NO_FATAL_FAILURE(EstadisticasDeUnSegundo());
+    const QString rb = QDir(dir.path()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));
+
+    std::unique_ptr<QProcess> shell;
+    // The file kept in WAL by the sqlite3 shell, which stays open.
+    const auto enWal = [&](const QString& f) {
+        shell = std::make_unique<QProcess>();
+        shell->setProcessChannelMode(QProcess::MergedChannels);
+        shell->start(QStringLiteral("sqlite3"), {f});
+        ASSERT_TRUE(shell->waitForStarted(30000));
+        shell->write("PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_schema; SELECT 'hecho';\n");
+        QByteArray leido;
+        while (!leido.contains("hecho") && shell->waitForReadyRead(30000)) leido += shell->readAll();
+        ASSERT_TRUE(leido.contains("wal")) << leido.toStdString();
+    };
+    const auto copia = [&](const char* plantilla, const QString& f) {
+        ASSERT_TRUE(QFile::copy(en(plantilla), f));
+        if (QFile::exists(en(plantilla) + "-journal")) {
+            ASSERT_TRUE(QFile::copy(en(plantilla) + "-journal", f + "-journal"));
+        }
+    };
+    const auto soloLectura = [](const QString& f) {
+        ASSERT_TRUE(QFile::setPermissions(f, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    };
+    const auto rompeIndice = [](const QString& f) {
+        CrudoEn(f, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE INDEX IX_BRISOMAR_FINALIZADA ON "
+                   "BRISOMAR (COMENTARIO, FINALIZADA)' WHERE name = 'IX_BRISOMAR_FINALIZADA'");
+    };
+    using Hace = std::function<void(const QString&)>;
+    const auto de = [&](const char* plantilla) -> Hace { return [&, plantilla](const QString& f) { copia(plantilla, f); }; };
+    const Hace nada = [](const QString&) {};
+    const Hace vacio = [](const QString& f) { QFile(f).open(QIODevice::WriteOnly); };
+    struct Caso {
+        const char* que;
+        bool respaldar;  // --respaldar DESTINO FUENTE, or --restaurar RESPALDO BASE
+        Hace fuente, destino;
+        int salida;
+        const char* dice;  // a part of the sentence (nothing printed when done)
+        int filasFuente, filasDestino;
+        bool diarioQueda = false;  // the destination's journal is still beside it, its bytes as they were
+        bool fuenteAlFinal = false;  // the source made last: written later than the destination
+    };
+    const std::vector<Caso> casos = {
+        // --respaldar: the source
+        {"fuente vacía sobre un respaldo", true, vacio, de("respaldo.db"), 1, "el archivo está vacío", 0, B},
+        {"fuente vacía, sin destino", true, vacio, nada, 1, "el archivo está vacío", 0, -1},
+        {"fuente con un índice roto", true, [&](const QString& f) { copia("vivo.db", f); rompeIndice(f); },
+         de("respaldo.db"), 1, "la copia no pasó la revisión", V, B},
+        {"fuente cortada", true, [&](const QString& f) {
+             QFile x(f);
+             ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+             x.write(Contenido(en("vivo.db")).left(int(QFileInfo(en("vivo.db")).size() / 2)));
+         }, de("respaldo.db"), 1, "dañada o incompleta", -2, B},
+        {"fuente de estadísticas sobre un respaldo de la principal", true, de("est.db"), de("respaldo.db"), 1,
+         "no se escribe un respaldo de una base sobre el de la otra", E, B},
+        {"fuente viva, sin destino", true, de("vivo.db"), nada, 0, "", V, V},
+        {"fuente viva, destino vacío", true, de("vivo.db"), vacio, 0, "", V, V},
+        {"fuente viva sobre un respaldo", true, de("vivo.db"), de("respaldo.db"), 0, "", V, V},
+        {"fuente que es un respaldo", true, de("respaldo.db"), nada, 0, "", B, B},
+        {"fuente que es una copia (cp) de un respaldo", true, de("respaldo.db"), de("respaldo.db"), 0, "", B, B},
+        {"fuente en WAL que otra herramienta tiene abierta", true, [&](const QString& f) { copia("vivo.db", f); enWal(f); },
+         de("respaldo.db"), 0, "", V, V},
+        {"fuente con un diario pendiente", true, de("caido.db"), de("respaldo.db"), 0, "", G, G},
+        // --respaldar: the destination
+        {"nombres cambiados: destino vivo", true, de("respaldo.db"), de("vivo.db"), 1,
+         "primero el respaldo y después la base de datos", B, V},
+        {"destino: la base de estadísticas viva", true, de("vivo.db"), de("est.db"), 1, "no es un respaldo", V, E, false, true},
+        {"destino: un respaldo de estadísticas", true, de("vivo.db"), de("estrespaldo.db"), 1,
+         "no se escribe un respaldo de una base sobre el de la otra", V, E - 1},
+        {"destino vivo en WAL que otra herramienta tiene abierto", true, de("viejo.db"),
+         [&](const QString& f) { copia("vivo.db", f); enWal(f); }, 1, "primero el respaldo y después la base de datos", B, V,
+         false, true},
+        {"destino vivo que empezó como copia de un respaldo", true, de("viejo.db"), [&](const QString& f) {
+             copia("respaldo.db", f);
+             KelvaraDatos d;
+             d.ServidorSesion = QStringLiteral("sqlite");
+             d.BaseDatosSesion = f;
+             ASSERT_TRUE(d.Conectar());
+             d.EjecutaSQL(Solicitud(40));
+             ASSERT_EQ(d.Conexion().Errors().Count(), 0);
+         }, 1, "primero el respaldo y después la base de datos", B, B + 1, false, true},
+        {"destino: un respaldo tocado (touch)", true, de("vivo.db"), [&](const QString& f) {
+             copia("respaldo.db", f);
+             ASSERT_EQ(QProcess::execute("touch", {f}), 0);
+         }, 0, "", V, V},
+        {"destino: un respaldo copiado con cp", true, de("vivo.db"),
+         [&](const QString& f) { ASSERT_EQ(QProcess::execute("cp", {en("respaldo.db"), f}), 0); }, 0, "", V, V},
+        {"destino: un respaldo copiado con cp -p", true, de("vivo.db"),
+         [&](const QString& f) { ASSERT_EQ(QProcess::execute("cp", {"-p", en("respaldo.db"), f}), 0); }, 0, "", V, V},
+        {"el reloj atrasado tras una grabación", true, [&](const QString& f) {
+             copia("vivo.db", f);
+             ASSERT_EQ(QProcess::execute("touch", {"-d", "1 day ago", f}), 0);
+         }, de("respaldo.db"), 0, "", V, V},
+        {"destino: un respaldo de solo lectura", true, de("vivo.db"), [&](const QString& f) {
+             copia("respaldo.db", f);
+             soloLectura(f);
+         }, 1, "es de solo lectura", V, B},
+        {"destino: un respaldo de una versión anterior (sin marca)", true, de("vivo.db"), de("viejo.db"), 1,
+         "bórrelo o indique otro archivo", V, B},
+        {"destino: un respaldo que otra herramienta cambió", true, de("vivo.db"), [&](const QString& f) {
+             copia("respaldo.db", f);
+             CrudoEn(f, "UPDATE BRISOMAR SET COMENTARIO = 'cambiado'");
+         }, 1, "no es un respaldo", V, B},
+        {"destino: un archivo que no es una base", true, de("vivo.db"), [&](const QString& f) {
+             QFile x(f);
+             ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+             x.write(QByteArray(8192, 'x'));
+         }, 1, "no un respaldo de este sistema", V, -2},
+        {"destino con un diario pendiente", true, de("vivo.db"), de("caido.db"), 1, "diario (-journal)", V, -2, true},
+        // --restaurar: the backup
+        {"respaldo vacío", false, vacio, de("vivo.db"), 1, "el respaldo está vacío", 0, V},
+        {"respaldo con un índice roto", false, [&](const QString& f) { copia("respaldo.db", f); rompeIndice(f); },
+         de("vivo.db"), 1, "PRAGMA integrity_check", B, V},
+        {"respaldo de la otra base", false, de("estrespaldo.db"), de("vivo.db"), 1, "el respaldo es la base de estadísticas",
+         E - 1, V},
+        {"respaldo de una versión anterior (sin marca)", false, de("viejo.db"), de("vivo.db"), 0, "", B, B},
+        {"respaldo sobre la base viva", false, de("respaldo.db"), de("vivo.db"), 0, "", B, B},
+        {"nombres cambiados: la base viva sobre un respaldo", false, de("vivo.db"), de("respaldo.db"), 1,
+         "no se escribe una base sobre un respaldo", V, B},
+        {"un respaldo sobre otro", false, de("respaldo.db"), de("respaldo.db"), 0, "", B, B},
+        {"respaldo con su propio diario", false, de("caido.db"), de("vivo.db"), 1, "junto al respaldo hay un diario", -2, V},
+        {"respaldo en WAL que otra herramienta tiene abierto", false,
+         [&](const QString& f) { copia("viejo.db", f); enWal(f); }, de("vivo.db"), 0, "", B, B},
+        {"base en WAL que otra herramienta tiene abierta", false, de("respaldo.db"),
+         [&](const QString& f) { copia("vivo.db", f); enWal(f); }, 0, "", B, B},
+        // --restaurar: the database
+        {"base de solo lectura", false, de("respaldo.db"), [&](const QString& f) {
+             copia("vivo.db", f);
+             soloLectura(f);
+         }, 1, "es de solo lectura", B, V},
+        {"base de solo lectura con un diario pendiente", false, de("respaldo.db"), [&](const QString& f) {
+             copia("caido.db", f);
+             soloLectura(f);
+         }, 1, "es de solo lectura", B, -2, true},
+        {"rechazo con un diario ajeno junto a la base", false,
+         [&](const QString& f) { copia("respaldo.db", f); rompeIndice(f); }, [&](const QString& f) {
+             copia("vivo.db", f);
+             ASSERT_TRUE(QFile::copy(en("caido.db-journal"), f + "-journal"));
+         }, 1, "PRAGMA integrity_check", B, -2, true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("caso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        ASSERT_TRUE(QFile::copy(rb, carpeta + "/RB_MOLVENTIPRAC.db"));
+        const QString fuente = carpeta + "/base.db", destino = carpeta + "/respaldo.db";
+        // --respaldar DESTINO FUENTE; --restaurar FUENTE DESTINO (the backup first, in both)
+        if (!c.fuenteAlFinal) ASSERT_NO_FATAL_FAILURE(c.fuente(c.respaldar ? fuente : destino));
+        ASSERT_NO_FATAL_FAILURE(c.destino(c.respaldar ? destino : fuente));
+        if (c.fuenteAlFinal) {
+            QThread::msleep(20);  // a later time than the destination's, whatever the clock's grain
+            ASSERT_NO_FATAL_FAILURE(c.fuente(c.respaldar ? fuente : destino));
+        }
+        const QString origen = c.respaldar ? fuente : destino, a = c.respaldar ? destino : fuente;
+        const QByteArray diario = Contenido(a + "-journal");
+        const int salida = Corre(KV_SQLRUN, {c.respaldar ? "--respaldar" : "--restaurar", c.respaldar ? a : origen,
+                                             c.respaldar ? origen : a}, &error);
+        if (shell) {
+            shell->closeWriteChannel();
+            shell->waitForFinished(30000);
+            shell.reset();
+        }
+        EXPECT_EQ(salida, c.salida) << error.toStdString();
+        if (c.salida == 0) EXPECT_EQ(error, QString());
+        else EXPECT_TRUE(error.contains(QString::fromUtf8(c.dice))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QLatin1String("database"))) << error.toStdString();
+        EXPECT_EQ(Filas(origen), c.filasFuente);
+        EXPECT_EQ(Filas(a), c.filasDestino);
+        if (c.diarioQueda) {
+            EXPECT_FALSE(diario.isEmpty());
+            EXPECT_EQ(Contenido(a + "-journal"), diario);
+        }
+    }
+}
+
+// What a file written by a command is, as both commands judge it: a backup
+// made by --respaldar, and the database it was restored into, count as
+// backups until the first change of the data; a name that is not UTF-8 is
+// refused, never written under another name.
+TEST_F(Herramientas, UnRespaldoRestauradoSigueSiendoRespaldoHastaQueSeGraba) {
+    const QString carpeta = dir.path();
+    const QString respaldo = carpeta + "/respaldo.db", otro = carpeta + "/otro.db", base = carpeta + "/base.db";
     Sql(Solicitud(10));
     QString error;
     ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(archivo, base));
+    ASSERT_TRUE(QFile::copy(archivo, otro));
     Sql(Solicitud(11));
-    // swapped: the live database is more recent than the backup
-    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", archivo, respaldo}, &error), 1);
-    EXPECT_TRUE(error.contains(QStringLiteral("'%1' es más reciente que '%2'").arg(archivo, respaldo))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("primero el respaldo y después la base de datos"))) << error.toStdString();
-    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000011X");
-    // the backup taken again onto its name, with a save since and with none
-    for (int vez = 0; vez < 2; ++vez) {
-        EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
-        EXPECT_EQ(Estado(respaldo), "ok | 000100000010X 000100000011X");
+    // restored: a backup, which only a backup is written over
+    ASSERT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, base}, &error), 0) << error.toStdString();
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", otro, base}, &error), 1);
+    EXPECT_TRUE(error.contains("no se escribe una base sobre un respaldo")) << error.toStdString();
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", base, archivo}, &error), 0) << error.toStdString();
+    EXPECT_EQ(Filas(base), Filas(archivo));
+    // a save of this system makes it a database in use again
+    ASSERT_EQ(Corre(KV_SQLRUN, {base}, &error, Solicitud(12).toUtf8() + "\n"), 0) << error.toStdString();
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", base, archivo}, &error), 1);
+    EXPECT_TRUE(error.contains("no es un respaldo")) << error.toStdString();
+    EXPECT_EQ(Filas(base), Filas(archivo) + 1);
+    // The index upkeep at open is no change of the data: a backup of a file
+    // made before an index was added gets the index when a program opens it,
+    // and stays a backup.
+    Crudo("DROP INDEX IX_BRISOMAR_FINALIZADA");
+    const QString sinIndice = carpeta + "/sin-indice.db";
+    ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", sinIndice, archivo}, &error), 0) << error.toStdString();
+    const char* indice = "SELECT count(*) FROM sqlite_schema WHERE name = 'IX_BRISOMAR_FINALIZADA'";
+    ASSERT_EQ(EstadoArchivo(sinIndice, indice), "ok | 0");
+    ASSERT_EQ(Corre(KV_SQLRUN, {sinIndice}, &error, "SELECT count(*) FROM BRISOMAR\n"), 0) << error.toStdString();
+    EXPECT_EQ(EstadoArchivo(sinIndice, indice), "ok | 1");
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", sinIndice, archivo}, &error), 0) << error.toStdString();
+    // a name that is not UTF-8: refused with a sentence, nothing written
+    const QByteArray malo = QFile::encodeName(carpeta) + "/resp\xe1ldo.db";
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::dup2(tubo[1], 2);
+        ::close(tubo[0]);
+        ::execl(KV_SQLRUN, "sqlrun", "--respaldar", malo.constData(), QFile::encodeName(archivo).constData(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
     }
-    // A live database laid down by a raw copy of the backup has a counter
-    // as low as the backup's own: its saves since are told by its time.
-    // The backup was opened by a program that saved into it many times,
-    // a day ago.
-    ASSERT_TRUE(QFile::remove(archivo) && QFile::copy(respaldo, archivo));
-    Sql(Solicitud(12));
-    QByteArray muchas;
-    for (int n = 0; n < 20; ++n) muchas += "UPDATE BRISOMAR SET COMENTARIO = 'x' WHERE NROSOLICITUD = '000100000010X'\nGO\n";
-    ASSERT_EQ(Corre(KV_SQLRUN, {respaldo}, &error, muchas), 0) << error.toStdString();
-    ASSERT_EQ(QProcess::execute("touch", {"-d", "1 day ago", respaldo}), 0);
-    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", archivo, respaldo}, &error), 1);
-    EXPECT_TRUE(error.contains(QStringLiteral("es más reciente"))) << error.toStdString();
-    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000011X 000100000012X");
-    // the other way round is the right order
-    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
-    EXPECT_EQ(Estado(respaldo), "ok | 000100000010X 000100000011X 000100000012X");
+    ::close(tubo[1]);
+    QByteArray dicho;
+    char b[512];
+    for (ssize_t k; (k = ::read(tubo[0], b, sizeof b)) > 0;) dicho.append(b, k);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 1) << estado;
+    EXPECT_TRUE(dicho.contains("no es un texto UTF-8")) << dicho.toStdString();
+    EXPECT_EQ(QDir(carpeta).entryList({"resp*"}, QDir::Files), QStringList{"respaldo.db"});
 }
 
 // A program killed in the middle of its commit leaves its journal beside the
@@ -647,20 +941,23 @@ TEST_F(Herramientas, SqlrunRespaldaYRestauraSoloLoQueCorresponde) {
     EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", protegido, archivo}, &error), 1);
     EXPECT_TRUE(error.contains("solo lectura")) << error.toStdString();
     EXPECT_EQ(Estado(protegido), "ok | 000100000010X");
-    // a log beside an older file of the backup's name is not read as the backup's
+    // A log of another file left beside an older backup of the backup's
+    // name is read by SQLite as that file's own (SQLite cannot tell whose it
+    // is): the file is then no backup of this system, and nothing is written.
     const QString viejo = carpeta + "/viejo.db";
+    ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", viejo, archivo}, &error), 0) << error.toStdString();
     {
+        const QString otro = carpeta + "/otro-wal.db";
         sqlite3* db = nullptr;
-        sqlite3_open(viejo.toUtf8().constData(), &db);
+        sqlite3_open(otro.toUtf8().constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE X (A); INSERT INTO X VALUES (1)", nullptr, nullptr, nullptr);
-        ASSERT_EQ(QProcess::execute("cp", {viejo + "-wal", carpeta + "/guardado-wal"}), 0);
+        ASSERT_EQ(QProcess::execute("cp", {otro + "-wal", viejo + "-wal"}), 0);
         sqlite3_close(db);
-        ASSERT_EQ(QProcess::execute("cp", {carpeta + "/guardado-wal", viejo + "-wal"}), 0);
     }
     ASSERT_GT(QFileInfo(viejo + "-wal").size(), 0);
-    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", viejo, archivo}, &error), 0) << error.toStdString();
-    EXPECT_FALSE(QFile::exists(viejo + "-wal"));
-    EXPECT_EQ(Estado(viejo), "ok | 000100000010X 000100000011X");
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", viejo, archivo}, &error), 1);
+    EXPECT_TRUE(error.contains("no un respaldo de este sistema")) << error.toStdString();
+    EXPECT_EQ(Estado(archivo), "ok | 000100000010X 000100000011X");
     // the main database restored from its backup: whole
     EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, archivo}, &error), 0) << error.toStdString();
     EXPECT_EQ(Estado(archivo), "ok | 000100000010X");

@@ -13,10 +13,13 @@
 // (the backup first, the live database second, in both). Both work while the
 // program's windows have the database open, through SQLite's online backup,
 // and wait for a save in progress up to the command time-out of the
-// statistics database beside DBFILE. A restore takes only a backup of the
-// same kind of database (main or statistics). Exit status 0 when done, 1
+// statistics database beside DBFILE. A backup carries a mark in its own
+// header that says it is one, of which database; --respaldar writes only
+// over no file, an empty file or a backup of the same kind, and a restore
+// takes only a sound backup of the same kind of database (main or
+// statistics), never over a backup from a file that is none. Exit status 0 when done, 1
 // when not (the reason on standard error, in a sentence that says what to
-// do), 2 for usage.
+// do), 2 for usage. A name that is not valid UTF-8 is refused (status 1).
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/KelvaraDatos.h"
 #include "platform/KelvaraFunciones.h"
@@ -127,6 +130,19 @@ int main(int argc, char** argv) {
         if (argc != 4) {
             std::fprintf(stderr, "%s", kUso);
             return 2;
+        }
+        // A name whose bytes are not UTF-8 would be written or read under
+        // another name (each wrong byte replaced): refused.
+        for (int i = 2; i < 4; ++i) {
+            const QByteArray nombre(argv[i]);
+            if (QString::fromUtf8(nombre).toUtf8() != nombre) {
+                std::fprintf(stderr,
+                             "sqlrun: el nombre '%s' no es un texto UTF-8 válido, y el archivo se escribiría o leería "
+                             "con otro nombre: no se hizo nada. Use un nombre escrito en UTF-8 (cambie el nombre del "
+                             "archivo o de su carpeta).\n",
+                             QString::fromUtf8(nombre).toUtf8().constData());
+                return 1;
+            }
         }
         BaseEmbebida::IniciaProceso();
         return Copia(QString::fromLocal8Bit(argv[1]), QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),

@@ -1,5 +1,6 @@
 #include "BaseEmbebida.h"
 #include "ConexionSQLite.h"
+#include "MarcaRespaldo.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -102,17 +103,25 @@ void AseguraIndices(sqlite3* db) {
         (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "table") == 0 ? tablas : existentes) << nombre;
     }
     sqlite3_finalize(st);
-    for (const Indice& i : indices)
-        if (!existentes.contains(i.nombre) && tablas.contains(i.tabla))
-            sqlite3_exec(db, i.sql.constData(), nullptr, nullptr, nullptr);
-    // Indexes of ours that a wider or better ordered one replaced: each goes
-    // once its replacement is there, so that saves do not keep both up to date.
     static const struct {
         const char *viejo, *nuevo;
     } reemplazados[] = {{"IX_BRISOMAR_ABIERTAS", "IX_BRISOMAR_PENDIENTES"},
                         {"IX_BRISOMARDET_ESTADO", "IX_BRISOMARDET_PENDIENTES"},
                         {"IX_BRISOMARDET_ARTICULO", "IX_BRISOMARDET_RESERVA"},
                         {"IX_BRISOMARDET_ESTADO_ARTICULO", "IX_BRISOMARDET_RESERVA"}};
+    bool falta = false;
+    for (const Indice& i : indices) falta = falta || (!existentes.contains(i.nombre) && tablas.contains(i.tabla));
+    for (const auto& r : reemplazados) falta = falta || existentes.contains(QLatin1String(r.viejo));
+    if (!falta) return;
+    // One transaction: the upkeep is no change of the data, so a backup's
+    // mark keeps counting through it (its counter recorded anew).
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    const std::optional<unsigned> marca = MarcaRespaldo::Vigente(db);
+    for (const Indice& i : indices)
+        if (!existentes.contains(i.nombre) && tablas.contains(i.tabla))
+            sqlite3_exec(db, i.sql.constData(), nullptr, nullptr, nullptr);
+    // Indexes of ours that a wider or better ordered one replaced: each goes
+    // once its replacement is there, so that saves do not keep both up to date.
     for (const auto& r : reemplazados) {
         if (!existentes.contains(QLatin1String(r.viejo))) continue;
         sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND upper(name) = ?", -1, &st, nullptr);
@@ -121,6 +130,9 @@ void AseguraIndices(sqlite3* db) {
         sqlite3_finalize(st);
         if (hayNuevo) sqlite3_exec(db, (QByteArray("DROP INDEX IF EXISTS ") + r.viejo).constData(), nullptr, nullptr, nullptr);
     }
+    if ((marca && MarcaRespaldo::Registra(db, *marca) != SQLITE_OK) ||
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool CreaEstadisticas(const QString& archivo, QString* error) {
@@ -231,7 +243,7 @@ int CopiaPorTramos(sqlite3* hacia, sqlite3* desde) {
 
 // The two kinds of database of this system, told by their tables; and what
 // else a file named as one may be.
-enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre, Vacia, Danada };
+enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre, Vacia, Danada, ConDiario, Ocupada };
 
 // Whether the file begins as every SQLite database does. Read only where no
 // connection of this process has the file open.
@@ -247,21 +259,74 @@ const QStringList& TablasPrincipal() {
     return t;
 }
 
-Clase ClaseDe(const QString& archivo) {
+int Milisegundos(int esperaSegundos) {
+    return esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000;
+}
+
+// What a file named to a command is: its kind, told by its tables, and its
+// backup's mark, both read through SQLite in one read transaction of a
+// read-only connection (the file is never changed), waiting for another
+// program's save up to esperaSegundos.
+struct Examen {
+    Clase clase = Clase::Otra;
+    MarcaRespaldo::Estado marca;
+    // A backup of this kind: its mark valid, and of the kind its tables say.
+    bool EsRespaldo() const {
+        return marca.vigente && ((clase == Clase::Principal && marca.clase == MarcaRespaldo::Clase::Principal) ||
+                                 (clase == Clase::Estadisticas && marca.clase == MarcaRespaldo::Clase::Estadisticas));
+    }
+    bool DeEsteSistema() const { return clase == Clase::Principal || clase == Clase::Estadisticas; }
+};
+
+Examen Examina(const QString& archivo, int esperaSegundos) {
+    Examen x;
     // SQLite takes an empty file for an empty database
-    if (QFileInfo(archivo).size() == 0) return Clase::Vacia;
-    const Tablas principal = CuentaTablas(archivo, TablasPrincipal());
-    if (principal.lectura == Tablas::NoSeAbre) return Clase::NoSeAbre;
-    // a database cut short (a copy that stopped half way) or written over
-    if (principal.lectura == Tablas::NoLeidas && principal.codigo == SQLITE_CORRUPT) return Clase::Danada;
-    if (principal.lectura == Tablas::NoEsBase) return EmpiezaComoBase(archivo) ? Clase::Danada : Clase::NoEsBase;
-    if (principal.lectura != Tablas::Leidas) return Clase::Otra;
-    if (principal.encontradas == TablasPrincipal().size()) return Clase::Principal;
+    if (QFileInfo(archivo).size() == 0) {
+        x.clase = Clase::Vacia;
+        return x;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        x.clase = Clase::NoSeAbre;
+        return x;
+    }
+    sqlite3_busy_timeout(db, Milisegundos(esperaSegundos));
+    QByteArray sql = "SELECT count(*), sum(upper(name) = 'TA_CONFIGURACION') FROM sqlite_schema WHERE type = 'table' "
+                     "AND upper(name) IN (";
+    for (int i = 0; i < TablasPrincipal().size(); ++i) sql += (i ? ", '" : "'") + TablasPrincipal()[i].toUtf8() + "'";
+    sql += ')';
+    int codigo = SQLITE_OK;
+    long long principales = -1, configuracion = 0;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            principales = sqlite3_column_int64(st, 0);
+            configuracion = sqlite3_column_int64(st, 1);
+        } else {
+            codigo = sqlite3_extended_errcode(db);
+        }
+        sqlite3_finalize(st);
+        if (principales >= 0) x.marca = MarcaRespaldo::Lee(db);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    } else {
+        codigo = sqlite3_extended_errcode(db);
+    }
+    sqlite3_close(db);
+    if (principales == TablasPrincipal().size()) x.clase = Clase::Principal;
     // the statistics database holds its configuration table and no other
     // table of the main one: of those five, that one alone
-    if (principal.encontradas != 1) return Clase::Otra;
-    const Tablas propia = CuentaTablas(archivo, {QStringLiteral("TA_CONFIGURACION")});
-    return propia.encontradas == 1 ? Clase::Estadisticas : Clase::Otra;
+    else if (principales == 1 && configuracion == 1) x.clase = Clase::Estadisticas;
+    else if (principales >= 0) x.clase = Clase::Otra;
+    // a journal of a save that did not end, which a read-only look cannot
+    // play back (SQLite will not read the file without it)
+    else if (codigo == SQLITE_READONLY_ROLLBACK) x.clase = Clase::ConDiario;
+    else if ((codigo & 0xFF) == SQLITE_BUSY || (codigo & 0xFF) == SQLITE_LOCKED) x.clase = Clase::Ocupada;
+    // a database cut short (a copy that stopped half way) or written over
+    else if ((codigo & 0xFF) == SQLITE_CORRUPT) x.clase = Clase::Danada;
+    else if ((codigo & 0xFF) == SQLITE_NOTADB) x.clase = EmpiezaComoBase(archivo) ? Clase::Danada : Clase::NoEsBase;
+    else if ((codigo & 0xFF) == SQLITE_CANTOPEN || (codigo & 0xFF) == SQLITE_PERM) x.clase = Clase::NoSeAbre;
+    return x;
 }
 
 QString NombreDe(Clase c) {
@@ -272,65 +337,53 @@ QString NombreDe(Clase c) {
     case Clase::NoSeAbre: return QStringLiteral("un archivo que no se puede abrir");
     case Clase::Vacia: return QStringLiteral("un archivo vacío");
     case Clase::Danada: return QStringLiteral("una base de datos dañada o incompleta");
+    case Clase::ConDiario: return QStringLiteral("una base de datos con un diario (-journal) pendiente");
+    case Clase::Ocupada: return QStringLiteral("una base de datos que otro programa tiene tomada");
     case Clase::Otra: break;
     }
     return QStringLiteral("una base de datos que no es de este sistema");
 }
 
+MarcaRespaldo::Clase MarcaDe(Clase c) {
+    return c == Clase::Principal ? MarcaRespaldo::Clase::Principal : MarcaRespaldo::Clase::Estadisticas;
+}
+
 // The work files SQLite keeps beside a database.
 const char* const kAnexos[] = {"-wal", "-shm", "-journal"};
-
-// How recent a database file is: its change counter, which every save
-// raises in the rollback journal (in WAL mode the file's own header need
-// not show it: then it is not read), and the last time the file or its log
-// was written.
-struct Antiguedad {
-    bool conContador = false;
-    unsigned contador = 0;
-    timespec modificado{};
-};
-
-bool Posterior(const timespec& a, const timespec& b) {
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-}
-
-Antiguedad AntiguedadDe(const QString& archivo, int esperaSegundos) {
-    Antiguedad a;
-    for (const char* sufijo : {"", "-wal"}) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(archivo + QLatin1String(sufijo)).constData(), &st) == 0 &&
-            Posterior(st.st_mtim, a.modificado))
-            a.modificado = st.st_mtim;
-    }
-    // The header is read through SQLite's own file, holding its read lock
-    // (never halfway through another program's commit).
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, qBound(1, esperaSegundos, 60) * 1000);
-        sqlite3_file* f = nullptr;
-        unsigned char c[10] = {};  // bytes 18 to 27: the versions (2 in WAL mode), ..., the counter
-        if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK &&
-            sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
-            f->pMethods->xRead(f, c, sizeof c, 18) == SQLITE_OK && c[0] == 1 && c[1] == 1) {
-            a.conContador = true;
-            a.contador = (unsigned(c[6]) << 24) | (unsigned(c[7]) << 16) | (unsigned(c[8]) << 8) | unsigned(c[9]);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-    return a;
-}
-
-// Sets the modification time of the closed file `archivo`.
-void PoneModificado(const QString& archivo, const timespec& cuando) {
-    const timespec tiempos[2] = {{0, UTIME_OMIT}, cuando};
-    ::utimensat(AT_FDCWD, QFile::encodeName(archivo).constData(), tiempos, 0);
-}
 
 bool MismoArchivo(const QString& a, const QString& b) {
     struct stat x {}, y {};
     return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0 &&
            x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// Read-only by its mode, for root too (whom the system lets write it): the
+// same rule for both commands.
+bool SoloLectura(const QString& archivo) {
+    const QFileInfo i(archivo);
+    const QFileDevice::Permissions escritura = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !i.isWritable() || !(i.permissions() & escritura);
+}
+
+// The result of PRAGMA integrity_check on db ("ok" for a sound file), with
+// the collation the indexes use.
+QString Revision(sqlite3* db) {
+    RegistraFuncionesTSQL(db);
+    QString r;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT group_concat(integrity_check, '; ') FROM pragma_integrity_check", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return r;
+}
+
+const QString& Orden() {
+    static const QString t = QStringLiteral("El orden es primero el respaldo y después la base de datos: sqlrun "
+                                            "--respaldar RESPALDO BASE para respaldar, sqlrun --restaurar RESPALDO BASE "
+                                            "para volver a un respaldo.");
+    return t;
 }
 }  // namespace
 
@@ -346,36 +399,66 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
                                         "respaldo y después la base de datos, y un respaldo en otro archivo."));
         if (!QFileInfo(destino).isFile())
             return falla(QStringLiteral("el destino no es un archivo. Indique la ruta de un archivo."));
-        // read-only by its mode, for root too (whom the system lets write it)
-        const QFileDevice::Permissions escritura = QFileDevice::WriteOwner | QFileDevice::WriteGroup |
-                                                   QFileDevice::WriteOther;
-        if (!QFileInfo(destino).isWritable() || !(QFileInfo(destino).permissions() & escritura))
-            return falla(QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
-                                        "indique otro archivo."));
     }
-    // The source as it is before the copy: the backup takes its time of
-    // modification, the time of the last save it holds at the latest (a
-    // later save, meanwhile, makes the backup newer than that time says).
-    const Antiguedad fuente = AntiguedadDe(archivo, esperaSegundos);
-    // A destination that holds saves the source lacks is never written
-    // over: the two names swapped, the live database would be lost under an
-    // older backup. One more recent is a database of this system with a
-    // higher change counter, or written later than the source. A backup
-    // made here has the counter of a new file (about 1) and the source's
-    // time, so that writing a backup again onto its name is never refused.
-    if (QFileInfo(destino).isFile()) {
-        const Clase clase = ClaseDe(destino);
-        if (clase == Clase::Principal || clase == Clase::Estadisticas) {
-            const Antiguedad previo = AntiguedadDe(destino, esperaSegundos);
-            if ((previo.conContador && fuente.conContador && previo.contador > fuente.contador) ||
-                Posterior(previo.modificado, fuente.modificado))
-                return falla(QStringLiteral("'%1' es más reciente que '%2': tiene grabaciones que '%2' no tiene, y se "
-                                            "perderían. El orden es primero el respaldo y después la base de datos "
-                                            "(sqlrun --respaldar RESPALDO BASE); para volver a un respaldo, use "
-                                            "sqlrun --restaurar RESPALDO BASE.")
-                                 .arg(destino, archivo));
+    // The source: a database of this system, with its tables (a backup of a
+    // backup too). A journal a program killed in its save left beside it is
+    // played back by the copy's first read, as by every program that opens it.
+    Examen fuente = Examina(archivo, esperaSegundos);
+    if (fuente.clase == Clase::ConDiario) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, Milisegundos(esperaSegundos));
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
         }
+        sqlite3_close(db);
+        fuente = Examina(archivo, esperaSegundos);
     }
+    switch (fuente.clase) {
+    case Clase::Principal:
+    case Clase::Estadisticas: break;
+    case Clase::Vacia:
+        return falla(QStringLiteral("el archivo está vacío: no es una base de datos. Nada se copió; revise la ruta de "
+                                    "la base de datos."));
+    case Clase::Danada:
+        return falla(QStringLiteral("la base de datos está dañada o incompleta. Nada se copió; el respaldo anterior "
+                                    "queda como estaba."));
+    case Clase::ConDiario:
+        return falla(QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
+                                    "terminó, y no se pudo aplicar. Dé permiso de escritura sobre el archivo y su "
+                                    "carpeta y vuelva a intentarlo."));
+    case Clase::Ocupada:
+        return falla(QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
+                                    "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos));
+    default:
+        return falla(QStringLiteral("el archivo es %1, no una base de datos de este sistema. Nada se copió; revise "
+                                    "la ruta de la base de datos.").arg(NombreDe(fuente.clase)));
+    }
+    // The destination: written only where there is no file, an empty file,
+    // or a backup of the same kind (its mark tells, not its time or size).
+    if (QFileInfo(destino).exists() && QFileInfo(destino).size() > 0) {
+        const Examen previo = Examina(destino, esperaSegundos);
+        if (previo.DeEsteSistema() && !previo.EsRespaldo())
+            return falla(QStringLiteral("'%1' es una base de datos que no es un respaldo (una base en uso, o un "
+                                        "respaldo que ya se usó o que hizo una versión anterior del programa): no se "
+                                        "escribe encima. %2 Si es un respaldo viejo, bórrelo o indique otro archivo.")
+                             .arg(destino, Orden()));
+        if (previo.EsRespaldo() && previo.clase != fuente.clase)
+            return falla(QStringLiteral("'%1' es un respaldo de %2 y '%3' es %4: no se escribe un respaldo de una base "
+                                        "sobre el de la otra. Indique otro archivo.")
+                             .arg(destino, NombreDe(previo.clase), archivo, NombreDe(fuente.clase)));
+        if (previo.clase == Clase::ConDiario)
+            return falla(QStringLiteral("junto a '%1' hay un diario (-journal) de una grabación que no terminó: no se "
+                                        "sabe si es un respaldo o una base en uso. Indique otro archivo.").arg(destino));
+        if (previo.clase == Clase::Ocupada)
+            return falla(QStringLiteral("otro programa tiene abierto '%1' y no lo soltó en %2 segundos: es una base en "
+                                        "uso. %3").arg(destino).arg(esperaSegundos).arg(Orden()));
+        if (!previo.EsRespaldo())
+            return falla(QStringLiteral("'%1' es %2, no un respaldo de este sistema: no se escribe encima. Indique "
+                                        "otro archivo.").arg(destino, NombreDe(previo.clase)));
+    }
+    if (QFileInfo(destino).exists() && SoloLectura(destino))
+        return falla(QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
+                                    "indique otro archivo."));
     const QString carpeta = QFileInfo(destino).absolutePath();
     if (!QFileInfo(carpeta).isDir())
         return falla(QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta));
@@ -396,25 +479,44 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
         return falla(por);
     }
     // the copy reads once a save in progress has committed
-    sqlite3_busy_timeout(desde, esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000);
+    sqlite3_busy_timeout(desde, Milisegundos(esperaSegundos));
     if (sqlite3_open_v2(parcial.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         const QString por = MotivoSqlite(hacia);
         cierra();
+        QFile::remove(parcial);
         return falla(por);
     }
     int rc = CopiaPorTramos(hacia, desde);
     QString por = rc == SQLITE_OK ? QString()
                                   : rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? MotivoSqlite(desde, esperaSegundos)
                                                                              : MotivoSqlite(hacia);
+    // the source is let go before the copy is checked: the check's read
+    // holds nobody's save
+    sqlite3_close(desde);
+    desde = nullptr;
     // the copy is one file: its header no longer says it keeps a log beside it
     if (rc == SQLITE_OK && sqlite3_exec(hacia, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         rc = SQLITE_ERROR;
         por = MotivoSqlite(hacia);
     }
+    // it says it is a backup, of which database
+    if (rc == SQLITE_OK && (rc = MarcaRespaldo::Pon(hacia, MarcaDe(fuente.clase))) != SQLITE_OK)
+        por = MotivoSqlite(hacia);
+    // and it is sound, before it takes the destination's name
+    if (rc == SQLITE_OK) {
+        const QString revision = Revision(hacia);
+        if (revision != QLatin1String("ok")) {
+            rc = SQLITE_CORRUPT;
+            por = QStringLiteral("la copia no pasó la revisión (PRAGMA integrity_check: %1): la base de datos está "
+                                 "dañada. El respaldo anterior queda como estaba; restaure la base de un respaldo "
+                                 "sano con sqlrun --restaurar.")
+                      .arg(revision.isEmpty() ? QStringLiteral("sin respuesta") : revision.left(300));
+        }
+    }
     cierra();
     if (rc != SQLITE_OK) {
-        QFile::remove(parcial);
+        for (const char* sufijo : {"", "-journal"}) QFile::remove(parcial + QLatin1String(sufijo));
         return falla(por);
     }
     // Work files left beside the destination by an older database of that
@@ -427,7 +529,6 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
                                         "archivo.").arg(anexo));
         }
     }
-    if (fuente.modificado.tv_sec != 0) PoneModificado(parcial, fuente.modificado);
     if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
         QFile::remove(parcial);
         return falla(QStringLiteral("no se pudo escribir el archivo del respaldo. Revise el permiso de la carpeta."));
@@ -446,60 +547,95 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
         return falla(QStringLiteral("el respaldo no existe. Indique primero el respaldo y después la base de datos."));
     if (MismoArchivo(respaldo, archivo))
         return falla(QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo."));
-    // A journal that a program killed in its save left beside the file is
-    // played back first, as the next program to open the file does (the
-    // look at its tables, read-only, cannot): the file is then told for
-    // what it is.
-    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000);
-            sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-        }
-        sqlite3_close(db);
-    }
-    // A backup goes only over a database of its own kind: the main one, or
-    // the statistics database.
-    const Clase destino = ClaseDe(archivo), origen = ClaseDe(respaldo);
-    if (destino != Clase::Principal && destino != Clase::Estadisticas)
-        return falla(QStringLiteral("el archivo a restaurar es %1, no una base de este sistema. Indique primero el "
-                                    "respaldo y después la base de datos.").arg(NombreDe(destino)));
-    if (origen == Clase::Vacia)
-        return falla(QStringLiteral("el respaldo está vacío: no tiene ningún dato. Use otro respaldo."));
-    if (origen == Clase::Danada)
+    if (SoloLectura(archivo))
+        return falla(QStringLiteral("la base de datos es de solo lectura: no hay permiso para escribirla. Dé permiso "
+                                    "de escritura sobre el archivo y vuelva a intentarlo."));
+    // The backup: sound and of this system, checked whole before anything
+    // touches the database.
+    const Examen origen = Examina(respaldo, esperaSegundos);
+    switch (origen.clase) {
+    case Clase::Principal:
+    case Clase::Estadisticas: break;
+    case Clase::Vacia: return falla(QStringLiteral("el respaldo está vacío: no tiene ningún dato. Use otro respaldo."));
+    case Clase::Danada:
         return falla(QStringLiteral("el respaldo está dañado o incompleto (una copia que no terminó, o un archivo "
                                     "escrito encima). Use otro respaldo."));
-    if (origen != destino)
-        return falla(QStringLiteral("el respaldo es %1 y el archivo a restaurar es %2: solo se restaura un respaldo "
-                                    "de la misma base. Indique el respaldo que corresponde.")
-                         .arg(NombreDe(origen), NombreDe(destino)));
+    case Clase::ConDiario:
+        return falla(QStringLiteral("junto al respaldo hay un diario (-journal) de una grabación que no terminó en "
+                                    "él, y sin aplicarlo el respaldo no se puede leer. Ábralo una vez con sqlrun "
+                                    "(echo \"PRAGMA integrity_check\" | sqlrun RESPALDO), que lo aplica, o copie el "
+                                    "respaldo sin su diario, y vuelva a restaurar."));
+    case Clase::Ocupada:
+        return falla(QStringLiteral("otro programa tiene tomado el respaldo y no lo soltó en %1 segundos. Vuelva a "
+                                    "intentarlo cuando termine.").arg(esperaSegundos));
+    default:
+        return falla(QStringLiteral("el respaldo es %1: solo se restaura un respaldo de una base de este sistema. "
+                                    "Indique el respaldo que corresponde.").arg(NombreDe(origen.clase)));
+    }
     sqlite3* desde = nullptr;
     sqlite3* hacia = nullptr;
     const auto cierra = [&] {
         sqlite3_close(desde);
         sqlite3_close(hacia);
     };
-    // the backup is read only, and must be sound
-    QString sano;
-    if (sqlite3_open_v2(respaldo.toUtf8().constData(), &desde, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        RegistraFuncionesTSQL(desde);  // the indexes' collation, for the check
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(desde, "SELECT group_concat(quick_check) FROM pragma_quick_check", -1, &st, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            sano = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    if (sano != QLatin1String("ok")) {
+    // PRAGMA integrity_check, which compares every index with its table
+    if (sqlite3_open_v2(respaldo.toUtf8().constData(), &desde, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString por = MotivoSqlite(desde);
         cierra();
-        return falla(QStringLiteral("el respaldo está dañado. Use otro respaldo."));
+        return falla(por);
+    }
+    sqlite3_busy_timeout(desde, Milisegundos(esperaSegundos));
+    const QString revision = Revision(desde);
+    if (revision != QLatin1String("ok")) {
+        cierra();
+        return falla(QStringLiteral("el respaldo está dañado (PRAGMA integrity_check: %1). Use otro respaldo.")
+                         .arg(revision.isEmpty() ? QStringLiteral("sin respuesta") : revision.left(300)));
+    }
+    // Every check of the backup passed: only now is a journal that a program
+    // killed in its save left beside the database played back, as the next
+    // program to open the file does (the look at its tables, read-only,
+    // cannot), and the file told for what it is.
+    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, Milisegundos(esperaSegundos));
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+    }
+    // A backup goes only over a database of its own kind: the main one, or
+    // the statistics database.
+    const Examen destino = Examina(archivo, esperaSegundos);
+    if (destino.clase == Clase::Ocupada) {
+        cierra();
+        return falla(QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
+                                    "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos));
+    }
+    if (!destino.DeEsteSistema()) {
+        cierra();
+        return falla(QStringLiteral("el archivo a restaurar es %1, no una base de este sistema. Indique primero el "
+                                    "respaldo y después la base de datos.").arg(NombreDe(destino.clase)));
+    }
+    if (origen.clase != destino.clase) {
+        cierra();
+        return falla(QStringLiteral("el respaldo es %1 y el archivo a restaurar es %2: solo se restaura un respaldo "
+                                    "de la misma base. Indique el respaldo que corresponde.")
+                         .arg(NombreDe(origen.clase), NombreDe(destino.clase)));
+    }
+    // The names swapped (--restaurar BASE RESPALDO) would lose the backup
+    // under the live database: a backup is written over only by a backup.
+    if (destino.EsRespaldo() && !origen.EsRespaldo()) {
+        cierra();
+        return falla(QStringLiteral("'%1' es un respaldo y '%2' no lo es (es una base en uso, o un respaldo que ya se "
+                                    "usó): no se escribe una base sobre un respaldo. %3")
+                         .arg(archivo, respaldo, Orden()));
     }
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString por = MotivoSqlite(hacia);
         cierra();
         return falla(por);
     }
-    sqlite3_busy_timeout(hacia, esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000);
+    sqlite3_busy_timeout(hacia, Milisegundos(esperaSegundos));
     // in the journal mode every program runs the file in (a file left in WAL
     // mode is switched, as a program's connection switches it)
     sqlite3_exec(hacia, ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
@@ -508,6 +644,9 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
         cierra();
         return falla(por);
     }
+    // The restored file is the backup until its first change of the data:
+    // its mark records the counter the restore left (not the backup's).
+    if (origen.EsRespaldo()) MarcaRespaldo::Renueva(hacia, MarcaRespaldo::VersionDeDatos(hacia));
     cierra();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
 #include "BaseEmbebida.h"
+#include "MarcaRespaldo.h"
 #include "AdaptadorTSQL.h"
 #include "ColacionTSQL.h"
 #include "../Falla.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -109,6 +111,10 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
                                         "request time out period exceeded.).")
                              .arg((reloj.elapsed() + 500) / 1000));
         if (primario == SQLITE_NOTADB) return falla(QStringLiteral("el archivo no es una base de datos."));
+        // a file cut short (a copy that stopped half way) or written over
+        if (primario == SQLITE_CORRUPT)
+            return falla(QStringLiteral("el archivo está dañado o incompleto (una copia que no terminó, o un archivo "
+                                        "escrito encima). Restáurelo de un respaldo con sqlrun --restaurar."));
         // A file still in WAL mode (see above) keeps its work files (-wal,
         // -shm) beside it: a folder the user may not write in keeps it from
         // being opened at all. This and the next message stay for such a
@@ -212,7 +218,7 @@ void ConexionSQLite::LimpiaCache() {
     cache_.Vacia([](Preparado& p) { sqlite3_finalize(p.st); });
     adaptaciones_.Vacia([](AdaptacionTSQL&) {});
     formas_.Vacia([](Forma&) {});
-    for (sqlite3_stmt** st : {&real_, &beginLectura_, &commitLectura_}) {
+    for (sqlite3_stmt** st : {&real_, &beginLectura_, &commitLectura_, &marca_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -223,6 +229,8 @@ bool ConexionSQLite::TomaBloqueo(const QString& sql) {
     TerminaLectura();
     if (!ArchivoIntacto()) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // the transaction's first step: nothing is counted as begun when it fails
+        if (!QuitaMarca(sql)) return false;
         bloqueoPendiente_ = false;
         return true;
     }
@@ -231,6 +239,68 @@ bool ConexionSQLite::TomaBloqueo(const QString& sql) {
     const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_,
                                  ErrorSistema(), db_);
     errores_.Agrega(e.nativo, e.descripcion);
+    return false;
+}
+
+bool ConexionSQLite::QuitaMarca(const QString& sql) {
+    int rc = marca_ ? SQLITE_OK
+                    : sqlite3_prepare_v3(db_, "PRAGMA main.application_id", -1, SQLITE_PREPARE_PERSISTENT, &marca_,
+                                         nullptr);
+    int id = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(marca_);
+        if (rc == SQLITE_ROW) id = sqlite3_column_int(marca_, 0);
+        sqlite3_reset(marca_);
+        rc = rc == SQLITE_ROW ? SQLITE_OK : rc;
+    }
+    if (rc == SQLITE_OK && MarcaRespaldo::EsMarca(id))
+        rc = sqlite3_exec(db_, "PRAGMA main.application_id = 0; PRAGMA main.user_version = 0", nullptr, nullptr,
+                          nullptr);
+    if (rc == SQLITE_OK) return true;
+    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_,
+                                 ErrorSistema(), db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    errores_.Agrega(e.nativo, e.descripcion);
+    return false;
+}
+
+bool ConexionSQLite::Sola(sqlite3_stmt* st) {
+    if (sqlite3_stmt_readonly(st)) return false;
+    // the first word of the statement as SQLite holds it
+    const char* sql = sqlite3_sql(st);
+    if (!sql) return false;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n') ++sql;
+    for (const char* fuera : {"VACUUM", "ATTACH", "DETACH", "PRAGMA", "BEGIN", "COMMIT", "END", "ROLLBACK",
+                              "SAVEPOINT", "RELEASE"}) {
+        const size_t n = std::strlen(fuera);
+        if (sqlite3_strnicmp(sql, fuera, int(n)) == 0 && !(std::isalnum(static_cast<unsigned char>(sql[n])) || sql[n] == '_'))
+            return false;
+    }
+    return true;
+}
+
+bool ConexionSQLite::EmpiezaEscrituraSola(const QString& sql) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) return QuitaMarca(sql);
+    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_,
+                                 ErrorSistema(), db_);
+    errores_.Agrega(e.nativo, e.descripcion);
+    return false;
+}
+
+bool ConexionSQLite::TerminaEscrituraSola(bool bien, const QString& sql, bool* sigue) {
+    if (bien && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (!bien) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return true;
+    }
+    // a commit that fails (busy past the time-out, a full disk, the guard's
+    // refusal) stores nothing: the transaction ends rolled back
+    const ErrorMapeado e = Mapea(sqlite3_extended_errcode(db_), Utf8(sqlite3_errmsg(db_)), sql, nombreBase_,
+                                 ErrorSistema(), db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    errores_.Agrega(e.nativo, e.descripcion);
+    if (e.terminaSentencia) errores_.Agrega(3621, QStringLiteral("The statement has been terminated."));
+    if (sigue) *sigue = e.terminaSentencia;
     return false;
 }
 

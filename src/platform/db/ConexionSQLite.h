@@ -93,6 +93,26 @@ private:
     // IMMEDIATE, waiting up to the time-out). False, with the error collected,
     // when it cannot be had.
     bool TomaBloqueo(const QString& sql);
+    // Inside a write transaction holding the write lock, before its first
+    // change: a backup's mark (MarcaRespaldo) is cleared in that same
+    // transaction, so that a file a program of this system changed never
+    // counts as a backup. Read at every write transaction, never
+    // remembered: a restore under an open program brings the mark back.
+    // False, with the error collected for statement `sql`, when it cannot be
+    // read or cleared (the transaction is then rolled back).
+    bool QuitaMarca(const QString& sql);
+    // A write outside a transaction runs in a transaction of its own, whose
+    // first step clears the mark: BEGIN IMMEDIATE (waiting up to the
+    // time-out) and QuitaMarca; false with the error collected. Statements
+    // SQLite runs only outside a transaction (VACUUM, ATTACH, a PRAGMA) are
+    // not wrapped: Sola tells them.
+    static bool Sola(sqlite3_stmt* st);
+    bool EmpiezaEscrituraSola(const QString& sql);
+    // Its end: COMMIT when `bien`, ROLLBACK otherwise. False, with the
+    // commit's error collected (3621 after it when SQL Server would go on)
+    // and the transaction rolled back, when the commit fails; *sigue then
+    // says whether the batch goes on.
+    bool TerminaEscrituraSola(bool bien, const QString& sql, bool* sigue = nullptr);
     void FinTransaccion();
     // SQLite's busy handler: waits while what is left of the time-out lasts.
     static int Ocupado(void* conexion, int veces);
@@ -181,6 +201,7 @@ private:
     // the shared read's BEGIN and COMMIT, prepared once (LecturaSQLite.cpp)
     sqlite3_stmt* beginLectura_ = nullptr;
     sqlite3_stmt* commitLectura_ = nullptr;
+    sqlite3_stmt* marca_ = nullptr;  // reads the mark (QuitaMarca), prepared once
     // Runs `texto` (a statement with no result) through *st, prepared at its
     // first use: SQLite's answer, as sqlite3_exec gives it.
     int Corre(sqlite3_stmt*& st, const char* texto);

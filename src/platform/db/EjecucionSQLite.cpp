@@ -521,8 +521,12 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
     // outside a transaction a read joins the action's shared read, a write
     // ends it (LecturaSQLite.cpp)
     if (!c.AntesDeSentencia(p.st)) return false;
-    // a write outside a transaction is a transaction of its own
-    if (c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st) && !c.ArchivoIntacto()) return false;
+    // a write outside a transaction is a transaction of its own, which
+    // clears a backup's mark before the write
+    const bool sola = c.nivelTran_ == 0 && !sqlite3_stmt_readonly(p.st);
+    if (sola && !c.ArchivoIntacto()) return false;
+    const bool envuelta = sola && sqlite3_get_autocommit(c.db_) && Sola(p.st);
+    if (envuelta && !c.EmpiezaEscrituraSola(Original(s))) return false;
     if (p.vinculos) Enlaza(p.st, borrador.vinculos.data() + p.primerVinculo, p.vinculos, *textos);
     // The columns are read after the first step: a statement SQLite prepares
     // anew there (another program changed the schema) may have others.
@@ -563,10 +567,14 @@ bool ConexionSQLite::Ejecucion::CorreComun(const Preparada& p) {
             resultado->idFilas.clear();
             resultado->crudas.reset();
         }
-        return falla(p.st);
+        const bool sigue = falla(p.st);
+        if (envuelta) c.TerminaEscrituraSola(false, Original(s));
+        return sigue;
     }
     sqlite3_reset(p.st);
     if (p.vinculos) sqlite3_clear_bindings(p.st);
+    bool sigue = true;
+    if (envuelta && !c.TerminaEscrituraSola(true, Original(s), &sigue)) return sigue;
     return true;
 }
 

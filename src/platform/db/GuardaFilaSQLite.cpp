@@ -123,11 +123,27 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
         ++k;
     }
     if (fila >= 0) sqlite3_bind_int64(st, k, r.idFilas.value(fila).toLongLong());
-    const int rc = sqlite3_step(st);
-    const int codigo = sqlite3_extended_errcode(db_);
-    const QString msg = Utf8(sqlite3_errmsg(db_));
-    const int errorSistema = rc == SQLITE_DONE ? 0 : ErrorSistema();
+    // outside a transaction the row is saved in a transaction of its own,
+    // which clears a backup's mark first
+    const bool envuelta = nivelTran_ == 0 && sqlite3_get_autocommit(db_);
+    if (envuelta && !EmpiezaEscrituraSola(sql)) {
+        sqlite3_finalize(st);
+        const ErrorBD e = errores_.Item(0);
+        throw Falla(e.NativeError, e.Description);
+    }
+    int rc = sqlite3_step(st);
+    int codigo = sqlite3_extended_errcode(db_);
+    QString msg = Utf8(sqlite3_errmsg(db_));
+    int errorSistema = rc == SQLITE_DONE ? 0 : ErrorSistema();
     sqlite3_finalize(st);
+    if (envuelta && rc == SQLITE_DONE && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // a commit that fails stores nothing
+        rc = SQLITE_ERROR;
+        codigo = sqlite3_extended_errcode(db_);
+        msg = Utf8(sqlite3_errmsg(db_));
+        errorSistema = ErrorSistema();
+    }
+    if (envuelta && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (nivelTran_ > 0 && !bloqueoPendiente_ && sqlite3_get_autocommit(db_)) FinTransaccion();
     TrasAccion();
     if (rc != SQLITE_DONE) {

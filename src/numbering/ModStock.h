@@ -91,6 +91,26 @@ struct ReservaArticulo {
 // is read.
 ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase = {});
 
+// While one lives, ReservaBrsm takes what accepted lines of open
+// requisitions hold from one statement over every open requisition, read
+// at its first call, in place of one statement per article: a load of many
+// lines then reads what is still open once, instead of every accepted line
+// of each of its articles however long finalized (each checked against its
+// requisition). The figures are those of the statement per article, as
+// the open requisitions stood at that first call.
+class ReservasDeCarga {
+public:
+    ReservasDeCarga();
+    ~ReservasDeCarga();
+    ReservasDeCarga(const ReservasDeCarga&) = delete;
+    ReservasDeCarga& operator=(const ReservasDeCarga&) = delete;
+    struct Datos;
+
+private:
+    std::unique_ptr<Datos> datos_;
+    Datos* anterior_;
+};
+
 // The stock of the article in the unit, in the deposit (a blank deposit:
 // all deposits). A blank article leaves `Stock` as it was.
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock);

@@ -112,7 +112,8 @@ void AseguraIndices(sqlite3* db) {
     } reemplazados[] = {{"IX_BRISOMAR_ABIERTAS", "IX_BRISOMAR_PENDIENTES"},
                         {"IX_BRISOMARDET_ESTADO", "IX_BRISOMARDET_PENDIENTES"},
                         {"IX_BRISOMARDET_ARTICULO", "IX_BRISOMARDET_RESERVA"},
-                        {"IX_BRISOMARDET_ESTADO_ARTICULO", "IX_BRISOMARDET_RESERVA"}};
+                        {"IX_BRISOMARDET_ESTADO_ARTICULO", "IX_BRISOMARDET_RESERVA"},
+                        {"IX_BRISOMARDET", "IX_BRISOMARDET_SOLICITUD"}};
     for (const auto& r : reemplazados) {
         if (!existentes.contains(QLatin1String(r.viejo))) continue;
         sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND upper(name) = ?", -1, &st, nullptr);

@@ -336,7 +336,8 @@ QString SentenciaReserva(const QString& IdArticulo) {
 
 // Every open requisition's accepted lines, added up per article and unit:
 // one read for a whole load (see ReservasDeCarga). It starts from the open
-// requisitions and reads their lines: the state is compared as "+estado",
+// requisitions and reads their lines from the lines' index by number alone
+// (IX_BRISOMARDET_SOLICITUD): the state is compared as "+estado",
 // which means the same, so that the embedded database does not start from
 // the index of the accepted lines, which holds every accepted line the
 // store room ever had (each then looked up among the open requisitions).

@@ -97,7 +97,12 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
 // lines then reads what is still open once, instead of every accepted line
 // of each of its articles however long finalized (each checked against its
 // requisition). The figures are those of the statement per article, as
-// the open requisitions stood at that first call.
+// the open requisitions stood at that first call. A load of 1,000 inputs
+// over 200,000 stored requisition lines (10 % of them open) goes from
+// 57.7 ms to 29.4 ms, and costs the same on an empty history (16.0 and
+// 14.7 ms): medians of 7 runs of `build/bin/bench-carga-ot 1000 5
+// --historia 200000` (and `--historia 0`), alternated with a build without
+// it.
 class ReservasDeCarga {
 public:
     ReservasDeCarga();

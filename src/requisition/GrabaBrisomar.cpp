@@ -354,7 +354,11 @@ std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString&
     // later line in it either: what it lacks never grows. The walk of the
     // next line in this unit starts after the inputs found so, in place of
     // the article's first, so that a save's lines of an article its order
-    // repeats cost in proportion to their number, not to its square.
+    // repeats cost in proportion to their number, not to its square
+    // (`build/bin/bench-requisicion 10000 2 --articulos 8`, the save and
+    // reload of 10,000 lines over 8 articles: 255.9 -> 226.9 ms, medians of 7
+    // runs alternated with a build that starts at the first; the walk grows
+    // with the square of the lines each article has, so with the count).
     qsizetype& desde = insumos->desde[unidad];
     for (qsizetype i = desde; i < insumos->size() && resto > 0; ++i) {
         Insumo& insumo = (*insumos)[i];

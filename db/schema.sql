@@ -135,7 +135,11 @@ CREATE TABLE BRISOMARDET (
     CONSTRAINT n_BRISOMARDET_CANTIDAD CHECK (CANTIDAD > -100000000000000 AND CANTIDAD < 100000000000000),
     CONSTRAINT m_BRISOMARDET_PRECIO CHECK (PRECIO > -922337203685477.5808 AND PRECIO < 922337203685477.5807)
 );
-CREATE INDEX IX_BRISOMARDET ON BRISOMARDET (NROSOLICITUD, SECUENCIA);
+-- a requisition's lines in order (loading, printing, finalizing, deleting);
+-- with the state, article, unit and quantity after them, a load's one
+-- reserve statement reads the lines of the open requisitions from the index
+-- alone
+CREATE INDEX IX_BRISOMARDET_SOLICITUD ON BRISOMARDET (NROSOLICITUD, SECUENCIA, ESTADO, IDARTICULO, UNIMED, CANTIDAD);
 -- the reserved stock of an article sums its accepted lines of requisitions
 -- not finalized, per unit: both read from the indexes alone, the lines
 -- coming in unit order so that they are added up without a sort. The state

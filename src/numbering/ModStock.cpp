@@ -3,6 +3,7 @@
 #include "ModNumeracion.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/PasosConRespuesta.h"
+#include "platform/db/ColacionTSQL.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
 #include "startup/Globales.h"
@@ -332,7 +333,67 @@ QString SentenciaReserva(const QString& IdArticulo) {
                      u"Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE IdArticulo = ",
                      Ancho{IdArticulo, 25}, u" and estado = 0 and finalizada = 0 GROUP BY UNIMED");
 }
+
+// Every open requisition's accepted lines, added up per article and unit:
+// one read for a whole load (see ReservasDeCarga). It starts from the open
+// requisitions and reads their lines from the lines' index by number alone
+// (IX_BRISOMARDET_SOLICITUD): the state is compared as "+estado",
+// which means the same, so that the embedded database does not start from
+// the index of the accepted lines, which holds every accepted line the
+// store room ever had (each then looked up among the open requisitions).
+constexpr QStringView kReservasAbiertas(
+    u"SELECT Brisomardet.IdArticulo AS IdArticulo, UNIMED, sum(Cantidad) AS Cant FROM Brisomar inner join BrisomarDet "
+    u"with(nolock) on Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE finalizada = 0 and +estado = 0 GROUP BY "
+    u"Brisomardet.IdArticulo, UNIMED");
+
+ReservasDeCarga::Datos* gReservasDeCarga = nullptr;
 }  // namespace
+
+struct ReservasDeCarga::Datos {
+    bool leidas = false, validas = false;
+    // per article as the database compares codes, its units in the order
+    // the statement per article gives them
+    QHash<QString, QVector<QPair<QString, double>>> porArticulo;
+    // The rows of the article, read at the first call; null when the read
+    // failed (the caller then reads the article alone).
+    const QVector<QPair<QString, double>>* De(const QString& IdArticulo) {
+        if (!leidas) {
+            leidas = true;
+            KelvaraDatos& d = gDatos();
+            KelvaraFunciones& f = gFunciones();
+            Recordset rs;
+            static const Reporte reporta = ReportaA(QStringLiteral("ControStockBrsmReseva"));
+            CorrePasos({
+                [&] { d.AbreRecordset(kReservasAbiertas.toString(), rs, nullptr, 0, 1); },
+                [&] {
+                    porArticulo.clear();
+                    const int cArticulo = rs.IndiceCampo(QStringLiteral("IdArticulo")),
+                              cUnidad = rs.IndiceCampo(QStringLiteral("UNIMED")),
+                              cCantidad = rs.IndiceCampo(QStringLiteral("Cant"));
+                    for (; !rs.Eof(); rs.MoveNext()) {
+                        const Valor articulo = rs.Fields(cArticulo);
+                        if (articulo.EsNulo()) continue;
+                        porArticulo[ColacionTSQL::Clave(articulo.Texto())].append(
+                            {RecortaBlancos(f.ValorNoNulo(rs.Fields(cUnidad)).Texto()),
+                             f.TextoADoble(f.ValorNoNulo(rs.Fields(cCantidad)))});
+                    }
+                    validas = true;
+                },
+                [&] { d.CierraRecordset(rs); },
+            }, reporta);
+        }
+        if (!validas) return nullptr;
+        // the code as the statement per article writes it: without NULs
+        static const QVector<QPair<QString, double>> ninguna;
+        const auto it = porArticulo.constFind(ColacionTSQL::Clave(QString(IdArticulo).remove(QChar(0))));
+        return it == porArticulo.cend() ? &ninguna : &*it;
+    }
+};
+
+ReservasDeCarga::ReservasDeCarga() : datos_(std::make_unique<Datos>()), anterior_(gReservasDeCarga) {
+    gReservasDeCarga = datos_.get();
+}
+ReservasDeCarga::~ReservasDeCarga() { gReservasDeCarga = anterior_; }
 
 QString ReservaArticulo::Texto() const {
     QString texto = QString::number(EnBase);
@@ -350,10 +411,17 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
     static const Reporte reporta = ReportaA(QStringLiteral("ControStockBrsmReseva"));
     double enBase = 0;
     Recordset rs;
+    const QVector<QPair<QString, double>>* deCarga = gReservasDeCarga ? gReservasDeCarga->De(IdArticulo) : nullptr;
     CorrePasos({
-        [&] { d.AbreRecordset(SentenciaReserva(IdArticulo), rs, nullptr, 0, 1); },
+        [&] {
+            if (!deCarga) d.AbreRecordset(SentenciaReserva(IdArticulo), rs, nullptr, 0, 1);
+        },
         [&] {
             porUnidad.clear();
+            if (deCarga) {
+                porUnidad = *deCarga;
+                return;
+            }
             if (rs.Eof()) return;
             const int cUnidad = rs.IndiceCampo(QStringLiteral("UNIMED")), cCantidad = rs.IndiceCampo(QStringLiteral("Cant"));
             for (; !rs.Eof(); rs.MoveNext())

@@ -91,6 +91,31 @@ struct ReservaArticulo {
 // is read.
 ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase = {});
 
+// While one lives, ReservaBrsm takes what accepted lines of open
+// requisitions hold from one statement over every open requisition, read
+// at its first call, in place of one statement per article: a load of many
+// lines then reads what is still open once, instead of every accepted line
+// of each of its articles however long finalized (each checked against its
+// requisition). The figures are those of the statement per article, as
+// the open requisitions stood at that first call. A load of 1,000 inputs
+// over 200,000 stored requisition lines (10 % of them open) goes from
+// 57.7 ms to 29.4 ms, and costs the same on an empty history (16.0 and
+// 14.7 ms): medians of 7 runs of `build/bin/bench-carga-ot 1000 5
+// --historia 200000` (and `--historia 0`), alternated with a build without
+// it.
+class ReservasDeCarga {
+public:
+    ReservasDeCarga();
+    ~ReservasDeCarga();
+    ReservasDeCarga(const ReservasDeCarga&) = delete;
+    ReservasDeCarga& operator=(const ReservasDeCarga&) = delete;
+    struct Datos;
+
+private:
+    std::unique_ptr<Datos> datos_;
+    Datos* anterior_;
+};
+
 // The stock of the article in the unit, in the deposit (a blank deposit:
 // all deposits). A blank article leaves `Stock` as it was.
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock);

@@ -216,6 +216,8 @@ private:
     bool pendientes_ = true;
     bool redraw_ = true;
     std::optional<EditorCelda::CargaMasiva> masiva_;
+    // The reserve each line shows, read for the whole load at once.
+    ReservasDeCarga reservas_;
 };
 
 CargaLineasBrisomar::CargaLineasBrisomar(FrmBrisomar& ventana) : QObject(&ventana), f(ventana) {

@@ -196,8 +196,12 @@ struct Insumo {
     double falta = 0; // quantity less prepared, never below 0
     QString unidad;   // the unit of both, trimmed
 };
-// An article's inputs.
-using InsumosArticulo = QVector<Insumo>;
+// An article's inputs, and where the spread of a line in a given unit
+// starts: the inputs before it were found, in that unit, to have nothing
+// left that a line could take (see SubePreparadas).
+struct InsumosArticulo : QVector<Insumo> {
+    QHash<QString, qsizetype> desde;  // per line unit, trimmed
+};
 using InsumosOrden = QHash<QString, InsumosArticulo>;
 
 // A code as the database compares it, written after what `clave` holds: no
@@ -347,7 +351,18 @@ std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString&
     }
     qsizetype escritos = 0;
     double resto = cantidad;  // in the line's unit
-    for (int i = 0; i < insumos->size() && resto > 0; ++i) {
+    // An input that has nothing left a line in this unit could take (what
+    // it lacks, told in the unit, is 0 at four decimals) has nothing for any
+    // later line in it either: what it lacks never grows. The walk of the
+    // next line in this unit starts after the inputs found so, in place of
+    // the article's first, so that a save's lines of an article its order
+    // repeats cost in proportion to their number, not to its square
+    // (`build/bin/bench-requisicion 10000 2 --articulos 8`, the save and
+    // reload of 10,000 lines over 8 articles: 255.9 -> 226.9 ms, medians of 7
+    // runs alternated with a build that starts at the first; the walk grows
+    // with the square of the lines each article has, so with the count).
+    qsizetype& desde = insumos->desde[unidad];
+    for (qsizetype i = desde; i < insumos->size() && resto > 0; ++i) {
         Insumo& insumo = (*insumos)[i];
         const bool ultimo = i == insumos->size() - 1;
         const std::optional<double> falta = CantidadEnUnidad(codigo, insumo.unidad, insumo.falta, unidad);
@@ -356,7 +371,11 @@ std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString&
             return std::nullopt;
         }
         const double parte = ultimo ? resto : Valor::Moneda(std::min(resto, *falta)).ComoDoble();
-        if (!(parte > 0)) continue;
+        if (!(parte > 0)) {
+            // resto holds at least 0.0001 here, so only what the input lacks made it 0
+            if (i == desde) ++desde;
+            continue;
+        }
         const std::optional<double> enInsumo = CantidadEnUnidad(codigo, unidad, parte, insumo.unidad);
         if (!enInsumo) {
             *sinEquivalencia = insumo.unidad;

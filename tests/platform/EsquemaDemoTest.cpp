@@ -504,7 +504,8 @@ TEST(EsquemaIndices, UnArchivoSinLosIndicesLosRecibeAlAbrirse) {
 
 // A file with the narrower indexes the pending list used before, and with
 // the reserved stock's index ordered by article first, or without the
-// line's unit, gets the new ones when it is opened and loses the old ones;
+// line's unit, or with the lines' index by number and sequence alone, gets
+// the new ones when it is opened and loses the old ones;
 // the unique one is created unique.
 TEST(EsquemaIndices, LosIndicesReemplazadosDejanSuLugar) {
     QTemporaryDir dir;
@@ -526,7 +527,8 @@ TEST(EsquemaIndices, LosIndicesReemplazadosDejanSuLugar) {
         ASSERT_TRUE(cn) << error.toStdString();
         ASSERT_EQ(sqlite3_exec(cn->Manejador(),
                                "DROP INDEX IX_BRISOMAR_PENDIENTES; DROP INDEX IX_BRISOMARDET_PENDIENTES;"
-                               "DROP INDEX IX_BRISOMARDET_RESERVA;"
+                               "DROP INDEX IX_BRISOMARDET_RESERVA; DROP INDEX IX_BRISOMARDET_SOLICITUD;"
+                               "CREATE INDEX IX_BRISOMARDET ON BRISOMARDET (NROSOLICITUD, SECUENCIA);"
                                "CREATE INDEX IX_BRISOMARDET_ESTADO_ARTICULO ON BRISOMARDET (ESTADO, IDARTICULO, "
                                "NROSOLICITUD, CANTIDAD);"
                                "CREATE INDEX IX_BRISOMARDET_ARTICULO ON BRISOMARDET (IDARTICULO, ESTADO, NROSOLICITUD, CANTIDAD);"
@@ -539,7 +541,7 @@ TEST(EsquemaIndices, LosIndicesReemplazadosDejanSuLugar) {
     auto cn = ConexionSQLite::Abre(archivo, &error);
     ASSERT_TRUE(cn) << error.toStdString();
     EXPECT_EQ(indices(cn->Manejador()),
-              (QStringList{"IX_BRISOMARDET:0", "IX_BRISOMARDET_PENDIENTES:0", "IX_BRISOMARDET_RESERVA:0",
+              (QStringList{"IX_BRISOMARDET_PENDIENTES:0", "IX_BRISOMARDET_RESERVA:0", "IX_BRISOMARDET_SOLICITUD:0",
                            "IX_BRISOMAR_FINALIZADA:0", "IX_BRISOMAR_NRO_ABIERTA:0", "IX_BRISOMAR_PENDIENTES:1"}));
 }
 

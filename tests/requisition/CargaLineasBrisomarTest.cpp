@@ -175,35 +175,52 @@ TEST_F(CargaLineas, PresupuestosDeLaOrden) {
     }
 }
 
-// Each line of a loaded order shows its article's reserve as its own
-// statement gives it when the line comes in: what another connection commits
-// while the lines come in counts from the next line on.
-TEST_F(CargaLineas, LaReservaDeCadaLineaCuentaLoGrabadoDuranteLaCarga) {
+// Each line of a loaded order shows what accepted lines of open requisitions
+// hold of its article, in its base unit: other units converted, codes that
+// differ in case or trailing blanks one article, pending and rejected lines
+// and every line of a finalized requisition left out. The load reads it
+// once, in one statement, as the open requisitions stood when its first
+// line came in: what another connection commits meanwhile shows from the
+// next load on, and the store room's finalized past is not read at all.
+TEST_F(CargaLineas, LaReservaDeLasLineasSeLeeUnaVezPorCargaSegunLaRegla) {
     ASSERT_NE(dynamic_cast<ConexionSQLite*>(gDatos().ConexionActual()), nullptr);
-    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO, FINALIZADA) VALUES ('000900000001X', "
-                       "'OTRO', '   1', 0)"));
-    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, SECUENCIA, IDARTICULO, CANTIDAD, ESTADO) VALUES "
-                       "('000900000001X', 1, 'TOR840', 5, 0), ('000900000001X', 2, 'TUE8', 2, 0)"));
-    const auto reserva = [&](const QString& articulo) { return QString::number(ControStockBrsmReseva(articulo)); };
-    const QString tor840 = reserva(QStringLiteral("TOR840")), tue8 = reserva(QStringLiteral("TUE8"));
+    Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO, FINALIZADA) VALUES "
+                       "('000900000001X', 'OTRO', '   1', 0), ('000900000002X', 'OTRO', '   1', 1)"));
+    Sql(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, SECUENCIA, IDARTICULO, UNIMED, CANTIDAD, ESTADO) VALUES "
+                       "('000900000001X', 1, 'TOR840', 'UN', 5, 0), "
+                       "('000900000001X', 2, 'TOR840', 'CJ', 2, 0), "        // 1 CJ = 100 UN
+                       "('000900000001X', 3, 'tor840   ', 'un', 1, 0), "     // the same article and unit
+                       "('000900000001X', 4, 'TUE8', NULL, 2, 0), "          // no unit: the base unit
+                       "('000900000001X', 5, 'TUE8', 'UN', 3, 1), "          // pending
+                       "('000900000001X', 6, 'ARA10', 'UN', 4, 2), "         // rejected
+                       "('000900000002X', 1, 'TOR840', 'UN', 50, 0), "       // finalized
+                       "('000900000002X', 2, 'TUE8', 'UN', 7, 0)"));
+    const QHash<QString, QString> reglas{{QStringLiteral("TOR840"), QStringLiteral("206")},
+                                         {QStringLiteral("TUE8"), QStringLiteral("2")}};
     auto otra = base.OtraConexion();
     int vistas = 0;
     cartel.durante = [&] {
         if (++vistas != 1) return;
-        // a while into the load, before the commit
-        QThread::msleep(300);
         otra->EjecutaLote(QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, SECUENCIA, IDARTICULO, CANTIDAD, "
-                                             "ESTADO) VALUES ('000900000001X', 3, 'TUE8', 7, 0)"));
+                                         "ESTADO) VALUES ('000900000001X', 7, 'TUE8', 7, 0)"));
     };
+    auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
+    ConexionEnvuelta& e = *envuelta;
+    gDatos().CambiaConexion(std::move(envuelta));
     Elige(QStringLiteral("OT"), kOT245);
     f->cmdCargarTomaPedido_Click();
     ASSERT_EQ(Lineas().size(), 5);
     Grilla& g = f->MSFlexGrid2;
     EXPECT_EQ(g.TextMatrix(1, Col::Articulo), QStringLiteral("TOR840"));
-    EXPECT_EQ(g.TextMatrix(1, Col::Reserva), tor840);
     EXPECT_EQ(g.TextMatrix(2, Col::Articulo), QStringLiteral("TUE8"));
-    EXPECT_EQ(g.TextMatrix(2, Col::Reserva), QString::number(tue8.toInt() + 7));
-    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g.TextMatrix(r, Col::Reserva), reserva(g.TextMatrix(r, Col::Articulo))) << r;
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(g.TextMatrix(r, Col::Reserva), reglas.value(g.TextMatrix(r, Col::Articulo), QStringLiteral("0")))
+            << g.TextMatrix(r, Col::Articulo).toStdString();
+    int reservas = 0;
+    for (const QString& t : e.Textos) reservas += t.contains(QLatin1String("sum(Cantidad)"), Qt::CaseInsensitive);
+    EXPECT_EQ(reservas, 1);
+    // The line typed after the load reads its article's reserve anew.
+    EXPECT_EQ(ControStockBrsmReseva(QStringLiteral("TUE8")), 9);
 }
 
 // What is still to prepare is each quantity as TextoAMoneda reads it, four

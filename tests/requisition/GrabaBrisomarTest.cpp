@@ -885,6 +885,42 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
     }
 }
 
+// An order that lists one article forty times, one unit each, saved as
+// forty lines of a third of a box (1 CJ = 3 UN): each line takes 0.3333 CJ,
+// 0.9999 UN, from the first input that still lacks something, and leaves it
+// lacking 0.0001 UN, nothing in boxes at four decimals; the last input gets
+// the last line's. The validation's dry run and the save each tell every
+// input in the line's unit: a line that walked all the inputs before its
+// own would read the equivalence for each of them, about 800 times per pass
+// for forty lines, where a walk that starts at the first input that can
+// still take something reads it a few times per line.
+TEST_F(GrabaInsumosRepetidosTest, UnArticuloQueLaOrdenRepiteSeRepartePorLineaSinVolverAlPrimerInsumo) {
+    constexpr int kInsumos = 40;
+    QString insumos;
+    for (int i = 1; i <= kInsumos; ++i)
+        insumos += QStringLiteral("%1('OT', '000100000299X', 0, %2, 'ARA10', 'UN', 1, 0)")
+                       .arg(i > 1 ? QStringLiteral(", ") : QString())
+                       .arg(i);
+    Sql(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000299X'; "
+                       "INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+                       "('ARA10', 'UN', 'CJ', 3); "
+                       "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
+                       "IDUNIDAD, CANTIDAD, CANTIDADPREPARADA) VALUES ") +
+        insumos);
+    FrmBrisomar& w = Abre();
+    Lineas(std::vector<Linea>(kInsumos, Linea{"ARA10", "Arandela", "CJ", "0,3333", "OT", "000100000299X", ""}));
+    ConexionEnvuelta& e = Envuelve();
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_FALSE(w.HayError());
+    QStringList esperadas;
+    for (int i = 1; i <= kInsumos; ++i) esperadas << QStringLiteral("%1|0,9999").arg(i);
+    EXPECT_EQ(Preparadas(), esperadas);
+    int equivalencias = 0;
+    for (const QString& t : e.Textos) equivalencias += t.contains(QLatin1String("S_TA_EQUIV"), Qt::CaseInsensitive);
+    EXPECT_LE(equivalencias, 2 * 6 * kInsumos) << equivalencias;
+}
+
 // ---- What a save leaves behind ---------------------------------------------------------
 
 TEST_F(GrabaBrisomarTest, UnaTransaccionQueQuedaAbiertaSeDeshaceYSeAvisaYLaVentanaVuelveAEsperar) {

@@ -1,6 +1,9 @@
-// bench-requisicion [LINEAS [RONDAS]] [--historia N]: saves one requisition
-// of LINEAS lines (1,000 by default), each a different article taken from a
-// work order, through the requisition window's GRABAR, and loads it back
+// bench-requisicion [LINEAS [RONDAS]] [--historia N] [--articulos K]: saves
+// one requisition of LINEAS lines (1,000 by default), each a different
+// article taken from a work order (with --articulos K, the order's inputs
+// and the lines spread over K articles, each repeated: line and input i are
+// of article i mod K; the first line printed then says `articulos: K`),
+// through the requisition window's GRABAR, and loads it back
 // through the pending list's double click (its article lookups included),
 // on the demo database with the seeded articles and N stored requisition
 // lines and N/4 vouchers; then runs the statements of that save and load
@@ -24,7 +27,10 @@ namespace {
 
 const char* kOrden = "000100000777X";
 
-bool Siembra(const QString& archivo, int lineas, int historia) {
+// The article of line and input i (0-based): one each, or i mod K.
+QString ArticuloLinea(int i, int articulos) { return ArticuloBanco(articulos > 0 ? i % articulos : i); }
+
+bool Siembra(const QString& archivo, int lineas, int historia, int porArticulos) {
     QString error;
     if (!BaseEmbebida::Crea(archivo, true, &error)) {
         std::fprintf(stderr, "bench-requisicion: %s\n", qPrintable(error));
@@ -35,8 +41,8 @@ bool Siembra(const QString& archivo, int lineas, int historia) {
     sqlite3* db = cn->Manejador();
     const int articulos = std::max(1000, lineas);
     if (!SiembraArticulos(db, articulos) || !SiembraHistoria(db, historia, articulos)) return false;
-    return SiembraOrdenTrabajo(db, kOrden, lineas, [](sqlite3_stmt* st, int i) {
-        LigaTexto(st, 1, ArticuloBanco(i).toUtf8());
+    return SiembraOrdenTrabajo(db, kOrden, lineas, [porArticulos](sqlite3_stmt* st, int i) {
+        LigaTexto(st, 1, ArticuloLinea(i, porArticulos).toUtf8());
         LigaTexto(st, 2, "Insumo");
         sqlite3_bind_int(st, 3, 20);
         sqlite3_bind_int(st, 4, 0);
@@ -53,11 +59,15 @@ int main(int argc, char** argv) {
     const ArgumentosBanco args = LeeArgumentos(argc, argv);
     const int lineas = args.Numero(0, 1000);
     const int rondas = args.Numero(1, 7);
+    if (args.articulos > 0) {
+        std::printf("articulos: %d\n", args.articulos);
+        std::fflush(stdout);
+    }
     Regional::EstableceSeparadorDecimal(QLatin1Char(','));
     Regional::EstableceFormatoFechaCorta(QStringLiteral("dd/MM/yyyy"));
     const CarpetaBanco dir = CarpetaRapida(args.disco);
     const QString base = dir.Archivo("base.db"), a1 = dir.Archivo("objeto.db"), a2 = dir.Archivo("plano.db");
-    if (!Siembra(base, lineas, args.historia) || !CopiaBase(base, a1) || !CopiaBase(base, a2)) return 2;
+    if (!Siembra(base, lineas, args.historia, args.articulos) || !CopiaBase(base, a1) || !CopiaBase(base, a2)) return 2;
 
     FrmBrisomar w;
     EnlazaPendientes(w, nullptr);
@@ -73,7 +83,7 @@ int main(int argc, char** argv) {
         g.SetRedraw(false);
         g.SetRows(lineas + 1);
         for (int r = 1; r <= lineas; ++r) {
-            g.SetTextMatrix(r, 0, ArticuloBanco(r - 1));
+            g.SetTextMatrix(r, 0, ArticuloLinea(r - 1, args.articulos));
             g.SetTextMatrix(r, 1, QStringLiteral("Artículo del renglón %1").arg(r));
             g.SetTextMatrix(r, 3, QStringLiteral("UN"));
             g.SetTextMatrix(r, 4, QStringLiteral("%1,5").arg(r % 7 + 1));

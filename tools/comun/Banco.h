@@ -37,6 +37,7 @@ struct ArgumentosBanco {
     bool aPedido = false;  // --a-pedido: rounds when asked (RondasSinVentana)
     bool disco = false;    // --disco: the files on the disk (CarpetaRapida)
     bool pisoWal = false;  // --piso-wal: the floor in plain WAL mode (PisoWal)
+    int articulos = 0;     // --articulos K: the lines over K articles (benches that take it)
     int Numero(int i, int siNo) const { return i < numeros.size() && numeros[i] > 0 ? numeros[i] : siNo; }
 };
 
@@ -50,6 +51,8 @@ inline ArgumentosBanco LeeArgumentos(int argc, char** argv) {
         else if (s == "--a-pedido") a.aPedido = true;
         else if (s == "--disco") a.disco = true;
         else if (s == "--piso-wal") a.pisoWal = true;
+        else if (s == "--articulos" && i + 1 < argc) a.articulos = std::max(0, std::atoi(argv[++i]));
+        else if (s.startsWith("--articulos=")) a.articulos = std::max(0, s.mid(12).toInt());
         else a.numeros << std::atoi(argv[i]);
     }
     return a;
@@ -297,7 +300,7 @@ public:
     ReplayPlano(sqlite3* db, const QStringList& textos, const EsquemaBD& esquema) : db_(db) {
         sqlite3_stmt* modo = nullptr;
         if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &modo, nullptr) == SQLITE_OK && sqlite3_step(modo) == SQLITE_ROW)
-            agrupa_ = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(modo, 0))).toLower() != "wal";
+            mira_ = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(modo, 0))).toLower() != "wal";
         sqlite3_finalize(modo);
         int nivel = 0;
         for (const QString& t : textos) {
@@ -403,8 +406,10 @@ public:
     // the look at the file the program takes there), so that another
     // program's save waits one slice at most here too. Grouping them beyond
     // the slice would buy a few µs per slice and keep every other program
-    // out for the whole run. In plain WAL mode (--piso-wal) each statement
-    // reads alone, as the floor ran before: there a read costs no system call.
+    // out for the whole run. In plain WAL mode (--piso-wal) the reads are
+    // grouped the same way, without the look at the file, which plain WAL
+    // needs no more than a plain SQLite programmer would take: the floor is
+    // plain SQLite at its best with the same guarantee to other programs.
     bool Corre(long& lecturas) {
         bool lectura = false;
         QElapsedTimer rebanada;
@@ -414,8 +419,8 @@ public:
         };
         const auto alFinal = qScopeGuard(suelta);
         for (const Paso& p : pasos_) {
-            if (agrupa_ && p.empieza) suelta();
-            if (agrupa_ && p.fuera) {
+            if (p.empieza) suelta();
+            if (p.fuera) {
                 bool lee = true;
                 const Uso* usos[2] = {p.condicion >= 0 ? &condiciones_[p.condicion] : nullptr, &p.sentencia};
                 for (const Uso* u : usos) {
@@ -426,7 +431,7 @@ public:
                 }
                 if (!lee || (lectura && rebanada.elapsed() >= ConexionSQLite::kRebanadaMs)) suelta();
                 if (lee && !lectura) {
-                    mirada_.Mira();
+                    if (mira_) mirada_.Mira();
                     sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
                     lectura = true;
                     rebanada.start();
@@ -735,7 +740,7 @@ private:
     }
 
     sqlite3* db_;
-    bool agrupa_ = false;  // the program's journal mode: reads grouped (Corre)
+    bool mira_ = false;  // the program's journal mode: a look at the file before each read (Corre)
     MiradaArchivo mirada_{db_};
     QVector<QByteArray> formas_;
     QVector<sqlite3_stmt*> preparadas_;

@@ -108,7 +108,8 @@ void AseguraIndices(sqlite3* db) {
     } reemplazados[] = {{"IX_BRISOMAR_ABIERTAS", "IX_BRISOMAR_PENDIENTES"},
                         {"IX_BRISOMARDET_ESTADO", "IX_BRISOMARDET_PENDIENTES"},
                         {"IX_BRISOMARDET_ARTICULO", "IX_BRISOMARDET_RESERVA"},
-                        {"IX_BRISOMARDET_ESTADO_ARTICULO", "IX_BRISOMARDET_RESERVA"}};
+                        {"IX_BRISOMARDET_ESTADO_ARTICULO", "IX_BRISOMARDET_RESERVA"},
+                        {"IX_BRISOMARDET", "IX_BRISOMARDET_SOLICITUD"}};
     bool falta = false;
     for (const Indice& i : indices) falta = falta || (!existentes.contains(i.nombre) && tablas.contains(i.tabla));
     for (const auto& r : reemplazados) falta = falta || existentes.contains(QLatin1String(r.viejo));

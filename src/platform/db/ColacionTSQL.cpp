@@ -60,6 +60,8 @@ namespace ColacionTSQL {
 // 1000 6` less that of `... 1000 2`, over 4).
 int Compara(const QString& a, const QString& b) { return a == b ? 0 : ComparaLento(a, b); }
 
+QString Clave(const QString& s) { return Plegado(s); }
+
 int ComparaUtf8(const char* a, int na, const char* b, int nb) {
     const unsigned char* pa = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* pb = reinterpret_cast<const unsigned char*>(b);

@@ -7,6 +7,9 @@
 namespace ColacionTSQL {
 // <0, 0, >0 like strcmp; the collation TSQLCI.
 int Compara(const QString& a, const QString& b);
+// The text's equality key: two texts the collation finds equal, and only
+// those, have the same key.
+QString Clave(const QString& s);
 // UTF-8 entry point used by SQLite (a path of its own for ASCII text: what
 // it buys is said where it is written).
 int ComparaUtf8(const char* a, int na, const char* b, int nb);

@@ -13,7 +13,7 @@
 #include "startup/Globales.h"
 #include "startup/ReportaError.h"
 #include "startup/Rutinas.h"
-#include <QAbstractEventDispatcher>
+#include "platform/AccionDelUsuario.h"
 #include <QHash>
 #include <QThread>
 #include <QTimer>
@@ -714,13 +714,11 @@ void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre) {
 }
 
 void VigilaTransacciones(QObject& contexto) {
-    QAbstractEventDispatcher* despachador = QAbstractEventDispatcher::instance(contexto.thread());
-    if (!despachador) return;
     auto avisoPendiente = std::make_shared<bool>(false);
-    QObject::connect(despachador, &QAbstractEventDispatcher::aboutToBlock, &contexto, [&contexto, avisoPendiente] {
-        // Only back in the program's own loop: the loop of a dialog that an
+    AccionDelUsuario::Suscribe(&contexto, [&contexto, avisoPendiente](const AccionDelUsuario::Aviso& a) {
+        // Only at the end of a whole action: the loop of a dialog that an
         // action shows is not the end of that action.
-        if (QThread::currentThread()->loopLevel() != 1) return;
+        if (!a.Exterior()) return;
         KelvaraDatos& d = gDatos();
         if (!d.Conectado() || d.Conexion().NivelTransaccion() == 0) return;
         // Left open, it would hold the write lock against every other

@@ -185,9 +185,6 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     }
     c->nombreBase_ = info.completeBaseName();
     if (!memoria && !soloLectura) c->guardia_.AlAbrir(db, QFile::encodeName(archivo), &ConexionSQLite::Ocupado, c.get());
-    // no box waits for the user while an action's read holds the file
-    static const bool enganchado = (EstableceAntesDeEsperar(&ConexionSQLite::TerminaLecturas), true);
-    (void)enganchado;
     return c;
 }
 

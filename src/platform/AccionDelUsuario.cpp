@@ -41,7 +41,6 @@ struct Estado {
     std::vector<quint64> serie;
     std::vector<QString> nombre;
     std::vector<QElapsedTimer> desde;
-    int porNombrar = -1;  // the level whose next event begins a new action
     QString ultimo;
 };
 thread_local Estado t;
@@ -92,20 +91,20 @@ void AlBloquear() {
     // processEvents waiting outside every loop ends no action
     if (nivel == 0) return;
     Termina(nivel);
-    t.porNombrar = nivel;
     Avisa({Momento::Fin, nivel});
 }
 
+void Engancha();
+
 // Names each action of the main thread's loop after the first event it
-// dispatches once the loop has waited.
+// dispatches (the first one at its level since that level last waited).
 class Nombrador : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* receptor, QEvent* evento) override {
-        if (t.porNombrar < 0) return false;
         const int nivel = NivelDeBucle();
-        if (nivel <= 0) return false;
-        t.porNombrar = -1;
+        if (nivel <= 0 || (nivel < int(t.nombre.size()) && !t.nombre[nivel].isEmpty())) return false;
+        Engancha();
         Amplia(nivel);
         static const QMetaEnum tipos = QMetaEnum::fromType<QEvent::Type>();
         const char* tipo = tipos.valueToKey(evento->type());
@@ -115,15 +114,18 @@ public:
         return false;
     }
 };
+QPointer<Nombrador> gNombrador;
 
 void Engancha() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && !gNombrador && app->thread() == QThread::currentThread()) {
+        gNombrador = new Nombrador(app);
+        app->installEventFilter(gNombrador);
+    }
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
     if (!d || d == t.enganchado) return;
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, &AlBloquear, Qt::DirectConnection);
     t.enganchado = d;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->thread() == QThread::currentThread() && !app->findChild<Nombrador*>(QString(), Qt::FindDirectChildrenOnly))
-        app->installEventFilter(new Nombrador(app));
 }
 
 bool EnBucle() {

@@ -35,6 +35,8 @@ std::vector<std::shared_ptr<Suscripcion>>& Suscripciones() {
 struct Estado {
     QPointer<QAbstractEventDispatcher> enganchado;
     int alcances = 0;  // scopes alive
+    bool ambiente = false;
+    QString nombreAmbiente;
     quint64 contador = 0;
     // By loop level (0: the scope outside every loop): the action's identity,
     // its name (empty until its first event names it) and its start.
@@ -87,7 +89,7 @@ int NivelDeBucle() {
 // The loop of this thread is about to wait for its next event.
 void AlBloquear() {
     const int nivel = NivelDeBucle();
-    Avisa({Momento::Espera, nivel});
+    Avisa({Momento::Espera, nivel});  // also what a harness's work around the loop read
     // processEvents waiting outside every loop ends no action
     if (nivel == 0) return;
     Termina(nivel);
@@ -165,6 +167,8 @@ void EnganchaAlBucle() { Engancha(); }
 
 bool EnCurso() { return t.alcances > 0 || EnBucle(); }
 
+bool ComparteLecturas() { return t.ambiente || EnCurso(); }
+
 Marca Actual() {
     const int nivel = EnBucle() ? NivelDeBucle() : 0;
     Amplia(nivel);
@@ -176,7 +180,8 @@ bool Sigue(const Marca& m) { return m.nivel >= 0 && m.nivel < int(t.serie.size()
 QString Nombre() {
     for (int l = std::min(NivelDeBucle(), int(t.nombre.size()) - 1); l >= 1; --l)
         if (!t.nombre[l].isEmpty()) return t.nombre[l];
-    return t.alcances > 0 && !t.nombre.empty() ? t.nombre[0] : QString();
+    if (t.alcances > 0 && !t.nombre.empty()) return t.nombre[0];
+    return t.ambiente ? t.nombreAmbiente : QString();
 }
 
 QString UltimoNombre() { return t.ultimo; }
@@ -187,7 +192,8 @@ void Cede() { Avisa({Momento::Cede, NivelDeBucle()}); }
 
 Alcance::Alcance(const char* nombre) {
     if (t.alcances++ > 0 || NivelDeBucle() > 0) return;
-    // whatever came before was another action
+    // whatever came before was another action, or a harness's work
+    if (t.ambiente) Avisa({Momento::Espera, 0});
     Termina(0);
     t.nombre[0] = QString::fromUtf8(nombre);
     t.desde[0].start();
@@ -197,6 +203,16 @@ Alcance::~Alcance() {
     if (--t.alcances > 0 || NivelDeBucle() > 0) return;
     Termina(0);
     Avisa({Momento::Fin, 0});
+}
+
+Ambiente::Ambiente(const char* nombre) {
+    t.ambiente = true;
+    t.nombreAmbiente = QString::fromUtf8(nombre);
+}
+
+Ambiente::~Ambiente() {
+    t.ambiente = false;
+    Avisa({Momento::Espera, 0});
 }
 
 }  // namespace AccionDelUsuario

@@ -76,6 +76,9 @@ void EnganchaAlBucle();
 // Whether an action is in course on this thread: a loop runs on it, or a
 // scope lives.
 bool EnCurso();
+// Whether the reads of this thread share one read transaction now: inside
+// an action, or in the work of a harness around actions (Ambiente).
+bool ComparteLecturas();
 
 // An action, as it is when asked: valid until that action ends.
 struct Marca {
@@ -109,6 +112,21 @@ public:
     ~Alcance();
     Alcance(const Alcance&) = delete;
     Alcance& operator=(const Alcance&) = delete;
+};
+
+// The work of a harness between the actions it runs (a test's body, which
+// calls a window's routines one after the other as the loop would): its
+// reads are shared as an action's, let go at every wait, write, yield past
+// the slice, and at the start and the end of every action run inside it,
+// so that each of those actions reads afresh. It is no action itself:
+// EnCurso stays false in it, and what lasts one action (a notice shown
+// once) lasts one call. Not nestable.
+class Ambiente {
+public:
+    explicit Ambiente(const char* nombre);
+    ~Ambiente();
+    Ambiente(const Ambiente&) = delete;
+    Ambiente& operator=(const Ambiente&) = delete;
 };
 
 }  // namespace AccionDelUsuario

@@ -36,3 +36,7 @@ QString TextoRechazoSinRemedio(const Falla& f, const QString& base, const QStrin
 // action is; the box's own loop does not end it). Outside every action each
 // refusal is shown. The answer: Aceptar.
 int AvisaRechazoSinRemedio(const Falla& f);
+// A routine that tells such a refusal in a box of its own (what it did not
+// do) says so first: the later steps of the same action that fail the same
+// way then show nothing more.
+void RechazoSinRemedioAvisado();

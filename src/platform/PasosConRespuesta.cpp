@@ -132,6 +132,10 @@ namespace {
 std::optional<AccionDelUsuario::Marca> gAvisada;
 }
 
+void RechazoSinRemedioAvisado() {
+    if (AccionDelUsuario::EnCurso()) gAvisada = AccionDelUsuario::Actual();
+}
+
 int AvisaRechazoSinRemedio(const Falla& f) {
     if (AccionDelUsuario::EnCurso()) {
         if (gAvisada && AccionDelUsuario::Sigue(*gAvisada)) return Respuesta::Aceptar;

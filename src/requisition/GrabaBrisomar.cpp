@@ -519,6 +519,7 @@ void Graba(FrmBrisomar& f) {
         if (error.NativeError == kBaseOcupada) throw Falla(error.NativeError, error.Description, error.Source);
         Deshace();
         const Falla falla(error.NativeError, error.Description);
+        if (RechazoSinRemedio(falla)) RechazoSinRemedioAvisado();
         MsgBox(RechazoSinRemedio(falla)
                    ? TextoRechazoSinRemedio(falla, d.BaseDatosSesion, QStringLiteral("La solicitud no se grabó."))
                    : QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + error.Description,
@@ -681,6 +682,7 @@ void ActualizarDatos(FrmBrisomar& f) {
         // a file set aside or replaced while the program had it open (a
         // fault the back end tells without a number).
         if (RechazoSinRemedio(e)) {
+            RechazoSinRemedioAvisado();
             MsgBox(TextoRechazoSinRemedio(e, gDatos().BaseDatosSesion,
                                           f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
                                                      : QStringLiteral("La solicitud no se grabó.")),

@@ -13,6 +13,7 @@
 #include "platform/db/KelvaraDatos.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/AnfitrionDialogos.h"
+#include "support/AccionDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/EstadoArchivo.h"
 #include "support/RespondedorDePrueba.h"
@@ -124,6 +125,7 @@ TEST(LecturaDeAccionHijo, DISABLED_GrabaCuandoSeLeDice) {
 // outside it, share one read transaction; a write, BEGIN TRAN, a box, a
 // dialog and the action's end let it go. A read outside any action reads alone.
 TEST_F(LecturaDeAccionTest, LasLecturasDeUnaAccionCompartenUnaLecturaQueSeSueltaDondeDebe) {
+    LecturasSueltas();  // what a read outside every action does
     const QString leer = QStringLiteral("SELECT count(*) FROM BRISOMAR");
     Cuenta(datos, leer);
     EXPECT_FALSE(cn.LecturaAbierta()) << "fuera de toda acción cada lectura va sola";
@@ -220,7 +222,7 @@ TEST_F(LecturaDeAccionTest, CadaRebanadaDuraLoQueDebe) {
     sqlite3_trace_v2(cn.Manejador(), SQLITE_TRACE_STMT, [](unsigned, void* v, void* st, void*) {
         auto* w = static_cast<Visto*>(v);
         const QByteArray texto(sqlite3_sql(static_cast<sqlite3_stmt*>(st)));
-        if (texto == "BEGIN" || texto == "COMMIT") w->ordenes << qMakePair(texto, w->reloj.nsecsElapsed() / 1e6);
+        if (texto == ConexionSQLite::kEmpiezaLectura || texto == ConexionSQLite::kTerminaLectura) w->ordenes << qMakePair(texto, w->reloj.nsecsElapsed() / 1e6);
         return 0;
     }, &visto);
     ComoAccion([&] {
@@ -232,8 +234,8 @@ TEST_F(LecturaDeAccionTest, CadaRebanadaDuraLoQueDebe) {
     // each slice a BEGIN and its COMMIT; the last one ended with the action
     QList<double> rebanadas;
     for (qsizetype i = 0; i + 1 < visto.ordenes.size(); i += 2) {
-        ASSERT_EQ(visto.ordenes[i].first, "BEGIN");
-        ASSERT_EQ(visto.ordenes[i + 1].first, "COMMIT");
+        ASSERT_EQ(visto.ordenes[i].first, ConexionSQLite::kEmpiezaLectura);
+        ASSERT_EQ(visto.ordenes[i + 1].first, ConexionSQLite::kTerminaLectura);
         rebanadas << visto.ordenes[i + 1].second - visto.ordenes[i].second;
     }
     ASSERT_EQ(visto.ordenes.size() % 2, 0);
@@ -463,7 +465,7 @@ TEST_F(LecturaDeAccionTest, UnTrechoLargoSinSentenciasQueCedeDejaGrabarAOtroProg
     // one read per slice, not one per yield
     int lecturas = 0;
     sqlite3_trace_v2(cn.Manejador(), SQLITE_TRACE_STMT, [](unsigned, void* v, void* st, void*) {
-        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(st))) == "BEGIN") ++*static_cast<int*>(v);
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(st))) == ConexionSQLite::kEmpiezaLectura) ++*static_cast<int*>(v);
         return 0;
     }, &lecturas);
     ComoAccion([&] {

@@ -217,7 +217,7 @@ void ConexionSQLite::LimpiaCache() {
 
 bool ConexionSQLite::TomaBloqueo(const QString& sql) {
     if (nivelTran_ == 0 || !bloqueoPendiente_) return true;
-    TerminaLectura();
+    TerminaLecturas();
     if (!ArchivoIntacto()) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
         bloqueoPendiente_ = false;

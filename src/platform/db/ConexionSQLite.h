@@ -62,6 +62,11 @@ public:
     // How long a shared read lasts at most before it is let go and taken
     // again: the longest another program's save waits for an action's reads.
     static constexpr int kRebanadaMs = 50;
+    // The texts that begin and end it ("BEGIN DEFERRED" and "END": SQLite's
+    // BEGIN and COMMIT, in words no statement of the program uses, so that a
+    // trace tells them from the program's own).
+    static const char* const kEmpiezaLectura;
+    static const char* const kTerminaLectura;
     // The file's data version (what commits, this connection's and those it
     // saw of others, moved) and the rows this connection changed.
     std::optional<MarcaCambios> Marca(bool alDia) override;

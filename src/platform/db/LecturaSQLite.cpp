@@ -10,7 +10,9 @@
 //   - it begins at the action's first read outside a transaction, after
 //     the guard's look that the path still names the open file (one stat:
 //     a file another one was moved over is not read);
-//   - it ends before any write or BEGIN TRAN of the connection, before a
+//   - it ends before any write or BEGIN TRAN of a connection of the
+//     thread (another connection of the same thread to the same file
+//     could not write past it), before a
 //     box or a dialog waits for the user, and when the action ends; the
 //     guard's look after an action runs there;
 //   - at a statement, or at a point of long work that yields, that finds
@@ -37,6 +39,9 @@
 #include <vector>
 
 using namespace SQLiteInterno;
+
+const char* const ConexionSQLite::kEmpiezaLectura = "BEGIN DEFERRED";
+const char* const ConexionSQLite::kTerminaLectura = "END";
 
 namespace {
 
@@ -70,7 +75,10 @@ void ConexionSQLite::CedeLecturas() {
 bool ConexionSQLite::AntesDeSentencia(sqlite3_stmt* st) {
     if (nivelTran_ > 0) return true;
     if (sqlite3_stmt_readonly(st)) return AntesDeLeer();
-    TerminaLectura();
+    // every read of this thread, not only this connection's: a write would
+    // otherwise wait its whole time-out for a read its own thread holds on
+    // another connection to the same file
+    TerminaLecturas();
     return true;
 }
 
@@ -80,13 +88,13 @@ bool ConexionSQLite::AntesDeLeer() {
         if (desdeLectura_.elapsed() < kRebanadaMs && !sqlite3_get_autocommit(db_)) return true;
         TerminaLectura();
     }
-    if (!AccionDelUsuario::EnCurso()) return true;
+    if (!AccionDelUsuario::ComparteLecturas()) return true;
     if (!guardia_.AntesDeLeer()) {
         errores_.Agrega(0, GuardiaArchivo::Mensaje(QFile::decodeName(guardia_.Ruta())));
         return false;
     }
     // deferred: the read lock is taken by the statement about to run
-    if (Corre(beginLectura_, "BEGIN") != SQLITE_OK) return true;
+    if (Corre(beginLectura_, kEmpiezaLectura) != SQLITE_OK) return true;
     lectura_ = true;
     desdeLectura_.start();
     tAbiertas.push_back(this);
@@ -100,7 +108,7 @@ void ConexionSQLite::TerminaLectura() {
     if (!db_ || sqlite3_get_autocommit(db_)) return;
     // the look after an action, still holding the read lock it may need
     if (nivelTran_ == 0) guardia_.TrasAccion();
-    Corre(commitLectura_, "COMMIT");
+    Corre(commitLectura_, kTerminaLectura);
 }
 
 int ConexionSQLite::Corre(sqlite3_stmt*& st, const char* texto) {

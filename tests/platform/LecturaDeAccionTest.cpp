@@ -483,3 +483,50 @@ TEST_F(LecturaDeAccionTest, UnTrechoLargoSinSentenciasQueCedeDejaGrabarAOtroProg
     EXPECT_GE(lecturas, 300 / ConexionSQLite::kRebanadaMs - 1);
     EXPECT_LE(lecturas, 300 / ConexionSQLite::kRebanadaMs + 2);
 }
+
+// A write on one connection lets go the shared reads of every connection of
+// its thread: a read its own thread holds on another connection to the same
+// file would otherwise make it wait its whole time-out and fail.
+TEST_F(LecturaDeAccionTest, UnaEscrituraSueltaLasLecturasDeLasOtrasConexionesDelHilo) {
+    std::unique_ptr<ConexionSQLite> otra = base.OtraConexion();
+    ASSERT_TRUE(otra);
+    datos.Conexion().SetCommandTimeout(1);
+    ComoAccion([&] {
+        otra->Abre(QStringLiteral("SELECT count(*) FROM BRISOMAR"), false);
+        ASSERT_TRUE(otra->LecturaAbierta());
+        QElapsedTimer t;
+        t.start();
+        datos.EjecutaSQL(Solicitud(80));
+        EXPECT_EQ(datos.Conexion().Errors().Count(), 0)
+            << datos.Conexion().Errors().Item(0).Description.toStdString();
+        EXPECT_LT(t.elapsed(), 500);
+        EXPECT_FALSE(otra->LecturaAbierta());
+    });
+    EXPECT_EQ(Cuenta(datos, QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000080X'")), 1);
+}
+
+// A test's body reads as the window does (support/AccionDePrueba.h): its
+// reads share one read, and an action run inside it (a scope, a call
+// through the loop) begins afresh and lets its read go at its end. The
+// body itself is no action: a refusal is told at each call.
+TEST_F(LecturaDeAccionTest, ElCuerpoDeUnaPruebaLeeComoLaVentana) {
+    const QString leer = QStringLiteral("SELECT count(*) FROM BRISOMAR");
+    EXPECT_FALSE(AccionDelUsuario::EnCurso());
+    Cuenta(datos, leer);
+    EXPECT_TRUE(cn.LecturaAbierta());
+    {
+        KelvaraDatos::Accion accion(datos, "un clic");
+        EXPECT_FALSE(cn.LecturaAbierta()) << "una acción empieza su propia lectura";
+        Cuenta(datos, leer);
+        EXPECT_TRUE(cn.LecturaAbierta());
+    }
+    EXPECT_FALSE(cn.LecturaAbierta());
+    EXPECT_EQ(AccionDelUsuario::UltimoNombre(), QStringLiteral("un clic"));
+    RespondedorDePrueba respuestas;
+    respuestas.Espera(Respuesta::Aceptar);
+    respuestas.Espera(Respuesta::Aceptar);
+    const Falla reemplazado(0, QStringLiteral("El archivo fue borrado o reemplazado."));
+    AvisaRechazoSinRemedio(reemplazado);
+    AvisaRechazoSinRemedio(reemplazado);
+    EXPECT_EQ(respuestas.Cajas().size(), 2);
+}

@@ -17,7 +17,12 @@
 // an action is a scope, AccionDelUsuario::Alcance (the data object's
 // KelvaraDatos::Accion is one): nested scopes, and a scope inside an action
 // of the loop, are part of the action around them. Anywhere else there is
-// no action.
+// no action; a harness that calls actions one after the other (a test's
+// body) may read as one does in between (Ambiente).
+//
+// What does not belong here: KelvaraDatos::EsperaUnica, the lock-wait
+// budget of one run of a whole routine, which a retry inside the same
+// action renews.
 //
 // What the owner tells its subscribers (Suscribe), on the thread the action
 // runs on:

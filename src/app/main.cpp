@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
     EnlazaModulos(ventana, vista);
     {
         // the start-up's reads run before the window's event loop: one action
-        KelvaraDatos::Accion accion(gDatos());
+        KelvaraDatos::Accion accion(gDatos(), "inicio");
         ventana.Form_Load();
     }
     if (salida >= 0) return salida;

@@ -32,11 +32,11 @@ QString TextoRechazoSinRemedio(const Falla& f, const QString& base, const QStrin
 // The box of such a refusal met by a step that only reads ("No se pudo
 // completar la operación.", Aceptar alone), shown once per user's action:
 // every later step of an action whose file was replaced fails the same way,
-// and a box for each would only repeat it. The action is the work of one
-// event of the loop (it ends when the loop it ran in waits again; the box's
-// own loop does not end it) or a KelvaraDatos::Accion; elsewhere every
+// and a box for each would only repeat it (AccionDelUsuario says what an
+// action is; the box's own loop does not end it). Outside every action each
 // refusal is shown. The answer: Aceptar.
 int AvisaRechazoSinRemedio(const Falla& f);
-// The start and the end of a KelvaraDatos::Accion.
-void EmpiezaAccionDelUsuario();
-void FinDeAccionDelUsuario();
+// A routine that tells such a refusal in a box of its own (what it did not
+// do) says so first: the later steps of the same action that fail the same
+// way then show nothing more.
+void RechazoSinRemedioAvisado();

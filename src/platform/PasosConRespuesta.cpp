@@ -1,11 +1,10 @@
 #include "PasosConRespuesta.h"
+#include "AccionDelUsuario.h"
 #include "BaseOcupada.h"
 #include "AvisosBase.h"
 #include "Respondedor.h"
 #include "db/KelvaraDatos.h"
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
-#include <QThread>
 #include <algorithm>
 #include <new>
 #include <optional>
@@ -129,37 +128,19 @@ QString TextoRechazoSinRemedio(const Falla& f, const QString& base, const QStrin
 }
 
 namespace {
-// The loop level of the action that has shown the box (-1: none has).
-int gNivelAvisado = -1;
-// The KelvaraDatos::Accion scopes alive.
-int gAcciones = 0;
+// The action that has shown the box, while it is in course.
+std::optional<AccionDelUsuario::Marca> gAvisada;
 }
 
-void EmpiezaAccionDelUsuario() {
-    if (gAcciones++ == 0) gNivelAvisado = -1;  // whatever came before was another action
-}
-
-void FinDeAccionDelUsuario() {
-    if (--gAcciones == 0) gNivelAvisado = -1;
+void RechazoSinRemedioAvisado() {
+    if (AccionDelUsuario::EnCurso()) gAvisada = AccionDelUsuario::Actual();
 }
 
 int AvisaRechazoSinRemedio(const Falla& f) {
-    const QThread* hilo = QThread::currentThread();
-    const int nivel = hilo ? hilo->loopLevel() : 0;
-    const bool enAccion = gAcciones > 0 || (nivel > 0 && QAbstractEventDispatcher::instance());
-    if (enAccion && gNivelAvisado >= 0) return Respuesta::Aceptar;
-    if (enAccion && nivel > 0) {
-        // the action ends when the loop it runs in waits for the next event
-        static QAbstractEventDispatcher* enganchado = nullptr;
-        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-        if (d != enganchado) {
-            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] {
-                if (gNivelAvisado >= QThread::currentThread()->loopLevel()) gNivelAvisado = -1;
-            }, Qt::DirectConnection);
-            enganchado = d;
-        }
+    if (AccionDelUsuario::EnCurso()) {
+        if (gAvisada && AccionDelUsuario::Sigue(*gAvisada)) return Respuesta::Aceptar;
+        gAvisada = AccionDelUsuario::Actual();
     }
-    if (enAccion) gNivelAvisado = nivel;
     return MsgBox(TextoRechazoSinRemedio(f, {}, QStringLiteral("No se pudo completar la operación.")),
                   Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
 }

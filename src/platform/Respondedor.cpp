@@ -1,4 +1,5 @@
 #include "Respondedor.h"
+#include "AccionDelUsuario.h"
 
 int PrimerBoton(int estilo) {
     switch (estilo & 7) {
@@ -17,17 +18,11 @@ public:
 };
 RespondedorNulo gNulo;
 Respondedor* gActual = nullptr;
-void (*gAntesDeEsperar)() = nullptr;
-}
-
-void EstableceAntesDeEsperar(void (*antes)()) { gAntesDeEsperar = antes; }
-void AntesDeEsperarAlUsuario() {
-    if (gAntesDeEsperar) gAntesDeEsperar();
 }
 
 void EstableceRespondedor(Respondedor* r) { gActual = r; }
 Respondedor* RespondedorActual() { return gActual ? gActual : &gNulo; }
 int MsgBox(const QString& texto, int estilo, const QString& titulo) {
-    AntesDeEsperarAlUsuario();
+    AccionDelUsuario::AntesDeEsperar();
     return RespondedorActual()->Responde(texto, estilo, titulo);
 }

@@ -30,11 +30,8 @@ int PrimerBoton(int estilo);
 void EstableceRespondedor(Respondedor* r);
 Respondedor* RespondedorActual();
 
-// Shows a message box through the current answerer.
 int MsgBox(const QString& texto, int estilo = Estilo::SoloAceptar, const QString& titulo = {});
 
-// What must not wait for the user lets go before a box or a dialog waits
-// for him: the database's read of the action in course (set by the data
-// layer; nothing when unset). MsgBox and the dialog host call it.
-void EstableceAntesDeEsperar(void (*antes)());
-void AntesDeEsperarAlUsuario();
+// Shows a message box through the current answerer, after telling the
+// owner of the user's action that the user is about to wait
+// (AccionDelUsuario::AntesDeEsperar: what must not wait for him lets go).

@@ -1,4 +1,5 @@
 #include "ModExportarExcel.h"
+#include "platform/AccionDelUsuario.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/Reloj.h"
 #include "platform/Respondedor.h"
@@ -184,6 +185,9 @@ bool GeneraHTML(const QString& ruta, Grilla& grilla, const QString& titulo, QStr
     }
     const QString amarillo = QStringLiteral("bgcolor = ") + comillas + QStringLiteral("yellow") + comillas;
     for (int r = 1; r < grilla.Rows(); ++r) {
+        // the export runs no statement: the action's read must not hold
+        // other programs' saves for all of it
+        AccionDelUsuario::Cede();
         // The row is marked by its first cell's colour.
         QString linea = grilla.ColorFondo(r, 0) == kFondoInformacion ? QStringLiteral("<TR ") + amarillo + QStringLiteral("> ")
                                                                     : QStringLiteral("<TR> ");
@@ -206,7 +210,10 @@ bool GeneraHTML(const QString& ruta, Grilla& grilla, const QString& titulo, QStr
         error = archivo.errorString();
         return false;
     }
-    for (const QString& linea : l) archivo.write(AWindows1252(linea) + "\r\n");
+    for (const QString& linea : l) {
+        AccionDelUsuario::Cede();
+        archivo.write(AWindows1252(linea) + "\r\n");
+    }
     if (!archivo.commit()) {
         error = archivo.errorString();
         return false;

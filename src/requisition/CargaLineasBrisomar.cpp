@@ -101,12 +101,14 @@ void PasoDeCarga(const QString& rutina, PasoEnCurso paso) {
     }, [&](const Falla& falla) {
         const bool enCurso = lineasDeLaCarga && *lineasDeLaCarga > 0;
         // A file this program may no longer write: retrying cannot help.
-        if (RechazoSinRemedio(falla))
+        if (RechazoSinRemedio(falla)) {
+            RechazoSinRemedioAvisado();
             return MsgBox(TextoRechazoSinRemedio(falla, gDatos().BaseDatosSesion,
                                                  enCurso ? QStringLiteral("La carga se detuvo: los artículos cargados "
                                                                           "hasta aquí quedan en la solicitud.")
                                                          : QStringLiteral("No se cargó ningún artículo.")),
                           Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+        }
         if (falla.Numero != kBaseOcupada) return gFunciones().MensajeError(falla, rutina);
         return PreguntaBaseOcupada(int(std::max<qint64>(1, (reloj.elapsed() + 500) / 1000)),
                                    enCurso ? QStringLiteral("La carga se detuvo: los artículos cargados hasta aquí "

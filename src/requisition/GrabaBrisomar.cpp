@@ -13,7 +13,7 @@
 #include "startup/Globales.h"
 #include "startup/ReportaError.h"
 #include "startup/Rutinas.h"
-#include <QAbstractEventDispatcher>
+#include "platform/AccionDelUsuario.h"
 #include <QElapsedTimer>
 #include <QHash>
 #include <QThread>
@@ -540,6 +540,7 @@ void Graba(FrmBrisomar& f) {
         if (error.NativeError == kBaseOcupada) throw Falla(error.NativeError, error.Description, error.Source);
         Deshace();
         const Falla falla(error.NativeError, error.Description);
+        if (RechazoSinRemedio(falla)) RechazoSinRemedioAvisado();
         MsgBox(RechazoSinRemedio(falla)
                    ? TextoRechazoSinRemedio(falla, d.BaseDatosSesion, QStringLiteral("La solicitud no se grabó."))
                    : QStringLiteral("No se pudo grabar la solicitud ") + nro + QStringLiteral(": ") + error.Description,
@@ -717,6 +718,7 @@ void ActualizarDatos(FrmBrisomar& f) {
         // a file set aside or replaced while the program had it open (a
         // fault the back end tells without a number).
         if (RechazoSinRemedio(e)) {
+            RechazoSinRemedioAvisado();
             MsgBox(TextoRechazoSinRemedio(e, gDatos().BaseDatosSesion,
                                           f.ModoBaja ? QStringLiteral("La solicitud no se borró.")
                                                      : QStringLiteral("La solicitud no se grabó.")),
@@ -753,13 +755,11 @@ void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre) {
 }
 
 void VigilaTransacciones(QObject& contexto) {
-    QAbstractEventDispatcher* despachador = QAbstractEventDispatcher::instance(contexto.thread());
-    if (!despachador) return;
     auto avisoPendiente = std::make_shared<bool>(false);
-    QObject::connect(despachador, &QAbstractEventDispatcher::aboutToBlock, &contexto, [&contexto, avisoPendiente] {
-        // Only back in the program's own loop: the loop of a dialog that an
+    AccionDelUsuario::Suscribe(&contexto, [&contexto, avisoPendiente](const AccionDelUsuario::Aviso& a) {
+        // Only at the end of a whole action: the loop of a dialog that an
         // action shows is not the end of that action.
-        if (QThread::currentThread()->loopLevel() != 1) return;
+        if (!a.Exterior()) return;
         KelvaraDatos& d = gDatos();
         if (!d.Conectado() || d.Conexion().NivelTransaccion() == 0) return;
         // Left open, it would hold the write lock against every other

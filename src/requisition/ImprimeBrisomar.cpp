@@ -60,9 +60,11 @@ bool ImprimeSolicitudNro(FrmBrisomar&, const QString& nro) {
     } catch (const Falla& f) {
         // A print never stops the command that asked for it; but a file that
         // can no longer be read is told, or the click would do nothing at all.
-        if (RechazoSinRemedio(f))
+        if (RechazoSinRemedio(f)) {
+            RechazoSinRemedioAvisado();
             MsgBox(TextoRechazoSinRemedio(f, gDatos().BaseDatosSesion, QStringLiteral("La solicitud no se imprimió.")),
                    Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
+        }
         return false;
     } catch (...) {
         return false;
@@ -80,6 +82,7 @@ bool ImprimeSolicitudActual(FrmBrisomar& f) {
 void CmdFinaliza_Click(FrmBrisomar& f) {
     const Reporte reporta = [](const Falla& e) {
         if (!RechazoSinRemedio(e)) return ReportaError(e, {}, QStringLiteral("CmdFinaliza_Click"));
+        RechazoSinRemedioAvisado();
         return MsgBox(TextoRechazoSinRemedio(e, gDatos().BaseDatosSesion,
                                              QStringLiteral("La solicitud no se finalizó: sigue pendiente.")),
                       Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());

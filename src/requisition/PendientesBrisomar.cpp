@@ -1,4 +1,5 @@
 #include "PendientesBrisomar.h"
+#include "platform/AccionDelUsuario.h"
 #include "ConsultasBrisomar.h"
 #include "FrmBrisomar.h"
 #include "FrmBrisomarVista.h"
@@ -129,6 +130,7 @@ bool Carga(FrmBrisomar& f) {
     g.SetRows(int(lineas.size()) + 1);
     // each text goes into its cell, not shared with the line read
     for (int k = 1; k <= lineas.size(); ++k) {
+        AccionDelUsuario::Cede();  // a long fill runs no statement
         LineaCargada& l = lineas[k - 1];
         for (int c = 0; c < 16 && c < g.Cols(); ++c) g.PonTextoCelda(k, c, std::move(l.celdas[c]));
     }

@@ -1,4 +1,5 @@
 #include "Dll_Display.h"
+#include "platform/AccionDelUsuario.h"
 #include "Globales.h"
 #include <QApplication>
 #include <QLabel>
@@ -189,6 +190,10 @@ void Dll_Display::CartelMostrar(bool& Cancelado, const std::optional<Valor>& L1,
     }
     Cancelado = ventana_->Cancelado();
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    // the work the banner follows may run no statement for a long stretch
+    // (an export's writing): the action's read goes once older than its
+    // slice, never at every update
+    AccionDelUsuario::Cede();
 }
 
 void Dll_Display::CartelCerrar() {

@@ -1,4 +1,5 @@
 #include "ImpresorReportes.h"
+#include "platform/AccionDelUsuario.h"
 #include "Configuracion.h"
 #include "Globales.h"
 #include "platform/Regional.h"
@@ -200,6 +201,8 @@ private:
         html.reserve(html.size() + 1000 + qsizetype(det.RecordCount()) * 160);
         QString tc, cpte, texto;
         for (; !det.Eof(); det.MoveNext()) {
+            // the preview's build runs no statement
+            AccionDelUsuario::Cede();
             ++lineas;
             html += QStringLiteral("<tr><td>");
             AgregaEscapado(html, articulo.Texto(det, texto));
@@ -242,7 +245,10 @@ bool ImpresorReportes::PintaDocumento(const QString& html, QPrinter& impresora, 
     }
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&impresora);
+    // laying out and drawing a long document runs no statement
+    AccionDelUsuario::Cede();
     doc.setHtml(html);
+    AccionDelUsuario::Cede();
     const QRectF area = impresora.pageLayout().paintRectPixels(impresora.resolution());
     QFont letraPie = doc.defaultFont();
     letraPie.setPointSizeF(8);
@@ -256,6 +262,7 @@ bool ImpresorReportes::PintaDocumento(const QString& html, QPrinter& impresora, 
             pintor.end();
             return false;
         }
+        AccionDelUsuario::Cede();
         pintor.save();
         pintor.translate(0, -i * cuerpo.height());
         doc.drawContents(&pintor, QRectF(0, i * cuerpo.height(), cuerpo.width(), cuerpo.height()));

@@ -35,10 +35,13 @@ public:
 
 private:
     // Each statement with the values it ran with (the data object binds
-    // them); the file guard's look at the file is not one of the program's.
+    // them); the file guard's look at the file and the action's shared read
+    // are not the program's.
     static int Anota(unsigned, void* yo, void* st, void*) {
         char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(st));
-        if (sql && qstrcmp(sql, GuardiaArchivo::kLectura) != 0) static_cast<Traza*>(yo)->sentencias_ << QString::fromUtf8(sql);
+        if (sql && qstrcmp(sql, GuardiaArchivo::kLectura) != 0 && qstrcmp(sql, ConexionSQLite::kEmpiezaLectura) != 0 &&
+            qstrcmp(sql, ConexionSQLite::kTerminaLectura) != 0)
+            static_cast<Traza*>(yo)->sentencias_ << QString::fromUtf8(sql);
         sqlite3_free(sql);
         return 0;
     }

@@ -637,6 +637,8 @@ TEST_F(Fixture, UnaSentenciaPreparadaDeNuevoLeeLasColumnasDeAhora) {
         {"ALTER TABLE T ADD COLUMN D VARCHAR(5) DEFAULT 'd'", {"A", "C", "D"}, Valor::Tipo::Fecha},
     };
     for (const Caso& c : casos) {
+        // the other program's change comes between two of the clerk's actions
+        SueltaLecturaDePrueba();
         ASSERT_EQ(sqlite3_exec(otro, c.cambio, nullptr, nullptr, nullptr), SQLITE_OK) << c.cambio;
         for (int vez = 0; vez < 2; ++vez) {
             Recordset rs;

@@ -4,6 +4,7 @@
 // slice. The other programs are real processes: this test program started
 // again to run one DISABLED_ case, sqlrun, cp and mv.
 #include "AppDePrueba.h"
+#include "platform/AccionDelUsuario.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/AvisosBase.h"
 #include "platform/KelvaraFunciones.h"
@@ -12,6 +13,7 @@
 #include "platform/db/KelvaraDatos.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/AnfitrionDialogos.h"
+#include "support/AccionDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/EstadoArchivo.h"
 #include "support/RespondedorDePrueba.h"
@@ -21,6 +23,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -122,6 +125,7 @@ TEST(LecturaDeAccionHijo, DISABLED_GrabaCuandoSeLeDice) {
 // outside it, share one read transaction; a write, BEGIN TRAN, a box, a
 // dialog and the action's end let it go. A read outside any action reads alone.
 TEST_F(LecturaDeAccionTest, LasLecturasDeUnaAccionCompartenUnaLecturaQueSeSueltaDondeDebe) {
+    LecturasSueltas();  // what a read outside every action does
     const QString leer = QStringLiteral("SELECT count(*) FROM BRISOMAR");
     Cuenta(datos, leer);
     EXPECT_FALSE(cn.LecturaAbierta()) << "fuera de toda acción cada lectura va sola";
@@ -218,7 +222,7 @@ TEST_F(LecturaDeAccionTest, CadaRebanadaDuraLoQueDebe) {
     sqlite3_trace_v2(cn.Manejador(), SQLITE_TRACE_STMT, [](unsigned, void* v, void* st, void*) {
         auto* w = static_cast<Visto*>(v);
         const QByteArray texto(sqlite3_sql(static_cast<sqlite3_stmt*>(st)));
-        if (texto == "BEGIN" || texto == "COMMIT") w->ordenes << qMakePair(texto, w->reloj.nsecsElapsed() / 1e6);
+        if (texto == ConexionSQLite::kEmpiezaLectura || texto == ConexionSQLite::kTerminaLectura) w->ordenes << qMakePair(texto, w->reloj.nsecsElapsed() / 1e6);
         return 0;
     }, &visto);
     ComoAccion([&] {
@@ -230,8 +234,8 @@ TEST_F(LecturaDeAccionTest, CadaRebanadaDuraLoQueDebe) {
     // each slice a BEGIN and its COMMIT; the last one ended with the action
     QList<double> rebanadas;
     for (qsizetype i = 0; i + 1 < visto.ordenes.size(); i += 2) {
-        ASSERT_EQ(visto.ordenes[i].first, "BEGIN");
-        ASSERT_EQ(visto.ordenes[i + 1].first, "COMMIT");
+        ASSERT_EQ(visto.ordenes[i].first, ConexionSQLite::kEmpiezaLectura);
+        ASSERT_EQ(visto.ordenes[i + 1].first, ConexionSQLite::kTerminaLectura);
         rebanadas << visto.ordenes[i + 1].second - visto.ordenes[i].second;
     }
     ASSERT_EQ(visto.ordenes.size() % 2, 0);
@@ -360,4 +364,169 @@ TEST_F(LecturaDeAccionTest, UnaCopiaMovidaSobreElArchivoNoDejaLeerElViejo) {
     }
     ASSERT_EQ(respuestas.Cajas().size(), 2);
     EXPECT_EQ(respuestas.Cajas()[0].estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
+}
+
+// What an action is, asked of its one owner: the work of one event the loop
+// dispatches, named after the receiver's class and the event's type (in the
+// log and to a test), or a scope outside the loop named by its maker. A
+// nested loop's waits are not the end of the action that opened it; the
+// outer loop's wait is.
+TEST(AccionDelUsuarioTest, CadaAccionTieneDuenoNombreYFin) {
+    AppDePrueba();
+    EXPECT_FALSE(AccionDelUsuario::EnCurso());
+    QStringList log;
+    QLoggingCategory::setFilterRules(QStringLiteral("kelvara.accion.debug=true"));
+    static QStringList* destino = nullptr;
+    destino = &log;
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+        if (destino && QByteArray(c.category) == "kelvara.accion") *destino << m;
+    });
+    QObject receptor;
+    QString nombre, nombreAnidado;
+    bool siguioTrasElBucleAnidado = false, siguioTrasSuFin = true;
+    QEventLoop bucle;
+    QTimer::singleShot(0, &receptor, [&] {
+        nombre = AccionDelUsuario::Nombre();
+        const AccionDelUsuario::Marca m = AccionDelUsuario::Actual();
+        // a dialog's loop inside the action: its waits end its own actions only
+        QEventLoop anidado;
+        QTimer::singleShot(5, &anidado, [&] {
+            nombreAnidado = AccionDelUsuario::Nombre();
+            anidado.quit();
+        });
+        anidado.exec();
+        siguioTrasElBucleAnidado = AccionDelUsuario::Sigue(m);
+        QTimer::singleShot(0, &bucle, [&, m] {
+            siguioTrasSuFin = AccionDelUsuario::Sigue(m);
+            bucle.quit();
+        });
+    });
+    bucle.exec();
+    qInstallMessageHandler(anterior);
+    destino = nullptr;
+    QLoggingCategory::setFilterRules(QStringLiteral("kelvara.accion.debug=false"));
+    std::printf("acción: %s; en el bucle anidado: %s\n", qPrintable(nombre), qPrintable(nombreAnidado));
+    EXPECT_FALSE(nombre.isEmpty());
+    EXPECT_TRUE(nombre.endsWith(QLatin1String(" Timer")) || nombre.endsWith(QLatin1String(" MetaCall"))) << nombre.toStdString();
+    EXPECT_FALSE(nombreAnidado.isEmpty());
+    EXPECT_TRUE(siguioTrasElBucleAnidado);
+    EXPECT_FALSE(siguioTrasSuFin);
+    EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const QString& l) {
+        return l.startsWith(QStringLiteral("fin de la acción \"%1\" (nivel 1,").arg(nombre));
+    }))
+        << log.join(QLatin1Char('\n')).toStdString();
+    {
+        AccionDelUsuario::Alcance alcance("carga de prueba");
+        EXPECT_TRUE(AccionDelUsuario::EnCurso());
+        EXPECT_EQ(AccionDelUsuario::Nombre(), QStringLiteral("carga de prueba"));
+        {
+            AccionDelUsuario::Alcance anidada("otra");
+            EXPECT_EQ(AccionDelUsuario::Nombre(), QStringLiteral("carga de prueba")) << "un alcance anidado es parte del de afuera";
+        }
+        EXPECT_TRUE(AccionDelUsuario::EnCurso());
+    }
+    EXPECT_FALSE(AccionDelUsuario::EnCurso());
+    EXPECT_EQ(AccionDelUsuario::UltimoNombre(), QStringLiteral("carga de prueba"));
+}
+
+// Long work without a statement (an export's writing, a preview's build)
+// that yields where it may lets another program's save through within a
+// slice; a stretch of the same length that does not yield holds it past a
+// 1 s lock wait. Yielding at every step of a load lets the read go once a
+// slice, not once a step.
+TEST_F(LecturaDeAccionTest, UnTrechoLargoSinSentenciasQueCedeDejaGrabarAOtroPrograma) {
+    const QString leer = QStringLiteral("SELECT count(*) FROM BRISOMAR");
+    for (const bool cede : {true, false}) {
+        OtroPrograma otro(base.Archivo(), cede ? 70 : 71, 1);
+        ASSERT_TRUE(otro.Listo());
+        ComoAccion([&] {
+            Cuenta(datos, leer);
+            QElapsedTimer trecho;
+            trecho.start();
+            bool empezo = false;
+            while (trecho.elapsed() < 1800) {
+                if (!empezo && trecho.elapsed() >= 100) {
+                    otro.Empieza();
+                    empezo = true;
+                }
+                QThread::usleep(2000);  // a line of the export
+                if (cede) AccionDelUsuario::Cede();
+            }
+        });
+        QString salida;
+        const double espera = otro.Espera(&salida);
+        if (cede) {
+            ASSERT_GE(espera, 0) << salida.toStdString();
+            EXPECT_LT(espera, ConexionSQLite::kRebanadaMs + 100 + 150);
+        } else {
+            EXPECT_LT(espera, 0) << "sin ceder, el trecho retiene la lectura: " << salida.toStdString();
+        }
+    }
+    // one read per slice, not one per yield
+    int lecturas = 0;
+    sqlite3_trace_v2(cn.Manejador(), SQLITE_TRACE_STMT, [](unsigned, void* v, void* st, void*) {
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(st))) == ConexionSQLite::kEmpiezaLectura) ++*static_cast<int*>(v);
+        return 0;
+    }, &lecturas);
+    ComoAccion([&] {
+        QElapsedTimer t;
+        t.start();
+        int pasos = 0;
+        while (t.elapsed() < 300) {
+            Cuenta(datos, leer);
+            AccionDelUsuario::Cede();
+            ++pasos;
+        }
+        EXPECT_GT(pasos, 100);
+    });
+    sqlite3_trace_v2(cn.Manejador(), 0, nullptr, nullptr);
+    EXPECT_GE(lecturas, 300 / ConexionSQLite::kRebanadaMs - 1);
+    EXPECT_LE(lecturas, 300 / ConexionSQLite::kRebanadaMs + 2);
+}
+
+// A write on one connection lets go the shared reads of every connection of
+// its thread: a read its own thread holds on another connection to the same
+// file would otherwise make it wait its whole time-out and fail.
+TEST_F(LecturaDeAccionTest, UnaEscrituraSueltaLasLecturasDeLasOtrasConexionesDelHilo) {
+    std::unique_ptr<ConexionSQLite> otra = base.OtraConexion();
+    ASSERT_TRUE(otra);
+    datos.Conexion().SetCommandTimeout(1);
+    ComoAccion([&] {
+        otra->Abre(QStringLiteral("SELECT count(*) FROM BRISOMAR"), false);
+        ASSERT_TRUE(otra->LecturaAbierta());
+        QElapsedTimer t;
+        t.start();
+        datos.EjecutaSQL(Solicitud(80));
+        EXPECT_EQ(datos.Conexion().Errors().Count(), 0)
+            << datos.Conexion().Errors().Item(0).Description.toStdString();
+        EXPECT_LT(t.elapsed(), 500);
+        EXPECT_FALSE(otra->LecturaAbierta());
+    });
+    EXPECT_EQ(Cuenta(datos, QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000080X'")), 1);
+}
+
+// A test's body reads as the window does (support/AccionDePrueba.h): its
+// reads share one read, and an action run inside it (a scope, a call
+// through the loop) begins afresh and lets its read go at its end. The
+// body itself is no action: a refusal is told at each call.
+TEST_F(LecturaDeAccionTest, ElCuerpoDeUnaPruebaLeeComoLaVentana) {
+    const QString leer = QStringLiteral("SELECT count(*) FROM BRISOMAR");
+    EXPECT_FALSE(AccionDelUsuario::EnCurso());
+    Cuenta(datos, leer);
+    EXPECT_TRUE(cn.LecturaAbierta());
+    {
+        KelvaraDatos::Accion accion(datos, "un clic");
+        EXPECT_FALSE(cn.LecturaAbierta()) << "una acción empieza su propia lectura";
+        Cuenta(datos, leer);
+        EXPECT_TRUE(cn.LecturaAbierta());
+    }
+    EXPECT_FALSE(cn.LecturaAbierta());
+    EXPECT_EQ(AccionDelUsuario::UltimoNombre(), QStringLiteral("un clic"));
+    RespondedorDePrueba respuestas;
+    respuestas.Espera(Respuesta::Aceptar);
+    respuestas.Espera(Respuesta::Aceptar);
+    const Falla reemplazado(0, QStringLiteral("El archivo fue borrado o reemplazado."));
+    AvisaRechazoSinRemedio(reemplazado);
+    AvisaRechazoSinRemedio(reemplazado);
+    EXPECT_EQ(respuestas.Cajas().size(), 2);
 }

@@ -300,6 +300,8 @@ TEST_F(GrabaBrisomarTest, UnaGrabacionEscribeLasMismasPaginasSeaCualSeaElPasadoD
     // 30,000 attended lines of the same articles in 1,500 finalized
     // requisitions of another user.
     {
+        // another program writes the history between the clerk's actions
+        SueltaLecturaDePrueba();
         QString error;
         auto cn = ConexionSQLite::Abre(base.Archivo(), &error);
         ASSERT_TRUE(cn) << error.toStdString();
@@ -599,6 +601,8 @@ TEST_F(GrabaBrisomarTest, GrabarConLaBaseTomadaContraLectoresPreguntaComoSuGraba
     FrmBrisomar& w = Abre();
     Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
     Lineas({kTornillo});
+    // another program takes the file between the clerk's actions
+    SueltaLecturaDePrueba();
     QProcess shell;
     shell.setProcessChannelMode(QProcess::MergedChannels);
     shell.start(QStringLiteral("sqlite3"), {base.Archivo()});
@@ -1379,7 +1383,8 @@ protected:
     // whose code is `codigo`) still in the window, no transaction left open.
     void GrabarRechazadoPorElArchivo(FrmBrisomar& w, int fila, const QString& codigo) {
         respuestas.Espera(Respuesta::Aceptar);
-        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        // the click as the event loop dispatches it: one action, one box
+        ComoAccion([&] { w.Kelvara1_Click(QStringLiteral("GRABAR")); });
         ASSERT_EQ(respuestas.Cajas().size(), 1);
         EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("fue borrado o reemplazado")))
             << respuestas.Cajas()[0].texto.toStdString();

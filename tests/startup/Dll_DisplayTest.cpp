@@ -1,6 +1,10 @@
 #include "platform/AppDePrueba.h"
 #include "startup/Dll_Display.h"
 #include "startup/Globales.h"
+#include "platform/db/ConexionSQLite.h"
+#include "platform/db/KelvaraDatos.h"
+#include "platform/db/Recordset.h"
+#include "support/BaseDePrueba.h"
 #include "support/QtGtest.h"
 #include <QElapsedTimer>
 #include <QLabel>
@@ -161,4 +165,34 @@ TEST(Cartel, MuchasLineasEnUnMomentoDibujanElCartelPocasVeces) {
     d.CartelMostrar(cancelado, std::nullopt, QStringLiteral("401 de 400"));
     EXPECT_TRUE(cancelado);
     d.CartelCerrar();
+}
+
+// The banner's update is a point where long work yields: the action's
+// shared read goes once it is older than a slice, not at every update (that
+// would be one read per loaded line again).
+TEST(Cartel, CadaActualizacionSueltaLaLecturaDeLaAccionSoloPasadaUnaRebanada) {
+    BaseDePrueba base(true);
+    auto& cn = *static_cast<ConexionSQLite*>(base.Datos().ConexionActual());
+    Dll_Display cartel;
+    bool cancelado = false;
+    const auto lee = [&] {
+        Recordset rs;
+        base.Datos().AbreRecordset(QStringLiteral("SELECT count(*) FROM BRISOMAR"), rs);
+    };
+    ComoAccion([&] {
+        lee();
+        cartel.CartelMostrar(cancelado, Valor(QStringLiteral("Cargando...")));
+        EXPECT_TRUE(cn.LecturaAbierta()) << "recién tomada, la lectura sigue";
+        QThread::msleep(ConexionSQLite::kRebanadaMs + 5);
+        cartel.CartelMostrar(cancelado, Valor(QStringLiteral("Cargando...")));
+        EXPECT_FALSE(cn.LecturaAbierta()) << "pasada la rebanada, el cartel la suelta";
+        lee();
+        EXPECT_TRUE(cn.LecturaAbierta());
+        base.Datos().EjecutaSQL(QStringLiteral("BEGIN TRAN"));
+        QThread::msleep(ConexionSQLite::kRebanadaMs + 5);
+        cartel.CartelMostrar(cancelado, Valor(QStringLiteral("Grabando...")));
+        EXPECT_EQ(base.Datos().Conexion().NivelTransaccion(), 1) << "dentro de una transacción no hace nada";
+        base.Datos().EjecutaSQL(QStringLiteral("ROLLBACK TRAN"));
+    });
+    EXPECT_EQ(base.Datos().Conexion().Errors().Count(), 0);
 }

@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "AccionDePrueba.h"
 #include "platform/db/BaseEmbebida.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -23,6 +24,7 @@ std::unique_ptr<ConexionSQLite> BaseDePrueba::OtraConexion() const {
 void BaseDePrueba::Sql(const QString& sqlite) {
     auto* cn = dynamic_cast<ConexionSQLite*>(datos_->ConexionActual());
     ASSERT_NE(cn, nullptr);
+    SueltaLecturaDePrueba();  // the raw batch runs outside the program's reads
     char* msg = nullptr;
     if (sqlite3_exec(cn->Manejador(), sqlite.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
         ADD_FAILURE() << "fixture: " << (msg ? msg : "?") << "\n" << sqlite.toStdString();

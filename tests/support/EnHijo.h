@@ -4,6 +4,7 @@
 // which a test run as root needs wherever it checks what a user may not do
 // (root reads and writes every file). The caller holds no connection to a
 // database the child uses: SQLite's locks do not survive a fork.
+#include "AccionDePrueba.h"
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -18,6 +19,8 @@ constexpr gid_t kGrupoComun = 65534;    // nogroup
 enum class Privilegios { Iguales, DeUsuarioComun };
 
 inline QString EnHijo(const std::function<QString()>& f, Privilegios p = Privilegios::Iguales) {
+    // the child may write the file: the test's action must not hold it
+    SueltaLecturaDePrueba();
     int tubo[2];
     if (::pipe(tubo) != 0) return QStringLiteral("sin tubo");
     const pid_t pid = ::fork();

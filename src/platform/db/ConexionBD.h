@@ -127,15 +127,10 @@ public:
     // locks (the server) has nothing to do.
     virtual void ReservaEscritura() {}
     // While on, the lock waits of all the statements add up to one command
-    // time-out at most (one user's action: a save, the start-up); off, each
+    // time-out at most (one run of a routine that changes the database as a
+    // whole, the start-up: KelvaraDatos::EsperaUnica); off, each
     // transaction, and each batch outside one, waits up to the time-out.
     virtual void AcotaEsperas(bool acotadas) { (void)acotadas; }
-    // While on (an action run outside the event loop: the start-up, a
-    // tool's piece of work), the reads outside a transaction share one read
-    // transaction, as the reads of an action the event loop dispatched do
-    // (see LecturaSQLite.cpp); off ends it. A back end whose reads cost
-    // nothing to begin has nothing to do.
-    virtual void AgrupaLecturas(bool agrupadas) { (void)agrupadas; }
 
     // The data's mark as this connection sees it now. With alDia it first
     // looks at the database (a read), so that what other connections

@@ -191,9 +191,6 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     }
     c->nombreBase_ = info.completeBaseName();
     if (!memoria && !soloLectura) c->guardia_.AlAbrir(db, QFile::encodeName(archivo), &ConexionSQLite::Ocupado, c.get());
-    // no box waits for the user while an action's read holds the file
-    static const bool enganchado = (EstableceAntesDeEsperar(&ConexionSQLite::TerminaLecturas), true);
-    (void)enganchado;
     return c;
 }
 
@@ -226,7 +223,7 @@ void ConexionSQLite::LimpiaCache() {
 
 bool ConexionSQLite::TomaBloqueo(const QString& sql) {
     if (nivelTran_ == 0 || !bloqueoPendiente_) return true;
-    TerminaLectura();
+    TerminaLecturas();
     if (!ArchivoIntacto()) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
         // the transaction's first step: nothing is counted as begun when it fails

@@ -51,16 +51,22 @@ public:
     void SetCommandTimeout(int segundos) override;
     void ReservaEscritura() override;
     void AcotaEsperas(bool acotadas) override;
-    void AgrupaLecturas(bool agrupadas) override;
     // Whether the shared read of an action is open (LecturaSQLite.cpp).
     bool LecturaAbierta() const { return lectura_; }
-    // Ends the shared read of every connection of this thread: before a box
-    // or a dialog waits for the user, and when control returns to the event
-    // loop.
+    // Ends the shared read of every connection of this thread: when the
+    // user's action waits or ends (AccionDelUsuario), and before a write.
     static void TerminaLecturas();
+    // Lets go the shared reads of this thread held longer than a slice
+    // (AccionDelUsuario::Cede), outside a transaction.
+    static void CedeLecturas();
     // How long a shared read lasts at most before it is let go and taken
     // again: the longest another program's save waits for an action's reads.
     static constexpr int kRebanadaMs = 50;
+    // The texts that begin and end it ("BEGIN DEFERRED" and "END": SQLite's
+    // BEGIN and COMMIT, in words no statement of the program uses, so that a
+    // trace tells them from the program's own).
+    static const char* const kEmpiezaLectura;
+    static const char* const kTerminaLectura;
     // The file's data version (what commits, this connection's and those it
     // saw of others, moved) and the rows this connection changed.
     std::optional<MarcaCambios> Marca(bool alDia) override;
@@ -151,7 +157,6 @@ private:
     qint64 esperadoMs_ = 0;     // waited for locks since the wait was last renewed
     bool acotadas_ = false;     // a user's action: the waits are not renewed
     int esperasVencidas_ = 0;
-    bool accion_ = false;       // an action run outside the event loop (AgrupaLecturas)
     bool lectura_ = false;      // the shared read is open
     QElapsedTimer desdeLectura_;  // since it was (last) taken
     GuardiaArchivo guardia_;

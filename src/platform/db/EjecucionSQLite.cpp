@@ -406,7 +406,7 @@ bool ConexionSQLite::Ejecucion::CorreBegin(const SentenciaTSQL& s) {
     // SQL Server's BEGIN never waits for a lock: the write lock is taken
     // before the transaction's first statement runs
     if (c.nivelTran_ == 0) {
-        c.TerminaLectura();
+        c.TerminaLecturas();
         if (!c.ArchivoIntacto()) return false;
         c.bloqueoPendiente_ = true;
         c.puntos_.clear();

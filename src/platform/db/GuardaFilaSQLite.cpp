@@ -14,7 +14,7 @@ void ConexionSQLite::GuardaFila(ResultadoBD& r, int fila, const Asignaciones& as
     };
     if (!db_) falla(3704, QStringLiteral("Operation is not allowed when the object is closed."));
     NuevaEspera();
-    TerminaLectura();  // a write
+    TerminaLecturas();  // a write (see AntesDeSentencia)
     if (nivelTran_ == 0 && !ArchivoIntacto()) {
         const ErrorBD e = errores_.Item(0);
         throw Falla(e.NativeError, e.Description);

@@ -81,7 +81,6 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
             TextoConexion = archivo;
             cn_ = std::move(c);
             if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
-            if (acciones_ > 0) cn_->AgrupaLecturas(true);
             return true;
         }
     } else {
@@ -95,7 +94,6 @@ bool KelvaraDatos::Conectar(bool, int, const QString& textoConexion, bool, bool)
             TextoConexion = texto;
             cn_ = std::move(c);
             if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
-            if (acciones_ > 0) cn_->AgrupaLecturas(true);
             return true;
         }
     }
@@ -109,10 +107,6 @@ std::unique_ptr<ConexionBD> KelvaraDatos::CambiaConexion(std::unique_ptr<Conexio
     std::unique_ptr<ConexionBD> anterior = std::move(cn_);
     cn_ = nueva ? std::move(nueva) : std::make_unique<ConexionNula>();
     if (esperasUnicas_ > 0) cn_->AcotaEsperas(true);
-    if (acciones_ > 0) {
-        if (anterior) anterior->AgrupaLecturas(false);
-        cn_->AgrupaLecturas(true);
-    }
     return anterior;
 }
 
@@ -122,16 +116,6 @@ KelvaraDatos::EsperaUnica::EsperaUnica(KelvaraDatos& datos) : datos_(datos) {
 
 KelvaraDatos::EsperaUnica::~EsperaUnica() {
     if (--datos_.esperasUnicas_ == 0) datos_.cn_->AcotaEsperas(false);
-}
-
-KelvaraDatos::Accion::Accion(KelvaraDatos& datos) : datos_(datos) {
-    if (datos_.acciones_++ == 0) datos_.cn_->AgrupaLecturas(true);
-    EmpiezaAccionDelUsuario();
-}
-
-KelvaraDatos::Accion::~Accion() {
-    if (--datos_.acciones_ == 0) datos_.cn_->AgrupaLecturas(false);
-    FinDeAccionDelUsuario();
 }
 
 void KelvaraDatos::AbreRecordset(const QString& sql, Recordset& rs, ConexionBD* cn, int cursor, int bloqueo, bool, bool) {

@@ -7,6 +7,7 @@
 // folder); any other server goes through ODBC (SQL Server through FreeTDS).
 #include "ConexionBD.h"
 #include "Recordset.h"
+#include "../AccionDelUsuario.h"
 #include "../Falla.h"
 #include <QStringList>
 #include <memory>
@@ -102,10 +103,15 @@ public:
     // Identity of the last row inserted on the connection.
     long long UltimaIdentidad();
 
-    // One user's action: while one lives, the lock waits of every statement
-    // run through the object (on this connection or one made meanwhile) add
-    // up to one command time-out at most; after that, a statement that
-    // needs a lock another session holds fails at once (1222). Nestable.
+    // One run of a routine that changes the database as a whole
+    // (CorreEntera, which starts a fresh one at each retry the user asks
+    // for) or the start-up: while one lives, the lock waits of every
+    // statement run through the object (on this connection or one made
+    // meanwhile) add up to one command time-out at most; after that, a
+    // statement that needs a lock another session holds fails at once
+    // (1222). Nestable. It is not the user's action (AccionDelUsuario): one
+    // action may run the routine again after a busy database's question,
+    // and each run waits its own time-out.
     class EsperaUnica {
     public:
         explicit EsperaUnica(KelvaraDatos& datos);
@@ -118,25 +124,18 @@ public:
     };
 
     // One user's action run outside the event loop (the start-up before the
-    // window's loop runs, a tool's or a benchmark's piece of work): while one
-    // lives, the reads on the connection share one read transaction, ended
-    // by a box, a write, a slice's end (then taken again) and its own end.
-    // An action the event loop dispatches needs none: its reads are shared
-    // until control returns to the loop. Nestable.
-    class Accion {
+    // window's loop runs, a tool's or a benchmark's piece of work): the
+    // owner's scope (AccionDelUsuario::Alcance), named after `nombre`. While
+    // one lives, the reads on every connection of the thread share one read
+    // transaction (LecturaSQLite.cpp). An action the event loop dispatches
+    // needs none. Nestable.
+    class Accion : public AccionDelUsuario::Alcance {
     public:
-        explicit Accion(KelvaraDatos& datos);
-        ~Accion();
-        Accion(const Accion&) = delete;
-        Accion& operator=(const Accion&) = delete;
-
-    private:
-        KelvaraDatos& datos_;
+        explicit Accion(KelvaraDatos&, const char* nombre = "KelvaraDatos::Accion") : Alcance(nombre) {}
     };
 
 private:
     int esperasUnicas_ = 0;
-    int acciones_ = 0;
     std::unique_ptr<ConexionBD> cn_;
     QString valorConexion_;
     QString errorConexion_;

@@ -10,62 +10,53 @@
 //   - it begins at the action's first read outside a transaction, after
 //     the guard's look that the path still names the open file (one stat:
 //     a file another one was moved over is not read);
-//   - it ends before any write or BEGIN TRAN of the connection, before a
-//     box or a dialog waits for the user (MsgBox and the dialog host call
-//     TerminaLecturas), and when the action ends; the guard's look after an
-//     action runs there;
-//   - at a statement that finds it older than a slice (kRebanadaMs) it is
-//     let go and taken again: another program's save waits one slice at
-//     most, and reads from the next slice on what that save, a restore or
+//   - it ends before any write or BEGIN TRAN of a connection of the
+//     thread (another connection of the same thread to the same file
+//     could not write past it), before a
+//     box or a dialog waits for the user, and when the action ends; the
+//     guard's look after an action runs there;
+//   - at a statement, or at a point of long work that yields, that finds
+//     it older than a slice (kRebanadaMs) it is let go (and taken again by
+//     the next read): another program's save waits for it one slice, plus
+//     the longest stretch of the action that neither runs a statement nor
+//     yields, and reads from the next slice on what that save, a restore or
 //     a copy left in the file.
 //
-// What an action is: the work of one event the event loop dispatches (a
-// click, a key, a timer). The read is shared only when its end is sure: on
-// the thread of a running event loop it ends when the loop is about to wait
-// for the next event (the dispatcher's aboutToBlock, which a nested loop —
-// a modal dialog, a box — also reaches, while a load's processEvents calls
-// for its progress banner do not end it); elsewhere only inside
-// KelvaraDatos::Accion (the start-up before the window's loop runs, a
-// tool's piece of work), whose end ends it. Anywhere else — a tool reading
-// its input, a test calling a window's routine directly — each statement
-// reads alone, as before. A zero-timer would end it
-// at every processEvents call of a load instead; a timer of the slice's
-// length could not fire while an action runs.
-//
-// A stretch of one action that runs no statement (drawing a long grid,
-// writing a spreadsheet) keeps the read until its next statement or its
-// end: the slice is checked where the connection is called.
+// What an action is and where it ends is AccionDelUsuario's to say: this
+// file subscribes to it. The read is shared only inside an action, whose
+// end is sure; anywhere else (a tool reading its input outside its scope)
+// each statement reads alone. Every wait of the action (a box, a dialog, a
+// loop about to block at any level) and its end let the read go; so does
+// its long work without statements, at the points that yield
+// (AccionDelUsuario::Cede), once the read is older than a slice. A
+// stretch of work that neither runs a statement nor yields keeps the read
+// until its next statement, its next wait or its end.
 #include "ConexionSQLite.h"
 #include "ConexionSQLiteInterno.h"
-#include "../Respondedor.h"
-#include <QAbstractEventDispatcher>
+#include "../AccionDelUsuario.h"
 #include <QFile>
-#include <QThread>
 #include <algorithm>
 #include <vector>
 
 using namespace SQLiteInterno;
+
+const char* const ConexionSQLite::kEmpiezaLectura = "BEGIN DEFERRED";
+const char* const ConexionSQLite::kTerminaLectura = "END";
 
 namespace {
 
 // The connections of this thread whose shared read is open.
 thread_local std::vector<ConexionSQLite*> tAbiertas;
 
-// Whether this thread's event loop runs and will reach its next wait.
-bool EnBucleDeEventos() {
-    QThread* hilo = QThread::currentThread();
-    return hilo && hilo->loopLevel() > 0 && QAbstractEventDispatcher::instance(hilo);
-}
-
-// The end of the action: the loop is about to wait for the next event.
-void EngancheAlBucle() {
-    thread_local QAbstractEventDispatcher* enganchado = nullptr;
-    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    if (!d || d == enganchado) return;
-    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { ConexionSQLite::TerminaLecturas(); },
-                     Qt::DirectConnection);
-    enganchado = d;
-}
+// The owner of the user's action tells the reads when to go, in every
+// program, tool and test that links this file.
+[[maybe_unused]] const bool kSuscrito = [] {
+    AccionDelUsuario::Suscribe([](const AccionDelUsuario::Aviso& a) {
+        if (a.momento == AccionDelUsuario::Momento::Cede) ConexionSQLite::CedeLecturas();
+        else ConexionSQLite::TerminaLecturas();
+    });
+    return true;
+}();
 
 }  // namespace
 
@@ -74,15 +65,20 @@ void ConexionSQLite::TerminaLecturas() {
     for (ConexionSQLite* c : abiertas) c->TerminaLectura();
 }
 
-void ConexionSQLite::AgrupaLecturas(bool agrupadas) {
-    accion_ = agrupadas;
-    if (!agrupadas) TerminaLectura();
+void ConexionSQLite::CedeLecturas() {
+    if (tAbiertas.empty()) return;
+    const std::vector<ConexionSQLite*> abiertas = tAbiertas;
+    for (ConexionSQLite* c : abiertas)
+        if (c->nivelTran_ == 0 && c->desdeLectura_.elapsed() >= kRebanadaMs) c->TerminaLectura();
 }
 
 bool ConexionSQLite::AntesDeSentencia(sqlite3_stmt* st) {
     if (nivelTran_ > 0) return true;
     if (sqlite3_stmt_readonly(st)) return AntesDeLeer();
-    TerminaLectura();
+    // every read of this thread, not only this connection's: a write would
+    // otherwise wait its whole time-out for a read its own thread holds on
+    // another connection to the same file
+    TerminaLecturas();
     return true;
 }
 
@@ -92,18 +88,16 @@ bool ConexionSQLite::AntesDeLeer() {
         if (desdeLectura_.elapsed() < kRebanadaMs && !sqlite3_get_autocommit(db_)) return true;
         TerminaLectura();
     }
-    const bool enBucle = !accion_ && EnBucleDeEventos();
-    if (!accion_ && !enBucle) return true;
+    if (!AccionDelUsuario::ComparteLecturas()) return true;
     if (!guardia_.AntesDeLeer()) {
         errores_.Agrega(0, GuardiaArchivo::Mensaje(QFile::decodeName(guardia_.Ruta())));
         return false;
     }
     // deferred: the read lock is taken by the statement about to run
-    if (Corre(beginLectura_, "BEGIN") != SQLITE_OK) return true;
+    if (Corre(beginLectura_, kEmpiezaLectura) != SQLITE_OK) return true;
     lectura_ = true;
     desdeLectura_.start();
     tAbiertas.push_back(this);
-    if (enBucle) EngancheAlBucle();
     return true;
 }
 
@@ -114,7 +108,7 @@ void ConexionSQLite::TerminaLectura() {
     if (!db_ || sqlite3_get_autocommit(db_)) return;
     // the look after an action, still holding the read lock it may need
     if (nivelTran_ == 0) guardia_.TrasAccion();
-    Corre(commitLectura_, "COMMIT");
+    Corre(commitLectura_, kTerminaLectura);
 }
 
 int ConexionSQLite::Corre(sqlite3_stmt*& st, const char* texto) {

@@ -1,5 +1,6 @@
 #include "AnfitrionDialogos.h"
 #include "GuardaFoco.h"
+#include "../AccionDelUsuario.h"
 #include "../Respondedor.h"
 #include <QApplication>
 #include <QDialog>
@@ -21,7 +22,7 @@ void AnfitrionDialogos::Muestra(DialogoModal& dialogo, QWidget* padre) {
     std::unique_ptr<QDialog> vista = dialogo.CreaVista(padre);
     QDialog* v = vista.get();
     dialogo.AlDescargar([v] { v->done(QDialog::Accepted); });
-    AntesDeEsperarAlUsuario();
+    AccionDelUsuario::AntesDeEsperar();
     vista->exec();
     dialogo.AlDescargar({});
 }
@@ -58,7 +59,7 @@ AnfitrionDialogos& AnfitrionActual() { return gAnfitrion ? *gAnfitrion : gAnfitr
 void MuestraModal(DialogoModal& dialogo, QWidget* padre) {
     // the dialog waits for the user: the action's read lets go (and, once
     // its load has read, again before its window waits)
-    AntesDeEsperarAlUsuario();
+    AccionDelUsuario::AntesDeEsperar();
     AnfitrionActual().Muestra(dialogo, padre);
 }
 QDialog* MuestraNoModal(DialogoModal& dialogo, QWidget* padre) {

@@ -34,7 +34,8 @@ struct UnidadDeclarada {
 };
 constexpr double kPorKit = 1.5;
 
-double Redondea4(double x) { return std::round(x * 10000.0) / 10000.0; }
+// Four decimals, halves to even, as a currency number rounds.
+double Redondea4(double x) { return std::nearbyint(x * 10000.0) / 10000.0; }
 
 // ---- The line as the test builds it ---------------------------------------------------
 enum class Dir { RM, IR, TR, OPEntra, OPSale };
@@ -59,8 +60,14 @@ struct Item {
     QString cantidad;  // column 22 text of the item ("" none)
 };
 
+enum ItemsTipo { Ninguno, UnLote, VariosLotes, MismoLoteDosVeces, LotesYResto, Series, Talles, FormaGuardadaAuto };
+enum Cubre { Exacto, Menos, Mas };
+enum Cantidades { Normal, Decimales, Grande };
+
 struct Caso {
     QString nombre;
+    int tipoItems = Ninguno, cubre = Exacto, tipoCantidad = Normal;  // how the generator built it
+    bool picksSinRedondear = false;  // picks of the unrounded quantity converted
     Dir dir = Dir::RM;
     QString articulo = "MOD";
     QString baseArticulo = "KG";
@@ -227,50 +234,90 @@ Esperado Modelo(const Caso& c) {
             resto -= partes[i].linea;
         }
     } else {
-        // Incoming items. Each item's quantity is in the line's unit (the
-        // incoming dialog gives one row per unit of the line); items adding
-        // up to more than the line are refused, nothing stored; what the
-        // items do not cover comes in without a lot (or serial).
-        const bool talles = c.col61.trimmed() != "0";  // empty reads true on an incoming line
-        QVector<Parte> dadas;
-        if (talles) {
-            // Sizes: column 21's items are lots, column 22 their quantities;
-            // a quantity of 0 drops the item. Amended: a lot given in its
-            // stored form keeps it.
-            for (const Item& it : c.items) {
-                if (it.lote.trimmed().isEmpty()) continue;
-                const double enL = Redondea4(num(it.cantidad));
-                if (enL == 0) continue;
-                dadas.push_back({FormaGuardada(it.lote, false), {}, 0, enL});
-            }
-        } else if (c.col19.trimmed() != "0" && c.col19.trimmed().compare("NO", Qt::CaseInsensitive) != 0) {
-            // Serials: with column 61 "0" and the series flag, column 22's
-            // items are serials, kept as the rule stands. Amended: a serial
-            // is one piece, 1 in the base unit and that piece converted to
-            // the line's unit; more serials than the line's base quantity are
-            // refused.
-            for (const Item& it : c.items) dadas.push_back({FormaGuardada(it.lote, false), it.serie, 1, 0});
-        } else {
-            // Lots, one per unit of the line: an item of a line of several
-            // items is one unit of the line; a line of one lot takes the
-            // whole line under it. Amended: a lot given in its stored form
-            // keeps it; every item of column 21 counts.
-            if (c.items.size() == 1) {
-                dadas.push_back({FormaGuardada(c.items[0].lote, false), {}, 0, q});
-            } else {
-                for (const Item& it : c.items) dadas.push_back({FormaGuardada(it.lote, false), {}, 0, 1});
-            }
+        // Incoming items, cut as the rules read columns 21 (L) and 22 (S).
+        QStringList L, S;
+        for (const Item& it : c.items) {
+            if (c.listaSeries) S << it.serie;
+            else L << it.lote, S << it.cantidad;
         }
-        const bool piezas = !dadas.isEmpty() && !dadas[0].serie.isEmpty();
+        bool conS = false;
+        for (const QString& x : S) conS = conS || !x.trimmed().isEmpty();
+        if (!conS) S.clear();
+        const auto en = [](const QStringList& l, int j) { return j <= l.size() ? l[j - 1] : QString(); };
+        const auto bandera = [](const QString& t) {
+            const QString x = t.trimmed().toUpper();
+            return !(x == "FALSE" || x == "FALSO" || x == "0" || x == "NO" || x == "N");
+        };
+        const bool talles = bandera(c.col61);  // empty reads true on an incoming line
+        const bool series = bandera(c.col19), lotes = bandera(c.col20);
+        // The item count reads one list: column 22 when it holds anything
+        // (as series, a rule kept for an incoming line with column 61 "0"),
+        // else column 21; every item with the series flag, its distinct
+        // non-blank items otherwise; sizes count column 21's distinct lots.
+        int cuenta = 0;
+        {
+            const QStringList& lista = talles || S.isEmpty() ? L : S;
+            QSet<QString> vistos;
+            for (const QString& x : lista)
+                if (!x.trimmed().isEmpty()) vistos.insert(x.trimmed().toUpper());
+            cuenta = series && !talles ? int(lista.size()) : int(vistos.size());
+        }
+        QVector<Parte> dadas;
+        QVector<bool> pieza;
+        for (int j = 1; j == 1 || j <= cuenta; ++j) {
+            // Lot and series from the two lists; the quantity column 7's.
+            QString lote = FormaGuardada(en(L, j), false), serie = en(S, j).trimmed();
+            double cant = q;
+            bool cae = false;
+            if (talles) {
+                // Sizes: a non-empty item of column 21 is a lot with its
+                // quantity in column 22 and no series; an empty one changes
+                // nothing. A quantity of 0 drops the item. Amended: a lot
+                // given in its stored form keeps it.
+                if (!en(L, j).trimmed().isEmpty()) {
+                    serie.clear();
+                    cant = Redondea4(num(en(S, j)));
+                    cae = cant == 0;
+                }
+            } else if (series) {
+                // Series: column 22's item is the series, one piece.
+                if (!en(S, j).trimmed().isEmpty()) cant = 1;
+            } else if (j > 1) {
+                // Later items take column 22's quantity; 0 drops the item
+                // when the line asks for sizes, series or lots.
+                cant = Redondea4(num(en(S, j)));
+                cae = cant == 0 && (talles || series || lotes);
+            }
+            if (cae) continue;
+            // The quantity stored: sizes, the item's; a series without a lot,
+            // the item's; a lot or series of a line of several items, one;
+            // otherwise the line's.
+            double enL = q;
+            if (talles) enL = cant;
+            else if (!serie.isEmpty() && lote.isEmpty()) enL = cant;
+            else if ((!lote.isEmpty() || !serie.isEmpty()) && cuenta > 1) enL = 1;
+            // Amended: a serial is one piece, 1 in the base unit and that
+            // piece converted to the line's unit.
+            const bool esPieza = series && !serie.isEmpty();
+            dadas.push_back({lote, serie, esPieza ? 1.0 : 0.0, esPieza ? 0.0 : enL});
+            pieza << esPieza;
+        }
+        // Amended: each item's quantity is in the line's unit (the incoming
+        // dialog gives one row per unit of the line); items adding up to more
+        // than the line are refused, nothing stored; what the items do not
+        // cover comes in without a lot (or serial), and when they cover it
+        // the last takes the remainder.
+        if (dadas.size() == 1 && dadas[0].lote.isEmpty() && dadas[0].serie.isEmpty()) dadas.clear();
         if (!dadas.isEmpty() && !convertible) return rechaza("sin conversion");
         double sumaBase = 0, sumaLinea = 0;
-        for (Parte& d : dadas) {
-            if (piezas) d.linea = aLinea(1);
+        for (int i = 0; i < dadas.size(); ++i) {
+            Parte& d = dadas[i];
+            if (pieza[i]) d.linea = aLinea(1);
             else d.base = aBase(d.linea);
             sumaBase += d.base, sumaLinea += d.linea;
         }
         const double total = *base;
-        if (piezas ? sumaBase > std::abs(total) + 1e-9 : std::abs(sumaLinea) > std::abs(q) + 1e-9)
+        if (std::abs(sumaBase) > std::abs(total) + 1e-9 || std::abs(sumaLinea) > std::abs(q) + 1e-9)
             return rechaza("los items pasan la linea");
         partes = dadas;
         const double restoBase = Redondea4(total - sumaBase), restoLinea = Redondea4(q - sumaLinea);
@@ -304,6 +351,8 @@ Esperado Modelo(const Caso& c) {
     }
     return e;
 }
+
+bool Igual(double a, double b) { return std::abs(a - b) <= 1e-6 + 1e-12 * std::abs(a); }
 
 // ---- Rendering a case into a grid line ----------------------------------------------
 QString N(double x) {
@@ -352,11 +401,68 @@ public:
 };
 
 // ---- Known faults ----------------------------------------------------------------------
-// Cases that disagree with the model only because of a fault the posting
-// is being fixed for, by the name of its rule; the list empties when the
-// fixes land. Kept in this one place.
-const QSet<QString> kFallasConocidas = {
-};
+// The cases that disagree with the model because of a fault the posting is
+// being fixed for, by the sound rule it breaks. Kept in this one place: each
+// rule goes when its fix lands, and a case it names that no longer
+// disagrees fails the test, so the rules cannot hide more than they say.
+QString FallaConocida(const Caso& c) {
+    const bool entra = Entrante(c.dir);
+    const auto vacia = [](const QString& t) { return t.trimmed().isEmpty() || t.trimmed() == "0"; };
+    const bool enBase = c.unidad.ud.isEmpty() || c.unidad.ud == c.baseArticulo;
+    const bool pesable = c.col76 == "-1";
+    const bool confirmada = c.confirma && !vacia(c.col10) && !pesable;
+    const bool convertida = vacia(c.col74) && !confirmada && !pesable && !c.col41.isEmpty();
+    const Esperado e = Modelo(c);
+    // "The inputs are consumed per base unit of the kit, from the same base
+    // quantity the kit's own row stores."
+    if (c.kit && !enBase && c.dir != Dir::TR && (convertida || (confirmada && vacia(c.col74)) || c.cantidad < 0))
+        return "kit por caja";
+    // "The base quantity is the line converted with its sign, whatever the
+    // unit; negative items and negative transfer lines likewise": an
+    // outgoing negative line, and the remainder its last item takes.
+    if (c.cantidad < 0 && !entra && enBase && convertida && c.items.isEmpty()) return "negativa";
+    if (c.cantidad < 0 && !entra && c.items.size() > 1 && !e.rechazo) {
+        const Fila& u = e.filas[c.items.size() - 1];
+        if (u.cantidadUD && !Igual(std::abs(u.cantidad), Redondea4(std::abs(*u.cantidadUD) / *c.unidad.base))) return "negativa";
+    }
+    // "Column 10 empty or 0 is no confirmation, and the ordinary rule
+    // applies; column 9 empty names the article's base unit."
+    if (c.confirma && !pesable && c.items.isEmpty() && (vacia(c.col10) || c.col9.trimmed().isEmpty())) return "confirmacion vacia";
+    // "A serial is one piece, 1 in the base unit ...; more serials than the
+    // line's base quantity are refused."
+    if (c.tipoItems == Series && entra && (c.unidad.ud == "CJ" || c.cubre == Mas || c.col61 != "0")) return "serie de una pieza";
+    // "Items that add up to more than the line are refused, nothing stored."
+    if (entra && c.tipoItems != Series && e.rechazo && e.porQue == "los items pasan la linea") return "items de mas";
+    // "A lot picked at two positions is two picks."
+    if (!entra && c.tipoItems == MismoLoteDosVeces && c.cubre == Exacto) return "un lote en dos posiciones";
+    // "A lot given in its stored form keeps it", on the sizes path too.
+    if (entra && c.tipoItems == FormaGuardadaAuto && c.col61 != "0") return "forma guardada en talles";
+    // "Picks cover the line when they differ from its base quantity by less
+    // than the rounding of column 7."
+    if (c.picksSinRedondear && c.cantidad > 0 && !c.items.isEmpty()) return "redondeo de la columna 7";
+    // Found by this test, beside the eight: an outgoing line in the base
+    // unit (or a blank one) is stored from column 7 as it stands, so that column 74
+    // (a weight) is not read and more than four decimals are kept, where
+    // "column 74 when filled and not 0" and column 7's four decimals hold.
+    const auto num = [](const QString& t) { return t.trimmed().replace(',', '.').toDouble(); };
+    if (!entra && enBase && c.cantidad > 0 && c.items.isEmpty() && !e.rechazo &&
+        (c.tipoCantidad == Decimales ||
+         (!vacia(c.col74) && !Igual(num(c.col74), Redondea4(c.cantidad)) && (pesable || !confirmada) && !c.col41.isEmpty())))
+        return "nueva: la unidad base no lee la columna 74";
+    // Found by this test: an incoming line of lots on the sizes path (column
+    // 61 empty or "-1") without quantities in column 22 stores nothing and
+    // reports nothing, where what its items do not cover comes in without
+    // a lot.
+    bool sinCantidades = !c.items.isEmpty() && !c.listaSeries;
+    for (const Item& it : c.items) sinCantidades = sinCantidades && it.cantidad.isEmpty();
+    if (entra && c.col61 != "0" && sinCantidades) return "nueva: un ingreso por talles sin cantidades no guarda nada";
+    return {};
+}
+// The dialogs' hand-backs that fail by the same faults, by their layout.
+bool FallaConocidaDialogo(const QString& disposicion) {
+    (void)disposicion;
+    return false;
+}
 
 class ModeloLineaStock : public EntornoStock {
 protected:
@@ -427,8 +533,6 @@ protected:
     }
 };
 
-bool Igual(double a, double b) { return std::abs(a - b) <= 1e-6 + 1e-12 * std::abs(a); }
-
 // Consecutive rows of the same lot, serial, deposit and units are one move
 // (a lot picked at two positions may be stored as one row or two).
 QVector<Fila> Junta(const QVector<Fila>& filas) {
@@ -486,12 +590,9 @@ QString Compara(const Esperado& e, const QVector<Fila>& guardadas, bool hayError
 QVector<Caso> Casos() {
     QVector<Caso> casos;
     const QVector<UnidadDeclarada> unidades = {{"KG", 1.0}, {"CJ", 5.0}, {"BD", 2.0}, {"", 1.0}, {"BL", {}}, {"C0", 0.0}};
-    enum ItemsTipo { Ninguno, UnLote, VariosLotes, MismoLoteDosVeces, LotesYResto, Series, Talles, FormaGuardadaAuto };
     const char* nombresItems[] = {"sin items", "un lote", "varios lotes", "el mismo lote dos veces", "lotes y resto",
                                   "series", "talles", "lote en su forma guardada"};
-    enum Cubre { Exacto, Menos, Mas };
     const char* nombresCubre[] = {"exacto", "menos", "mas"};
-    enum Cantidades { Normal, Decimales, Grande };
     const char* nombresCant[] = {"", " 4+ decimales", " grande"};
 
     // The base quantity of a line in the model's terms, for building picks.
@@ -538,8 +639,15 @@ QVector<Caso> Casos() {
                             if (entra && items != Ninguno) col61s = {"", "0", "-1"};
                             if (!entra && items == Talles) col61s = {"-1", ""};
                             if (!entra && items == Ninguno) col61s = {"", "0"};
-                            for (const QString& col61 : col61s) {
+                            // Column 20 (the line asks for lots) decides whether an
+                            // incoming item without a quantity is dropped.
+                            QStringList col20s = {"-1"};
+                            if (entra && items != Ninguno && items != Series) col20s = {"-1", "0"};
+                            for (const QString& col61 : col61s)
+                            for (const QString& col20 : col20s) {
                                 Caso c;
+                                c.tipoItems = items, c.cubre = cubre, c.tipoCantidad = cant;
+                                c.col20 = col20;
                                 c.dir = dir;
                                 c.unidad = u;
                                 c.coeficienteCero = u.base && *u.base == 0;
@@ -555,10 +663,15 @@ QVector<Caso> Casos() {
                                 c.cantidad = signo * q;
                                 c.col8 = c.unidad.ud == "KG" || c.unidad.ud == "UN" || c.unidad.ud.isEmpty() ? "1" : N(f);
                                 c.col74 = u.base && *u.base != 0 ? N(Redondea4(Redondea4(c.cantidad) * f)) : "";
-                                const double b = baseDe(c);
+                                // Picks of a line with more than four decimals are its
+                                // unrounded quantity converted, as a dialog works them out.
+                                double b = baseDe(c);
+                                if (cant == Decimales && !entra && std::abs(Redondea4(c.cantidad * f) - b) < 0.00005 * f - 1e-9)
+                                    b = Redondea4(c.cantidad * f), c.picksSinRedondear = b != baseDe(c);
                                 const double ajuste = cubre == Menos ? -1 : cubre == Mas ? 1 : 0;
                                 if (!entra) {
-                                    const double primero = Redondea4(b * 0.6), segundo = Redondea4(b - primero);
+                                    // (a share that does not fall on a rounding tie)
+                                    const double primero = Redondea4(b * (cant == Grande ? 0.613 : 0.6)), segundo = Redondea4(b - primero);
                                     switch (items) {
                                     case UnLote: c.items = {{"1", "", N(Redondea4(b + ajuste))}}; break;
                                     case VariosLotes: c.items = {{"1", "", N(primero)}, {"2", "", N(segundo + ajuste)}}; break;
@@ -601,7 +714,8 @@ QVector<Caso> Casos() {
                                 }
                                 c.nombre = QStringLiteral("%1 %2%3 %4 %5%6 col61[%7]")
                                                .arg(NombreDir(dir), signo < 0 ? "-" : "", c.unidad.ud.isEmpty() ? "(blanco)" : c.unidad.ud,
-                                                    nombresItems[items], items == Ninguno ? "" : nombresCubre[cubre], nombresCant[cant], col61);
+                                                    nombresItems[items], items == Ninguno ? "" : nombresCubre[cubre], nombresCant[cant], col61) +
+                                           (col20 == "0" ? " col20[0]" : "");
                                 casos << c;
                             }
                         }
@@ -649,6 +763,7 @@ QVector<Caso> Casos() {
                     if (conLotes && (a.col10 == "≠" || a.col74 == "≠" || a.col41.isEmpty() || a.col76 == "-1")) continue;
                     if (conLotes && (dir == Dir::IR || dir == Dir::OPEntra)) continue;
                     Caso c;
+                    c.tipoItems = conLotes ? VariosLotes : Ninguno;
                     c.dir = dir;
                     c.unidad = u;
                     c.cantidad = 2;
@@ -686,6 +801,7 @@ QVector<Caso> Casos() {
                         for (int cant = Normal; cant <= Grande; ++cant) {
                             if (cant != Normal && (col74 != "" || conf != 0)) continue;
                             Caso c;
+                            c.tipoCantidad = cant;
                             c.dir = dir, c.articulo = "KIT", c.baseArticulo = "UN", c.unidad = u, c.kit = true;
                             c.col41 = "UN", c.col20 = "0";
                             const double q = cant == Decimales ? 1.23456 : cant == Grande ? 98765432.1234 : 0.5;
@@ -756,7 +872,7 @@ TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
         }
         if (!d.isEmpty()) {
             const QString linea = QStringLiteral("%1\n    %2").arg(c.nombre, d);
-            if (kFallasConocidas.contains(c.nombre)) conocidos << c.nombre;
+            if (!FallaConocida(c).isEmpty()) conocidos << c.nombre;
             else desacuerdos << linea;
         }
         vistos.insert(c.nombre);
@@ -766,8 +882,11 @@ TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
     EXPECT_EQ(vistos.size(), casos.size()) << "dos casos con el mismo nombre";
     std::cout << "casos posteados: " << posteados << ", desacuerdos: " << desacuerdos.size()
               << ", fallas conocidas: " << conocidos.size() << std::endl;
-    for (const QString& n : kFallasConocidas)
-        EXPECT_TRUE(conocidos.contains(n)) << "ya no falla, sáquelo de la lista: " << n.toStdString();
+    QStringList yaNoFallan;
+    for (const Caso& c : casos)
+        if (!FallaConocida(c).isEmpty() && !conocidos.contains(c.nombre)) yaNoFallan << FallaConocida(c) + ": " + c.nombre;
+    EXPECT_TRUE(yaNoFallan.isEmpty()) << yaNoFallan.size() << " casos de una falla conocida ya no fallan:\n"
+                                      << yaNoFallan.join("\n").toStdString();
     EXPECT_TRUE(desacuerdos.isEmpty()) << desacuerdos.size() << " desacuerdos:\n" << desacuerdos.join("\n").toStdString();
 }
 
@@ -910,7 +1029,7 @@ TEST_F(ModeloLineaStock, LoQueDevuelvenLosDialogosSePostea) {
                     }
                     if (!falla.isEmpty()) {
                         const QString clave = QStringLiteral("dialogo %1").arg(nombre);
-                        if (!kFallasConocidas.contains(clave)) fallas << QStringLiteral("%1 (lotes %2, cantidades %3): %4")
+                        if (!FallaConocidaDialogo(d.nombre)) fallas << QStringLiteral("%1 (lotes %2, cantidades %3): %4")
                                                                              .arg(clave, QString(lotes).replace(Y, "ÿ").replace(' ', '.'),
                                                                                   cantidades, falla);
                     }

@@ -9,6 +9,7 @@
 #include "EntornoStock.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/AnfitrionDialogos.h"
+#include "vouchers/FrmCargaLotesySeries.h"
 #include "vouchers/FrmLoteyPosicion.h"
 #include "vouchers/LotesCpte.h"
 #include <QSet>
@@ -458,10 +459,12 @@ QString FallaConocida(const Caso& c) {
     if (entra && c.col61 != "0" && sinCantidades) return "nueva: un ingreso por talles sin cantidades no guarda nada";
     return {};
 }
-// The dialogs' hand-backs that fail by the same faults, by their layout.
-bool FallaConocidaDialogo(const QString& disposicion) {
-    (void)disposicion;
-    return false;
+// The dialogs' hand-backs that fail by the same faults: "a lot picked at
+// two positions is two picks", where the lot-and-position dialog hands the
+// same lot back twice.
+QString FallaConocidaDialogo(const QString& lotes) {
+    const QStringList l = lotes.split('|', Qt::SkipEmptyParts);
+    return QSet<QString>(l.begin(), l.end()).size() < l.size() ? "un lote en dos posiciones" : QString();
 }
 
 class ModeloLineaStock : public EntornoStock {
@@ -932,7 +935,7 @@ TEST_F(ModeloLineaStock, LoQueDevuelvenLosDialogosSePostea) {
          false},
     };
     int posteados = 0;
-    QStringList fallas;
+    QStringList fallas, yaNoFallan;
     for (const Disposicion& d : disposiciones) {
         base.Sql("DELETE FROM STK_SERIES_Y_LOTES");
         base.Sql("DELETE FROM AC_SALDOSLAYOUT");
@@ -968,11 +971,29 @@ TEST_F(ModeloLineaStock, LoQueDevuelvenLosDialogosSePostea) {
                         QStringList partes = posiciones.split('|', Qt::SkipEmptyParts);
                         cantidades = "|";
                         for (const QString& p : partes) cantidades += p.section('*', 1) + "|";
+                    } else if (d.series) {
+                        // The series kind lists no stock to share out, so its silent
+                        // accept always falls short: the clerk types 1 on the first
+                        // serials and accepts.
+                        AnfitrionGuionado host;
+                        host.Espera("FrmCargaLotesySeries", [kilos](DialogoModal& dlg) {
+                            auto& f = static_cast<FrmCargaLotesySeries&>(dlg);
+                            int marcadas = 0;
+                            for (int r = 1; r < f.MSFlexGrid1.Rows(); ++r) {
+                                const bool toma = !f.MSFlexGrid1.TextMatrix(r, FrmCargaLotesySeries::COL_SERIE).isEmpty() &&
+                                                  marcadas < kilos;
+                                f.MSFlexGrid1.SetTextMatrix(r, FrmCargaLotesySeries::COL_CANT, toma ? "1" : "0");
+                                marcadas += toma;
+                            }
+                            f.CmdAceptar_Click();
+                        });
+                        auto g = GrillaArticulos({Linea(articulo, N(cantidadLinea), enCajas ? "CJ" : "UN")});
+                        QString dep;
+                        PideSerieLote_Salidas(*g, articulo, "", pedida, "", "", lotes, cantidades, false, true, false, dep, true);
                     } else {
                         auto g = GrillaArticulos({Linea(articulo, N(cantidadLinea), enCajas ? "CJ" : "KG")});
                         QString dep;
-                        PideSerieLote_Salidas(*g, articulo, "", pedida, "", "", lotes, cantidades, !d.series, d.series, false, dep,
-                                              false);
+                        PideSerieLote_Salidas(*g, articulo, "", pedida, "", "", lotes, cantidades, true, false, false, dep, false);
                     }
                     const QString nombre = QStringLiteral("%1: %2 %3%4").arg(d.nombre).arg(kilos).arg(enCajas ? "en cajas" : "en la unidad base",
                                                                                       transferencia ? ", transferencia" : "");
@@ -1027,17 +1048,18 @@ TEST_F(ModeloLineaStock, LoQueDevuelvenLosDialogosSePostea) {
                             falla = QStringLiteral("tomado [%1], movido [%2], en la unidad de la linea %3").arg(a.join(", "), b.join(", "), N(enLinea));
                         }
                     }
-                    if (!falla.isEmpty()) {
-                        const QString clave = QStringLiteral("dialogo %1").arg(nombre);
-                        if (!FallaConocidaDialogo(d.nombre)) fallas << QStringLiteral("%1 (lotes %2, cantidades %3): %4")
-                                                                             .arg(clave, QString(lotes).replace(Y, "ÿ").replace(' ', '.'),
-                                                                                  cantidades, falla);
-                    }
+                    const QString conocida = FallaConocidaDialogo(lotes);
+                    if (!falla.isEmpty() && conocida.isEmpty())
+                        fallas << QStringLiteral("%1 (lotes %2, cantidades %3): %4")
+                                      .arg(nombre, QString(lotes).replace(Y, "ÿ").replace(' ', '.'), cantidades, falla);
+                    if (falla.isEmpty() && !conocida.isEmpty()) yaNoFallan << conocida + ": " + nombre;
                 }
             }
         }
     }
     std::cout << "devoluciones posteadas: " << posteados << std::endl;
+    EXPECT_TRUE(yaNoFallan.isEmpty()) << yaNoFallan.size() << " devoluciones de una falla conocida ya se postean:\n"
+                                      << yaNoFallan.join("\n").toStdString();
     EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " devoluciones no se postean como se tomaron:\n"
                                   << fallas.join("\n").toStdString();
 }

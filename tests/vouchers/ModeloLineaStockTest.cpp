@@ -441,7 +441,7 @@ QString FallaConocida(const Caso& c) {
     // "Picks cover the line when they differ from its base quantity by less
     // than the rounding of column 7."
     if (c.picksSinRedondear && c.cantidad > 0 && !c.items.isEmpty()) return "redondeo de la columna 7";
-    // Found by this test, beside the eight: an outgoing line in the base
+    // Found by this test, beside the faults above: an outgoing line in the base
     // unit (or a blank one) is stored from column 7 as it stands, so that column 74
     // (a weight) is not read and more than four decimals are kept, where
     // "column 74 when filled and not 0" and column 7's four decimals hold.
@@ -567,11 +567,13 @@ QString Texto(const QVector<Fila>& filas) {
 }
 
 // What a case disagrees on, or empty.
-QString Compara(const Esperado& e, const QVector<Fila>& guardadas, bool hayError, const QStringList& mensajes) {
+QString Compara(const Caso& c, const Esperado& e, const QVector<Fila>& guardadas, bool hayError, const QStringList& mensajes) {
     if (e.rechazo) {
-        if (!hayError || mensajes.isEmpty() || !guardadas.isEmpty())
+        // Refused with the voucher line's message, which names its article,
+        // and nothing stored.
+        if (!hayError || !mensajes.join(' ').contains(c.articulo) || !guardadas.isEmpty())
             return QStringLiteral("el modelo rechaza (%1); el posteo %2 y guarda:\n      %3")
-                .arg(e.porQue, hayError ? "da error" : "acepta", Texto(guardadas));
+                .arg(e.porQue, hayError ? "da error (" + mensajes.join(" / ") + ")" : "acepta", Texto(guardadas));
         return {};
     }
     if (hayError)
@@ -848,7 +850,7 @@ TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
         Postea(*g, p);
         ++posteados;
         const QVector<Fila> guardadas = Guardadas();
-        QString d = Compara(e, guardadas, p.HayError, todo.textos);
+        QString d = Compara(c, e, guardadas, p.HayError, todo.textos);
         // The invariant, from what was stored alone: the rows of each pass add
         // up to the line's base quantity, a kit's inputs to what its kits
         // need, a transfer nets to zero per lot.

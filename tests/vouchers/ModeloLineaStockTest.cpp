@@ -421,7 +421,8 @@ QString FallaConocida(const Caso& c) {
     // "The base quantity is the line converted with its sign, whatever the
     // unit; negative items and negative transfer lines likewise": an
     // outgoing negative line, and the remainder its last item takes.
-    if (c.cantidad < 0 && !entra && enBase && convertida && c.items.isEmpty()) return "negativa";
+    const bool pesoVacio = pesable && vacia(c.col74) && !c.col41.isEmpty();  // converted as well
+    if (c.cantidad < 0 && !entra && enBase && (convertida || pesoVacio) && c.items.isEmpty()) return "negativa";
     if (c.cantidad < 0 && !entra && c.items.size() > 1 && !e.rechazo) {
         const Fila& u = e.filas[c.items.size() - 1];
         if (u.cantidadUD && !Igual(std::abs(u.cantidad), Redondea4(std::abs(*u.cantidadUD) / *c.unidad.base))) return "negativa";
@@ -592,6 +593,20 @@ QString Compara(const Caso& c, const Esperado& e, const QVector<Fila>& guardadas
 }
 
 // ---- The generated cases -----------------------------------------------------------------
+// Three groups. The items: direction (RM, IR, TR, a production order's
+// incoming and outgoing pass) x sign x the line's unit (base, "*" box, "/"
+// box, blank, no equivalence, coefficient 0) x items (none, one lot, several
+// lots, the same lot twice, lots and a lotless rest, serials, sizes, a lot
+// in its stored form) x cover (exact, less, more) x quantity (plain, more
+// than four decimals, very large) x column 61 x column 20. The settings:
+// ConfirmaUDEquiv with columns 9 and 10 x column 74 x column 8 x column 76
+// x column 41, on a line without items and on one of several lots. Kits: in
+// the base unit, a "/" and a "*" box, with column 74 and the confirmation.
+// Where the product is cut, the loops say why. Left at one value throughout,
+// as no rule here reads them otherwise: column 46 (one lot for the line)
+// "0", no automatic or fixed lot for incoming lines, a production order
+// without requisitions, no percentage article, column 9 naming the base
+// unit or nothing (a confirmation in a third unit has no rule to convert it).
 QVector<Caso> Casos() {
     QVector<Caso> casos;
     const QVector<UnidadDeclarada> unidades = {{"KG", 1.0}, {"CJ", 5.0}, {"BD", 2.0}, {"", 1.0}, {"BL", {}}, {"C0", 0.0}};
@@ -760,7 +775,8 @@ QVector<Caso> Casos() {
     for (const Ajuste& a : ajustes) {
         for (Dir dir : {Dir::RM, Dir::IR, Dir::TR, Dir::OPEntra, Dir::OPSale}) {
             for (const UnidadDeclarada& u : {unidades[0], unidades[1], unidades[2], unidades[3]}) {
-                for (int conLotes : {0, 1}) {
+                for (int conLotes : {0, 1})
+                for (int signo : {1, -1}) {
                     // With items each item stores its own pick; a confirmed
                     // weight or a weight that differs from the line, column
                     // 41 empty and the weighable flag are read only without
@@ -771,13 +787,13 @@ QVector<Caso> Casos() {
                     c.tipoItems = conLotes ? VariosLotes : Ninguno;
                     c.dir = dir;
                     c.unidad = u;
-                    c.cantidad = 2;
+                    c.cantidad = signo * 2;
                     c.confirma = a.confirma;
                     const double f = *u.base;
-                    const double b = Redondea4(2 * f);
+                    const double b = Redondea4(c.cantidad * f);
                     c.col9 = a.col9;
-                    c.col10 = a.col10 == "=" ? N(b) : a.col10 == "≠" ? N(b + 0.75) : a.col10;
-                    c.col74 = a.col74 == "=" ? N(b) : a.col74 == "≠" ? N(b + 0.35) : a.col74;
+                    c.col10 = a.col10 == "=" ? N(b) : a.col10 == "≠" ? N(b + signo * 0.75) : a.col10;
+                    c.col74 = a.col74 == "=" ? N(b) : a.col74 == "≠" ? N(b + signo * 0.35) : a.col74;
                     c.col8 = a.col8 == "f" ? N(f) : a.col8;
                     c.col76 = a.col76;
                     c.col41 = a.col41;
@@ -786,7 +802,8 @@ QVector<Caso> Casos() {
                         c.items = {{"1", "", N(Redondea4(lb * 0.6))}, {"2", "", N(Redondea4(lb - Redondea4(lb * 0.6)))}};
                     }
                     c.nombre = QStringLiteral("%1 %2 %3 confirma=%4 col9[%5] col10[%6] col74[%7] col8[%8] col76[%9] col41[%10]")
-                                   .arg(NombreDir(dir), u.ud.isEmpty() ? "(blanco)" : u.ud, conLotes ? "varios lotes" : "sin items",
+                                   .arg(NombreDir(dir) + QString(signo < 0 ? " -" : ""), u.ud.isEmpty() ? "(blanco)" : u.ud,
+                                        conLotes ? "varios lotes" : "sin items",
                                         a.confirma ? "SI" : "NO", a.col9, a.col10, a.col74, a.col8, a.col76)
                                    .arg(a.col41);
                     casos << c;
@@ -836,6 +853,7 @@ TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
     EstableceRespondedor(&todo);
     QStringList desacuerdos, conocidos;
     QSet<QString> vistos;
+    QMap<QString, int> porFalla;
     int posteados = 0;
     std::optional<bool> confirmaAhora;
     for (const Caso& c : casos) {
@@ -877,7 +895,7 @@ TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
         }
         if (!d.isEmpty()) {
             const QString linea = QStringLiteral("%1\n    %2").arg(c.nombre, d);
-            if (!FallaConocida(c).isEmpty()) conocidos << c.nombre;
+            if (!FallaConocida(c).isEmpty()) conocidos << c.nombre, ++porFalla[FallaConocida(c)];
             else desacuerdos << linea;
         }
         vistos.insert(c.nombre);
@@ -887,6 +905,11 @@ TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
     EXPECT_EQ(vistos.size(), casos.size()) << "dos casos con el mismo nombre";
     std::cout << "casos posteados: " << posteados << ", desacuerdos: " << desacuerdos.size()
               << ", fallas conocidas: " << conocidos.size() << std::endl;
+    int kits = 0, ajustes = 0;
+    for (const Caso& c : casos) kits += c.kit, ajustes += !c.kit && c.nombre.contains("confirma=");
+    std::cout << "  lineas con items: " << casos.size() - kits - ajustes << ", ajustes: " << ajustes << ", kits: " << kits << std::endl;
+    for (auto it = porFalla.cbegin(); it != porFalla.cend(); ++it)
+        std::cout << "  " << it.key().toStdString() << ": " << it.value() << std::endl;
     QStringList yaNoFallan;
     for (const Caso& c : casos)
         if (!FallaConocida(c).isEmpty() && !conocidos.contains(c.nombre)) yaNoFallan << FallaConocida(c) + ": " + c.nombre;

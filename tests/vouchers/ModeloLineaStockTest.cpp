@@ -144,7 +144,8 @@ Esperado Modelo(const Caso& c) {
     bool sinPar = false;  // no base-unit pair at all
     bool enUnidadDeLinea = false;
     if (c.col76.trimmed() == "-1") {
-        // A weighable line stores its weight (column 74) in column 41's unit,
+        // The weighable flag is read first, the confirmation after it, as the
+        // rules stand. A weighable line stores its weight (column 74) in column 41's unit,
         // and nothing when column 41 is empty. Amended: a weighable line not
         // weighed (column 74 empty) stores its own quantity converted; an
         // entered weight is kept.
@@ -164,6 +165,7 @@ Esperado Modelo(const Caso& c) {
         base = q;
         enUnidadDeLinea = true;
     } else if (lleno(c.col74)) {
+        // Column 74 when filled and not 0.
         base = num(c.col74);
     } else {
         // Amended: the base quantity is the line converted with its sign,
@@ -531,10 +533,6 @@ protected:
         ASSERT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
         ASSERT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE ID > %1").arg(ultimoFixture)).ComoEntero(), 0);
     }
-    void Limpia() {
-        base.Sql(QStringLiteral("DELETE FROM V_MV_STOCK WHERE ID > %1").arg(ultimoFixture));
-        base.Sql("DELETE FROM MV_ASIENTOS");
-    }
 };
 
 // Consecutive rows of the same lot, serial, deposit and units are one move
@@ -762,10 +760,10 @@ QVector<Caso> Casos() {
     for (bool confirma : {false, true})
         for (const QString& col9 : confirma ? QStringList{"KG", ""} : QStringList{"KG"})
             for (const QString& col10 : confirma ? QStringList{"=", "", "0", "≠"} : QStringList{"="})
-                for (const QString& col74 : {"=", "", "0", "≠"})
-                    for (const QString& col8 : {"", "1", "f"})
-                        for (const QString& col76 : {"0", "-1"})
-                            for (const QString& col41 : {"KG", ""}) {
+                for (const QString& col74 : QStringList{"=", "", "0", "≠"})
+                    for (const QString& col8 : QStringList{"", "1", "f"})
+                        for (const QString& col76 : QStringList{"0", "-1"})
+                            for (const QString& col41 : QStringList{"KG", ""}) {
                                 // Column 8 is only stored: cross it with the plain settings.
                                 if (col8 != "f" && (confirma || col74 != "=" || col76 != "0" || col41 != "KG")) continue;
                                 // An empty column 41 and a weighable line: with the base quantity as the line states it.
@@ -818,7 +816,7 @@ QVector<Caso> Casos() {
     for (Dir dir : {Dir::RM, Dir::IR, Dir::TR}) {
         for (int signo : {1, -1}) {
             for (const UnidadDeclarada& u : {UnidadDeclarada{"UN", 1.0}, UnidadDeclarada{"CJ", 10.0}, UnidadDeclarada{"CX", 10.0}}) {
-                for (const QString& col74 : {"=", "", "0"}) {
+                for (const QString& col74 : QStringList{"=", "", "0"}) {
                     for (int conf = 0; conf < 3; ++conf) {  // NO; SI with column 10 the line; SI with column 10 empty
                         for (int cant = Normal; cant <= Grande; ++cant) {
                             if (cant != Normal && (col74 != "" || conf != 0)) continue;

@@ -400,7 +400,10 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
             return false;
         }
         Corte c{salida ? LoteConStock(l.articulo, depositoSalida, lote) : lote, serie, cantidad};
-        if (entrada && !s.p.EsTransferencia && conSeries && !talle && !perecedero && !Blanco(ExtraeSerieLote(paralela, j)))
+        // A serial received is one piece, on the sizes path too, where it
+        // stands beside an empty size.
+        if (entrada && !s.p.EsTransferencia && conSeries && !perecedero &&
+            (talle ? !Blanco(serie) : !Blanco(ExtraeSerieLote(paralela, j))))
             c.pieza = true;
         if (lotesDeEntrada) {
             // The parallel list of a line without series holds no serial:
@@ -445,6 +448,10 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
             }
         }
     }
+    // Sizes without quantities all drop: the line then moves whole without
+    // a lot, as what a line's items do not cover does, rather than nothing.
+    // (Outgoing picks that all drop are refused below: they do not cover it.)
+    if (cortes.isEmpty() && !l.saltaSecuencia && !(salida && itemsLista > 0)) cortes << Corte{{}, {}, l.cantidad};
 
     // The quantity the line's inputs are per unit of: the base quantity its
     // own rows store (a box of 10 kits consumes for 10 kits), a percentage
@@ -472,7 +479,8 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
             ItemLinea it;
             double q = l.cantidad, enBase = c74;
             if (salida) {
-                if (c.cantidad > 0 && !l.otraUnidad) q = enBase = c.cantidad;
+                // column 7 with its four decimals, as it is read everywhere else
+                if (c.cantidad > 0 && !l.otraUnidad) q = enBase = Valor::Moneda(c.cantidad).ComoDoble();
             } else if (talle) {
                 q = c.cantidad;
             }
@@ -499,7 +507,9 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
                 it.cantidadBase = enBaseDeLinea();
             } else if (confirmada != 0) {
                 l.unidadBase = T(Celda(g, r, UD_EQUIV));
-                if (l.unidadBase.isEmpty()) l.unidadBase = base.isEmpty() ? l.unidad : base;
+                if (l.unidadBase.isEmpty())
+                    l.unidadBase = base.isEmpty() ? UnidadBaseArticulo(l.articulo).value_or(l.unidad) : base;
+                if (l.unidadBase.isEmpty()) l.unidadBase = l.unidad;
                 it.cantidadBase = confirmada;
             } else if (!base.isEmpty()) {
                 l.unidadBase = base;
@@ -573,13 +583,15 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
                                                           : l.cantidad - l.CantidadFilas()};
     }
     // The last item takes what the others leave of the line, in both units.
-    if (l.items.size() > 1 && l.cantidad > 0) {
+    // A negative line's last item likewise, with the line's sign.
+    if (l.items.size() > 1 && l.cantidad != 0) {
+        const double signoLinea = l.cantidad < 0 ? -1 : 1;
         ItemLinea& ultimo = l.items.last();
         const double restoU = l.cantidad - (l.CantidadFilas() - ultimo.cantidad);
         const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
         const double restoB = enBase - (l.BaseFilas() - ultimo.cantidadBase);
-        if (restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
-        if (restoB > 0 && l.otraUnidad && !salida) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
+        if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
+        if (signoLinea * restoB > 0 && l.otraUnidad && !salida) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
     fijaInsumos();
     return l;

@@ -927,11 +927,24 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
          {"RM|" + n1 + "||0,6|3|KG"}, "ELE25", {"ELE25|" + a1 + "|0001|13", lotes[1]}},
         {"2", "RM de -0,6 CJ tomando 3 KG del lote 1", Cajas(-0.6, "|1" + ff + "|", "|3|"), "RM", "NO", {}, "no es la cantidad de la línea",
          {}, "ELE25", {}},
+        // The last pick of a negative line takes what the others leave of
+        // it in the line's unit, as a positive line's does. Before: -0,4938,
+        // the line's rows adding up to -1,2345 CJ for a line of -1,2346.
+        {"2", "RM de -1,23456 CJ tomando -3,7037 y -2,4691 KG", Cajas(-1.23456, "|1" + ff + "|2" + ff + "|", "|-3.7037|-2.4691|"),
+         "RM", "NO", {}, {}, {"RM|" + n1 + "||0,7407|3,7037|KG", "RM|" + n2 + "||0,4939|2,4691|KG"}, "ELE25",
+         {"ELE25|" + a1 + "|0001|13,7037", "ELE25|" + a2 + "|0001|7,4691"}},
         // 3. Column 10 empty is no confirmation. Before: CantidadUD 0, IdUnidadBase ''.
         {"3", "ConfirmaUDEquiv SI, 10 KG, columnas 9 y 10 vacias", varillas("10", "KG"), "RM", "SI", {}, {}, {"RM|||-10|-10|KG"},
          "ELE25", {"ELE25||0001|-10", lotes[0], lotes[1]}},
         {"3", "ConfirmaUDEquiv SI, 2 CJ, columnas 9 y 10 vacias", varillas("2", "CJ"), "RM", "SI", {}, {}, {"RM|||-2|-10|KG"},
          "ELE25", {"ELE25||0001|-10", lotes[0], lotes[1]}},
+        // Column 9 and column 41 empty: the confirmed quantity is in the
+        // article's base unit. Before: -10 stored as CJ.
+        {"3", "ConfirmaUDEquiv SI, 2 CJ, columna 10 = 10 y columnas 9 y 41 vacias", [&] {
+             LineaGrilla l = varillas("2", "CJ");
+             l[UD_BASE] = "", l[CANT_EQUIV] = "10";
+             return l;
+         }(), "RM", "SI", {}, {}, {"RM|||-2|-10|KG"}, "ELE25", {"ELE25||0001|-10", lotes[0], lotes[1]}},
         // 4. A serial is one piece. Before: ten rows of +1 CJ / +10 UN, and 90 UN after the delivery.
         {"4", "IR de 1 CJ con diez series", equipos("1", 10), "IR", "NO", {}, {}, diezSeries, "SER10",
          {"SER10||0001|10"}},
@@ -940,6 +953,13 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
         {"4", "IR de 1 CJ con una serie", equipos("1", 1), "IR", "NO", {}, {}, {"IR||S01|0,1|1|UN", "IR|||0,9|9|UN"}, "SER10",
          {"SER10||0001|10"}},
         {"4", "IR de 1 CJ con once series", equipos("1", 11), "IR", "NO", {}, "SER10", {}, "SER10", {}},
+        // A serial received on the sizes path (column 61 empty) is one piece
+        // too. Before: S01 +1 CJ / +10 UN.
+        {"4", "IR de 1 CJ con una serie, columna 61 vacia", [&] {
+             LineaGrilla l = equipos("1", 1);
+             l[AUX_PIDE_TALLE] = "";
+             return l;
+         }(), "IR", "NO", {}, {}, {"IR||S01|0,1|1|UN", "IR|||0,9|9|UN"}, "SER10", {"SER10||0001|10"}},
         // 5. Incoming items beyond the line are refused. Before: L1 +30 KG, L2 +20 KG.
         {"5", "IR de 2 CJ por talles L1 6 y L2 4", [&] {
              LineaGrilla l = Cajas(2, "|L1|L2|", "|6|4|");
@@ -993,6 +1013,37 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
         // 8. A pick of more than four decimals. Before: (6.1728 KG) against (6.173 KG), refused.
         {"8", "1,23456 CJ tomando 6,1728 KG", Cajas(1.23456, "|1" + ff + "|", "|6.1728|"), "RM", "NO", {}, {},
          {"RM|" + n1 + "||-1,2346|-6,1728|KG"}, "ELE25", {"ELE25|" + a1 + "|0001|" + Valor(10 - 6.1728).Texto(), lotes[1]}},
+        // A. An outgoing line in its base unit stores column 7 with its four
+        // decimals, as a receipt of the same line does. Before: -1,23456, and
+        // 1,23456 KG received and delivered left 0,00004 KG.
+        {"A", "IR y RM de 1,23456 KG", varillas("1.23456", "KG"), "RM", "NO", {varillas("1.23456", "KG")}, {},
+         {"RM|||-1,2346|-1,2346|KG"}, "ELE25", {"ELE25||0001|0", lotes[0], lotes[1]}},
+        {"A", "kit en su unidad, 1,23456", kit("1.23456", "UN"), "RM", "NO", {}, {},
+         {"RM|||-1,2346|-1,2346|UN", "PE|" + n1 + "||-1,2346|-1,2346|KG"}, "ELE25", {"ELE25|" + a1 + "|0001|8,7654", lotes[1]}},
+        // An outgoing line in its base unit stores column 7 though column 74
+        // holds another quantity: its rows tell one quantity in one unit.
+        {"A", "RM de 2 KG con 2,35 en la columna 74 (como antes)", [&] {
+             LineaGrilla l = varillas("2", "KG");
+             l[CANTIDAD_UD_BASE] = "2.35";
+             return l;
+         }(), "RM", "NO", {}, {}, {"RM|||-2|-2|KG"}, "ELE25", {"ELE25||0001|-2", lotes[0], lotes[1]}},
+        // B. A line whose sizes all drop (no quantities) moves whole without a
+        // lot. Before: nothing stored and nothing said.
+        {"B", "IR de 3 KG por talles sin cantidades, columna 61 vacia", [&] {
+             LineaGrilla l = Electrodos("3");
+             l[AUX_PIDE_TALLE] = "", l[AUX_NRO_LOTE] = "|L1|";
+             return l;
+         }(), "IR", "NO", {}, {}, {"IR|||3|3|KG"}, "ELE25", {"ELE25||0001|3", lotes[0], lotes[1]}},
+        {"B", "IR de 2 CJ por talles sin cantidades, columna 61 -1", [&] {
+             LineaGrilla l = Cajas(2, "|L1|L2|", "");
+             l[AUX_PIDE_TALLE] = "-1";
+             return l;
+         }(), "IR", "NO", {}, {}, {"IR|||2|10|KG"}, "ELE25", {"ELE25||0001|10", lotes[0], lotes[1]}},
+        {"B", "RM de 3 KG por talles sin picks", [&] {
+             LineaGrilla l = Electrodos("3");
+             l[AUX_PIDE_TALLE] = "-1";
+             return l;
+         }(), "RM", "NO", {}, {}, {"RM|||-3|-3|KG"}, "ELE25", {"ELE25||0001|-3", lotes[0], lotes[1]}},
     };
     for (const Caso& c : casos) {
         const std::string nombre = std::string(c.item) + ": " + c.nombre;

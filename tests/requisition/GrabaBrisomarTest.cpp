@@ -648,6 +648,7 @@ TEST_F(GrabaBrisomarTest, GrabarQueEsperaDosVecesDiceElTiempoEsperadoEntero) {
     FrmBrisomar& w = Abre();
     Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
     Lineas({kTornillo});
+    SueltaLecturaDePrueba();
     sqlite3* otro = nullptr;
     ASSERT_EQ(sqlite3_open(base.Archivo().toUtf8().constData(), &otro), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -1139,6 +1140,7 @@ int MarcaDe(const QString& archivo) {
 
 // sqlrun's exit status, its standard error in *error.
 int Sqlrun(const QStringList& argumentos, QString* error, const QByteArray& entrada = {}) {
+    SueltaLecturaDePrueba();  // the file goes to another program, as between two of the clerk's actions
     QProcess p;
     p.start(QStringLiteral(KV_SQLRUN), argumentos);
     EXPECT_TRUE(p.waitForStarted(30000));

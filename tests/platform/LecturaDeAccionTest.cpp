@@ -211,18 +211,21 @@ TEST_F(LecturaDeAccionTest, OtroProgramaGrabaDuranteUnaCargaDeDiezMilLineasEnUna
 
 // A slice lasts kRebanadaMs, neither much more nor much less: the shared
 // read is let go (its COMMIT) at the first statement past it and taken
-// again (its BEGIN), seen on the connection's statement trace with a fine clock while
-// an action reads for half a second.
+// again (its BEGIN), seen on the connection's statement trace with a fine
+// clock while an action reads for half a second. Judged by when the
+// statements start, not by how long they run, so that a loaded machine
+// whose statements each take longer still shows the rule.
 TEST_F(LecturaDeAccionTest, CadaRebanadaDuraLoQueDebe) {
     struct Visto {
         QElapsedTimer reloj;
-        QList<QPair<QByteArray, double>> ordenes;  // BEGIN and COMMIT, and when (ms)
+        QList<QPair<QByteArray, double>> ordenes;  // BEGIN, COMMIT and each statement ("" ), and when (ms)
     } visto;
     visto.reloj.start();
     sqlite3_trace_v2(cn.Manejador(), SQLITE_TRACE_STMT, [](unsigned, void* v, void* st, void*) {
         auto* w = static_cast<Visto*>(v);
-        const QByteArray texto(sqlite3_sql(static_cast<sqlite3_stmt*>(st)));
-        if (texto == ConexionSQLite::kEmpiezaLectura || texto == ConexionSQLite::kTerminaLectura) w->ordenes << qMakePair(texto, w->reloj.nsecsElapsed() / 1e6);
+        QByteArray texto(sqlite3_sql(static_cast<sqlite3_stmt*>(st)));
+        if (texto != ConexionSQLite::kEmpiezaLectura && texto != ConexionSQLite::kTerminaLectura) texto.clear();
+        w->ordenes << qMakePair(texto, w->reloj.nsecsElapsed() / 1e6);
         return 0;
     }, &visto);
     ComoAccion([&] {
@@ -231,27 +234,40 @@ TEST_F(LecturaDeAccionTest, CadaRebanadaDuraLoQueDebe) {
         while (total.elapsed() < 500) Cuenta(datos, QStringLiteral("SELECT count(*) FROM BRISOMAR"));
     });
     sqlite3_trace_v2(cn.Manejador(), 0, nullptr, nullptr);
-    // each slice a BEGIN and its COMMIT; the last one ended with the action
-    QList<double> rebanadas;
-    for (qsizetype i = 0; i + 1 < visto.ordenes.size(); i += 2) {
-        ASSERT_EQ(visto.ordenes[i].first, ConexionSQLite::kEmpiezaLectura);
-        ASSERT_EQ(visto.ordenes[i + 1].first, ConexionSQLite::kTerminaLectura);
-        rebanadas << visto.ordenes[i + 1].second - visto.ordenes[i].second;
+    // each slice a BEGIN, its statements and its COMMIT; the last one ended with the action
+    struct Rebanada {
+        double largo;         // BEGIN to COMMIT
+        double ultimaSentencia;  // BEGIN to the start of its last statement
+    };
+    QList<Rebanada> rebanadas;
+    double empieza = -1, ultima = -1;
+    for (const auto& [texto, cuando] : visto.ordenes) {
+        if (texto == ConexionSQLite::kEmpiezaLectura) {
+            ASSERT_LT(empieza, 0) << "a BEGIN inside a slice";
+            empieza = cuando, ultima = cuando;
+        } else if (texto == ConexionSQLite::kTerminaLectura) {
+            ASSERT_GE(empieza, 0) << "a COMMIT outside a slice";
+            rebanadas << Rebanada{cuando - empieza, ultima - empieza};
+            empieza = -1;
+        } else if (empieza >= 0) {
+            ultima = cuando;
+        }
     }
-    ASSERT_EQ(visto.ordenes.size() % 2, 0);
+    ASSERT_LT(empieza, 0);
     rebanadas.removeLast();
     ASSERT_GE(rebanadas.size(), 5);
-    std::sort(rebanadas.begin(), rebanadas.end());
-    const QString todas = [&] {
-        QStringList t;
-        for (double r : rebanadas) t << QString::number(r, 'f', 1);
-        return t.join(QLatin1Char(' '));
-    }();
-    std::printf("rebanadas (ms): %s\n", qPrintable(todas));
-    // a statement between the clock's read and the COMMIT, or a thread
-    // preempted on a loaded machine, makes one longer; never most of them
-    EXPECT_GE(rebanadas.first(), ConexionSQLite::kRebanadaMs - 10) << todas.toStdString();
-    EXPECT_LE(rebanadas[rebanadas.size() / 2], ConexionSQLite::kRebanadaMs + 1) << todas.toStdString();
+    QStringList todas;
+    for (const Rebanada& r : rebanadas) todas << QStringLiteral("%1/%2").arg(r.largo, 0, 'f', 1).arg(r.ultimaSentencia, 0, 'f', 1);
+    std::printf("rebanadas (ms, largo/última sentencia): %s\n", qPrintable(todas.join(QLatin1Char(' '))));
+    // never let go before the slice is over
+    for (const Rebanada& r : rebanadas) EXPECT_GE(r.largo, ConexionSQLite::kRebanadaMs - 10) << todas.join(' ').toStdString();
+    // and let go at the first statement past it: no statement of a slice
+    // starts after its end (a thread preempted between the clock's read and
+    // the statement can make one late; never most of them)
+    QList<double> ultimas;
+    for (const Rebanada& r : rebanadas) ultimas << r.ultimaSentencia;
+    std::sort(ultimas.begin(), ultimas.end());
+    EXPECT_LE(ultimas[ultimas.size() / 2], ConexionSQLite::kRebanadaMs + 1) << todas.join(' ').toStdString();
 }
 
 // With each box or dialog open in the middle of an action that has read,

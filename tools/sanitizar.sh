@@ -10,8 +10,7 @@
 # EXCLUSIVE), released after up to 4 s by COMMIT, by ROLLBACK or by killing
 # the shell. Each start waits for the release and is then closed by the
 # CERRAR key (F8), as a user would close it; it must end with status 0,
-# leave its access-log row with its exit time and no sanitizer report. Leak detection is off: Qt and WebEngine keep memory to the end
-# of the process on purpose.
+# leave its access-log row with its exit time and no sanitizer report.
 #
 #   tools/sanitizar.sh [--jobs N] [--sin-suite] [--sin-inicios] [--arranques N] [-- CTEST_ARGS...]
 #
@@ -19,6 +18,11 @@
 # --sin-suite     skips the test suite
 # --sin-inicios   skips the start-ups
 # --arranques N   how many start-ups (50 by default)
+# CTEST_ARGS      replace the default ctest arguments, which leave out two
+#                 tests that measure what the sanitizers change by design:
+#                 the C library allocator's tuning (ASan has an allocator of
+#                 its own) and the length of a read slice (every statement
+#                 runs several times slower)
 # The reports and every start's output are kept in the folder the script
 # names at the end (SANITIZAR_LOGS to choose it). Exit status 0 when the
 # suite passed, every start ended well and no report was written.
@@ -30,7 +34,7 @@ JOBS=6
 SUITE=1
 INICIOS=1
 ARRANQUES=50
-CTEST_ARGS=()
+CTEST_ARGS=(-E "^MemoriaProceso[.]ElMonticulo|^LecturaDeAccionTest[.]CadaRebanadaDuraLoQueDebe$")
 while [ $# -gt 0 ]; do
   case "$1" in
     --jobs) JOBS="$2"; shift 2 ;;
@@ -38,14 +42,16 @@ while [ $# -gt 0 ]; do
     --sin-inicios) INICIOS=0; shift ;;
     --arranques) ARRANQUES="$2"; shift 2 ;;
     --) shift; CTEST_ARGS=("$@"); break ;;
-    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,/^# It installs/p' "$0" >&2; exit 2 ;;
   esac
 done
 
 . ./paquetes.sh
 
 B=build-asan
-SAN="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# UBSan recoverable, so that its suppressions apply; UBSAN_OPTIONS below
+# stops at the first report all the same.
+SAN="-fsanitize=address,undefined -fno-omit-frame-pointer"
 cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
@@ -56,8 +62,12 @@ LOGS="${SANITIZAR_LOGS:-$(mktemp -d /tmp/sanitizar.XXXXXX)}"
 mkdir -p "$LOGS/informes"
 # Every process of the run (the tests' children too) writes its report, if
 # any, into a file of its own there; an abort prints where it came from.
-export ASAN_OPTIONS="detect_leaks=0:handle_abort=1:detect_stack_use_after_return=1:log_path=$LOGS/informes/asan:log_exe_name=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$LOGS/informes/ubsan:log_exe_name=1"
+# Left out, as faults of the libraries and not of this program: leaks (Qt
+# and WebEngine keep memory to the end of the process on purpose), the
+# sized delete of WebEngine's browser engine, which frees objects through
+# a base type of another size, and what tools/sanitizar.supp lists.
+export ASAN_OPTIONS="detect_leaks=0:new_delete_type_mismatch=0:handle_abort=1:detect_stack_use_after_return=1:log_path=$LOGS/informes/asan:log_exe_name=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tools/sanitizar.supp:log_path=$LOGS/informes/ubsan:log_exe_name=1"
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 mal=0
 

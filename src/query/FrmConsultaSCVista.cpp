@@ -209,7 +209,26 @@ public:
         PreparaFormulario(this, 0);
         desde->setFocus();
     }
-    ~VistaConsultaSC() override { f_.AlCambiar = {}; }
+    // QWidget deletes the boxes and the list after this object's members
+    // are gone, and the keyboard leaves the one that has it as the window
+    // goes: no handler of theirs may reach this view from then on.
+    ~VistaConsultaSC() override {
+        f_.AlCambiar = {};
+        for (CajaTexto* c : findChildren<CajaTexto*>()) {
+            c->AlTeclaAbajo = nullptr;
+            c->AlTeclaPulsada = nullptr;
+            c->AlTomarFoco = nullptr;
+            c->AlPerderFoco = nullptr;
+            c->AlClicDerecho = nullptr;
+        }
+        for (VistaGrilla* g : findChildren<VistaGrilla*>()) {
+            g->AlClic = nullptr;
+            g->AlDobleClic = nullptr;
+            g->AlTeclaAbajo = nullptr;
+            g->AlTeclaPulsada = nullptr;
+            g->AlTomarFoco = nullptr;
+        }
+    }
 
 private:
     CajaTexto* Caja(const QString& campo, int ancho) {

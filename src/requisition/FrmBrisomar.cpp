@@ -714,7 +714,7 @@ void FrmBrisomar::CargaPendientes() {
     LblSol = gDatos().EsAdministrador()
                  ? QStringLiteral("Solicitudes de Compras Pendientes (de Todos los Usuarios)")
                  : QStringLiteral("Solicitudes de Compras Pendientes (del usuario: ") + gUsuario + QStringLiteral(")");
-    LlenaPendientes(pendientes_.Lee(CamposSolicitud));
+    LlenaPendientes(LeePendientes(CamposSolicitud));
     emit Cambiado();
 }
 

@@ -284,8 +284,5 @@ signals:
 private:
     void Avisa(const QString& funcion);
     void NumeroVacio();
-    // The pending list as last read: while the database has not changed, a
-    // new fill takes its rows from there.
-    LecturaPendientes pendientes_;
     void LlenaPendientes(const QVector<FilaPendiente>& filas);
 };

@@ -237,6 +237,24 @@ FrmBrisomarVista::FrmBrisomarVista(FrmBrisomar& f, QWidget* padre) : QWidget(pad
 
 FrmBrisomarVista::~FrmBrisomarVista() {
     if (qApp) qApp->removeEventFilter(this);
+    // QWidget deletes the boxes and grids after this object's members are
+    // gone, and the keyboard leaves the one that has it as the window goes:
+    // no handler of theirs may reach this view, or run the form's checks
+    // and messages, from then on.
+    for (CajaTexto* c : findChildren<CajaTexto*>()) {
+        c->AlTeclaAbajo = nullptr;
+        c->AlTeclaPulsada = nullptr;
+        c->AlTomarFoco = nullptr;
+        c->AlPerderFoco = nullptr;
+        c->AlClicDerecho = nullptr;
+    }
+    for (VistaGrilla* g : findChildren<VistaGrilla*>()) {
+        g->AlClic = nullptr;
+        g->AlDobleClic = nullptr;
+        g->AlTeclaAbajo = nullptr;
+        g->AlTeclaPulsada = nullptr;
+        g->AlTomarFoco = nullptr;
+    }
     if (f_.Ventana == this) f_.Ventana = nullptr;
 }
 

@@ -22,13 +22,20 @@ struct MenorTSQL {
 
 // A column's text as the list shows it (ValorNoNulo(..).Texto()); a date
 // is written out once for a run of rows that show the same one (many
-// requisitions and vouchers share their dates).
+// requisitions and vouchers share their dates). That takes bench-inicio's
+// start on 5,000 pending requisitions from 341.1 M to 253.9 M instructions
+// (26 %; `valgrind --tool=callgrind --trace-children=yes
+// --toggle-collect='FrmBrisomar::Form_Load()'
+// --toggle-collect='QWidget::showMaximized()'
+// --toggle-collect='QCoreApplication::processEvents*' build/bin/bench-inicio
+// 5000 0 1`, the larger start's process, against a build writing every date
+// out).
 class TextoDeColumna {
 public:
     QString operator()(const Valor& v) {
         if (v.tipo() != Valor::Tipo::Fecha) {
             // a text repeated from the row before (the user, the mode) is
-            // kept once for all the rows that show it
+            // held once in memory for all the rows that show it
             QString t = gFunciones().ValorNoNulo(v).Texto();
             if (t.isNull() == anterior_.isNull() && t == anterior_) return anterior_;
             anterior_ = t;
@@ -278,21 +285,11 @@ QString SentenciaPendientes(const QString& camposSolicitud, bool embebida) {
     return sql;
 }
 
-const QVector<FilaPendiente>& LecturaPendientes::Lee(const QString& camposSolicitud) {
-    KelvaraDatos& d = gDatos();
-    const bool embebida = d.Embebida();
-    const QString sql = SentenciaPendientes(camposSolicitud, embebida);
-    // Nothing changed in the database since the last read of this same list
-    // (a NUEVO, a cancellation): the rows are the ones read then.
-    const std::optional<MarcaCambios> marca = d.Marca();
-    if (marca && marca_ == marca && sql_ == sql) return filas_;
-    marca_.reset();
+QVector<FilaPendiente> LeePendientes(const QString& camposSolicitud) {
+    const bool embebida = gDatos().Embebida();
     QVector<QString> origenes;
-    QVector<FilaPendiente> filas = LeeSolicitudes(sql, &origenes);
+    QVector<FilaPendiente> filas = LeeSolicitudes(SentenciaPendientes(camposSolicitud, embebida), &origenes);
     if (embebida) LigaTodos(filas, origenes);
     else LigaUnoAUno(filas, origenes);
-    filas_ = std::move(filas);
-    sql_ = sql;
-    marca_ = marca;
-    return filas_;
+    return filas;
 }

@@ -9,11 +9,9 @@
 // the linked vouchers), and the embedded file's, which reads the same rows
 // in the same order through a plan that file runs well (the linked vouchers
 // of every origin in one query).
-#include "platform/db/ConexionBD.h"
 #include <QString>
 #include <QVector>
 #include <array>
-#include <optional>
 
 // A row of the list by its columns: 0 number, 1 load date, 2 promised date,
 // 3 comment, 4 linked voucher, 5 its date, 6 mode, 7 user.
@@ -24,14 +22,5 @@ using FilaPendiente = std::array<QString, 8>;
 // the columns the list shows.
 QString SentenciaPendientes(const QString& camposSolicitud, bool embebida);
 
-// The list as read last: read again only when the database changed since
-// (its mark moved) or the statement is another one.
-class LecturaPendientes {
-public:
-    const QVector<FilaPendiente>& Lee(const QString& camposSolicitud);
-
-private:
-    QString sql_;
-    std::optional<MarcaCambios> marca_;  // none: nothing kept
-    QVector<FilaPendiente> filas_;
-};
+// The list's rows as the database holds them now.
+QVector<FilaPendiente> LeePendientes(const QString& camposSolicitud);

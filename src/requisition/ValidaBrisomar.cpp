@@ -72,14 +72,6 @@ ColumnasArticulo ColumnasDe(const Recordset& rs) {
     return halladas;
 }
 
-// A flag column as TextoABooleano reads its text, true by default: a whole
-// number or a Boolean is false only at 0 (its text is "0" or "False"), and
-// is read as it stands instead of being written out and read back.
-bool Marcado(const Valor& v) {
-    if (v.tipo() == Valor::Tipo::Entero || v.tipo() == Valor::Tipo::Booleano) return v.ComoBooleano();
-    return TextoABooleano(v.Texto(), true);
-}
-
 // The stock of an article in its base unit in the default deposit, and
 // the quantity open requisitions hold of it: the figures a line shows.
 // Both are in the base unit: the reserve's lines, asked in other units of
@@ -333,7 +325,7 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     const ColumnasArticulo col = ColumnasDe(rs);
     // A null Suspendido is an article nobody suspended.
     const Valor suspendido = rs.Fields(col.suspendido);
-    if (!suspendido.EsNulo() && Marcado(suspendido))
+    if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto(), true))
         return QStringLiteral("El Código Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde "
                               "Maestro de Articulos");
     const Valor bloqueado = rs.Fields(col.bloqueado);

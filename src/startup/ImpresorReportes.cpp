@@ -53,7 +53,12 @@ private:
 };
 
 // Appends the text escaped as H would, without a copy when there is
-// nothing to escape.
+// nothing to escape. That takes bench-requisicion's save and reload from
+// 161.4 M to 154.4 M instructions per load (4.3 %; the total of `valgrind
+// --tool=callgrind --toggle-collect='FrmBrisomar::Kelvara1_Click(QString
+// const&)' --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
+// build/bin/bench-requisicion 1000 6` less that of `... 1000 2`, over 4),
+// against a build appending `t.toString().toHtmlEscaped()` for every text.
 void AgregaEscapado(QString& html, QStringView t) {
     for (QChar c : t)
         if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"')) {

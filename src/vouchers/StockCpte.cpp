@@ -30,23 +30,13 @@ const QString kDelGrid = QStringLiteral("ELDELGRID");
 bool Es(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool EsSi(const QString& v) { return Es(v, QStringLiteral("SI")); }
 QString T(const QString& s) { return RecortaBlancos(s); }
-// Whether a text is empty once trimmed (T(s).isEmpty()), without the copy T
-// makes: a posted line asks this of some twenty texts.
-bool Blanco(QStringView s) {
-    for (const QChar c : s)
-        if (c != QLatin1Char(' ')) return false;
-    return true;
-}
-// read in place: a posted line reads dozens of its cells
-const QString& Celda(const Grilla& g, int fila, int col) { return g.TextoCelda(fila, col); }
+// Whether a text is empty once trimmed.
+bool Blanco(QStringView s) { return SinBlancosExtremos(s).isEmpty(); }
+QString Celda(const Grilla& g, int fila, int col) { return g.TextMatrix(fila, col); }
 QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
-// A cell's number as TextoADoble / TextoAMoneda read a text, without wrapping
-// the cell in a Valor first: a posted line reads some twenty numbers.
-double Doble(const QString& s) {
-    double d = 0;
-    return LeeNumeroTexto(s, &d) ? d : 0;
-}
-double Moneda(const QString& s) { return Valor::Moneda(Doble(s)).ComoDoble(); }
+// A cell's number as TextoADoble / TextoAMoneda read it.
+double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
+double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
 QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
 QString TextoNumero(double d) { return Valor(d).Texto(); }
 
@@ -349,7 +339,7 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
     const bool pesable = TextoABooleano(T(Celda(g, r, PESABLE)));
     const bool talle = TextoABooleano(T(Celda(g, r, AUX_PIDE_TALLE)));
     const double c74 = Moneda(Celda(g, r, CANTIDAD_UD_BASE));
-    const QString& porcentaje = Celda(g, r, AUX_INSUMOS_POR_PORCENTAJE);
+    const QString porcentaje = Celda(g, r, AUX_INSUMOS_POR_PORCENTAJE);
     l.porcentaje = !porcentaje.isEmpty() && TextoABooleano(T(porcentaje));
     l.deposito = s.DepositoDeLinea(r);
     l.descripcion = T(Celda(g, r, DESCRIPCION));
@@ -738,7 +728,7 @@ void ArmaFilaStock(Posteo& s, const LineaStock& l, const ItemLinea& item, QStrin
     Grilla& g = s.grid;
     const int r = s.fila;
     ParametrosStock& p = s.p;
-    auto cel = [&](int col) -> const QString& { return Celda(g, r, col); };
+    auto cel = [&](int col) { return Celda(g, r, col); };
     FilaInsert campo(sentencia, valores);
 
     Texto(campo(u"TC"), p.TC, 4);

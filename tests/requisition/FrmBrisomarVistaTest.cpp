@@ -253,4 +253,29 @@ TEST_F(FrmBrisomarVistaTest, EscapeNoValidaUnaCajaEnLaQueNoSeEscribio) {
     }
 }
 
+// The window deleted while a box with a typed wrong date has the keyboard
+// (the program's end, a test's): the keyboard leaves the box as the window
+// goes, and nothing of the window or its form runs from there, no check and
+// no message.
+TEST_F(FrmBrisomarVistaTest, LaVentanaQueSeBorraNoCorreNadaDeSusCajas) {
+    f = std::make_unique<FrmBrisomar>();
+    f->TerminaProceso = [this](int c) { fines << c; };
+    {
+        FrmBrisomarVista vista(*f);
+        EnlazaLineas(*f, vista);
+        f->Form_Load();
+        vista.show();
+        vista.activateWindow();
+        QApplication::processEvents();
+        CajaTexto* fecha = vista.Caja(4);
+        fecha->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(fecha->hasFocus());
+        fecha->insert(QStringLiteral("31/02/2024"));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+    EXPECT_TRUE(fines.isEmpty());
+}
+
 }  // namespace

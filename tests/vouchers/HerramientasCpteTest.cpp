@@ -194,8 +194,11 @@ TEST_F(Herramientas, SqlrunRespaldaYRestauraConUnaVentanaAbiertaQueGraba) {
     ASSERT_EQ(ventana.Conexion().Errors().Count(), 0);
     QString error;
     EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+    // the backup stands alone: no partial copy or journal of it is left
+    // beside it (a journal there would be played back into it)
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("respaldo*")}, QDir::Files | QDir::Hidden).join(' ').toStdString(),
+              "respaldo.db");
     EXPECT_EQ(Estado(respaldo), "ok | 000100000010X");
-    EXPECT_FALSE(QFile::exists(respaldo + "-wal"));
     // the restore waits for the save's lock one time-out, then gives up, changing nothing
     EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, archivo}, &error), 1);
     EXPECT_TRUE(error.contains(QStringLiteral("ocupada por otro usuario"))) << error.toStdString();

@@ -1186,34 +1186,10 @@ TEST(KelvaraDatos, FormatoValorSQLYAdministradores) {
     EXPECT_FALSE(d.EsAdministrador());
 }
 
-// The change mark stays while nothing is written and moves with a row this
-// connection changes, inside a transaction too, and with a commit of
-// another connection; two connections' marks never match. A wrapper, which
-// may answer reads itself, has none, yet tells the back end it wraps.
-TEST_F(Fixture, LaMarcaDeCambiosSeMueveConCadaEscritura) {
-    ConexionBD& c = d().Conexion();
+// A wrapper, which may answer reads itself, tells the back end it wraps.
+TEST_F(Fixture, UnaEnvueltaDiceElMotorQueEnvuelve) {
     EXPECT_TRUE(d().Embebida());
-    const std::optional<MarcaCambios> inicial = d().Marca();
-    ASSERT_TRUE(inicial);
-    EXPECT_EQ(Cuenta("CAB"), 0);
-    EXPECT_EQ(d().Marca(), inicial);
-
-    c.EjecutaLote("INSERT INTO CAB (NRO) VALUES ('1')");
-    const std::optional<MarcaCambios> propia = d().Marca();
-    EXPECT_NE(propia, inicial);
-    c.EjecutaLote("BEGIN TRANSACTION\rUPDATE CAB SET CANT = 2 WHERE NRO = '1'");
-    EXPECT_NE(d().Marca(), propia);
-    c.EjecutaLote("ROLLBACK TRANSACTION");
-
-    const std::optional<MarcaCambios> antes = d().Marca();
-    std::unique_ptr<ConexionSQLite> otra = base.OtraConexion();
-    otra->EjecutaLote("INSERT INTO CAB (NRO) VALUES ('2')");
-    ASSERT_EQ(otra->Errors().Count(), 0);
-    EXPECT_NE(d().Marca(), antes);
-    EXPECT_NE(otra->Marca(true), d().Marca());
-
-    ConexionEnvuelta envuelta(std::move(otra));
-    EXPECT_FALSE(envuelta.Marca(true));
+    ConexionEnvuelta envuelta(base.OtraConexion());
     EXPECT_TRUE(envuelta.Embebida());
 }
 

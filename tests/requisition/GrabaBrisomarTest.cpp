@@ -882,10 +882,11 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
         EXPECT_TRUE(respuestas.Cajas().isEmpty());
         EXPECT_FALSE(w.HayError());
         EXPECT_EQ(Preparadas(), c.preparadas);
-        if (!c.otraOrden.isEmpty())
+        if (!c.otraOrden.isEmpty()) {
             EXPECT_EQ(Filas(QStringLiteral("SELECT SECUENCIA, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE "
                                            "IDCOMPROBANTE = '000100000300X' ORDER BY SECUENCIA")),
                       c.otraOrden);
+        }
         Reinicia();
     }
 }

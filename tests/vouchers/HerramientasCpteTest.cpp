@@ -610,7 +610,9 @@ TEST_F(Herramientas, SqlrunRespaldarYRestaurarJuzganPorLaMarcaDelArchivo) {
         ASSERT_TRUE(QFile::copy(rb, carpeta + "/RB_MOLVENTIPRAC.db"));
         const QString fuente = carpeta + "/base.db", destino = carpeta + "/respaldo.db";
         // --respaldar DESTINO FUENTE; --restaurar FUENTE DESTINO (the backup first, in both)
-        if (!c.fuenteAlFinal) ASSERT_NO_FATAL_FAILURE(c.fuente(c.respaldar ? fuente : destino));
+        if (!c.fuenteAlFinal) {
+            ASSERT_NO_FATAL_FAILURE(c.fuente(c.respaldar ? fuente : destino));
+        }
         ASSERT_NO_FATAL_FAILURE(c.destino(c.respaldar ? destino : fuente));
         if (c.fuenteAlFinal) {
             QThread::msleep(20);  // a later time than the destination's, whatever the clock's grain

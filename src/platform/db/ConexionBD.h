@@ -85,16 +85,6 @@ struct ResultadoBD {
 
 using Asignaciones = QVector<QPair<QString, Valor>>;
 
-// Where the data a connection sees stands. Two equal marks mean nothing was
-// written to its database between them: no row this connection changed, no
-// commit of this connection or of another one that it has seen.
-struct MarcaCambios {
-    qint64 conexion = 0;  // the connection that took it: two connections' marks never match
-    qint64 version = 0;   // the commits the connection has seen
-    qint64 cambios = 0;   // the rows the connection changed
-    bool operator==(const MarcaCambios&) const = default;
-};
-
 class ConexionBD {
 public:
     virtual ~ConexionBD() = default;
@@ -132,14 +122,6 @@ public:
     // transaction, and each batch outside one, waits up to the time-out.
     virtual void AcotaEsperas(bool acotadas) { (void)acotadas; }
 
-    // The data's mark as this connection sees it now. With alDia it first
-    // looks at the database (a read), so that what other connections
-    // committed since its last statement counts; without, it costs nothing.
-    // None when the back end cannot tell: the caller then reads again.
-    virtual std::optional<MarcaCambios> Marca(bool alDia) {
-        (void)alDia;
-        return std::nullopt;
-    }
     // Whether the back end is the embedded file. A read written in two forms
     // (the server's T-SQL, and one the embedded file runs faster) asks it
     // which one applies.

@@ -35,8 +35,6 @@ public:
     void SetCommandTimeout(int segundos) override;
     void ReservaEscritura() override;
     void AcotaEsperas(bool acotadas) override { interna_->AcotaEsperas(acotadas); }
-    // No Marca: what a wrapper gives may not come from the inner connection
-    // (Responde), so it never says that nothing changed.
     bool Embebida() const override { return interna_->Embebida(); }
 
 private:

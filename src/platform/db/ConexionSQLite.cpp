@@ -421,22 +421,6 @@ void ConexionSQLite::RecargaEsquema() {
     }
 }
 
-std::optional<MarcaCambios> ConexionSQLite::Marca(bool alDia) {
-    if (!db_) return std::nullopt;
-    if (alDia) {
-        // a read: the pager sees the commits of others since its last one
-        sqlite3_stmt* st = nullptr;
-        const bool leida = sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
-                           sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_finalize(st);
-        if (!leida) return std::nullopt;
-    }
-    // moved by every commit the pager saw, this connection's own included
-    unsigned version = 0;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return std::nullopt;
-    return MarcaCambios{serie_, version, sqlite3_total_changes64(db_)};
-}
-
 ConexionSQLite::Preparado* ConexionSQLite::Prepara(const QString& sql, QString* error, int* codigo) {
     const CachePreparados::Lugar l = PreparaLugar(sql, error, codigo);
     return l == cache_.Fin() ? nullptr : &l->second;

@@ -67,9 +67,6 @@ public:
     // trace tells them from the program's own).
     static const char* const kEmpiezaLectura;
     static const char* const kTerminaLectura;
-    // The file's data version (what commits, this connection's and those it
-    // saw of others, moved) and the rows this connection changed.
-    std::optional<MarcaCambios> Marca(bool alDia) override;
     bool Embebida() const override { return true; }
 
     // The statement that sets the embedded file's journal mode.
@@ -144,7 +141,6 @@ private:
     int ErrorSistema() const;
 
     sqlite3* db_ = nullptr;
-    const qint64 serie_;  // this connection among those the process opened, for its marks
     EsquemaBD esquema_;
     bool esquemaLeido_ = false;
     QString prefijoAdmin_;

@@ -41,11 +41,7 @@ struct ConexionSQLite::Borrador {
     std::vector<Vinculo> vinculos;  // the values of the lote's statements
 };
 
-namespace {
-std::atomic<qint64> gConexionesAbiertas{0};
-}
-
-ConexionSQLite::ConexionSQLite() : serie_(++gConexionesAbiertas), borrador_(std::make_unique<Borrador>()) {}
+ConexionSQLite::ConexionSQLite() : borrador_(std::make_unique<Borrador>()) {}
 
 ConexionSQLite::~ConexionSQLite() { Close(); }
 

@@ -59,10 +59,6 @@ public:
     // The connection (raises 3704 when there is none).
     ConexionBD& Conexion();
     ConexionBD* ConexionActual() { return cn_.get(); }
-    // The data's mark on the connection, as it sees the database now
-    // (ConexionBD::Marca): equal marks, nothing written in between. None
-    // when the back end cannot tell.
-    std::optional<MarcaCambios> Marca() { return cn_->Marca(true); }
     // Whether the connection is the embedded file's: a read written in two
     // forms takes the embedded one.
     bool Embebida() const { return cn_->Embebida(); }

@@ -150,6 +150,10 @@ FrmBrisomarVista::FrmBrisomarVista(FrmBrisomar& f, QWidget* padre) : QWidget(pad
         // and gets neither back when the window is active again.
         caja->AlTomarFoco = [this, i] {
             if (PorActivacion(razonFoco_) && focoLogico_ == i) return;
+            // The focus was moved while the window was not active (a routine
+            // that ends behind its print preview): the box it left got no
+            // focus-out, and would keep the focus colours beside this one.
+            if (focoLogico_ >= 0 && focoLogico_ != i) f_.TxtFields_LostFocus(focoLogico_);
             focoLogico_ = i;
             f_.TxtFields_GotFocus(i);
         };

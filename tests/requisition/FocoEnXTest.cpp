@@ -397,6 +397,41 @@ TEST_F(FocoEnX, TrasNuevoCancelarYGrabarLaFechaLlegaASuCaja) {
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE IDARTICULO = 'TOR840' AND CANTIDAD = 2")), 1);
 }
 
+// GRABAR clicked while the keyboard is in the comment box: once the print
+// is closed the keyboard is in the promised-date box, and that box alone
+// wears the focus colours; the comment box, left while its window was not
+// active, has lost them as a box left any other way does.
+TEST_F(FocoEnX, TrasGrabarDesdeElComentarioSoloLaFechaTieneLosColoresDelFoco) {
+    Sql(QStringLiteral("UPDATE TA_USUARIOS SET CHKBRISOMARSINOT = 1 WHERE NOMBRE = 'JUAN'"));
+    VistaGrilla* lista = vista->Pendientes();
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("clic en la lista de pendientes"), [] { return true; },
+         [lista] { ClicEn(lista->viewport(), lista->visualRect(lista->model()->index(0, 1)).center()); }},
+        {QStringLiteral("el teclado en la lista"), [lista] { return QApplication::focusWidget() == lista; },
+         [] { Teclas({QStringLiteral("F2")}); }},
+    };
+    pasos << LaFechaLlega(QStringLiteral("NUEVO"));
+    pasos << Paso{QStringLiteral("un renglón y clic en el comentario"), [] { return true; }, [this] {
+                      f->IngresaEnLinea(1, 0, QStringLiteral("TOR840"));
+                      f->IngresaEnLinea(1, 4, QStringLiteral("2"));
+                      ClicEn(vista->Caja(5), vista->Caja(5)->rect().center());
+                  }};
+    pasos << Paso{QStringLiteral("el teclado en el comentario"), [this] { return QApplication::focusWidget() == vista->Caja(5); },
+                  [] { Teclas({QStringLiteral("F4")}); }};
+    pasos << Paso{QStringLiteral("la vista previa de la solicitud grabada"),
+                  [this] { return Activa() && Activa() != vista.get() && Activa()->inherits("QPrintPreviewDialog"); },
+                  [] { Teclas({QStringLiteral("Escape")}); }};
+    pasos << Paso{QStringLiteral("el teclado en la fecha de entrega"),
+                  [this] { return Activa() == vista.get() && QApplication::focusWidget() == vista->Caja(4); }, {}};
+    const QString falta = Corre(pasos, 60000);
+    ASSERT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE IDARTICULO = 'TOR840' AND CANTIDAD = 2")), 1);
+    EXPECT_NE(f->TxtFields[4]->BackColor(), 0xFFFFFF);
+    for (int i = 0; i < f->TxtFields.size(); ++i)
+        if (i != 4) EXPECT_EQ(f->TxtFields[i]->BackColor(), 0xFFFFFF) << "la caja " << i << " con los colores del foco";
+}
+
 // "Orden de Trabajo", Enter on an order whose budget is not approved, Enter
 // on the message: a message box opened right after a dialog closed.
 TEST_F(FocoEnX, TrasElMensajeDePresupuestoDeUnaOrdenDeTrabajo) {

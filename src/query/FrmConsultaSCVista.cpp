@@ -214,20 +214,8 @@ public:
     // goes: no handler of theirs may reach this view from then on.
     ~VistaConsultaSC() override {
         f_.AlCambiar = {};
-        for (CajaTexto* c : findChildren<CajaTexto*>()) {
-            c->AlTeclaAbajo = nullptr;
-            c->AlTeclaPulsada = nullptr;
-            c->AlTomarFoco = nullptr;
-            c->AlPerderFoco = nullptr;
-            c->AlClicDerecho = nullptr;
-        }
-        for (VistaGrilla* g : findChildren<VistaGrilla*>()) {
-            g->AlClic = nullptr;
-            g->AlDobleClic = nullptr;
-            g->AlTeclaAbajo = nullptr;
-            g->AlTeclaPulsada = nullptr;
-            g->AlTomarFoco = nullptr;
-        }
+        for (CajaTexto* c : findChildren<CajaTexto*>()) c->SueltaManejadores();
+        for (VistaGrilla* g : findChildren<VistaGrilla*>()) g->SueltaManejadores();
     }
 
 private:

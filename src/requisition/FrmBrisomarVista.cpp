@@ -245,20 +245,8 @@ FrmBrisomarVista::~FrmBrisomarVista() {
     // gone, and the keyboard leaves the one that has it as the window goes:
     // no handler of theirs may reach this view, or run the form's checks
     // and messages, from then on.
-    for (CajaTexto* c : findChildren<CajaTexto*>()) {
-        c->AlTeclaAbajo = nullptr;
-        c->AlTeclaPulsada = nullptr;
-        c->AlTomarFoco = nullptr;
-        c->AlPerderFoco = nullptr;
-        c->AlClicDerecho = nullptr;
-    }
-    for (VistaGrilla* g : findChildren<VistaGrilla*>()) {
-        g->AlClic = nullptr;
-        g->AlDobleClic = nullptr;
-        g->AlTeclaAbajo = nullptr;
-        g->AlTeclaPulsada = nullptr;
-        g->AlTomarFoco = nullptr;
-    }
+    for (CajaTexto* c : findChildren<CajaTexto*>()) c->SueltaManejadores();
+    for (VistaGrilla* g : findChildren<VistaGrilla*>()) g->SueltaManejadores();
     if (f_.Ventana == this) f_.Ventana = nullptr;
 }
 

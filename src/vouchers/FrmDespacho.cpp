@@ -204,10 +204,7 @@ public:
     ~VistaDespacho() override {
         for (CajaTexto* c : cajas_) {
             c->removeEventFilter(this);
-            c->AlTomarFoco = nullptr;
-            c->AlPerderFoco = nullptr;
-            c->AlTeclaAbajo = nullptr;
-            c->AlTeclaPulsada = nullptr;
+            c->SueltaManejadores();
         }
         for (QPushButton* b : {aceptar_, consultar_, cancelar_}) {
             b->removeEventFilter(this);

@@ -204,6 +204,16 @@ protected:
         return {QStringLiteral("la ventana abierta con el foco en la fecha de entrega"),
                 [this] { return Activa() == vista.get() && QApplication::focusWidget() == vista->Caja(4); }, {}};
     }
+    // The window as it opens, a click on the pending list and NUEVO (F2)
+    // with the keyboard there.
+    QVector<Paso> NuevoDesdeLaLista() {
+        VistaGrilla* lista = vista->Pendientes();
+        return {Abierta(),
+                {QStringLiteral("clic en la lista de pendientes"), [] { return true; },
+                 [lista] { ClicEn(lista->viewport(), lista->visualRect(lista->model()->index(0, 1)).center()); }},
+                {QStringLiteral("el teclado en la lista"), [lista] { return QApplication::focusWidget() == lista; },
+                 [] { Teclas({QStringLiteral("F2")}); }}};
+    }
     // The window has the keyboard again, in `control`; Alt+A (the lines'
     // title) then moves it to the lines grid.
     QVector<Paso> Vuelve(QWidget** control) {
@@ -370,14 +380,7 @@ TEST_F(FocoEnX, TrasNuevoCancelarYGrabarLaFechaLlegaASuCaja) {
     // A clerk who may save lines without an origin order, so that a line
     // typed by hand can be saved.
     Sql(QStringLiteral("UPDATE TA_USUARIOS SET CHKBRISOMARSINOT = 1 WHERE NOMBRE = 'JUAN'"));
-    VistaGrilla* lista = vista->Pendientes();
-    QVector<Paso> pasos{
-        Abierta(),
-        {QStringLiteral("clic en la lista de pendientes"), [] { return true; },
-         [lista] { ClicEn(lista->viewport(), lista->visualRect(lista->model()->index(0, 1)).center()); }},
-        {QStringLiteral("el teclado en la lista"), [lista] { return QApplication::focusWidget() == lista; },
-         [] { Teclas({QStringLiteral("F2")}); }},
-    };
+    QVector<Paso> pasos = NuevoDesdeLaLista();
     pasos << LaFechaLlega(QStringLiteral("NUEVO"));
     pasos << Paso{QStringLiteral("CANCELAR"), [] { return true; }, [] { Teclas({QStringLiteral("F9")}); }};
     pasos << Paso{QStringLiteral("la pregunta de cancelar"), [] { return Caja(QStringLiteral("abandonar la carga")); },
@@ -403,14 +406,7 @@ TEST_F(FocoEnX, TrasNuevoCancelarYGrabarLaFechaLlegaASuCaja) {
 // active, has lost them as a box left any other way does.
 TEST_F(FocoEnX, TrasGrabarDesdeElComentarioSoloLaFechaTieneLosColoresDelFoco) {
     Sql(QStringLiteral("UPDATE TA_USUARIOS SET CHKBRISOMARSINOT = 1 WHERE NOMBRE = 'JUAN'"));
-    VistaGrilla* lista = vista->Pendientes();
-    QVector<Paso> pasos{
-        Abierta(),
-        {QStringLiteral("clic en la lista de pendientes"), [] { return true; },
-         [lista] { ClicEn(lista->viewport(), lista->visualRect(lista->model()->index(0, 1)).center()); }},
-        {QStringLiteral("el teclado en la lista"), [lista] { return QApplication::focusWidget() == lista; },
-         [] { Teclas({QStringLiteral("F2")}); }},
-    };
+    QVector<Paso> pasos = NuevoDesdeLaLista();
     pasos << LaFechaLlega(QStringLiteral("NUEVO"));
     pasos << Paso{QStringLiteral("un renglón y clic en el comentario"), [] { return true; }, [this] {
                       f->IngresaEnLinea(1, 0, QStringLiteral("TOR840"));
@@ -428,8 +424,11 @@ TEST_F(FocoEnX, TrasGrabarDesdeElComentarioSoloLaFechaTieneLosColoresDelFoco) {
     ASSERT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE IDARTICULO = 'TOR840' AND CANTIDAD = 2")), 1);
     EXPECT_NE(f->TxtFields[4]->BackColor(), 0xFFFFFF);
-    for (int i = 0; i < f->TxtFields.size(); ++i)
-        if (i != 4) EXPECT_EQ(f->TxtFields[i]->BackColor(), 0xFFFFFF) << "la caja " << i << " con los colores del foco";
+    for (int i = 0; i < f->TxtFields.size(); ++i) {
+        if (i != 4) {
+            EXPECT_EQ(f->TxtFields[i]->BackColor(), 0xFFFFFF) << "la caja " << i << " con los colores del foco";
+        }
+    }
 }
 
 // "Orden de Trabajo", Enter on an order whose budget is not approved, Enter

@@ -99,3 +99,11 @@ void CajaTexto::mousePressEvent(QMouseEvent* e) {
     QLineEdit::mousePressEvent(e);
     if (e->button() == Qt::RightButton && AlClicDerecho) AlClicDerecho();
 }
+
+void CajaTexto::SueltaManejadores() {
+    AlTeclaAbajo = nullptr;
+    AlTeclaPulsada = nullptr;
+    AlTomarFoco = nullptr;
+    AlPerderFoco = nullptr;
+    AlClicDerecho = nullptr;
+}

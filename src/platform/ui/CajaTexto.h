@@ -18,6 +18,8 @@ public:
     std::function<void()> AlTomarFoco;
     std::function<void()> AlPerderFoco;
     std::function<void()> AlClicDerecho;
+    // Drops every handler: the window that set them is going away.
+    void SueltaManejadores();
 
     // Copies the field's state onto the box.
     void Refresca();

@@ -169,3 +169,11 @@ void VistaGrilla::ColocaEditor() {
     }
     if (visible == editor_->isHidden()) editor_->setVisible(visible);
 }
+
+void VistaGrilla::SueltaManejadores() {
+    AlClic = nullptr;
+    AlDobleClic = nullptr;
+    AlTeclaAbajo = nullptr;
+    AlTeclaPulsada = nullptr;
+    AlTomarFoco = nullptr;
+}

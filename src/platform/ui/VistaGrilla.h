@@ -28,6 +28,8 @@ public:
     std::function<void(int& codigo, int mayusculas)> AlTeclaAbajo;
     std::function<void(int& caracter)> AlTeclaPulsada;
     std::function<void()> AlTomarFoco;
+    // Drops every handler: the window that set them is going away.
+    void SueltaManejadores();
 
     // Copies widths, heights, titles visibility, current cell and scroll
     // position from the grid.

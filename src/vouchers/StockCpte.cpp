@@ -537,12 +537,14 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
         const double signoLinea = l.cantidad < 0 ? -1 : 1;
         const qint32 varios = todaLaLista ? itemsLista : s.cantidadItems;
         bool porPiezas = false;
+        // One piece in the line's unit: the same for every serial, converted once.
+        std::optional<double> piezaEnLinea;
         for (const Corte& c : cortes) {
             if (Blanco(c.lote) && Blanco(c.serie)) continue;  // what the lots leave comes in without one, below
             if (c.pieza) {
                 porPiezas = true;
-                l.items << ItemLinea{c.lote, c.serie, l.otraUnidad ? EnUnidad(l.articulo, base, signoLinea, l.unidad) : signoLinea,
-                                     signoLinea};
+                if (!piezaEnLinea) piezaEnLinea = l.otraUnidad ? EnUnidad(l.articulo, base, signoLinea, l.unidad) : signoLinea;
+                l.items << ItemLinea{c.lote, c.serie, *piezaEnLinea, signoLinea};
                 continue;
             }
             double q = l.cantidad;

@@ -7,6 +7,8 @@
 // rows go to.
 #include "EntornoStock.h"
 #include "vouchers/FrmLoteyPosicion.h"
+#include "platform/db/ConexionSQLite.h"
+#include <sqlite3.h>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -1071,6 +1073,38 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
             << nombre;
         EXPECT_EQ(SaldosBase("'" + c.articulo + "'"), c.saldos) << nombre;
     }
+}
+
+// Ten serials received in a box unit are ten pieces of one size: the piece
+// is converted to the box once, not read again from the equivalences for
+// each serial.
+TEST_F(ItemsDeLinea, LasSeriesDeUnaLineaEnCajasLeenSuEquivalenciaUnaVez) {
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('SER10', 'Equipo con serie', 'UN', 1)");
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('SER10', 'UN', 'CJ', 10)");
+    const auto linea = [](int series) {
+        LineaGrilla l = Linea("SER10", "1", "CJ");
+        l[UD_BASE] = "UN", l[AUX_PIDE_SERIE] = "-1";
+        QString s = "|";
+        for (int i = 1; i <= series; ++i) s += QString("S%1|").arg(i, 2, 10, QLatin1Char('0'));
+        l[AUX_NRO_SERIE] = s;
+        return l;
+    };
+    int lecturas = 0;
+    sqlite3* db = static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void* n, void* st, void*) {
+        if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(st))).toUpper().contains("S_TA_EQUIV")) ++*static_cast<int*>(n);
+        return 0;
+    }, &lecturas);
+    int porSeries[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Borra();
+        lecturas = 0;
+        ASSERT_TRUE(Postea1(linea(i == 0 ? 1 : 10), Parametros("IR", "000100000009X"))) << Mensaje().toStdString();
+        porSeries[i] = lecturas;
+    }
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    EXPECT_EQ(SaldosBase("'SER10'"), QStringList({"SER10||0001|10"}));
+    EXPECT_EQ(porSeries[1], porSeries[0]) << "una serie: " << porSeries[0] << ", diez: " << porSeries[1];
 }
 
 // The posting over the grid of cases: direction x the line's unit x items

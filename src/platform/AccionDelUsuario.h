@@ -106,8 +106,9 @@ void AntesDeEsperar();
 // an export's writing, a print preview's build, a long grid fill): what an
 // action has held longer than its slice lets go, and is taken again by the
 // next statement that needs it. Nothing else happens, and nothing at all
-// inside a transaction: a call costs a clock read, so it may be made at
-// every line.
+// inside a transaction. A call tells the few subscribers (a lock, a copy
+// of their list, a clock read in the one that holds a read), so it may be
+// made at every line.
 void Cede();
 
 // An action run outside the event loop. Nestable.

@@ -62,6 +62,14 @@ int Termina(sqlite3* db, int rc) {
     return rc;
 }
 
+// The file's change counter when it is still the one the mark recorded
+// (`version`) in a file in the rollback journal: the mark holds.
+std::optional<unsigned> ContadorDeMarca(sqlite3* db, int version) {
+    const Cabecera c = LeeCabecera(db);
+    if (!c.leida || !c.diario || c.contador != unsigned(version)) return std::nullopt;
+    return c.contador;
+}
+
 }  // namespace
 
 Estado Lee(sqlite3* db) {
@@ -75,10 +83,7 @@ Estado Lee(sqlite3* db) {
     if (LeeCampos(db, &id, &version)) {
         e.leida = true;
         e.clase = ClaseDeMarca(id);
-        if (e.clase != Clase::Ninguna) {
-            const Cabecera c = LeeCabecera(db);
-            e.vigente = c.leida && c.diario && c.contador == unsigned(version);
-        }
+        if (e.clase != Clase::Ninguna) e.vigente = ContadorDeMarca(db, version).has_value();
     } else {
         e.codigo = sqlite3_extended_errcode(db);
     }
@@ -89,9 +94,7 @@ Estado Lee(sqlite3* db) {
 std::optional<unsigned> Vigente(sqlite3* db) {
     int id = 0, version = 0;
     if (!LeeCampos(db, &id, &version) || !EsMarca(id)) return std::nullopt;
-    const Cabecera c = LeeCabecera(db);
-    if (!c.leida || !c.diario || c.contador != unsigned(version)) return std::nullopt;
-    return c.contador;
+    return ContadorDeMarca(db, version);
 }
 
 int Registra(sqlite3* db, unsigned contador) {

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <memory>
 #include <sched.h>
+#include <string>
+#include <utility>
 #include <vector>
 #include <sqlite3.h>
 
@@ -275,14 +277,36 @@ inline void PreparaPiso(sqlite3* db, const ArgumentosBanco& args) {
 // ---- recording ------------------------------------------------------------------
 
 // The T-SQL texts the session's connection receives while `trabajo` runs.
+// The texts are copied as they pass into one buffer of their own, which
+// lives as long as the process, and handed back as views of it: holding the
+// statements themselves would keep each of them where the program built it,
+// in the middle of the load, so that every later round of the program ran
+// in a heap broken into holes by thousands of texts the program itself
+// frees as soon as each has run (about 3 KB a line kept at 10,000 lines).
+// The program's per-line time then grew with the load for the recording's
+// sake: bench-voucher-load 10000 5 took 181-195 ms with the texts held and
+// 155-160 ms with them set apart, the floor 84-87 ms either way.
 template <class Trabajo>
 QStringList GrabaTextos(Trabajo trabajo) {
+    static std::vector<std::unique_ptr<std::u16string>> grabados;
+    grabados.push_back(std::make_unique<std::u16string>());
+    std::u16string& todo = *grabados.back();
+    std::vector<std::pair<size_t, size_t>> partes;  // where each text starts in `todo`, and its length
     auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
     ConexionEnvuelta* e = envuelta.get();
+    e->Registra = false;
+    e->Antes = [&](const QString& sql) {
+        partes.emplace_back(todo.size(), size_t(sql.size()));
+        todo.append(reinterpret_cast<const char16_t*>(sql.constData()), size_t(sql.size()));
+    };
     gDatos().CambiaConexion(std::move(envuelta));
     trabajo();
-    const QStringList textos = e->Textos;
+    e->Antes = nullptr;
     gDatos().CambiaConexion(e->Suelta());
+    QStringList textos;
+    textos.reserve(qsizetype(partes.size()));
+    for (const auto& [desde, largo] : partes)
+        textos << QString::fromRawData(reinterpret_cast<const QChar*>(todo.data() + desde), qsizetype(largo));
     return textos;
 }
 

@@ -300,9 +300,14 @@ QStringList GrabaTextos(Trabajo trabajo) {
         todo.append(reinterpret_cast<const char16_t*>(sql.constData()), size_t(sql.size()));
     };
     gDatos().CambiaConexion(std::move(envuelta));
-    trabajo();
-    e->Antes = nullptr;
-    gDatos().CambiaConexion(e->Suelta());
+    {
+        // the session gets its own connection back however the work ends
+        const auto devuelve = qScopeGuard([e] {
+            e->Antes = nullptr;
+            gDatos().CambiaConexion(e->Suelta());
+        });
+        trabajo();
+    }
     QStringList textos;
     textos.reserve(qsizetype(partes.size()));
     for (const auto& [desde, largo] : partes)

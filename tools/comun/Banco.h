@@ -277,15 +277,20 @@ inline void PreparaPiso(sqlite3* db, const ArgumentosBanco& args) {
 // ---- recording ------------------------------------------------------------------
 
 // The T-SQL texts the session's connection receives while `trabajo` runs.
-// The texts are copied as they pass into one buffer of their own, which
-// lives as long as the process, and handed back as views of it: holding the
-// statements themselves would keep each of them where the program built it,
-// in the middle of the load, so that every later round of the program ran
-// in a heap broken into holes by thousands of texts the program itself
-// frees as soon as each has run (about 3 KB a line kept at 10,000 lines).
-// The program's per-line time then grew with the load for the recording's
-// sake: bench-voucher-load 10000 5 took 181-195 ms with the texts held and
-// 155-160 ms with them set apart, the floor 84-87 ms either way.
+// The texts are copied as they pass into one buffer of the recording's own,
+// kept as long as the process, and handed back as views of it. Holding the
+// program's texts themselves kept each where the program built it, in the
+// middle of the load, while the program frees it once it has run: at 10,000
+// lines about 30 MB of them stayed scattered through the heap every later
+// round of the program ran in (33.4 MB in use after the grid was emptied,
+// 3.7 MB without the recording; glibc's mallinfo2). The program's per-line
+// time then grew with the load for the recording's sake alone. The median
+// ratio at 10,000 lines over the one at 1,000 (7 alternated runs of
+// `bench-X 1000 9` and `bench-X 10000 5`, in RAM and with `--disco`, against
+// both floors) went from 1.14-1.23 to 0.99-1.02 for bench-carga-ot and from
+// 1.18-1.19 to 0.99-1.03 for bench-voucher-load: the program's time at
+// 10,000 lines fell (bench-voucher-load in RAM, median 196 -> 157 ms) and
+// the floor's stayed (88 -> 86 ms).
 template <class Trabajo>
 QStringList GrabaTextos(Trabajo trabajo) {
     static std::vector<std::unique_ptr<std::u16string>> grabados;

@@ -161,6 +161,19 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     }); };
     const int leido = leeTablas();
     if (leido != SQLITE_OK) return fallaSqlite({});
+    // Room for up to 64 MB of pages, taken as they are used (SQLite's own
+    // is 2 MB). A work order's load reads the lines of every open
+    // requisition, which lie all over the lines' index: in 2 MB it read
+    // 2,700 pages from the file a load, for 1,350 it needs, and all of them
+    // again at the next load. A 1,000-input load over 200,000 stored lines
+    // (10 % of them open) goes from 21.8 to 20.2 ms in RAM and from 22.0 to
+    // 19.5 ms on disk; on an empty history it stays at 13.6-13.8 ms (medians
+    // of 7 alternated runs of `build/bin/bench-carga-ot 1000 25 --historia
+    // 200000 [--disco]`, and `--historia 0`). The floors run on connections
+    // opened here and get the same room. Set once the schema is read: the
+    // pragma reads it, and would wait a second time for a file another
+    // program holds.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     if (!crear && !memoria && (objetos == 0 || nuestras == 0))
         return falla(QStringLiteral("el archivo no tiene las tablas de este sistema."));
     if (!memoria && !soloLectura) {

@@ -163,9 +163,10 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     if (leido != SQLITE_OK) return fallaSqlite({});
     // Room for up to 64 MB of pages, taken as they are used (SQLite's own
     // is 2 MB). A work order's load reads the lines of every open
-    // requisition, which lie all over the lines' index: in 2 MB it read
-    // 2,700 pages from the file a load, for 1,350 it needs, and all of them
-    // again at the next load. A 1,000-input load over 200,000 stored lines
+    // requisition, which lie all over the lines' index: in 2 MB a round of
+    // the bench below (a load and its floor's replay) read 2,700 pages from
+    // the file, every round; with the room, 6 at each round after the
+    // first. A 1,000-input load over 200,000 stored lines
     // (10 % of them open) goes from 21.8 to 20.2 ms in RAM and from 22.0 to
     // 19.5 ms on disk; on an empty history it stays at 13.6-13.8 ms (medians
     // of 7 alternated runs of `build/bin/bench-carga-ot 1000 25 --historia

@@ -429,10 +429,10 @@ bool SeriesComoPicks(const Lectura& x) {
 
 // The items of an incoming line of series carried as picks: each item of
 // column 21 with its quantity in column 22, in the base unit, as a pick is
-// read; a quantity of 0 takes nothing. A serial is one piece; a lot
-// without serial comes in with its quantity. What they add up to must be
-// the line, as a pick's quantities must. Column 22 never gives a serial
-// here: a number there is a quantity.
+// read; a quantity of 0 (or none) takes nothing. Each item taken names its
+// serial and is one piece (-1 on a negative line), no serial twice, and
+// the pieces add up to the line, as a pick's quantities must. Column 22
+// never gives a serial here: a number there is a quantity.
 void CortaSeriesComoPicks(Lectura& x, Cortes& c) {
     const LineaStock& l = x.l;
     if (x.perecedero) SeriesIlegibles(l, QStringLiteral("un lote para toda la línea no lleva series por lote"));
@@ -461,17 +461,15 @@ void CortaSeriesComoPicks(Lectura& x, Cortes& c) {
             x.l.saltaSecuencia = true;
             break;
         }
-        Corte corte{LoteDePick(AntesDe255(item)), Ancho(T(DespuesDe255(item)), 25), cantidad};
+        Corte corte{LoteDePick(AntesDe255(item)), Ancho(T(DespuesDe255(item)), 25), signoLinea, true};
         if (Blanco(corte.lote) && !Blanco(x.e.loteFijo.Texto)) corte.lote = x.e.loteFijo.Ancho25();
-        if (!Blanco(corte.serie)) {
-            if (Valor::Moneda(cantidad).ComoDoble() != signoLinea)
-                SeriesIlegibles(l, QStringLiteral("la serie %1 es una pieza, no %2").arg(T(corte.serie), dato));
-            if (series.contains(T(corte.serie), Qt::CaseInsensitive))
-                SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
-            series << T(corte.serie);
-            corte.cantidad = signoLinea;
-            corte.pieza = true;
-        }
+        // A quantity without its serial would be pieces nobody can name.
+        if (Blanco(corte.serie)) SeriesIlegibles(l, QStringLiteral("\"%1\" no nombra su serie").arg(T(item)));
+        if (Valor::Moneda(cantidad).ComoDoble() != signoLinea)
+            SeriesIlegibles(l, QStringLiteral("la serie %1 es una pieza, no %2").arg(T(corte.serie), dato));
+        if (series.contains(T(corte.serie), Qt::CaseInsensitive))
+            SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
+        series << T(corte.serie);
         tomado += corte.cantidad;
         c.cortes << corte;
     }

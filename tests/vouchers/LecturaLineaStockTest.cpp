@@ -36,8 +36,8 @@ protected:
 // An incoming line of a serial article whose column 21 joins lots and
 // serials with the character 255 carries its series as an outgoing pick
 // does: column 22 holds quantities in the base unit, never serials. Each
-// serial is one piece, a lot without serial comes in with its quantity, a
-// quantity of 0 takes nothing, and what they add up to must be the line.
+// item names its serial and is one piece, a quantity of 0 takes nothing,
+// and the pieces must be the line.
 // Lists that cannot be read so refuse the line and store nothing. Series
 // typed in column 22 beside an empty column 21 or plain lots (the incoming
 // dialog's hand-back) stay series, digits or not.
@@ -51,7 +51,8 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         {"una serie sin lote", Series("1", "UN", "|" + Y + "S03|", "|1|"), {"|S03|1|1"}},
         {"dos series de un lote", Series("2", "UN", "|L1" + Y + "S03|L1" + Y + "S04|", "|1|1|"), {"L1|S03|1|1", "L1|S04|1|1"}},
         {"series de una línea en cajas", Series("0,2", "CJ", "|" + Y + "S1|" + Y + "S2|", "|1|1|"), {"|S1|0,1|1", "|S2|0,1|1"}},
-        {"un lote sin serie y una serie", Series("3", "UN", "|L1" + Y + "|" + Y + "S03|", "|2|1|"), {"L1||2|2", "|S03|1|1"}},
+        {"un lote sin serie", Series("3", "UN", "|L1" + Y + "|" + Y + "S03|", "|2|1|"), {}},
+        {"una serie de una línea negativa", Series("-1", "UN", "|" + Y + "S03|", "|-1|"), {"|S03|-1|-1"}},
         {"una cantidad 0 no toma la serie", Series("1", "UN", "|" + Y + "S03|" + Y + "S04|", "|1|0|"), {"|S03|1|1"}},
         {"una serie no es dos piezas", Series("2", "UN", "|" + Y + "S03|", "|2|"), {}},
         {"la cantidad no es un número", Series("1", "UN", "|" + Y + "S03|", "|S03|"), {}},

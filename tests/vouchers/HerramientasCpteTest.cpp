@@ -1006,6 +1006,40 @@ bool DiceAlgoEnIngles(const QString& t) {
     return false;
 }
 
+// What clears a backup's mark, as the administrator's guide says: the first
+// statement of a write transaction of a program of this system, once that
+// transaction commits, whether it changes a row or not. A statement inside
+// BEGIN TRANSACTION (a SELECT too) takes the write lock; an INSERT, UPDATE or
+// DELETE outside one is a transaction of its own. Reads outside a
+// transaction, an empty BEGIN ... COMMIT and a transaction rolled back leave
+// the mark.
+TEST_F(Herramientas, LoQueQuitaLaMarcaDeUnRespaldo) {
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
+    const struct {
+        const char* texto;
+        bool sigue;  // still a backup afterwards
+    } casos[] = {
+        {"SELECT count(*) FROM BRISOMAR\n", true},
+        {"PRAGMA integrity_check\n", true},
+        {"BEGIN TRAN\nCOMMIT TRAN\n", true},
+        {"BEGIN TRAN\nSELECT count(*) FROM BRISOMAR\nROLLBACK TRAN\n", true},
+        {"BEGIN TRAN\nUPDATE BRISOMAR SET USUARIO = 'PEDRO'\nROLLBACK TRAN\n", true},
+        {"BEGIN TRAN\nSELECT count(*) FROM BRISOMAR\nCOMMIT TRAN\n", false},
+        {"BEGIN TRAN\nGO\nSELECT count(*) FROM BRISOMAR\nGO\nCOMMIT TRAN\n", false},
+        {"UPDATE BRISOMAR SET USUARIO = 'PEDRO' WHERE 1 = 0\n", false},
+        {"DELETE FROM BRISOMAR WHERE 1 = 0\n", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        QFile::remove(respaldo);
+        QString error;
+        ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
+        ASSERT_TRUE(EsRespaldoPrincipal(respaldo));
+        Corre(KV_SQLRUN, {respaldo}, &error, c.texto);
+        EXPECT_EQ(EsRespaldoPrincipal(respaldo), c.sigue) << error.toStdString();
+    }
+}
+
 // The names an administrator's slip or a tab completion gives, against the
 // backup: it writes its copy into a file of its own, under a name no file
 // has, so that whatever lies in the folder (the source named as the copy's

@@ -234,7 +234,7 @@ TEST_F(InicioTest, TiempoDeEsperaDeLaBaseDeEstadisticas) {
     const struct { const char* valor; int esperado; const char* guardado; } casos[] = {
         {nullptr, 360, "0"}, {"0", 360, "0"}, {"120", 120, "120"}, {"99999", 360, "99999"}, {"abc", 360, "0"},
         {"-1", 360, "-1"}, {"-30000", 360, "-30000"},
-        // the largest time-out, and the first value past it (as the README says)
+        // the largest time-out, and the first value past it (as the administrator's guide says)
         {"32767", 32767, "32767"}, {"32768", 360, "32768"},
     };
     for (const auto& c : casos) {

@@ -712,7 +712,7 @@ TEST_F(Herramientas, UnRespaldoRestauradoSigueSiendoRespaldoHastaQueSeGraba) {
 // file, which the next program to open the file plays back over it. A raw
 // copy laid down over the file with that journal beside it stops being the
 // backup: the first opening puts back, over the copy, the pages the killed
-// save had changed. The procedure the README gives is whole: open the file
+// save had changed. The procedure the administrator's guide gives is whole: open the file
 // once with sqlrun (the journal played back and gone), then copy over it with
 // every program closed; or --restaurar, which needs neither.
 TEST_F(Herramientas, UnaCopiaCrudaTrasUnaCaidaSeHaceTrasAbrirLaBaseUnaVez) {
@@ -753,7 +753,7 @@ TEST_F(Herramientas, UnaCopiaCrudaTrasUnaCaidaSeHaceTrasAbrirLaBaseUnaVez) {
             EXPECT_FALSE(QFile::exists(archivo + "-journal"));
             EXPECT_NE(cuenta(archivo), delRespaldo);
         } else if (caso == 1) {
-            // the README's procedure: the file opened once, then the copy
+            // the administrator's guide's procedure: the file opened once, then the copy
             EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "PRAGMA integrity_check\n"), 0) << error.toStdString();
             EXPECT_FALSE(QFile::exists(archivo + "-journal"));
             ASSERT_EQ(QProcess::execute("cp", {respaldo, archivo}), 0);

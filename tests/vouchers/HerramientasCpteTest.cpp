@@ -3,11 +3,13 @@
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
+#include "platform/db/MarcaRespaldo.h"
 #include "support/EnHijo.h"
 #include "support/EstadoArchivo.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -686,10 +688,14 @@ TEST_F(Herramientas, UnRespaldoRestauradoSigueSiendoRespaldoHastaQueSeGraba) {
     ASSERT_TRUE(QFile::copy(archivo, base));
     ASSERT_TRUE(QFile::copy(archivo, otro));
     Sql(Solicitud(11));
-    // restored: a backup, which only a backup is written over
+    // restored: a backup, which only a backup is written over; the refusal
+    // names both things an unmarked file may be, and the way out
     ASSERT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, base}, &error), 0) << error.toStdString();
     EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", otro, base}, &error), 1);
-    EXPECT_TRUE(error.contains("no se escribe una base sobre un respaldo")) << error.toStdString();
+    for (const char* parte : {"no se escribe una base sobre un respaldo", "es una base en uso, o un respaldo que hizo "
+                              "una versión anterior del programa o que ya se usó", "abra el programa una vez sobre",
+                              "o haga en ella cualquier cambio, y vuelva a restaurar"})
+        EXPECT_TRUE(error.contains(QString::fromUtf8(parte))) << parte << "\n" << error.toStdString();
     EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", base, archivo}, &error), 0) << error.toStdString();
     EXPECT_EQ(Filas(base), Filas(archivo));
     // a save of this system makes it a database in use again
@@ -697,6 +703,9 @@ TEST_F(Herramientas, UnRespaldoRestauradoSigueSiendoRespaldoHastaQueSeGraba) {
     EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", base, archivo}, &error), 1);
     EXPECT_TRUE(error.contains("no es un respaldo")) << error.toStdString();
     EXPECT_EQ(Filas(base), Filas(archivo) + 1);
+    // the way out the refusal gave: once changed, the file takes the restore
+    EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", otro, base}, &error), 0) << error.toStdString();
+    EXPECT_EQ(Filas(base), Filas(otro));
     // The index upkeep at open is no change of the data: a backup of a file
     // made before an index was added gets the index when a program opens it,
     // and stays a backup.
@@ -999,6 +1008,214 @@ TEST_F(Herramientas, SqlrunRespaldaYRestauraSoloLoQueCorresponde) {
     // the main database restored from its backup: whole
     EXPECT_EQ(Corre(KV_SQLRUN, {"--restaurar", respaldo, archivo}, &error), 0) << error.toStdString();
     EXPECT_EQ(Estado(archivo), "ok | 000100000010X");
+}
+
+// Every file of the folder and its bytes.
+QMap<QString, QByteArray> Carpeta(const QString& carpeta) {
+    QMap<QString, QByteArray> r;
+    for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System)) r[n] = Contenido(carpeta + "/" + n);
+    return r;
+}
+
+// Whether the file counts as a backup of the main database, read through
+// SQLite on a read-only connection of its own.
+bool EsRespaldoPrincipal(const QString& f) {
+    sqlite3* db = nullptr;
+    bool es = false;
+    if (sqlite3_open_v2(f.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const MarcaRespaldo::Estado e = MarcaRespaldo::Lee(db);
+        es = e.leida && e.vigente && e.clase == MarcaRespaldo::Clase::Principal;
+    }
+    sqlite3_close(db);
+    return es;
+}
+
+// English that SQLite's own texts carry: none of it reaches a sentence of
+// the backup commands.
+bool DiceAlgoEnIngles(const QString& t) {
+    for (const char* ingles : {"not an error", "database", "unable", "malformed", "disk I/O", "locked", "no such",
+                               "out of memory", "SQL logic"})
+        if (t.contains(QLatin1String(ingles), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+// What clears a backup's mark, as the administrator's guide says: the first
+// statement of a write transaction of a program of this system, once that
+// transaction commits, whether it changes a row or not. A statement inside
+// BEGIN TRANSACTION (a SELECT too) takes the write lock; an INSERT, UPDATE or
+// DELETE outside one is a transaction of its own. Reads outside a
+// transaction, an empty BEGIN ... COMMIT and a transaction rolled back leave
+// the mark.
+TEST_F(Herramientas, LoQueQuitaLaMarcaDeUnRespaldo) {
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
+    const struct {
+        const char* texto;
+        bool sigue;  // still a backup afterwards
+    } casos[] = {
+        {"SELECT count(*) FROM BRISOMAR\n", true},
+        {"PRAGMA integrity_check\n", true},
+        {"BEGIN TRAN\nCOMMIT TRAN\n", true},
+        {"BEGIN TRAN\nSELECT count(*) FROM BRISOMAR\nROLLBACK TRAN\n", true},
+        {"BEGIN TRAN\nUPDATE BRISOMAR SET USUARIO = 'PEDRO'\nROLLBACK TRAN\n", true},
+        {"BEGIN TRAN\nSELECT count(*) FROM BRISOMAR\nCOMMIT TRAN\n", false},
+        {"BEGIN TRAN\nGO\nSELECT count(*) FROM BRISOMAR\nGO\nCOMMIT TRAN\n", false},
+        {"UPDATE BRISOMAR SET USUARIO = 'PEDRO' WHERE 1 = 0\n", false},
+        {"DELETE FROM BRISOMAR WHERE 1 = 0\n", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        QFile::remove(respaldo);
+        QString error;
+        ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
+        ASSERT_TRUE(EsRespaldoPrincipal(respaldo));
+        Corre(KV_SQLRUN, {respaldo}, &error, c.texto);
+        EXPECT_EQ(EsRespaldoPrincipal(respaldo), c.sigue) << error.toStdString();
+    }
+}
+
+// The names an administrator's slip or a tab completion gives, against the
+// backup: it writes its copy into a file of its own, under a name no file
+// has, so that whatever lies in the folder (the source named as the copy's
+// file once was, a bystander of that name and its work files, a long name's
+// copy) is left as it was; it refuses a name that SQLite gives a work file
+// of an existing file (the next program to open that file would delete the
+// backup); a valid long name is written, one past the folder's limit is
+// refused as too long. Afterwards the folder holds every file it held, with
+// its bytes, and at most the backup, new or rewritten: nothing else appears
+// or disappears. The copy gets the mode SQLite gives a new database.
+TEST_F(Herramientas, UnRespaldoSoloBorraLoQueElMismoCreo) {
+    Sql(Solicitud(10));
+    const auto nombre = [](int bytes, const QString& relleno = QStringLiteral("a")) {
+        // `bytes` bytes in UTF-8, ending in ".db"
+        QString n;
+        while (n.toUtf8().size() + relleno.toUtf8().size() <= bytes - 3) n += relleno;
+        while (n.toUtf8().size() < bytes - 3) n += QLatin1Char('a');
+        return n + QStringLiteral(".db");
+    };
+    struct Caso {
+        const char* que;
+        QString fuente, destino;
+        QStringList ajenos;  // files there before, none of them a database
+        const char* dice;    // nullptr: done; otherwise a part of the refusal
+    };
+    const QString enie = QString::fromUtf8("\xc3\xb1");
+    const std::vector<Caso> casos = {
+        {"la fuente con el nombre que tenía la copia", "bk.db.parcial", "bk.db", {}, nullptr},
+        {"la fuente con el nombre que tenía la copia, sobre un respaldo", "empresa.db.parcial", "empresa.db",
+         {}, nullptr},
+        {"un archivo ajeno con el nombre que tenía la copia, y sus anexos", "base.db", "bk.db",
+         {"bk.db.parcial", "bk.db.parcial-journal", "bk.db.parcial-wal", "bk.db.parcial-shm"}, nullptr},
+        {"el diario de la base", "base.db", "base.db-journal", {}, "archivo de trabajo (-journal) de"},
+        {"el registro de la base", "base.db", "base.db-wal", {}, "archivo de trabajo (-wal) de"},
+        {"la memoria compartida de la base", "base.db", "base.db-shm", {}, "archivo de trabajo (-shm) de"},
+        {"el registro de otro archivo que existe", "base.db", "otra.db-wal", {"otra.db"}, "archivo de trabajo (-wal) de"},
+        {"un nombre de diario de un archivo que no existe", "base.db", "nada.db-journal", {}, nullptr},
+        {"un nombre de 240 bytes", "base.db", nombre(240), {}, nullptr},
+        {"un nombre de 255 bytes", "base.db", nombre(255), {}, nullptr},
+        {"un nombre de 255 bytes con letras de dos bytes", "base.db", nombre(255, enie), {}, nullptr},
+        {"un nombre de 256 bytes", "base.db", nombre(256), {}, "tiene 256 bytes"},
+    };
+    const mode_t antes = ::umask(022);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("nombres%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString fuente = carpeta + "/" + c.fuente, destino = carpeta + "/" + c.destino;
+        ASSERT_TRUE(QFile::copy(archivo, fuente));
+        for (const QString& a : c.ajenos) {
+            QFile f(carpeta + "/" + a);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("ajeno: " + a.toUtf8());
+        }
+        // the second source case: an earlier backup in place
+        if (c.destino == QLatin1String("empresa.db")) {
+            QString e;
+            ASSERT_TRUE(BaseEmbebida::Respalda(archivo, destino, 5, &e)) << e.toStdString();
+        }
+        const QMap<QString, QByteArray> previo = Carpeta(carpeta);
+        QString error;
+        const bool hecho = BaseEmbebida::Respalda(fuente, destino, 5, &error);
+        const QMap<QString, QByteArray> despues = Carpeta(carpeta);
+        for (auto i = previo.begin(); i != previo.end(); ++i) {
+            if (hecho && i.key() == c.destino) continue;
+            EXPECT_TRUE(despues.contains(i.key())) << i.key().toStdString();
+            EXPECT_TRUE(despues.value(i.key()) == i.value()) << i.key().toStdString();
+        }
+        QStringList nuevos;
+        for (const QString& k : despues.keys())
+            if (!previo.contains(k) || (hecho && k == c.destino)) nuevos << k;
+        if (c.dice) {
+            EXPECT_FALSE(hecho);
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.dice))) << error.toStdString();
+            EXPECT_FALSE(error.contains(QStringLiteral("Revise que la carpeta exista"))) << error.toStdString();
+            EXPECT_FALSE(DiceAlgoEnIngles(error)) << error.toStdString();
+            EXPECT_EQ(nuevos.join(' ').toStdString(), "");
+        } else {
+            EXPECT_TRUE(hecho) << error.toStdString();
+            EXPECT_EQ(nuevos.join(' ').toStdString(), c.destino.toStdString());
+            EXPECT_EQ(Estado(destino), "ok | 000100000010X");
+            EXPECT_TRUE(EsRespaldoPrincipal(destino));
+            struct stat st {};
+            EXPECT_EQ(::stat(QFile::encodeName(destino).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0644u);
+        }
+    }
+    ::umask(antes);
+    // A restore is written into the database named: a name SQLite gives a
+    // work file of an existing file is refused there too, nothing written.
+    const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("restaura"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, carpeta + "/respaldo.db", 5, &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(archivo, carpeta + "/base.db"));
+    Sql(Solicitud(11));
+    ASSERT_TRUE(QFile::copy(archivo, carpeta + "/base.db-wal"));
+    const QMap<QString, QByteArray> previo = Carpeta(carpeta);
+    EXPECT_FALSE(BaseEmbebida::Restaura(carpeta + "/respaldo.db", carpeta + "/base.db-wal", 5, &error));
+    EXPECT_TRUE(error.contains("archivo de trabajo (-wal) de")) << error.toStdString();
+    EXPECT_TRUE(Carpeta(carpeta) == previo);
+    // a database whose name leaves no room for the journal SQLite writes
+    // beside it: said so, not the folder's permission
+    const QString largo = carpeta + "/" + nombre(250);
+    ASSERT_TRUE(QFile::copy(carpeta + "/base.db", largo));
+    const QByteArray antesLargo = Contenido(largo);
+    EXPECT_FALSE(BaseEmbebida::Restaura(carpeta + "/respaldo.db", largo, 5, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("es más largo de lo que admite el sistema"))) << error.toStdString();
+    EXPECT_EQ(Contenido(largo), antesLargo);
+}
+
+// A scheduled backup and a manual one onto the same file at the same
+// moment, as two processes, several times: each writes a copy of its own
+// and both are done, the later rename winning; the backup is whole and
+// marked, nothing is said (no sentence, so none that is false), and no
+// file is left beside it.
+TEST_F(Herramientas, DosRespaldosALaVezSobreElMismoArchivoTerminanAmbos) {
+    Crudo("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 20009) INSERT INTO BRISOMAR "
+          "(NROSOLICITUD, USUARIO, COMENTARIO) SELECT '0001' || printf('%08d', i) || 'X', 'JUAN', printf('%0200d', i) "
+          "FROM n");
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
+    const QStringList antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Sql(Solicitud(30000 + vuelta));
+        QProcess a, b;
+        a.start(QString::fromUtf8(KV_SQLRUN), {"--respaldar", respaldo, archivo});
+        b.start(QString::fromUtf8(KV_SQLRUN), {"--respaldar", respaldo, archivo});
+        for (QProcess* p : {&a, &b}) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            const QString dicho = QString::fromLocal8Bit(p->readAllStandardError());
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << dicho.toStdString();
+            EXPECT_EQ(dicho.toStdString(), "");
+        }
+        EXPECT_EQ(Filas(respaldo), Filas(archivo));
+        EXPECT_EQ(EstadoArchivo(respaldo, "SELECT max(NROSOLICITUD) FROM BRISOMAR"),
+                  QStringLiteral("ok | 0001%1X").arg(30000 + vuelta, 8, 10, QLatin1Char('0')));
+        EXPECT_TRUE(EsRespaldoPrincipal(respaldo));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+                  (QStringList(antes) << "respaldo.db").join(' ').toStdString());
+    }
 }
 
 }  // namespace

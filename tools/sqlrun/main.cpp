@@ -17,7 +17,11 @@
 // header that says it is one, of which database; --respaldar writes only
 // over no file, an empty file or a backup of the same kind, and a restore
 // takes only a sound backup of the same kind of database (main or
-// statistics), never over a backup from a file that is none. Exit status 0 when done, 1
+// statistics), never over a backup from a file that is none. Neither writes
+// a file named as SQLite names a work file of an existing file (X-journal,
+// X-wal, X-shm). --respaldar writes its copy into a file of its own beside
+// the backup (BACKUP.parcial-XXXXXX, left only by a run killed mid-copy) and
+// renames it over the backup once sound. Exit status 0 when done, 1
 // when not (the reason on standard error, in a sentence that says what to
 // do), 2 for usage. A name that is not valid UTF-8 is refused (status 1).
 #include "platform/db/BaseEmbebida.h"

@@ -3,10 +3,15 @@
 #include "MarcaRespaldo.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVector>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <optional>
+#include <utility>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -175,10 +180,13 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres) {
 }
 
 namespace {
-// The reason of a failure of SQLite on `db`, for the administrator: what
-// happened and what to do, in a sentence.
-QString MotivoSqlite(sqlite3* db, int esperaSegundos = 0) {
-    switch (sqlite3_extended_errcode(db) & 0xFF) {
+// The reason of a failure of SQLite, for the administrator: what happened
+// and what to do, in a sentence. `rc` is the code the failing call
+// returned (a handle's own code may be SQLITE_OK by then); `db` gives the
+// system's error number of a failed read, write or open. Never SQLite's
+// English text.
+QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0) {
+    switch (rc & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. Vuelva a "
@@ -192,6 +200,10 @@ QString MotivoSqlite(sqlite3* db, int esperaSegundos = 0) {
         return QStringLiteral("no hay permiso para escribir el archivo o su carpeta. Dé permiso de escritura y vuelva "
                               "a intentarlo.");
     case SQLITE_CANTOPEN:
+        // SQLite opens a journal beside the file too, whose name is longer
+        if (db && sqlite3_system_errno(db) == ENAMETOOLONG)
+            return QStringLiteral("el nombre del archivo, o el de su diario (-journal), que SQLite crea junto a él, es "
+                                  "más largo de lo que admite el sistema. Use un nombre más corto.");
         return QStringLiteral("no se pudo abrir el archivo. Revise que la carpeta exista y que haya permiso para "
                               "leerla y escribir en ella.");
     case SQLITE_NOTADB:
@@ -201,12 +213,13 @@ QString MotivoSqlite(sqlite3* db, int esperaSegundos = 0) {
     case SQLITE_IOERR:
         return QStringLiteral("el disco no pudo leer o escribir el archivo (error del sistema %1). Revise el disco y "
                               "vuelva a intentarlo.")
-            .arg(sqlite3_system_errno(db));
+            .arg(db ? sqlite3_system_errno(db) : 0);
     case SQLITE_NOMEM:
         return QStringLiteral("no hay memoria suficiente. Cierre otros programas y vuelva a intentarlo.");
     default:
-        return QStringLiteral("SQLite no pudo completar la copia (%1). Vuelva a intentarlo.")
-            .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        return QStringLiteral("SQLite no pudo completar la copia (código de error %1 de SQLite). Vuelva a "
+                              "intentarlo.")
+            .arg(rc);
     }
 }
 
@@ -386,6 +399,119 @@ const QString& Orden() {
                                             "para volver a un respaldo.");
     return t;
 }
+
+// When `nombre` is the name SQLite gives a work file (-journal, -wal,
+// -shm) of a file that exists: that file's name, and the suffix. The next
+// program to open that file would take a file of this name for its own
+// work file, and delete or write over it.
+std::optional<std::pair<QString, const char*>> AnexoDeOtro(const QString& nombre) {
+    for (const char* sufijo : kAnexos) {
+        if (!nombre.endsWith(QLatin1String(sufijo))) continue;
+        const QString base = nombre.chopped(qsizetype(std::strlen(sufijo)));
+        if (!base.isEmpty() && QFileInfo(base).isFile()) return std::pair{base, sufijo};
+    }
+    return std::nullopt;
+}
+
+// Whether a file (a dangling link too) has that name.
+bool HayNombre(const QString& ruta) {
+    struct stat x {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &x) == 0;
+}
+
+// The longest file name the folder takes, in bytes.
+qsizetype MaximoNombre(const QString& carpeta) {
+    const long n = ::pathconf(QFile::encodeName(carpeta).constData(), _PC_NAME_MAX);
+    return n > 0 ? qsizetype(n) : qsizetype(NAME_MAX);
+}
+
+// Why the system refused to create or rename a file in `carpeta` (errno
+// `e`), in a sentence that says what to do; `que` says what was being done.
+QString MotivoSistema(int e, const QString& carpeta, const QString& que) {
+    switch (e) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para %1 en la carpeta '%2' (falta permiso de escritura en ella, o un "
+                              "archivo de ese nombre es de otro usuario en una carpeta que solo deja a cada uno "
+                              "borrar los suyos). Dé el permiso o indique otra carpeta.")
+            .arg(que, carpeta);
+    case EROFS:
+        return QStringLiteral("la carpeta '%1' está en un disco de solo lectura. Indique otra carpeta.").arg(carpeta);
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta);
+    case ENAMETOOLONG:
+        return QStringLiteral("la ruta de la carpeta '%1' es más larga de lo que admite el sistema. Indique una "
+                              "carpeta de ruta más corta.").arg(carpeta);
+    default:
+        return QStringLiteral("no se pudo %1 en la carpeta '%2' (error del sistema %3). Revise el disco y la carpeta y "
+                              "vuelva a intentarlo.")
+            .arg(que, carpeta)
+            .arg(e);
+    }
+}
+
+// The file a backup's copy is written into, created by this run.
+struct Parcial {
+    QString ruta;   // the file, empty and closed; empty on failure
+    QString error;  // otherwise why it could not be created
+};
+
+// Creates, in the backup's folder, the file its copy is written into: the
+// backup's name (cut short where it would not fit) followed by ".parcial-"
+// and six random characters, so the name says what it is; a run killed
+// mid-copy leaves it behind, and it may be deleted.
+//
+// It is created exclusively (O_CREAT | O_EXCL): a name some file already has,
+// whoever's (the source itself, a file of another run onto the same backup,
+// anything else), makes another name be drawn and that file is never
+// touched, and two runs onto one backup each write a file of their own. A
+// name beside which a -journal, -wal or -shm already lies is skipped too:
+// SQLite would take that file for the copy's own. So the only files a run
+// ever removes are this one and the journal SQLite keeps beside it.
+//
+// The name leaves room for the "-journal" SQLite opens beside it, within
+// the longest name the folder takes: a backup under a valid long name gets a
+// copy of a name that fits.
+//
+// The mode is the one SQLite gives a new database (0644, less the umask), not
+// mkstemp's 0600: a backup another account reads stays readable.
+//
+// The descriptor is closed here, before SQLite ever opens the file: no
+// connection of this process has it open yet, so closing it drops no lock of
+// SQLite's (closing any descriptor of a file SQLite has open would drop the
+// process's POSIX locks on it). SQLite then opens the empty file, ours, as a
+// new database, through its own descriptor.
+Parcial CreaParcial(const QString& destino) {
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    static const QLatin1String kMedio(".parcial-");
+    constexpr int kAzar = 6;
+    const qsizetype cabe = MaximoNombre(carpeta) - qsizetype(std::strlen("-journal")) - kMedio.size() - kAzar;
+    QString base = QFileInfo(destino).fileName();
+    while (!base.isEmpty() && QFile::encodeName(base).size() > cabe) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate()) base.chop(1);
+    }
+    static const char kLetras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int intento = 0; intento < 100; ++intento) {
+        QString ruta = carpeta + QLatin1Char('/') + base + kMedio;
+        for (int k = 0; k < kAzar; ++k) ruta += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(36)]);
+        bool ajenos = false;
+        for (const char* sufijo : kAnexos) ajenos = ajenos || HayNombre(ruta + QLatin1String(sufijo));
+        if (ajenos) continue;
+        const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return {ruta, {}};
+        }
+        if (errno != EEXIST) return {{}, MotivoSistema(errno, carpeta, QStringLiteral("crear el archivo de la copia"))};
+    }
+    return {{}, QStringLiteral("no se encontró un nombre libre para el archivo de la copia en la carpeta '%1'. Revise "
+                               "qué archivos hay en ella y vuelva a intentarlo.").arg(carpeta)};
+}
 }  // namespace
 
 bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error) {
@@ -394,6 +520,21 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
         return false;
     };
     if (!QFileInfo(archivo).isFile()) return falla(QStringLiteral("el archivo no existe. Revise la ruta de la base de datos."));
+    if (const auto anexo = AnexoDeOtro(destino))
+        return falla(QStringLiteral("el nombre del respaldo es el que SQLite da al archivo de trabajo (%1) de '%2', "
+                                    "que existe: el próximo programa que abra '%2' tomaría el respaldo por un archivo "
+                                    "de trabajo suyo y lo borraría o escribiría encima. Indique otro nombre para el "
+                                    "respaldo.")
+                         .arg(QLatin1String(anexo->second), anexo->first));
+    {
+        const QString carpeta = QFileInfo(destino).absolutePath();
+        const qsizetype largo = QFile::encodeName(QFileInfo(destino).fileName()).size();
+        if (largo > MaximoNombre(carpeta))
+            return falla(QStringLiteral("el nombre del respaldo tiene %1 bytes y la carpeta admite nombres de hasta %2. "
+                                        "Indique un nombre más corto.")
+                             .arg(largo)
+                             .arg(MaximoNombre(carpeta)));
+    }
     if (QFileInfo(destino).exists()) {
         if (MismoArchivo(archivo, destino))
             return falla(QStringLiteral("el respaldo sería la misma base de datos. Indique primero el archivo del "
@@ -466,44 +607,53 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
     if (::access(QFile::encodeName(carpeta).constData(), W_OK) != 0)
         return falla(QStringLiteral("no hay permiso para escribir en la carpeta '%1'. Dé permiso de escritura o "
                                     "indique otra carpeta.").arg(carpeta));
-    const QString parcial = destino + QStringLiteral(".parcial");
-    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) QFile::remove(parcial + QLatin1String(sufijo));
     sqlite3* desde = nullptr;
     sqlite3* hacia = nullptr;
     const auto cierra = [&] {
         sqlite3_close(desde);
         sqlite3_close(hacia);
     };
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &desde, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString por = MotivoSqlite(desde);
+    int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &desde, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString por = MotivoSqlite(rc, desde);
         cierra();
         return falla(por);
     }
     // the copy reads once a save in progress has committed
     sqlite3_busy_timeout(desde, Milisegundos(esperaSegundos));
-    if (sqlite3_open_v2(parcial.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        const QString por = MotivoSqlite(hacia);
+    const Parcial parcial = CreaParcial(destino);
+    if (parcial.ruta.isEmpty()) {
         cierra();
-        QFile::remove(parcial);
+        return falla(parcial.error);
+    }
+    // this run's own file and the journal SQLite keeps beside it: the only
+    // files a failure removes
+    const auto quitaParcial = [&] {
+        for (const char* sufijo : {"", "-journal"}) QFile::remove(parcial.ruta + QLatin1String(sufijo));
+    };
+    rc = sqlite3_open_v2(parcial.ruta.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString por = MotivoSqlite(rc, hacia);
+        cierra();
+        quitaParcial();
         return falla(por);
     }
-    int rc = CopiaPorTramos(hacia, desde);
+    rc = CopiaPorTramos(hacia, desde);
     QString por = rc == SQLITE_OK ? QString()
-                                  : rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? MotivoSqlite(desde, esperaSegundos)
-                                                                             : MotivoSqlite(hacia);
+                                  : rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? MotivoSqlite(rc, desde, esperaSegundos)
+                                                                             : MotivoSqlite(rc, hacia);
     // the source is let go before the copy is checked: the check's read
     // holds nobody's save
     sqlite3_close(desde);
     desde = nullptr;
     // the copy is one file: its header no longer says it keeps a log beside it
-    if (rc == SQLITE_OK && sqlite3_exec(hacia, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        rc = SQLITE_ERROR;
-        por = MotivoSqlite(hacia);
-    }
+    if (rc == SQLITE_OK && (rc = sqlite3_exec(hacia, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        por = MotivoSqlite(rc, hacia);
     // it says it is a backup, of which database
     if (rc == SQLITE_OK && (rc = MarcaRespaldo::Pon(hacia, MarcaDe(fuente.clase))) != SQLITE_OK)
-        por = MotivoSqlite(hacia);
+        por = rc == SQLITE_ERROR ? QStringLiteral("la copia no quedó marcada como respaldo y se descartó; el archivo "
+                                                  "del respaldo queda como estaba. Vuelva a intentarlo.")
+                                 : MotivoSqlite(rc, hacia);
     // and it is sound, before it takes the destination's name
     if (rc == SQLITE_OK) {
         const QString revision = Revision(hacia);
@@ -517,7 +667,7 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
     }
     cierra();
     if (rc != SQLITE_OK) {
-        for (const char* sufijo : {"", "-journal"}) QFile::remove(parcial + QLatin1String(sufijo));
+        quitaParcial();
         return falla(por);
     }
     // Work files left beside the destination by an older database of that
@@ -525,14 +675,21 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
     for (const char* sufijo : kAnexos) {
         const QString anexo = destino + QLatin1String(sufijo);
         if (QFileInfo::exists(anexo) && !QFile::remove(anexo)) {
-            QFile::remove(parcial);
+            quitaParcial();
             return falla(QStringLiteral("junto al destino está '%1', que no se pudo borrar. Bórrelo o indique otro "
                                         "archivo.").arg(anexo));
         }
     }
-    if (std::rename(QFile::encodeName(parcial).constData(), QFile::encodeName(destino).constData()) != 0) {
-        QFile::remove(parcial);
-        return falla(QStringLiteral("no se pudo escribir el archivo del respaldo. Revise el permiso de la carpeta."));
+    // Another run onto the same backup renames its own copy the same way:
+    // the later rename wins, and the backup is either copy, whole.
+    if (std::rename(QFile::encodeName(parcial.ruta).constData(), QFile::encodeName(destino).constData()) != 0) {
+        const int e = errno;
+        quitaParcial();
+        if (e == ENOENT)
+            return falla(QStringLiteral("el archivo de la copia, '%1', desapareció antes de tomar el nombre del respaldo "
+                                        "(otro programa lo borró o lo movió). El archivo del respaldo queda como estaba; "
+                                        "vuelva a intentarlo.").arg(parcial.ruta));
+        return falla(MotivoSistema(e, carpeta, QStringLiteral("dar a la copia el nombre del respaldo")));
     }
     return true;
 }
@@ -548,6 +705,12 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
         return falla(QStringLiteral("el respaldo no existe. Indique primero el respaldo y después la base de datos."));
     if (MismoArchivo(respaldo, archivo))
         return falla(QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo."));
+    if (const auto anexo = AnexoDeOtro(archivo))
+        return falla(QStringLiteral("el nombre de la base de datos es el que SQLite da al archivo de trabajo (%1) de "
+                                    "'%2', que existe: el próximo programa que abra '%2' tomaría la base restaurada por "
+                                    "un archivo de trabajo suyo y la borraría o escribiría encima. Cambie el nombre de "
+                                    "la base de datos o indique otra.")
+                         .arg(QLatin1String(anexo->second), anexo->first));
     if (SoloLectura(archivo))
         return falla(QStringLiteral("la base de datos es de solo lectura: no hay permiso para escribirla. Dé permiso "
                                     "de escritura sobre el archivo y vuelva a intentarlo."));
@@ -580,8 +743,9 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
         sqlite3_close(hacia);
     };
     // PRAGMA integrity_check, which compares every index with its table
-    if (sqlite3_open_v2(respaldo.toUtf8().constData(), &desde, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString por = MotivoSqlite(desde);
+    if (const int rc = sqlite3_open_v2(respaldo.toUtf8().constData(), &desde, SQLITE_OPEN_READONLY, nullptr);
+        rc != SQLITE_OK) {
+        const QString por = MotivoSqlite(rc, desde);
         cierra();
         return falla(por);
     }
@@ -627,12 +791,18 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
     // under the live database: a backup is written over only by a backup.
     if (destino.EsRespaldo() && !origen.EsRespaldo()) {
         cierra();
-        return falla(QStringLiteral("'%1' es un respaldo y '%2' no lo es (es una base en uso, o un respaldo que ya se "
-                                    "usó): no se escribe una base sobre un respaldo. %3")
+        return falla(QStringLiteral("'%1' es un respaldo (una base restaurada de un respaldo lo sigue siendo hasta su "
+                                    "primer cambio) y '%2' no lo es: es una base en uso, o un respaldo que hizo una "
+                                    "versión anterior del programa o que ya se usó (un archivo sin la marca de "
+                                    "respaldo no se distingue de una base en uso), y no se escribe una base sobre un "
+                                    "respaldo. %3 Si '%1' es la base que restauró antes y quiere restaurar en ella "
+                                    "'%2', abra el programa una vez sobre '%1' (el ingreso de un usuario ya es un "
+                                    "cambio) o haga en ella cualquier cambio, y vuelva a restaurar.")
                          .arg(archivo, respaldo, Orden()));
     }
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString por = MotivoSqlite(hacia);
+    if (const int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &hacia, SQLITE_OPEN_READWRITE, nullptr);
+        rc != SQLITE_OK) {
+        const QString por = MotivoSqlite(rc, hacia);
         cierra();
         return falla(por);
     }
@@ -640,8 +810,8 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
     // in the journal mode every program runs the file in (a file left in WAL
     // mode is switched, as a program's connection switches it)
     sqlite3_exec(hacia, ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
-    if (CopiaPaginas(hacia, desde) != SQLITE_OK) {
-        const QString por = MotivoSqlite(hacia, esperaSegundos);
+    if (const int rc = CopiaPaginas(hacia, desde); rc != SQLITE_OK) {
+        const QString por = MotivoSqlite(rc, hacia, esperaSegundos);
         cierra();
         return falla(por);
     }

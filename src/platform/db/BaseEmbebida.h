@@ -39,23 +39,29 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres);
 // Copies the database `archivo` into the file `destino` through SQLite's
 // online backup, while programs may be writing on it: the copy holds what
 // their transactions committed, each whole or not at all; it waits for a save
-// in progress up to esperaSegundos. The copy is written beside `destino`,
-// marked as a backup of its kind (MarcaRespaldo), checked with PRAGMA
-// integrity_check, and renamed over `destino` once sound, as one file: work
-// files (-wal, -shm, -journal) of an older file of that name are removed
-// first. The source must be a database of this system (a backup too);
-// `destino` must be absent, empty, or a backup of the same kind: a database
-// without the mark (one in use, or an older build's backup), a backup of the
-// other kind, a read-only file or anything else is refused, with nothing
-// written. False with a message (a Spanish sentence that says what to do)
-// on failure.
+// in progress up to esperaSegundos. The copy is written into a file this
+// run creates, exclusively, beside `destino` ("<name>.parcial-XXXXXX", left
+// behind only by a run killed mid-copy), marked as a backup of its kind
+// (MarcaRespaldo), checked with PRAGMA integrity_check, and renamed over
+// `destino` once sound, as one file: work files (-wal, -shm, -journal) of an
+// older file of that name are removed first. No other file is removed or
+// written; two runs onto one `destino` each write a copy of their own, and
+// the later rename wins. The source must be a database of this system (a
+// backup too); `destino` must be absent, empty, or a backup of the same
+// kind: a database without the mark (one in use, or an older build's
+// backup), a backup of the other kind, a read-only file, a name SQLite gives
+// a work file of an existing file (X-journal, X-wal, X-shm), a name longer
+// than the folder takes, or anything else is refused, with nothing written.
+// False with a message (a Spanish sentence that says what to do) on
+// failure.
 bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error);
 // Replaces the content of the database `archivo` with that of the backup
 // `respaldo` (it passes PRAGMA integrity_check, and is of the same kind: both
 // the main database, or both the statistics database) as one write: it
 // waits for the write lock up to esperaSegundos, and every program that has
 // the file open reads the backup's content at its next read. Refused: a
-// read-only `archivo`, a backup with a journal of its own beside it, and a
+// read-only `archivo`, an `archivo` named as SQLite names a work file of an
+// existing file, a backup with a journal of its own beside it, and a
 // marked `archivo` when `respaldo` is no backup (the names swapped). A
 // journal left beside `archivo` is played back only once the backup passed
 // every check. The restored file keeps a backup's mark until its first

@@ -35,6 +35,7 @@ std::vector<std::shared_ptr<Suscripcion>>& Suscripciones() {
 struct Estado {
     QPointer<QAbstractEventDispatcher> enganchado;
     int alcances = 0;  // scopes alive
+    int nivelAlcance = 0;  // the loop level the outermost of them opened at
     bool ambiente = false;
     QString nombreAmbiente;
     quint64 contador = 0;
@@ -86,14 +87,18 @@ int NivelDeBucle() {
     return hilo ? hilo->loopLevel() : 0;
 }
 
+// Whether the loop at `nivel` runs inside a scope opened below it.
+bool DentroDeAlcance(int nivel) { return t.alcances > 0 && t.nivelAlcance < nivel; }
+
 // The loop of this thread is about to wait for its next event.
 void AlBloquear() {
     const int nivel = NivelDeBucle();
-    Avisa({Momento::Espera, nivel});  // also what a harness's work around the loop read
+    const bool dentro = DentroDeAlcance(nivel);
+    Avisa({Momento::Espera, nivel, dentro});  // also what a harness's work around the loop read
     // processEvents waiting outside every loop ends no action
     if (nivel == 0) return;
     Termina(nivel);
-    Avisa({Momento::Fin, nivel});
+    Avisa({Momento::Fin, nivel, dentro});
 }
 
 void Engancha();
@@ -186,12 +191,20 @@ QString Nombre() {
 
 QString UltimoNombre() { return t.ultimo; }
 
-void AntesDeEsperar() { Avisa({Momento::Espera, NivelDeBucle()}); }
+void AntesDeEsperar() {
+    const int nivel = NivelDeBucle();
+    Avisa({Momento::Espera, nivel, DentroDeAlcance(nivel)});
+}
 
-void Cede() { Avisa({Momento::Cede, NivelDeBucle()}); }
+void Cede() {
+    const int nivel = NivelDeBucle();
+    Avisa({Momento::Cede, nivel, DentroDeAlcance(nivel)});
+}
 
 Alcance::Alcance(const char* nombre) {
-    if (t.alcances++ > 0 || NivelDeBucle() > 0) return;
+    if (t.alcances++ > 0) return;
+    t.nivelAlcance = NivelDeBucle();
+    if (t.nivelAlcance > 0) return;
     // whatever came before was another action, or a harness's work
     if (t.ambiente) Avisa({Momento::Espera, 0});
     Termina(0);

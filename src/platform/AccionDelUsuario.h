@@ -15,10 +15,11 @@
 // Outside a running loop (the start-up before the window's loop runs, a
 // tool's or a benchmark's piece of work, a test calling a window's routine)
 // an action is a scope, AccionDelUsuario::Alcance (the data object's
-// KelvaraDatos::Accion is one): nested scopes, and a scope inside an action
-// of the loop, are part of the action around them. Anywhere else there is
-// no action; a harness that calls actions one after the other (a test's
-// body) may read as one does in between (Ambiente).
+// KelvaraDatos::Accion is one): nested scopes, a scope inside an action of
+// the loop, and the loop of a box or a dialog a scope shows, are part of the
+// action around them. Anywhere else there is no action; a harness that
+// calls actions one after the other (a test's body) may read as one does in
+// between (Ambiente).
 //
 // What does not belong here: KelvaraDatos::EsperaUnica, the lock-wait
 // budget of one run of a whole routine, which a retry inside the same
@@ -36,7 +37,12 @@
 //   - Fin: the action ended: the loop at `nivel` is about to wait, or the
 //     outermost scope outside every loop ended (nivel 0). Exterior(): the
 //     end of a whole action of the program's own loop or of a scope: nothing
-//     of the user's work is in course any more.
+//     of the user's work is in course any more. A loop that runs inside a
+//     scope opened outside every loop (a box or a dialog the start-up or a
+//     tool shows) is nested in that scope's action as a dialog's loop is in
+//     an action of the program's loop: its waits end the actions of its own
+//     level only (Fin at level 1, dentroDeAlcance, not Exterior()); the
+//     scope's end is the one Exterior() of the scope.
 // What lasts one action and is asked for later (a notice shown once per
 // action) keeps the action's Marca and asks Sigue.
 //
@@ -63,9 +69,12 @@ enum class Momento { Espera, Cede, Fin };
 struct Aviso {
     Momento momento;
     int nivel;  // the loop level it happens at (0: outside every loop)
-    // A Fin of the program's own loop (level 1) or of the outermost scope
-    // outside every loop.
-    bool Exterior() const { return momento == Momento::Fin && nivel <= 1; }
+    // The loop at `nivel` runs inside a scope opened outside every loop: its
+    // actions are part of the scope's.
+    bool dentroDeAlcance = false;
+    // A Fin of the program's own loop (level 1, in no scope) or of the
+    // outermost scope outside every loop.
+    bool Exterior() const { return momento == Momento::Fin && nivel <= 1 && !dentroDeAlcance; }
 };
 
 using Oyente = std::function<void(const Aviso&)>;

@@ -447,6 +447,15 @@ void FrmBrisomar::CmdUsuario_Click() {
         }
     }
     Inicializa();
+    // The window was cleared for a new requisition: the keyboard goes where
+    // one starts, as after NUEVO. Left alone, the window would get back the
+    // control it had before the dialog, a cell of the lines just cleared.
+    try {
+        TxtFields[4]->SetFocus();
+    } catch (const Falla& e) {
+        // a box that cannot take the focus leaves it where it was, as NUEVO does
+        if (e.Numero != 5) throw;
+    }
 }
 
 void FrmBrisomar::CmdFicha_Click() {

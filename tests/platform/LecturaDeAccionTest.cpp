@@ -13,6 +13,8 @@
 #include "platform/db/KelvaraDatos.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/AnfitrionDialogos.h"
+#include "platform/ui/RespondedorQt.h"
+#include "platform/ui/VentanaDialogo.h"
 #include "support/AccionDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/EstadoArchivo.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
@@ -443,6 +446,118 @@ TEST(AccionDelUsuarioTest, CadaAccionTieneDuenoNombreYFin) {
     }
     EXPECT_FALSE(AccionDelUsuario::EnCurso());
     EXPECT_EQ(AccionDelUsuario::UltimoNombre(), QStringLiteral("carga de prueba"));
+}
+
+// A dialog whose window the default host shows for real.
+struct DialogoEnPantalla : DialogoModal {
+    QString NombreDialogo() const override { return QStringLiteral("EnPantalla"); }
+    std::unique_ptr<QDialog> CreaVista(QWidget* padre) override {
+        auto v = std::make_unique<VentanaDialogo>(*this, padre);
+        v->setObjectName(QStringLiteral("EnPantalla"));
+        return v;
+    }
+};
+
+// A box and a dialog shown inside an action wait for the user: their loops
+// tell Espera, and Fin only as their own level's (not Exterior()), whether
+// the action is a scope outside every loop (the start-up's, a tool's) or an
+// action of the loop; the action goes on through them. Only its end is
+// Exterior(), once for a scope.
+TEST(AccionDelUsuarioTest, UnaCajaYUnDialogoDentroDeUnaAccionNoLaTerminan) {
+    AppDePrueba();
+    RespondedorQt qt;
+    EstableceRespondedor(&qt);
+    EstableceAnfitrion(nullptr);
+    QObject contexto;
+    bool registra = false, adentro = false;
+    QVector<AccionDelUsuario::Aviso> durante, despues;
+    AccionDelUsuario::Suscribe(&contexto, [&](const AccionDelUsuario::Aviso& a) {
+        if (registra) (adentro ? durante : despues) << a;
+    });
+    // The box and the dialog are closed once their loops have waited a few
+    // times, as a user's answer comes.
+    const auto cierra = [] {
+        auto reloj = std::make_shared<QElapsedTimer>();
+        reloj->start();
+        CuandoAparezca([reloj] {
+            if (reloj->elapsed() < 30) return false;
+            if (auto* caja = VentanaVisible<QMessageBox>()) {
+                caja->button(QMessageBox::Ok) ? caja->button(QMessageBox::Ok)->click() : caja->buttons().first()->click();
+                return true;
+            }
+            return false;
+        });
+    };
+    const auto cierraDialogo = [] {
+        auto reloj = std::make_shared<QElapsedTimer>();
+        reloj->start();
+        CuandoAparezca([reloj] {
+            if (reloj->elapsed() < 30) return false;
+            if (auto* d = VentanaVisible<QDialog>(QStringLiteral("EnPantalla"))) {
+                d->reject();
+                return true;
+            }
+            return false;
+        });
+    };
+    bool siguio = false;
+    // The box and the dialog, inside the action in course.
+    const auto muestra = [&] {
+        const AccionDelUsuario::Marca m = AccionDelUsuario::Actual();
+        adentro = true;
+        cierra();
+        MsgBox(QStringLiteral("Un aviso"), Estilo::SoloAceptar, QStringLiteral("Prueba"));
+        DialogoEnPantalla dialogo;
+        cierraDialogo();
+        MuestraModal(dialogo);
+        adentro = false;
+        siguio = AccionDelUsuario::Sigue(m);
+    };
+    struct Caso {
+        const char* nombre;
+        int nivelDelBucle;  // the level of the box's and the dialog's loops
+        std::function<void()> corre;
+    };
+    const Caso casos[] = {
+        {"en un alcance fuera del bucle", 1,
+         [&] {
+             AccionDelUsuario::Alcance inicio("inicio de prueba");
+             muestra();
+         }},
+        {"en una acción del bucle", 2, [&] { ComoAccion(muestra); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        durante.clear();
+        despues.clear();
+        siguio = false;
+        registra = true;
+        c.corre();
+        registra = false;
+        const auto cuenta = [](const QVector<AccionDelUsuario::Aviso>& avisos, auto condicion) {
+            return std::count_if(avisos.cbegin(), avisos.cend(), condicion);
+        };
+        EXPECT_GT(cuenta(durante, [](const auto& a) { return a.momento == AccionDelUsuario::Momento::Espera; }), 0);
+        // each loop waited, so each told the end of its own level's actions
+        EXPECT_GE(cuenta(durante, [&](const auto& a) {
+                      return a.momento == AccionDelUsuario::Momento::Fin && a.nivel == c.nivelDelBucle;
+                  }),
+                  2);
+        EXPECT_EQ(cuenta(durante, [](const auto& a) { return a.Exterior(); }), 0);
+        EXPECT_TRUE(siguio) << "la acción sigue tras la caja y el diálogo";
+        // the action's own end: the first Fin after them
+        const auto fin = std::find_if(despues.cbegin(), despues.cend(),
+                                      [](const auto& a) { return a.momento == AccionDelUsuario::Momento::Fin; });
+        EXPECT_NE(fin, despues.cend());
+        if (fin != despues.cend()) {
+            EXPECT_TRUE(fin->Exterior());
+            EXPECT_EQ(fin->nivel, c.nivelDelBucle - 1);
+        }
+        if (c.nivelDelBucle == 1) {
+            EXPECT_EQ(cuenta(despues, [](const auto& a) { return a.Exterior(); }), 1);
+        }
+    }
+    EstableceRespondedor(nullptr);
 }
 
 // Long work without a statement (an export's writing, a preview's build)

@@ -542,4 +542,75 @@ TEST_F(FocoEnX, EscapeSaleDelCambioDeUsuario) {
     EXPECT_EQ(gUsuario, QStringLiteral("JUAN"));
 }
 
+// A typed line, the keyboard on the lines grid, then "Cambiar Usuario"
+// closed each way a clerk closes it: the window starts a new requisition,
+// and the date typed next lands in the promised-date box, as after NUEVO,
+// not in the article cell of the requisition just cleared.
+TEST_F(FocoEnX, TrasCambiarUsuarioLaFechaLlegaASuCaja) {
+    auto* usuario = vista->findChild<QToolButton*>(f->CmdUsuario.Name);
+    ASSERT_NE(usuario, nullptr);
+    const auto dialogo = [] { return ActivaDe<QDialog>(QStringLiteral("Frm_LoginV")); };
+    const auto boton = [dialogo](const char* nombre) {
+        return dialogo() ? dialogo()->findChild<QPushButton*>(QLatin1String(nombre)) : nullptr;
+    };
+    // ANA chosen and her password typed in its box, where the dialog opens
+    // with the keyboard.
+    const auto ana = [dialogo] {
+        auto* lista = dialogo()->findChild<QListWidget*>(QStringLiteral("LstUsuarios"));
+        const QList<QListWidgetItem*> fila = lista ? lista->findItems(QStringLiteral("ANA"), Qt::MatchExactly) : QList<QListWidgetItem*>{};
+        if (!fila.isEmpty()) lista->setCurrentItem(fila.first());
+        Escribe(QStringLiteral("demo"));
+    };
+    struct Cierre {
+        QString como;
+        std::function<void()> cierra;
+        QString usuario;  // the current user afterwards
+    };
+    const QVector<Cierre> cierres{
+        {QStringLiteral("Aceptar"), [ana, boton] { ana(); Clic(boton("CmdAceptar")); }, QStringLiteral("ANA")},
+        {QStringLiteral("Alt+A"), [ana] { ana(); Teclas({QStringLiteral("alt+a")}); }, QStringLiteral("ANA")},
+        {QStringLiteral("Enter"), [ana] { ana(); Teclas({QStringLiteral("Return")}); }, QStringLiteral("ANA")},
+        {QStringLiteral("Cancelar"), [boton] { Clic(boton("CmdCancelar")); }, QStringLiteral("JUAN")},
+    };
+    for (const Cierre& c : cierres) {
+        SCOPED_TRACE(c.como.toStdString());
+        gUsuario = QStringLiteral("JUAN");
+        QVector<Paso> pasos{
+            {QStringLiteral("la ventana libre"), [this] { return Activa() == vista.get() && !QApplication::activeModalWidget(); },
+             [] { Teclas({QStringLiteral("alt+a")}); }},
+            {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+             [] {
+                 Escribe(QStringLiteral("TOR840"));
+                 Teclas({QStringLiteral("Return")});
+             }},
+            {QStringLiteral("el artículo en el renglón y el cursor en la cantidad"),
+             [this] {
+                 return f->MSFlexGrid2.TextMatrix(1, 0) == QLatin1String("TOR840") && f->MSFlexGrid2.Col() == 4 &&
+                        QApplication::focusWidget() == vista->Lineas();
+             },
+             [] {
+                 Escribe(QStringLiteral("2"));
+                 Teclas({QStringLiteral("Return")});
+             }},
+            {QStringLiteral("el renglón escrito con el teclado en la grilla"),
+             [this] {
+                 const QWidget* foco = QApplication::focusWidget();
+                 return f->MSFlexGrid2.TextMatrix(1, 4) == QLatin1String("2") && foco &&
+                        (foco == vista->Lineas() || foco == vista->Lineas()->Editor());
+             },
+             [usuario] { Clic(usuario); }},
+            {QStringLiteral("el cambio de usuario"), dialogo, c.cierra},
+        };
+        pasos << LaFechaLlega(QStringLiteral("Cambiar Usuario, ") + c.como);
+        const QString falta = Corre(pasos);
+        EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " renglón: "
+                                     << f->MSFlexGrid2.TextMatrix(1, 0).toStdString() << " | "
+                                     << f->MSFlexGrid2.TextMatrix(1, 4).toStdString() << " celda "
+                                     << f->MSFlexGrid2.Row() << "," << f->MSFlexGrid2.Col();
+        EXPECT_EQ(gUsuario, c.usuario);
+        EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(1, 0).trimmed().isEmpty()) << "la solicitud nueva no tiene renglones";
+        if (!falta.isEmpty()) break;
+    }
+}
+
 }  // namespace

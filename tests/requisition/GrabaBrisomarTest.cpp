@@ -9,6 +9,7 @@
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
+#include "platform/ui/RespondedorQt.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmNroBrisomar.h"
 #include "requisition/GrabaBrisomar.h"
@@ -19,6 +20,7 @@
 #include "support/EnHijo.h"
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -979,6 +981,63 @@ TEST_F(GrabaBrisomarTest, UnaTransaccionQueQuedaAbiertaSeDeshaceYSeAvisaYLaVenta
     EXPECT_EQ(respuestas.Cajas().size(), 2);
     EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
     EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
+}
+
+// A step of the start-up (an action outside the window's loop) that shows
+// a box while its transaction is open keeps the transaction through the
+// box's waits, and commits it. The start-up's end with a transaction still
+// open rolls it back, and says so once.
+TEST_F(GrabaBrisomarTest, UnaCajaDelInicioNoDeshaceLaTransaccionQueElInicioTieneAbierta) {
+    AppDePrueba();
+    Abre();
+    QObject contexto;
+    VigilaTransacciones(contexto);
+    // The clerk answers each box once its loop has waited a while.
+    RespondedorQt qt;
+    EstableceRespondedor(&qt);
+    QElapsedTimer desde;
+    QTimer clerk;
+    QObject::connect(&clerk, &QTimer::timeout, [&desde] {
+        QMessageBox* caja = VentanaVisible<QMessageBox>();
+        if (!caja) {
+            desde.invalidate();
+            return;
+        }
+        if (!desde.isValid()) desde.start();
+        if (desde.elapsed() >= 30) caja->buttons().first()->click();
+    });
+    clerk.start(5);
+    const auto graba = [](const char* nro) {
+        gDatos().EjecutaSQL(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, UNEGOCIO) VALUES ('") +
+                            QLatin1String(nro) + QStringLiteral("', 'JUAN', '   1')"));
+    };
+    int nivelTrasLaCaja = -1;
+    {
+        KelvaraDatos::Accion inicio(gDatos(), "inicio");
+        gDatos().EjecutaSQL(QStringLiteral("BEGIN TRANSACTION"));
+        graba("000100000050X");
+        MsgBox(QStringLiteral("Un aviso del inicio"), Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+        nivelTrasLaCaja = gDatos().Conexion().NivelTransaccion();
+        gDatos().EjecutaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    }
+    clerk.stop();
+    EstableceRespondedor(&respuestas);
+    EXPECT_EQ(nivelTrasLaCaja, 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000050X'")), 1);
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    {
+        KelvaraDatos::Accion inicio(gDatos(), "inicio");
+        gDatos().EjecutaSQL(QStringLiteral("BEGIN TRANSACTION"));
+        graba("000100000051X");
+    }
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+    respuestas.Espera(Respuesta::Aceptar);
+    QEventLoop bucle;
+    QTimer::singleShot(50, &bucle, &QEventLoop::quit);
+    bucle.exec();
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("transacción")));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000051X'")), 0);
 }
 
 // ---- The header's number taken by another session ------------------------------------

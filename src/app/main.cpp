@@ -9,6 +9,7 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/ProgramaBrisomar.h"
+#include "startup/FinAnormal.h"
 #include "startup/Globales.h"
 #include "startup/Inicio.h"
 #include "startup/ReportaError.h"
@@ -30,6 +31,7 @@ bool HayPantalla() {
 
 int main(int argc, char* argv[]) {
     MemoriaProceso::Prepara();
+    FinAnormal::Instala();
     BaseEmbebida::IniciaProceso();
     if (!HayPantalla()) {
         std::fprintf(stderr,

@@ -22,7 +22,8 @@ namespace {
 
 // Everything the signal handler reads is prepared here at installation:
 // inside the handler only async-signal-safe calls run (write, clock_gettime,
-// backtrace_symbols_fd, sigaction, raise), on memory that already exists.
+// backtrace once its library is loaded, backtrace_symbols_fd, sigaction,
+// raise), on memory that already exists.
 int gFdLog = -1;
 long gDesfase = 0;  // seconds east of UTC at installation (a change of summer time later is not followed)
 

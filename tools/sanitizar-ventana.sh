@@ -15,10 +15,11 @@
 #   loads the work order's 1,000 inputs ("Orden de Trabajo") and cancels;
 #   changes the user ("Cambiar Usuario": ANA, demo) and closes the window
 #   (CERRAR, F8).
-# A round is good when the program ended with status 0, said nothing of a
-# sanitizer, an abort or an uncaught exception, left no sanitizer report
-# and no abnormal end in its DNERR.LOG, and every step found the window it
-# waited for. It is a developer's run, not part of the test suite.
+# A round stops at its first step that fails. A round is good when the
+# program ended with status 0, said nothing of a sanitizer, an abort or an
+# uncaught exception, left no sanitizer report and no abnormal end in its
+# DNERR.LOG, and every step found the window it waited for. It is a
+# developer's run, not part of the test suite.
 #
 #   tools/sanitizar-ventana.sh [--jobs N] [--rondas N] [--sin-construir]
 #
@@ -100,7 +101,7 @@ escribe() { xdotool type --delay 40 "$1"; }
 # The titles of the program's visible windows, one a line.
 ventanas() {
   local id
-  for id in $(xdotool search --onlyvisible --pid "$programa" 2>/dev/null); do xdotool getwindowname "$id"; done
+  for id in $(xdotool search --onlyvisible --pid "$programa" 2>/dev/null); do xdotool getwindowname "$id" 2>/dev/null; done
 }
 # Waits up to $2 seconds (30) for a window of the program whose title
 # matches $1.
@@ -137,39 +138,58 @@ sola() {
   done
   return 1
 }
+# Waits up to $2 seconds (30) until the window with the keyboard is one of
+# the program's whose title matches $1: keys typed before that are lost.
+activa() {
+  local hasta=$((SECONDS + ${2:-30})) id
+  while ((SECONDS < hasta)); do
+    id=$(xdotool getwindowfocus 2>/dev/null)
+    [ -n "$id" ] && xdotool getwindowname "$id" 2>/dev/null | grep -qE "$1" && return 0
+    kill -0 "$programa" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
 falla() { echo "paso fallido: $*" >>"$dir/pasos.log"; }
 
 # Places in the requisition window, which opens over the whole screen
 # (1280x1024, no window manager): the first row of the pending list and the
-# toolbar's "Cambiar Usuario" and "Ver Comprobante Origen"; the voucher
+# toolbar's "Cambiar Usuario" and "Ver Comprobante Origen", the
+# promised-date box; the voucher
 # viewer's "Salir" (the viewer opens at the screen's corner). Measured on
 # screenshots.
 PENDIENTE="80 120"
 USUARIO="508 36"
 VER="574 36"
+FECHA="672 554"
 SALIR="625 26"
 
 ronda() {
-  espera "^Solicitud" 180 || { falla "la ventana no se abrió"; return; }
+  activa "^Solicitud" 180 || { falla "la ventana no se abrió"; return; }
   sleep 1
-  # two lines typed and saved (the keyboard starts in the promised-date box),
-  # the print preview closed
+  # two lines typed and saved, the print preview closed (a click puts the
+  # keyboard in the promised-date box: keys typed while the window still
+  # sets its focus go nowhere)
+  xdotool mousemove $FECHA click 1
+  sleep 0.5
   escribe 20/12/2026; teclas alt+a
   escribe TOR840; teclas Return; escribe 2; teclas Return Return Return Return Return Return Return Return Return Home
   escribe GUANIT; teclas Return; escribe 1; teclas Return
   teclas F4
   if espera "^Solicitud 0" 120; then
     teclas Escape
-    espera_fin "^Solicitud 0" || falla "la vista previa no se cerró"
+    espera_fin "^Solicitud 0" || { falla "la vista previa no se cerró"; return; }
   else
-    falla "la vista previa de GRABAR"
+    { falla "la vista previa de GRABAR"; return; }
   fi
   sleep 1
   # a line typed, its cell left with Escape, the requisition cancelled
+  xdotool mousemove $FECHA click 1
+  sleep 0.5
   escribe 21/12/2026; teclas alt+a
   escribe ARA10; teclas Return Escape F9
-  if espera "^Aviso al Operador" 30; then teclas alt+s; else falla "la pregunta de CANCELAR"; fi
-  espera_fin "^Aviso al Operador" || falla "la pregunta de CANCELAR no se cerró"
+  if espera "^Aviso al Operador" 30; then teclas alt+s; else { falla "la pregunta de CANCELAR"; return; }; fi
+  espera_fin "^Aviso al Operador" || { falla "la pregunta de CANCELAR no se cerró"; return; }
   teclas F2
   sleep 1
   # the first pending requisition's origin voucher shown ("Ver Comprobante
@@ -180,41 +200,41 @@ ronda() {
   if espera "^Detalle del Comprobante" 120; then
     sleep 2
     xdotool mousemove $SALIR click 1
-    espera_fin "^Detalle del Comprobante" 60 || falla "el visor no se cerró"
+    espera_fin "^Detalle del Comprobante" 60 || { falla "el visor no se cerró"; return; }
   else
-    falla "Ver Comprobante Origen"
+    { falla "Ver Comprobante Origen"; return; }
   fi
   sleep 1
   # the first pending requisition loaded and deleted
   xdotool mousemove $PENDIENTE click --repeat 2 --delay 80 1
   sleep 2
   teclas F3
-  if espera "^Atenci" 30; then teclas alt+s; else falla "la pregunta de BORRAR"; fi
-  espera_fin "^Atenci" || falla "la pregunta de BORRAR no se cerró"
+  if espera "^Atenci" 30; then teclas alt+s; else { falla "la pregunta de BORRAR"; return; }; fi
+  espera_fin "^Atenci" || { falla "la pregunta de BORRAR no se cerró"; return; }
   sleep 1
   # the work order's 1,000 inputs (the newest order, first in the list)
   teclas alt+o
   if espera "^Consulta de Comprobantes" 60; then
     teclas Return
-    espera_fin "^Consulta de Comprobantes" 60 || falla "el buscador de órdenes no se cerró"
+    espera_fin "^Consulta de Comprobantes" 60 || { falla "el buscador de órdenes no se cerró"; return; }
     # the load shows its progress banner, a window of its own: a key pressed
     # meanwhile goes to the banner
     sleep 2
-    sola 600 || falla "la carga de la orden no terminó"
+    sola 600 || { falla "la carga de la orden no terminó"; return; }
     teclas F9
-    if espera "^Aviso al Operador" 600; then teclas alt+s; else falla "la pregunta de CANCELAR tras la orden"; fi
-    espera_fin "^Aviso al Operador" || falla "la pregunta de CANCELAR tras la orden no se cerró"
+    if espera "^Aviso al Operador" 600; then teclas alt+s; else { falla "la pregunta de CANCELAR tras la orden"; return; }; fi
+    espera_fin "^Aviso al Operador" || { falla "la pregunta de CANCELAR tras la orden no se cerró"; return; }
   else
-    falla "el buscador de órdenes"
+    { falla "el buscador de órdenes"; return; }
   fi
   sleep 1
   # Cambiar Usuario: ANA (selected first), password demo
   xdotool mousemove $USUARIO click 1
   if espera "^Introduzca contrase" 30; then
     escribe demo; teclas Return
-    espera "^Solicitud de Compra: ANA" 60 || falla "el ingreso de ANA"
+    espera "^Solicitud de Compra: ANA" 60 || { falla "el ingreso de ANA"; return; }
   else
-    falla "Cambiar Usuario"
+    { falla "Cambiar Usuario"; return; }
   fi
   sleep 1
   teclas F8

@@ -1,13 +1,13 @@
 // An abnormal end leaves its cause in DNERR.LOG and on standard error: a
 // child program (FinAnormalHijo) installs the program's handlers and ends
 // by a qFatal, an uncaught exception or a SIGSEGV.
-#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTime>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -9,6 +9,7 @@
 #include "requisition/FrmBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/ProgramaBrisomar.h"
+#include "startup/FinAnormal.h"
 #include "startup/Globales.h"
 #include "startup/Inicio.h"
 #include "startup/ReportaError.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QKeyEvent>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -26,21 +28,48 @@ bool HayPantalla() {
     if (!plataforma.isEmpty() && !plataforma.startsWith("xcb") && !plataforma.startsWith("wayland")) return true;
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
+
+QString AvisoSinPantalla(const QString& motivo) {
+    return QStringLiteral("brisomar: no hay pantalla (") + motivo +
+           QStringLiteral("): la ventana no se puede mostrar. Use una sesión gráfica o xvfb-run.");
+}
+
+// The display the windowing system will try, for the sentence.
+QString PantallaPedida() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return QLatin1String(variable) + QLatin1Char('=') + qEnvironmentVariable(variable);
+    return {};
+}
 }
 
 int main(int argc, char* argv[]) {
     MemoriaProceso::Prepara();
+    FinAnormal::Instala();
     BaseEmbebida::IniciaProceso();
     if (!HayPantalla()) {
-        std::fprintf(stderr,
-                     "brisomar: no hay pantalla (DISPLAY vacío): la ventana no se puede mostrar. "
-                     "Use una sesión gráfica o xvfb-run.\n");
+        const QString aviso = AvisoSinPantalla(QStringLiteral("DISPLAY vacío"));
+        std::fprintf(stderr, "%s\n", aviso.toLocal8Bit().constData());
+        AgregaLineaDnerr(QStringLiteral("main"), aviso, 0);
         return 3;
     }
     // The voucher viewer's embedded browser needs a shared GL context, set
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    // A display that is set but cannot be reached (no server there, or a
+    // server resetting as the window connects) makes Qt's platform plugin
+    // fail while the application object is built, and Qt then aborts with a
+    // fatal message. The fatal is turned into the same ending as no display
+    // at all. Asking the display beforehand would not do: the server can go
+    // between that question and Qt's own connection, and only Qt's attempt
+    // tells whether the window can be shown.
+    std::optional<QApplication> aplicacion;
+    {
+        FinAnormal::SalidaAnteFatal sinPantalla(
+            3, AvisoSinPantalla(QStringLiteral("no se pudo conectar con ") + PantallaPedida()));
+        aplicacion.emplace(argc, argv);
+    }
+    QApplication& app = *aplicacion;
     // Whatever window closes, the keyboard goes back to the one that had it.
     GuardaFoco::Instala();
     RespondedorQt respondedor;

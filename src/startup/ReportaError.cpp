@@ -54,6 +54,8 @@ bool Escribe(int fd, const QByteArray& datos) {
     return true;
 }
 
+}
+
 QByteArray LineaDnerr(const QString& rutina, const QString& mensaje, int respuesta) {
     const QDateTime ahora = Reloj::Ahora();
     QString rut = rutina;
@@ -66,6 +68,13 @@ QByteArray LineaDnerr(const QString& rutina, const QString& mensaje, int respues
     // The log is a text file of the 8-bit code page.
     return linea.toLatin1();
 }
+
+int AbreDnerr() {
+    try {
+        return AbreParaAgregar(RutaDnerr());
+    } catch (...) {
+        return -1;
+    }
 }
 
 QString PalabraRespuesta(int respuesta) {
@@ -99,11 +108,7 @@ bool AgregaLineaDnerr(const QString& rutina, const QString& mensaje, int respues
 
 int ReportaError(const Falla& error, std::optional<int> botones, const QString& rutina) {
     int resultado = 0;
-    int fd = -1;
-    try {
-        fd = AbreParaAgregar(RutaDnerr());
-    } catch (...) {
-    }
+    const int fd = AbreDnerr();
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Numero) +
                             QStringLiteral(") ") + RecortaBlancos(error.Descripcion);
     const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;

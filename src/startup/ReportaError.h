@@ -18,6 +18,10 @@ QString RutaDnerr();
 // The file is opened for append only, never through a symbolic link. False
 // when the line could not be written.
 bool AgregaLineaDnerr(const QString& rutina, const QString& mensaje, int respuesta);
+// The log opened for appending with the same checks: a descriptor, or -1.
+int AbreDnerr();
+// One line of the log in its 8-bit code page, ended by CR LF.
+QByteArray LineaDnerr(const QString& rutina, const QString& mensaje, int respuesta);
 // The word a log line gives an answer ("" for OK, "Reintentar" for 4 ...).
 QString PalabraRespuesta(int respuesta);
 

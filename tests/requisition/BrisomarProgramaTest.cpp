@@ -3,6 +3,7 @@
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/KelvaraDatos.h"
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,8 +59,41 @@ TEST(BrisomarProgramaTest, SinPantallaLoDiceYFalla) {
     p.setProcessEnvironment(e);
     p.start(QStringLiteral(KV_BRISOMAR), {QStringLiteral("@server=sqlite; @dbname=x.db; @usuario=JUAN;")});
     ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_EQ(p.exitCode(), 3);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("no hay pantalla")));
+    QFile log(QDir(dir.path()).filePath(QStringLiteral("DNERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral(" Rutina: - main Mensaje brisomar: no hay pantalla (DISPLAY vacío)")));
+}
+
+// A display that is set but where no server answers (an X server that has
+// gone, or is resetting as the window connects): the same sentence and
+// status as no display at all, not an abort, and the sentence in the log.
+TEST(BrisomarProgramaTest, UnaPantallaQueRechazaLaConexionLoDiceYTerminaCon3) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 90;
+    while (n < 400 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                       QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))))
+        ++n;
+    QProcess p;
+    QProcessEnvironment e = Entorno(dir);
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    e.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(n));
+    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(KV_BRISOMAR), {QStringLiteral("@server=sqlite; @dbname=x.db; @usuario=JUAN;")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString error = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << error.toStdString();
+    EXPECT_EQ(p.exitCode(), 3) << error.toStdString();
+    const QString frase = QStringLiteral("brisomar: no hay pantalla (no se pudo conectar con DISPLAY=:%1): la ventana "
+                                         "no se puede mostrar. Use una sesión gráfica o xvfb-run.").arg(n);
+    EXPECT_TRUE(error.contains(frase)) << error.toStdString();
+    QFile log(QDir(dir.path()).filePath(QStringLiteral("DNERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral(" Rutina: - main Mensaje ") + frase))
+        << error.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,264 @@
+#include "FinAnormal.h"
+#include "Globales.h"
+#include "ReportaError.h"
+#include <QByteArray>
+#include <QDebug>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cxxabi.h>
+#include <exception>
+#include <execinfo.h>
+#include <typeinfo>
+#include <unistd.h>
+
+namespace {
+
+// Everything the signal handler reads is prepared here at installation:
+// inside the handler only async-signal-safe calls run (write, clock_gettime,
+// backtrace once its library is loaded, backtrace_symbols_fd, sigaction,
+// raise), on memory that already exists.
+int gFdLog = -1;
+long gDesfase = 0;  // seconds east of UTC at installation (a change of summer time later is not followed)
+
+struct Senal {
+    int numero;
+    const char* nombre;
+    // the line after its date and time: in the log's code page, and in the
+    // terminal's for standard error
+    std::array<char, 256> log{}, terminal{};
+    size_t largoLog = 0, largoTerminal = 0;
+};
+std::array<Senal, 5> gSenales{{{SIGABRT, "SIGABRT"}, {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},
+                               {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"}}};
+volatile sig_atomic_t gEnSenal = 0;
+
+// The alternate stack: a stack overflow still finds room to report.
+alignas(16) char gPilaAlterna[64 * 1024];
+
+QtMessageHandler gPrevioQt = nullptr;
+
+std::atomic<bool> gSalidaActiva{false};
+int gSalidaEstado = 0;
+QString gSalidaAviso;
+
+void EscribeTodo(int fd, const char* datos, size_t largo) {
+    while (fd >= 0 && largo > 0) {
+        const ssize_t n = ::write(fd, datos, largo);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        datos += n;
+        largo -= size_t(n);
+    }
+}
+
+// Two digits, or four, into `p`.
+char* Digitos(char* p, long valor, int cifras) {
+    for (int i = cifras - 1; i >= 0; --i) {
+        p[i] = char('0' + valor % 10);
+        valor /= 10;
+    }
+    return p + cifras;
+}
+
+// "mm-dd-yyyy hh:mm:ss" of the local time, from clock_gettime and the offset
+// taken at installation: localtime is not safe inside a signal handler.
+size_t FechaHora(char* p) {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    const long long s = ts.tv_sec + gDesfase;
+    long long dias = s / 86400;
+    long long resto = s % 86400;
+    if (resto < 0) {
+        resto += 86400;
+        --dias;
+    }
+    // days since 1970-01-01 to a civil date (Howard Hinnant's algorithm)
+    const long long z = dias + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long dia = long(doy - (153 * mp + 2) / 5 + 1);
+    const long mes = long(mp < 10 ? mp + 3 : mp - 9);
+    const long anio = long(yoe + era * 400 + (mes <= 2 ? 1 : 0));
+    char* q = p;
+    q = Digitos(q, mes, 2);
+    *q++ = '-';
+    q = Digitos(q, dia, 2);
+    *q++ = '-';
+    q = Digitos(q, anio, 4);
+    *q++ = ' ';
+    q = Digitos(q, long(resto / 3600), 2);
+    *q++ = ':';
+    q = Digitos(q, long(resto / 60 % 60), 2);
+    *q++ = ':';
+    q = Digitos(q, long(resto % 60), 2);
+    return size_t(q - p);
+}
+
+void AlSenal(int numero, siginfo_t*, void*) {
+    if (!gEnSenal) {
+        gEnSenal = 1;
+        for (const Senal& s : gSenales) {
+            if (s.numero != numero) continue;
+            char fecha[32];
+            const size_t n = FechaHora(fecha);
+            EscribeTodo(gFdLog, fecha, n);
+            EscribeTodo(gFdLog, s.log.data(), s.largoLog);
+            EscribeTodo(STDERR_FILENO, fecha, n);
+            EscribeTodo(STDERR_FILENO, s.terminal.data(), s.largoTerminal);
+            void* marcos[64];
+            const int cuantos = ::backtrace(marcos, 64);
+            if (gFdLog >= 0) ::backtrace_symbols_fd(marcos, cuantos, gFdLog);
+            ::backtrace_symbols_fd(marcos, cuantos, STDERR_FILENO);
+        }
+    }
+    // End as the signal would: its default action, raised again (delivered
+    // when this handler returns, the signal being blocked while it runs).
+    struct sigaction defecto {};
+    defecto.sa_handler = SIG_DFL;
+    sigemptyset(&defecto.sa_mask);
+    ::sigaction(numero, &defecto, nullptr);
+    ::raise(numero);
+}
+
+// One line of the log's form into the log, through the descriptor opened at
+// installation; with `terminal`, the same line to standard error.
+void Anota(const QString& rutina, const QString& mensaje, bool terminal) {
+    const QByteArray linea = LineaDnerr(rutina, mensaje, 0);
+    if (terminal) {
+        const QByteArray t = QString::fromLatin1(linea).toLocal8Bit();
+        EscribeTodo(STDERR_FILENO, t.constData(), size_t(t.size()));
+    }
+    EscribeTodo(gFdLog, linea.constData(), size_t(linea.size()));
+}
+
+// The session's password never reaches the log or the screen.
+QString Oculta(QString texto) {
+    if (!gDatosCreado()) return texto;
+    for (KelvaraDatos* d : {&gDatos(), &gDatosEstadisticas()})
+        if (!d->PasswordSesion.isEmpty()) texto.replace(d->PasswordSesion, QStringLiteral("****"));
+    return texto;
+}
+
+void AlMensajeQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& recibido) {
+    // a fatal text goes on as the log has it, without the password
+    const QString texto = tipo == QtFatalMsg ? Oculta(recibido) : recibido;
+    if (tipo == QtFatalMsg && !gSalidaActiva.load()) Anota(QStringLiteral("qFatal"), texto, true);
+    if (gPrevioQt) {
+        gPrevioQt(tipo, contexto, texto);
+    } else {
+        const QByteArray t = qFormatLogMessage(tipo, contexto, texto).toLocal8Bit() + '\n';
+        EscribeTodo(STDERR_FILENO, t.constData(), size_t(t.size()));
+    }
+    if (tipo == QtFatalMsg && gSalidaActiva.load()) {
+        const QByteArray aviso = gSalidaAviso.toLocal8Bit() + '\n';
+        EscribeTodo(STDERR_FILENO, aviso.constData(), size_t(aviso.size()));
+        Anota(QStringLiteral("main"), gSalidaAviso, false);
+        std::fflush(nullptr);
+        // Nothing of the process is worth tearing down half built: no
+        // destructor, no atexit handler.
+        ::_exit(gSalidaEstado);
+    }
+}
+
+[[noreturn]] void AlTerminar() {
+    QString texto = QStringLiteral("Excepción no capturada");
+    if (std::exception_ptr e = std::current_exception()) {
+        const std::type_info* tipo = abi::__cxa_current_exception_type();
+        QString nombre = QStringLiteral("?");
+        if (tipo) {
+            int estado = 0;
+            char* legible = abi::__cxa_demangle(tipo->name(), nullptr, nullptr, &estado);
+            nombre = QString::fromLocal8Bit(estado == 0 && legible ? legible : tipo->name());
+            std::free(legible);
+        }
+        texto += QStringLiteral(" (") + nombre + QLatin1Char(')');
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            texto += QStringLiteral(": ") + QString::fromUtf8(x.what());
+        } catch (...) {
+        }
+    } else {
+        texto = QStringLiteral("std::terminate sin excepción en curso");
+    }
+    // The runtime's own handler would say the same on standard error, the
+    // password included: the line above stands in for it.
+    Anota(QStringLiteral("terminate"), Oculta(texto), true);
+    std::abort();
+}
+
+}  // namespace
+
+namespace FinAnormal {
+
+void Instala() {
+    if (gFdLog < 0) gFdLog = AbreDnerr();
+    {
+        const time_t ahora = ::time(nullptr);
+        tm local{};
+        if (::localtime_r(&ahora, &local)) gDesfase = local.tm_gmtoff;
+    }
+    // The first backtrace loads the unwinder (libgcc): the one in the
+    // handler must not have to load a library.
+    void* marco[1];
+    ::backtrace(marco, 1);
+
+    gPrevioQt = qInstallMessageHandler(AlMensajeQt);
+    std::set_terminate(AlTerminar);
+
+    // An alternate stack of its own unless one is in place (a sanitizer's).
+    stack_t actual{};
+    if (::sigaltstack(nullptr, &actual) == 0 && (actual.ss_flags & SS_DISABLE)) {
+        stack_t pila{};
+        pila.ss_sp = gPilaAlterna;
+        pila.ss_size = sizeof gPilaAlterna;
+        ::sigaltstack(&pila, nullptr);
+    }
+    struct sigaction accion {};
+    accion.sa_sigaction = AlSenal;
+    accion.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&accion.sa_mask);
+    for (const Senal& s : gSenales) sigaddset(&accion.sa_mask, s.numero);
+    for (Senal& s : gSenales) {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer reports these itself, with the faulting access.
+        if (s.numero == SIGSEGV || s.numero == SIGBUS || s.numero == SIGFPE) continue;
+#endif
+        const QString mensaje = QStringLiteral("El programa terminó por la señal %1 (%2). Pila:")
+                                    .arg(s.numero)
+                                    .arg(QLatin1String(s.nombre));
+        // the line as the log writes it, less its date and time
+        QByteArray linea = LineaDnerr(QLatin1String(s.nombre), mensaje, 0);
+        linea = linea.mid(linea.indexOf(" Rutina: "));
+        const QByteArray terminal = QString::fromLatin1(linea).toLocal8Bit();
+        s.largoLog = std::min(size_t(linea.size()), s.log.size());
+        std::memcpy(s.log.data(), linea.constData(), s.largoLog);
+        s.largoTerminal = std::min(size_t(terminal.size()), s.terminal.size());
+        std::memcpy(s.terminal.data(), terminal.constData(), s.largoTerminal);
+        ::sigaction(s.numero, &accion, nullptr);
+    }
+}
+
+SalidaAnteFatal::SalidaAnteFatal(int estado, const QString& aviso) {
+    gSalidaEstado = estado;
+    gSalidaAviso = aviso;
+    gSalidaActiva.store(true);
+}
+
+SalidaAnteFatal::~SalidaAnteFatal() {
+    gSalidaActiva.store(false);
+}
+
+}  // namespace FinAnormal

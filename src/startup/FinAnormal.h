@@ -1,0 +1,46 @@
+#pragma once
+// What an abnormal end leaves behind: its cause, in the error log
+// "DNERR.LOG" and on standard error, before the process goes.
+//
+// - a fatal message of Qt (`qFatal`): its text, line "qFatal";
+// - an exception that nothing caught: its type and `what()`, line
+//   "terminate";
+// - SIGABRT, SIGSEGV, SIGBUS, SIGFPE or SIGILL: the signal, line named after
+//   it, followed by the stack as `backtrace_symbols_fd` writes it (one frame
+//   a line, the executable's own frames as offsets for addr2line).
+//
+// The lines have the log's usual form, with an empty answer. A text that
+// holds the session's password has it replaced by "****". After writing,
+// the process ends as it would have: Qt's own handler still prints the
+// fatal message and aborts, an uncaught exception aborts (its line stands
+// in for the runtime's message, which would show the password), and a
+// signal ends the process as the signal does (core dump included), its
+// default action restored and the signal raised again. In a build with AddressSanitizer the sanitizer keeps
+// SIGSEGV, SIGBUS and SIGFPE: it reports them itself, with more detail.
+#include <QString>
+
+namespace FinAnormal {
+
+// Call once, early in main(), before the application object: opens the
+// log's descriptor (with the checks every line of the log gets: append
+// only, no symbolic link, a regular file of one name), loads what a stack
+// trace needs, and installs the Qt message handler (handing every message
+// on to the one before it), the terminate handler and the signal handlers
+// on an alternate stack. A log that cannot be opened leaves standard error
+// alone to tell the cause.
+void Instala();
+
+// While one lives, a fatal message of Qt ends the process with `estado`
+// after writing `aviso` (a line of its own on standard error, a line "main"
+// in the log) instead of aborting. For a step whose fatal messages have one
+// known meaning, as building the application object, whose only fatal is a
+// windowing system that cannot be started.
+class SalidaAnteFatal {
+public:
+    SalidaAnteFatal(int estado, const QString& aviso);
+    ~SalidaAnteFatal();
+    SalidaAnteFatal(const SalidaAnteFatal&) = delete;
+    SalidaAnteFatal& operator=(const SalidaAnteFatal&) = delete;
+};
+
+}  // namespace FinAnormal

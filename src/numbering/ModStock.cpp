@@ -195,10 +195,7 @@ bool MismaUnidad(const QString& a, const QString& b) {
 // The equivalence of the article between two units, looked up both ways:
 // "/" when a row goes from `origen` to `destino` (the quantity is divided by
 // its coefficient), "*" when only the opposite row exists (multiplied).
-struct Equivalencia {
-    bool divide = false;
-    double coeficiente = 0;
-};
+using Equivalencia = EquivalenciaUnidades;
 std::optional<Equivalencia> BuscaEquivalencia(const QString& IdArticulo, const QString& origen, const QString& destino) {
     KelvaraDatos& d = gDatos();
     KelvaraFunciones& f = gFunciones();
@@ -300,6 +297,55 @@ std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString&
                                        const QString& UnidadDestino) {
     return Convierte(IdArticulo, UnidadOrigen, Cantidad, UnidadDestino, [&](const QString& o, const QString& d) {
         return BuscaEquivalencia(IdArticulo, o, d);
+    });
+}
+
+ConversionUnidades::ConversionUnidades(const QString& IdArticulo, const QString& Unidad, const QString& OtraUnidad)
+    : articulo_(IdArticulo), unidad_(RecortaBlancos(Unidad)), otra_(RecortaBlancos(OtraUnidad)) {}
+
+void ConversionUnidades::Lee() const {
+    if (leidas_) return;
+    leidas_ = true;
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    // Both rows in one statement, each unit as the lookup of one row writes it.
+    const QString u = f.AnchoFijo(unidad_, 4), o = f.AnchoFijo(otra_, 4);
+    const QString unidades = QStringLiteral(" IN ('") + Dobla(u) + QStringLiteral("', '") + Dobla(o) + QStringLiteral("')");
+    std::optional<Equivalencia> uo, ou;  // the row from u to o, the row from o to u
+    Recordset rs;
+    CorrePasos({
+        [&] {
+            d.AbreRecordset(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = '") +
+                                Articulo25(RecortaBlancos(articulo_)) + QStringLiteral("' AND IDUNIDAD") + unidades +
+                                QStringLiteral(" AND IDUNIDAD_EQUIV") + unidades,
+                            rs, nullptr, 0, 1);
+            // The rows are told apart as the statement compares the units.
+            for (; !rs.Bof() && !rs.Eof(); rs.MoveNext()) {
+                const QString de = rs.Fields(0).Texto(), a = rs.Fields(1).Texto();
+                const Equivalencia e{true, apoyo::ValorNumerico(f.ValorNoNulo(rs.Fields(2)))};
+                if (!uo && ColacionTSQL::Compara(de, u) == 0 && ColacionTSQL::Compara(a, o) == 0) uo = e;
+                if (!ou && ColacionTSQL::Compara(de, o) == 0 && ColacionTSQL::Compara(a, u) == 0) ou = e;
+            }
+        },
+        [&] { d.CierraRecordset(rs); },
+    }, ReportaA(QStringLiteral("CantidadEnUnidad")));
+    // As BuscaEquivalencia takes them: the row of the direction, else the opposite one.
+    const auto opuesta = [](std::optional<Equivalencia> e) {
+        if (e) e->divide = false;
+        return e;
+    };
+    ida_ = uo ? uo : opuesta(ou);
+    vuelta_ = ou ? ou : opuesta(uo);
+}
+
+std::optional<double> ConversionUnidades::CantidadEnUnidad(const QString& UnidadOrigen, double Cantidad,
+                                                           const QString& UnidadDestino) const {
+    return Convierte(articulo_, UnidadOrigen, Cantidad, UnidadDestino, [&](const QString& o, const QString& d) {
+        const bool ida = MismaUnidad(o, unidad_) && MismaUnidad(d, otra_);
+        const bool vuelta = MismaUnidad(o, otra_) && MismaUnidad(d, unidad_);
+        if (!ida && !vuelta) return BuscaEquivalencia(articulo_, o, d);
+        Lee();
+        return ida ? ida_ : vuelta_;
     });
 }
 

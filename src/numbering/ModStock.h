@@ -59,6 +59,35 @@ QString UnidadArticulo(const QString& IdArticulo);
 std::optional<double> CantidadEnUnidad(const QString& IdArticulo, const QString& UnidadOrigen, double Cantidad,
                                        const QString& UnidadDestino);
 
+// An equivalence row of an article between two units, as the conversion
+// uses it: divided by its coefficient when the row goes from the origin to
+// the destination, multiplied when only the opposite row exists.
+struct EquivalenciaUnidades {
+    bool divide = false;
+    double coeficiente = 0;
+};
+
+// CantidadEnUnidad for one article between two given units, in either
+// direction, with the equivalence rows of the two units read once, in one
+// statement, at the first conversion that needs them: a voucher line that
+// converts each of its items and the line itself reads them once. Each
+// quantity is converted exactly as CantidadEnUnidad converts it (the same
+// row, the same division or product, the same four decimals); a pair of
+// units other than the two given is looked up as CantidadEnUnidad looks it up.
+class ConversionUnidades {
+public:
+    ConversionUnidades(const QString& IdArticulo, const QString& Unidad, const QString& OtraUnidad);
+    std::optional<double> CantidadEnUnidad(const QString& UnidadOrigen, double Cantidad, const QString& UnidadDestino) const;
+
+private:
+    // The rows of the two units, read on first use.
+    void Lee() const;
+    QString articulo_, unidad_, otra_;
+    mutable bool leidas_ = false;
+    mutable std::optional<EquivalenciaUnidades> ida_;     // from unidad_ to otra_
+    mutable std::optional<EquivalenciaUnidades> vuelta_;  // from otra_ to unidad_
+};
+
 // Whether the unit is one of the article's: its base unit, or one that an
 // equivalence of the article ties to it (a blank unit is the base unit).
 bool EsUnidadDelArticulo(const QString& IdArticulo, const QString& Unidad);

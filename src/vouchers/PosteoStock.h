@@ -21,6 +21,19 @@ struct ItemLinea {
     double cantidadBase = 0;  // in the base unit (its CantidadUD)
 };
 
+// The cells the posting leaves normalised in the caller's grid, as a line
+// read is left with them: column 9 widened to 4, column 76 "0" and column
+// 8 "1" when empty, and column 61 "0" when blank on a line cut by the
+// outgoing rules (its sizes flag then reads false). The reader reads these
+// cells as they will be left.
+struct CeldasLinea {
+    QString udEquiv;      // column 9
+    QString pesable;      // column 76
+    QString coeficiente;  // column 8
+    QString talle;        // column 61
+};
+CeldasLinea CeldasDeLinea(const Grilla& g, int fila, int signo);
+
 // A grid line as the posting works it out, once, before any of its rows is
 // written: every row of the line (each item, each pass) and its input
 // consumption are written from it, and no cell of the line is read again for
@@ -48,6 +61,8 @@ struct LineaStock {
     QString descripcion;         // Trim(column 1)
     double costo = 0;            // column 38
     QString tipoOrigen;          // Trim(the first 4 characters of column 34)
+    qint32 cantidadItems = 0;    // the item count of the rules (the next line's, under a sign other than +1 and -1)
+    CeldasLinea celdas;          // the cells the posting leaves normalised
     // The sums of the items: what the line's rows move in all.
     double CantidadFilas() const;
     double BaseFilas() const;
@@ -99,7 +114,6 @@ struct Posteo {
     double secuencia = 0;
     QString cuentaTexto;
     bool comodato = false;
-    double cantidadLinea = 0;
     QString depositoOrigenTexto;  // the deposit of the last pass-1 row
     int secuenciaAsiento = 1;     // next line of the posting's entry
     QSet<int> filasValoradas;     // rows already in the entry
@@ -119,6 +133,29 @@ struct Posteo {
     // The inputs each article consumes (none: no value), by article.
     QHash<QString, std::optional<QVector<RenglonStock>>> insumos;
 };
+
+// What reading a line takes from the posting besides the grid row.
+struct EntradaLinea {
+    int signo = 1;                 // the sign whose rules cut the line (a transfer's entry: its exit's)
+    bool transferencia = false;
+    LoteFijoPosteo loteFijo;       // the lot of incoming items without one
+    bool confirmaUDEquiv = false;  // "ConfirmaUDEquiv"
+    bool cortaEnNegativo = false;  // a production order with requisitions: a negative item ends the line
+    QString deposito;              // the line's deposit (pass 1)
+    QString depositoSalida;        // the deposit an outgoing item leaves (its lot is looked up there)
+    qint32 itemsAnterior = 0;      // the previous line's item count, which a sign other than +1 and -1 keeps
+};
+
+// Reads grid row `fila` as the posting stores it: its units, its quantity
+// in the line's unit and in the base unit, its items (each with what its
+// movement stores) and what its inputs are per unit of, with the cells
+// it leaves normalised. It writes no cell and changes nothing of the
+// posting. A line that cannot be read raises, naming what is wrong with it.
+LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e);
+
+// The posting's step that leaves a line's normalised cells in the grid,
+// once for each line read (or refused).
+void NormalizaCeldasDeLinea(Grilla& g, int fila, const CeldasLinea& c);
 
 // A bare code as a quoted literal, or NULL when empty.
 QString LiteralONull(const QString& codigo);

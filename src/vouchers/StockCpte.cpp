@@ -149,7 +149,7 @@ qint32 CuentaItemsLinea(const Grilla& g, int fila, int signo, bool transferencia
     return anterior;
 }
 
-bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteFijoPosteo& loteFijo, qint32 j,
+bool ItemDeLinea(const Grilla& g, int fila, int signo, bool transferencia, const LoteFijoPosteo& loteFijo, qint32 j,
                  const BanderasLinea& b, QString& lote, QString& serie, double& cantidad) {
     const QString lotes = Celda(g, fila, AUX_NRO_LOTE), series = Celda(g, fila, AUX_NRO_SERIE);
     auto cantidadDe = [&] { return Doble(ExtraeSerieLote(series, j)); };
@@ -199,8 +199,9 @@ bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteF
         return true;
     }
     if (signo == -1) {
-        if (Blanco(Celda(g, fila, AUX_PIDE_TALLE))) g.SetTextMatrix(fila, AUX_PIDE_TALLE, QStringLiteral("0"));
-        if (TextoABooleano(T(Celda(g, fila, AUX_PIDE_TALLE)))) {
+        // a blank column 61 reads as "0" here (the posting writes it so)
+        const QString talle = Celda(g, fila, AUX_PIDE_TALLE);
+        if (!Blanco(talle) && TextoABooleano(T(talle))) {
             QString t = T(ExtraeSerieLote(lotes, j));
             if (t.endsWith(kSeparadorLoteSerie)) t.chop(1);
             lote = Ancho(T(t), 25);
@@ -280,17 +281,41 @@ QString DepositoDelMovimiento(const Posteo& s) {
     return s.depositoDestino;
 }
 
-// A quantity of the line's article from one unit to another, through the
-// one conversion; a unit the article has no equivalence for cannot be
-// posted: what the line moves would be unknown.
-double EnUnidad(const QString& articulo, const QString& de, double cantidad, const QString& a) {
-    const std::optional<double> q = CantidadEnUnidad(articulo, de, cantidad, a);
-    if (!q)
-        throw Falla(0, QStringLiteral("El artículo %1 no tiene equivalencia de %2 a %3: no se puede decir en %3 lo que "
-                                      "mueve la línea.")
-                           .arg(articulo, de, a));
-    return *q;
+// What reading row `r` takes from the posting, `signo` being the sign
+// whose rules cut it.
+EntradaLinea EntradaDeLinea(const Posteo& s, int r, int signo) {
+    EntradaLinea e;
+    e.signo = signo;
+    e.transferencia = s.p.EsTransferencia;
+    e.loteFijo = s.loteFijo;
+    e.confirmaUDEquiv = s.confirmaUDEquiv;
+    e.cortaEnNegativo = s.esOP && s.tieneBRSM;
+    e.deposito = s.DepositoDeLinea(r);
+    if (signo == -1) e.depositoSalida = DepositoDelMovimiento(s);
+    e.itemsAnterior = s.cantidadItems;
+    return e;
 }
+
+// The equivalence of a line's unit and its base unit, read once for the
+// line; a unit the article has no equivalence for cannot be posted: what
+// the line moves would be unknown.
+class ConversionLinea {
+public:
+    ConversionLinea(const QString& articulo, const QString& unidad, const QString& base)
+        : articulo_(articulo), conversion_(articulo, unidad, base) {}
+    double operator()(const QString& de, double cantidad, const QString& a) const {
+        const std::optional<double> q = conversion_.CantidadEnUnidad(de, cantidad, a);
+        if (!q)
+            throw Falla(0, QStringLiteral("El artículo %1 no tiene equivalencia de %2 a %3: no se puede decir en %3 lo que "
+                                          "mueve la línea.")
+                               .arg(articulo_, de, a));
+        return *q;
+    }
+
+private:
+    QString articulo_;
+    ConversionUnidades conversion_;
+};
 
 // How far a line's items may be from its base quantity `enBase` and still
 // be the line: half a unit of the fourth decimal column 7 is rounded to,
@@ -301,78 +326,181 @@ double Redondeo(const LineaStock& l, double enBase) {
     return 0.00005 * factor * (1 + 1e-9);
 }
 
-// Works out a grid line: its units, its quantity in the line's unit and in
-// the base unit, and its items, each with what its movement stores. One
-// function for both signs and every setting; `signoItems` is the sign whose
-// rules cut the line (a transfer's entry repeats its exit's items). The
-// cells a row stores as normalised (the equivalent unit widened, the
-// weighable flag, the coefficient, the size flag of an outgoing line) are
-// written here, once, before any row of the line.
-//
-// An outgoing pick is told in the base unit, the unit the lots are kept in
-// and the lot dialogs hand back; each item stores its own pick, and in the
-// line's unit its pick converted, the last item taking what is left of the
-// line so that the items add up to it. Picks that do not add up to the line
-// are refused: the dialogs hand back no such picks. An incoming line's
-// items are in the line's unit, except a serial, which is one piece of the
-// base unit; what its lots or serials do not cover comes in without one,
-// and items beyond the line are refused: the line cannot be read (a
-// quantity in another unit, a serial too many).
-LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
-    Grilla& g = s.grid;
+// ---- Reading a line, step by step ----------------------------------------------------------
+// The line's data (its cells and settings), its items (the lists cut by the
+// rules), its quantities (each item in the line's unit and in the base
+// unit) and its inputs (what its input consumption is per unit of).
+
+// What the steps read of a line, read once.
+struct Lectura {
+    Lectura(const Grilla& grilla, int fila, const EntradaLinea& entrada) : g(grilla), r(fila), e(entrada) {}
+    const Grilla& g;
+    int r;
+    const EntradaLinea& e;
     LineaStock l;
+    QString base;           // Trim(column 41)
+    bool pesable = false;   // column 76
+    bool talle = false;     // column 61: sizes
+    bool perecedero = false;  // column 46: one lot for the line
+    bool conSeries = false;   // column 19
+    double c74 = 0;         // column 74, the quantity in the base unit
+    QString udEquiv;        // column 9, widened to 4
+    QString lista, paralela;  // columns 21 and 22
+    bool salida = false, entrada = false;
+    BanderasLinea banderas;
+    std::optional<ConversionLinea> conversion;
+    // The line's quantity `q` from one of its two units to the other.
+    double EnUnidad(const QString& de, double q, const QString& a) {
+        if (!conversion) conversion.emplace(l.articulo, l.unidad, base);
+        return (*conversion)(de, q, a);
+    }
+    // The line's quantity in the base unit.
+    double LineaEnBase() { return l.otraUnidad ? EnUnidad(l.unidad, l.cantidad, base) : l.cantidad; }
+};
+
+// The line's data.
+Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
+    Lectura x(g, r, e);
+    LineaStock& l = x.l;
+    const CeldasLinea& celdas = l.celdas = CeldasDeLinea(g, r, e.signo);
     l.fila = r;
     l.articulo = T(Celda(g, r, ARTICULO));
     l.unidad = T(Celda(g, r, UD));
-    const QString base = T(Celda(g, r, UD_BASE));
-    l.otraUnidad = !l.unidad.isEmpty() && !base.isEmpty() && l.unidad.compare(base, Qt::CaseInsensitive) != 0;
+    x.base = T(Celda(g, r, UD_BASE));
+    l.otraUnidad = !l.unidad.isEmpty() && !x.base.isEmpty() && l.unidad.compare(x.base, Qt::CaseInsensitive) != 0;
     l.cantidad = Moneda(Celda(g, r, CANTIDAD));
-    s.cantidadLinea = l.cantidad;
-    {
-        const QString ud = Ancho(T(Celda(g, r, UD_EQUIV)), 4);
-        if (ud != Celda(g, r, UD_EQUIV)) g.SetTextMatrix(r, UD_EQUIV, ud);
-    }
-    if (Celda(g, r, PESABLE).isEmpty()) g.SetTextMatrix(r, PESABLE, QStringLiteral("0"));
-    if (Celda(g, r, AUX_COEFICIENTE).isEmpty()) g.SetTextMatrix(r, AUX_COEFICIENTE, QStringLiteral("1"));
-    if (signoItems == -1 && Blanco(Celda(g, r, AUX_PIDE_TALLE))) g.SetTextMatrix(r, AUX_PIDE_TALLE, QStringLiteral("0"));
-    l.coeficiente = Celda(g, r, AUX_COEFICIENTE);
-    const bool pesable = TextoABooleano(T(Celda(g, r, PESABLE)));
-    const bool talle = TextoABooleano(T(Celda(g, r, AUX_PIDE_TALLE)));
-    const double c74 = Moneda(Celda(g, r, CANTIDAD_UD_BASE));
+    l.coeficiente = celdas.coeficiente;
+    x.udEquiv = celdas.udEquiv;
+    x.pesable = TextoABooleano(T(celdas.pesable));
+    x.talle = TextoABooleano(T(celdas.talle));
+    x.c74 = Moneda(Celda(g, r, CANTIDAD_UD_BASE));
     const QString porcentaje = Celda(g, r, AUX_INSUMOS_POR_PORCENTAJE);
     l.porcentaje = !porcentaje.isEmpty() && TextoABooleano(T(porcentaje));
-    l.deposito = s.DepositoDeLinea(r);
+    l.deposito = e.deposito;
     l.descripcion = T(Celda(g, r, DESCRIPCION));
     l.costo = Moneda(Celda(g, r, COSTO));
     l.tipoOrigen = T(Celda(g, r, AUX_CPTE_ORIGEN).left(4));
+    x.banderas = LeeBanderasLinea(g, r);
+    x.banderas.Talle = x.talle;
+    x.salida = e.signo == -1;
+    x.entrada = e.signo == 1;
+    x.lista = Celda(g, r, AUX_NRO_LOTE);
+    x.paralela = Celda(g, r, AUX_NRO_SERIE);
+    x.perecedero = !Blanco(Celda(g, r, AUX_ES_PERECEDERO)) && TextoABooleano(T(Celda(g, r, AUX_ES_PERECEDERO)));
+    x.conSeries = TextoABooleano(T(Celda(g, r, AUX_PIDE_SERIE)));
+    return x;
+}
 
-    // The items as the rules cut them.
-    struct Corte {
-        QString lote, serie;
-        double cantidad;
-        // A serial received: one piece, 1 in the base unit whatever the line's unit.
-        bool pieza = false;
-        // An incoming lot whose quantity the parallel list gives, in the line's unit.
-        bool conCantidad = false;
-    };
+// The items as the rules cut them.
+struct Corte {
+    QString lote, serie;
+    double cantidad;
+    // A serial received: one piece, 1 in the base unit whatever the line's unit.
+    bool pieza = false;
+    // An incoming lot whose quantity the parallel list gives, in the line's unit.
+    bool conCantidad = false;
+};
+struct Cortes {
     QVector<Corte> cortes;
-    const BanderasLinea banderas = LeeBanderasLinea(g, r);
-    s.cantidadItems = CuentaItemsLinea(g, r, signoItems, s.p.EsTransferencia, banderas, s.cantidadItems);
-    const bool salida = signoItems == -1;
-    const bool entrada = signoItems == 1;
-    const QString depositoSalida = salida ? DepositoDelMovimiento(s) : QString();
-    const QString& lista = Celda(g, r, AUX_NRO_LOTE);
-    const QString& paralela = Celda(g, r, AUX_NRO_SERIE);
-    const bool perecedero = !Blanco(Celda(g, r, AUX_ES_PERECEDERO)) && TextoABooleano(T(Celda(g, r, AUX_ES_PERECEDERO)));
-    const bool conSeries = TextoABooleano(T(Celda(g, r, AUX_PIDE_SERIE)));
-    // An incoming line of lots (no sizes, series or one lot for the line).
-    const bool lotesDeEntrada = entrada && !talle && !conSeries && !perecedero && !Blanco(lista);
-    // The items of the list that are not blank: an outgoing line's picks
-    // (one lot picked at two positions is two picks) or an incoming line's lots.
+    // The non-blank items of column 21: an outgoing line's picks (one lot
+    // picked at two positions is two picks) or an incoming line's lots.
     qint32 itemsLista = 0;
-    if (salida || lotesDeEntrada)
-        for (qint32 i = 1, n = Cantidad_Series_Lotes(lista); i <= n; ++i)
-            if (!Blanco(ExtraeSerieLote(lista, i))) ++itemsLista;
+    bool todaLaLista = false;    // every item of column 21 was taken, in order
+    bool lotesDeEntrada = false;  // an incoming line of lots (no sizes, series or one lot for the line)
+    // Read as picks are: column 22 gives each item's quantity in the base unit.
+    bool comoPicks = false;
+};
+
+// Refuses a line whose series lists cannot be read.
+[[noreturn]] void SeriesIlegibles(const LineaStock& l, const QString& motivo) {
+    throw Falla(0, QStringLiteral("Los lotes y series de %1 no se pueden leer: %2. Revise sus lotes y series.").arg(l.articulo, motivo));
+}
+
+// Whether an incoming line of series carries them as an outgoing pick does:
+// a lot and a serial joined by the character 255 in column 21, and column
+// 22 the quantities (what a voucher load copies from a delivery). An
+// incoming line's own series come in column 22, beside column 21's lots.
+bool SeriesComoPicks(const Lectura& x) {
+    if (!x.entrada || x.e.transferencia || !x.conSeries || x.talle) return false;
+    for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j)
+        if (ExtraeSerieLote(x.lista, j).contains(kSeparadorLoteSerie)) return true;
+    return false;
+}
+
+// The items of an incoming line of series carried as picks: each item of
+// column 21 with its quantity in column 22, in the base unit, as a pick is
+// read; a quantity of 0 takes nothing. A serial is one piece; a lot
+// without serial comes in with its quantity. What they add up to must be
+// the line, as a pick's quantities must. Column 22 never gives a serial
+// here: a number there is a quantity.
+void CortaSeriesComoPicks(Lectura& x, Cortes& c) {
+    const LineaStock& l = x.l;
+    if (x.perecedero) SeriesIlegibles(l, QStringLiteral("un lote para toda la línea no lleva series por lote"));
+    const double signoLinea = l.cantidad < 0 ? -1 : 1;
+    const qint32 n = Cantidad_Series_Lotes(x.lista);
+    for (qint32 j = n + 1, m = Cantidad_Series_Lotes(x.paralela); j <= m; ++j)
+        if (!Blanco(ExtraeSerieLote(x.paralela, j)))
+            SeriesIlegibles(l, QStringLiteral("la cantidad \"%1\" no tiene lote ni serie").arg(T(ExtraeSerieLote(x.paralela, j))));
+    QStringList series;
+    double tomado = 0;
+    for (qint32 j = 1; j <= n; ++j) {
+        const QString item = ExtraeSerieLote(x.lista, j);
+        const QString dato = T(ExtraeSerieLote(x.paralela, j));
+        if (!dato.isEmpty() && !LeeNumeroTexto(dato)) {
+            SeriesIlegibles(l, QStringLiteral("\"%1\" no es la cantidad de \"%2\"").arg(dato, T(item)));
+        }
+        const double cantidad = Doble(dato);
+        if (Blanco(item)) {
+            if (cantidad != 0) SeriesIlegibles(l, QStringLiteral("la cantidad \"%1\" no tiene lote ni serie").arg(dato));
+            continue;
+        }
+        if (cantidad == 0) continue;
+        // A production order with requisitions passes over the rest of a
+        // line from its first negative item; the item keeps its number.
+        if (cantidad < 0 && x.e.cortaEnNegativo) {
+            x.l.saltaSecuencia = true;
+            break;
+        }
+        Corte corte{LoteDePick(AntesDe255(item)), Ancho(T(DespuesDe255(item)), 25), cantidad};
+        if (Blanco(corte.lote) && !Blanco(x.e.loteFijo.Texto)) corte.lote = x.e.loteFijo.Ancho25();
+        if (!Blanco(corte.serie)) {
+            if (Valor::Moneda(cantidad).ComoDoble() != signoLinea)
+                SeriesIlegibles(l, QStringLiteral("la serie %1 es una pieza, no %2").arg(T(corte.serie), dato));
+            if (series.contains(T(corte.serie), Qt::CaseInsensitive))
+                SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
+            series << T(corte.serie);
+            corte.cantidad = signoLinea;
+            corte.pieza = true;
+        }
+        tomado += corte.cantidad;
+        c.cortes << corte;
+    }
+    const double enBase = l.saltaSecuencia ? tomado : x.LineaEnBase();
+    if (std::abs(tomado - enBase) > Redondeo(l, enBase))
+        throw Falla(0, QStringLiteral("Lo que entra por los lotes y series de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
+                                      "revise sus lotes y series.")
+                           .arg(l.articulo, TextoNumero(tomado), x.base.isEmpty() ? l.unidad : x.base, TextoNumero(enBase)));
+    c.comoPicks = !c.cortes.isEmpty();
+    c.todaLaLista = true;
+}
+
+// The line's items.
+Cortes ItemsDeLinea(Lectura& x) {
+    const Grilla& g = x.g;
+    const int r = x.r;
+    const EntradaLinea& e = x.e;
+    LineaStock& l = x.l;
+    Cortes c;
+    l.cantidadItems = CuentaItemsLinea(g, r, e.signo, e.transferencia, x.banderas, e.itemsAnterior);
+    if (SeriesComoPicks(x)) {
+        CortaSeriesComoPicks(x, c);
+        if (c.cortes.isEmpty() && !l.saltaSecuencia) c.cortes << Corte{{}, {}, l.cantidad};
+        return c;
+    }
+    c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && !Blanco(x.lista);
+    if (x.salida || c.lotesDeEntrada)
+        for (qint32 i = 1, n = Cantidad_Series_Lotes(x.lista); i <= n; ++i)
+            if (!Blanco(ExtraeSerieLote(x.lista, i))) ++c.itemsLista;
     QString lote, serie;
     // Takes item j as the rules cut it; false when the line stops there.
     const auto toma = [&](qint32 j) {
@@ -380,216 +508,274 @@ LineaStock LeeLineaStock(Posteo& s, int r, int signoItems) {
         // A lot listed on an incoming line is a unit of it (the incoming
         // dialog gives one lot per unit) though the parallel list gives it
         // no quantity, which would drop it.
-        if (!ItemDeLinea(g, r, signoItems, s.p.EsTransferencia, s.loteFijo, j, banderas, lote, serie, cantidad) &&
-            !(lotesDeEntrada && !Blanco(ExtraeSerieLote(lista, j)) && Blanco(ExtraeSerieLote(paralela, j))))
+        if (!ItemDeLinea(g, r, e.signo, e.transferencia, e.loteFijo, j, x.banderas, lote, serie, cantidad) &&
+            !(c.lotesDeEntrada && !Blanco(ExtraeSerieLote(x.lista, j)) && Blanco(ExtraeSerieLote(x.paralela, j))))
             return true;
         // A production order with requisitions passes over the rest of a
         // line from its first negative item; the item keeps its number.
-        if (cantidad < 0 && s.esOP && s.tieneBRSM) {
+        if (cantidad < 0 && e.cortaEnNegativo) {
             l.saltaSecuencia = true;
             return false;
         }
-        Corte c{salida ? LoteConStock(l.articulo, depositoSalida, lote) : lote, serie, cantidad};
+        Corte corte{x.salida ? LoteConStock(l.articulo, e.depositoSalida, lote) : lote, serie, cantidad};
         // A serial received is one piece, on the sizes path too, where it
         // stands beside an empty size.
-        if (entrada && !s.p.EsTransferencia && conSeries && !perecedero &&
-            (talle ? !Blanco(serie) : !Blanco(ExtraeSerieLote(paralela, j))))
-            c.pieza = true;
-        if (lotesDeEntrada) {
+        if (x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
+            (x.talle ? !Blanco(serie) : !Blanco(ExtraeSerieLote(x.paralela, j))))
+            corte.pieza = true;
+        if (c.lotesDeEntrada) {
             // The parallel list of a line without series holds no serial:
             // a number there is the lot's quantity, in the line's unit.
             double enLista = 0;
-            const QString dato = T(ExtraeSerieLote(paralela, j));
+            const QString dato = T(ExtraeSerieLote(x.paralela, j));
             if (!dato.isEmpty() && LeeNumeroTexto(dato, &enLista)) {
-                c.cantidad = Valor::Moneda(enLista).ComoDoble();
-                c.serie.clear();
-                c.conCantidad = true;
+                corte.cantidad = Valor::Moneda(enLista).ComoDoble();
+                corte.serie.clear();
+                corte.conCantidad = true;
             }
         }
-        cortes << c;
+        c.cortes << corte;
         return true;
     };
     // Every item of the list that is not blank, in order.
     const auto tomaLista = [&] {
-        for (qint32 j = 1, n = Cantidad_Series_Lotes(lista); j <= n; ++j)
-            if (!Blanco(ExtraeSerieLote(lista, j)) && !toma(j)) break;
+        for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j)
+            if (!Blanco(ExtraeSerieLote(x.lista, j)) && !toma(j)) break;
     };
-    bool todaLaLista = salida && itemsLista > 0;
-    if (todaLaLista) {
+    c.todaLaLista = x.salida && c.itemsLista > 0;
+    if (c.todaLaLista) {
         tomaLista();
     } else {
         qint32 j = 0;
         do {
             ++j;
             if (!toma(j)) break;
-        } while (HayOtroItem(g, r, signoItems, j, s.cantidadItems, l.cantidad));
+        } while (HayOtroItem(g, r, e.signo, j, l.cantidadItems, l.cantidad));
         // The item count of the rules (distinct pairs, or the parallel list
         // alone) and the next-item rule (up to the line's quantity) pass
         // over lots that are listed: lots with their quantities, or more
         // lots than the line, are taken whole, every lot of the list.
-        if (lotesDeEntrada && !l.saltaSecuencia) {
-            const auto conLote = std::count_if(cortes.cbegin(), cortes.cend(), [](const Corte& c) { return !Blanco(c.lote); });
-            const bool conCantidades = std::any_of(cortes.cbegin(), cortes.cend(), [](const Corte& c) { return c.conCantidad; });
-            if (conCantidades || (s.cantidadItems > 1 && conLote < itemsLista)) {
-                cortes.clear();
+        if (c.lotesDeEntrada && !l.saltaSecuencia) {
+            const auto conLote = std::count_if(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) { return !Blanco(k.lote); });
+            const bool conCantidades = std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) { return k.conCantidad; });
+            if (conCantidades || (l.cantidadItems > 1 && conLote < c.itemsLista)) {
+                c.cortes.clear();
                 lote.clear(), serie.clear();
                 tomaLista();
-                todaLaLista = true;
+                c.todaLaLista = true;
             }
         }
     }
     // Sizes without quantities all drop: the line then moves whole without
     // a lot, as what a line's items do not cover does, rather than nothing.
-    // (Outgoing picks that all drop are refused below: they do not cover it.)
-    if (cortes.isEmpty() && !l.saltaSecuencia && !(salida && itemsLista > 0)) cortes << Corte{{}, {}, l.cantidad};
+    // (Outgoing picks that all drop are refused later: they do not cover it.)
+    if (c.cortes.isEmpty() && !l.saltaSecuencia && !(x.salida && c.itemsLista > 0)) c.cortes << Corte{{}, {}, l.cantidad};
+    return c;
+}
 
-    // The quantity the line's inputs are per unit of: the base quantity its
-    // own rows store (a box of 10 kits consumes for 10 kits), a percentage
-    // line's column 74 when it is filled.
-    const auto fijaInsumos = [&] {
-        const bool enSuBase = l.conBase && (base.isEmpty() || l.unidadBase.compare(base, Qt::CaseInsensitive) == 0);
-        double enBase = l.cantidad;
-        if (enSuBase) enBase = l.BaseFilas();
-        else if (c74 != 0) enBase = c74;
-        else if (l.otraUnidad) enBase = EnUnidad(l.articulo, l.unidad, l.cantidad, base);
-        if (l.porcentaje) l.cantidadInsumos = c74 > 0 ? c74 : l.otraUnidad ? enBase : l.cantidad;
-        else l.cantidadInsumos = enBase;
-    };
-
-    // A line cut into lots, series or sizes, or not.
-    const bool porItems = salida ? itemsLista > 0
-                                 : std::any_of(cortes.cbegin(), cortes.cend(),
-                                               [](const Corte& c) { return !Blanco(c.lote) || !Blanco(c.serie); });
-    if (!porItems) {
-        // The whole line (or the items of a line without lists), each in
-        // the unit of the line and, by the line's settings, in the base
-        // unit: the weighed quantity, the equivalent unit's, the base
-        // quantity of the line or the line's own quantity.
-        for (const Corte& c : cortes) {
-            ItemLinea it;
-            double q = l.cantidad, enBase = c74;
-            if (salida) {
-                // column 7 with its four decimals, as it is read everywhere else
-                if (c.cantidad > 0 && !l.otraUnidad) q = enBase = Valor::Moneda(c.cantidad).ComoDoble();
-            } else if (talle) {
-                q = c.cantidad;
-            }
-            it.cantidad = q;
-            // A base quantity left empty (or 0 on a line that moves
-            // something) was neither weighed nor typed: the line's quantity
-            // gives it, converted when the line is in another unit, so that
-            // both quantities tell the same movement. An outgoing line in
-            // its base unit already took its item's quantity above.
-            // A negative line (a return loaded from a negative source) keeps
-            // its sign, in its base unit as in its own.
-            const auto enBaseDeLinea = [&] {
-                if (enBase != 0 || q == 0) return enBase;
-                if (l.otraUnidad) return EnUnidad(l.articulo, l.unidad, q, base);
-                return q;
-            };
-            // A confirmed equivalent quantity is one typed: an empty or 0
-            // column 10 confirms nothing, and an empty column 9 names the
-            // base unit.
-            const double confirmada = s.confirmaUDEquiv ? Moneda(Celda(g, r, CANT_EQUIV)) : 0;
-            if (pesable) {
-                l.conBase = !base.isEmpty();
-                l.unidadBase = base;
-                it.cantidadBase = enBaseDeLinea();
-            } else if (confirmada != 0) {
-                l.unidadBase = T(Celda(g, r, UD_EQUIV));
-                if (l.unidadBase.isEmpty())
-                    l.unidadBase = base.isEmpty() ? UnidadBaseArticulo(l.articulo).value_or(l.unidad) : base;
-                if (l.unidadBase.isEmpty()) l.unidadBase = l.unidad;
-                it.cantidadBase = confirmada;
-            } else if (!base.isEmpty()) {
-                l.unidadBase = base;
-                it.cantidadBase = enBaseDeLinea();
-            } else {
-                l.unidadBase = l.unidad;
-                it.cantidadBase = l.cantidad;
-            }
-            l.items << it;
+// The quantities of a line not cut into lots, series or sizes (or of the
+// items of a line without lists), each in the unit of the line and, by
+// the line's settings, in the base unit: the weighed quantity, the
+// equivalent unit's, the base quantity of the line or the line's own
+// quantity.
+void CantidadesSinItems(Lectura& x, const Cortes& c) {
+    LineaStock& l = x.l;
+    for (const Corte& corte : c.cortes) {
+        ItemLinea it;
+        double q = l.cantidad, enBase = x.c74;
+        if (x.salida) {
+            // column 7 with its four decimals, as it is read everywhere else
+            if (corte.cantidad > 0 && !l.otraUnidad) q = enBase = Valor::Moneda(corte.cantidad).ComoDoble();
+        } else if (x.talle) {
+            q = corte.cantidad;
         }
-        fijaInsumos();
-        return l;
+        it.cantidad = q;
+        // A base quantity left empty (or 0 on a line that moves
+        // something) was neither weighed nor typed: the line's quantity
+        // gives it, converted when the line is in another unit, so that
+        // both quantities tell the same movement. An outgoing line in
+        // its base unit already took its item's quantity above.
+        // A negative line (a return loaded from a negative source) keeps
+        // its sign, in its base unit as in its own.
+        const auto enBaseDeLinea = [&] {
+            if (enBase != 0 || q == 0) return enBase;
+            if (l.otraUnidad) return x.EnUnidad(l.unidad, q, x.base);
+            return q;
+        };
+        // A confirmed equivalent quantity is one typed: an empty or 0
+        // column 10 confirms nothing, and an empty column 9 names the
+        // base unit.
+        const double confirmada = x.e.confirmaUDEquiv ? Moneda(Celda(x.g, x.r, CANT_EQUIV)) : 0;
+        if (x.pesable) {
+            l.conBase = !x.base.isEmpty();
+            l.unidadBase = x.base;
+            it.cantidadBase = enBaseDeLinea();
+        } else if (confirmada != 0) {
+            l.unidadBase = T(x.udEquiv);
+            if (l.unidadBase.isEmpty())
+                l.unidadBase = x.base.isEmpty() ? UnidadBaseArticulo(l.articulo).value_or(l.unidad) : x.base;
+            if (l.unidadBase.isEmpty()) l.unidadBase = l.unidad;
+            it.cantidadBase = confirmada;
+        } else if (!x.base.isEmpty()) {
+            l.unidadBase = x.base;
+            it.cantidadBase = enBaseDeLinea();
+        } else {
+            l.unidadBase = l.unidad;
+            it.cantidadBase = l.cantidad;
+        }
+        l.items << it;
     }
+}
 
+// The quantities of an outgoing line's picks, or of incoming items read
+// as picks: each stores its own pick, in the base unit, and in the line's
+// unit its pick converted. Outgoing picks that do not add up to the line
+// are refused: the dialogs hand back no such picks.
+void CantidadesDePicks(Lectura& x, const Cortes& c) {
+    LineaStock& l = x.l;
+    double tomado = 0;
+    for (const Corte& corte : c.cortes) {
+        ItemLinea it{corte.lote, corte.serie, corte.cantidad, corte.cantidad};
+        if (l.otraUnidad) it.cantidad = x.EnUnidad(x.base, corte.cantidad, l.unidad);
+        tomado += corte.cantidad;
+        l.items << it;
+    }
+    if (!x.salida) return;  // incoming picks were checked as they were cut
+    const double enBase = x.LineaEnBase();
+    if (std::abs(tomado - enBase) > Redondeo(l, enBase))
+        throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
+                                      "elija de nuevo sus lotes.")
+                           .arg(l.articulo, TextoNumero(tomado), l.unidadBase, TextoNumero(enBase)));
+}
+
+// The quantities of an incoming line's lots, series or sizes: each item in
+// the line's unit and in the base unit; a serial is one piece of the base
+// unit. A negative line's items are negative. What its lots or serials do
+// not cover comes in without one, and items beyond the line are refused:
+// the line cannot be read (a quantity in another unit, a serial too many).
+void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
+    LineaStock& l = x.l;
+    const double signoLinea = l.cantidad < 0 ? -1 : 1;
+    const qint32 varios = c.todaLaLista ? c.itemsLista : l.cantidadItems;
+    bool porPiezas = false;
+    // One piece in the line's unit: the same for every serial, converted once.
+    std::optional<double> piezaEnLinea;
+    for (const Corte& corte : c.cortes) {
+        if (Blanco(corte.lote) && Blanco(corte.serie)) continue;  // what the lots leave comes in without one, below
+        if (corte.pieza) {
+            porPiezas = true;
+            if (!piezaEnLinea) piezaEnLinea = l.otraUnidad ? x.EnUnidad(x.base, signoLinea, l.unidad) : signoLinea;
+            l.items << ItemLinea{corte.lote, corte.serie, *piezaEnLinea, signoLinea};
+            continue;
+        }
+        double q = l.cantidad;
+        if (corte.conCantidad || x.talle || (!Blanco(corte.serie) && Blanco(corte.lote))) q = corte.cantidad;
+        else if (varios > 1) q = signoLinea;
+        l.items << ItemLinea{corte.lote, corte.serie, q, l.otraUnidad ? x.EnUnidad(l.unidad, q, x.base) : q};
+    }
+    // An item of the other sign than the line's is no part of it.
+    if (std::any_of(l.items.cbegin(), l.items.cend(), [&](const ItemLinea& it) { return signoLinea * it.cantidad < 0; }))
+        throw Falla(0, QStringLiteral("Los lotes, series o talles de %1 tienen otro signo que la cantidad de la línea (%2): "
+                                      "revise sus cantidades.")
+                           .arg(l.articulo, TextoNumero(l.cantidad)));
+    const double enBase = x.LineaEnBase();
+    // Serials are counted in pieces, anything else in the line's unit.
+    const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? l.BaseFilas() : l.CantidadFilas();
+    const double redondeo = porPiezas ? Redondeo(l, enBase) : 0.00005;
+    if (!l.saltaSecuencia && signoLinea * (cubierto - linea) > redondeo)
+        throw Falla(0, QStringLiteral("Lo que entra por lotes, series o talles de %1 (%2 %3) es más que la cantidad de la "
+                                      "línea (%4 %3): revise sus lotes y series.")
+                           .arg(l.articulo, TextoNumero(cubierto), porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad,
+                                TextoNumero(linea)));
+    if (signoLinea * (linea - cubierto) > redondeo)
+        l.items << ItemLinea{{}, {}, l.cantidad - l.CantidadFilas(),
+                             porPiezas ? enBase - l.BaseFilas()
+                                       : l.otraUnidad ? x.EnUnidad(l.unidad, l.cantidad - l.CantidadFilas(), x.base)
+                                                      : l.cantidad - l.CantidadFilas()};
+}
+
+// The line's quantities.
+void CantidadesDeLinea(Lectura& x, const Cortes& c) {
+    LineaStock& l = x.l;
+    // A line cut into lots, series or sizes, or not.
+    const bool porItems = x.salida ? c.itemsLista > 0
+                          : c.comoPicks ? true
+                                        : std::any_of(c.cortes.cbegin(), c.cortes.cend(),
+                                                      [](const Corte& k) { return !Blanco(k.lote) || !Blanco(k.serie); });
+    if (!porItems) {
+        CantidadesSinItems(x, c);
+        return;
+    }
     // By items: each stores its own quantity in the base unit, whatever
     // the equivalent-unit setting says of the line.
-    l.conBase = !(pesable && base.isEmpty());
-    l.unidadBase = base.isEmpty() ? l.unidad : base;
-    if (salida) {
-        double tomado = 0;
-        for (const Corte& c : cortes) {
-            ItemLinea it{c.lote, c.serie, c.cantidad, c.cantidad};
-            if (l.otraUnidad) it.cantidad = EnUnidad(l.articulo, base, c.cantidad, l.unidad);
-            tomado += c.cantidad;
-            l.items << it;
-        }
-        const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
-        if (std::abs(tomado - enBase) > Redondeo(l, enBase))
-            throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
-                                          "elija de nuevo sus lotes.")
-                               .arg(l.articulo, TextoNumero(tomado), l.unidadBase, TextoNumero(enBase)));
-    } else {
-        // Each item in the line's unit and in the base unit; a serial is
-        // one piece of the base unit. A negative line's items are negative.
-        const double signoLinea = l.cantidad < 0 ? -1 : 1;
-        const qint32 varios = todaLaLista ? itemsLista : s.cantidadItems;
-        bool porPiezas = false;
-        // One piece in the line's unit: the same for every serial, converted once.
-        std::optional<double> piezaEnLinea;
-        for (const Corte& c : cortes) {
-            if (Blanco(c.lote) && Blanco(c.serie)) continue;  // what the lots leave comes in without one, below
-            if (c.pieza) {
-                porPiezas = true;
-                if (!piezaEnLinea) piezaEnLinea = l.otraUnidad ? EnUnidad(l.articulo, base, signoLinea, l.unidad) : signoLinea;
-                l.items << ItemLinea{c.lote, c.serie, *piezaEnLinea, signoLinea};
-                continue;
-            }
-            double q = l.cantidad;
-            if (c.conCantidad || talle || (!Blanco(c.serie) && Blanco(c.lote))) q = c.cantidad;
-            else if (varios > 1) q = signoLinea;
-            l.items << ItemLinea{c.lote, c.serie, q, l.otraUnidad ? EnUnidad(l.articulo, l.unidad, q, base) : q};
-        }
-        // An item of the other sign than the line's is no part of it.
-        if (std::any_of(l.items.cbegin(), l.items.cend(), [&](const ItemLinea& it) { return signoLinea * it.cantidad < 0; }))
-            throw Falla(0, QStringLiteral("Los lotes, series o talles de %1 tienen otro signo que la cantidad de la línea (%2): "
-                                          "revise sus cantidades.")
-                               .arg(l.articulo, TextoNumero(l.cantidad)));
-        const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
-        // Serials are counted in pieces, anything else in the line's unit.
-        const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? l.BaseFilas() : l.CantidadFilas();
-        const double redondeo = porPiezas ? Redondeo(l, enBase) : 0.00005;
-        // More than the line came in under lots, series or sizes: the
-        // line cannot be read (a quantity in another unit, a serial too many).
-        if (!l.saltaSecuencia && signoLinea * (cubierto - linea) > redondeo)
-            throw Falla(0, QStringLiteral("Lo que entra por lotes, series o talles de %1 (%2 %3) es más que la cantidad de la "
-                                          "línea (%4 %3): revise sus lotes y series.")
-                               .arg(l.articulo, TextoNumero(cubierto), porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad,
-                                    TextoNumero(linea)));
-        if (signoLinea * (linea - cubierto) > redondeo)
-            l.items << ItemLinea{{}, {}, l.cantidad - l.CantidadFilas(),
-                                 porPiezas ? enBase - l.BaseFilas()
-                                           : l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad - l.CantidadFilas(), base)
-                                                          : l.cantidad - l.CantidadFilas()};
-    }
-    // The last item takes what the others leave of the line, in both units.
-    // A negative line's last item likewise, with the line's sign.
+    l.conBase = !(x.pesable && x.base.isEmpty());
+    l.unidadBase = x.base.isEmpty() ? l.unidad : x.base;
+    const bool picks = x.salida || c.comoPicks;
+    if (picks) CantidadesDePicks(x, c);
+    else CantidadesDeEntrada(x, c);
+    // The last item takes what the others leave of the line, in both units
+    // (a pick's base quantity is its own). A negative line's last item
+    // likewise, with the line's sign.
     if (l.items.size() > 1 && l.cantidad != 0) {
         const double signoLinea = l.cantidad < 0 ? -1 : 1;
         ItemLinea& ultimo = l.items.last();
         const double restoU = l.cantidad - (l.CantidadFilas() - ultimo.cantidad);
-        const double enBase = l.otraUnidad ? EnUnidad(l.articulo, l.unidad, l.cantidad, base) : l.cantidad;
+        const double enBase = x.LineaEnBase();
         const double restoB = enBase - (l.BaseFilas() - ultimo.cantidadBase);
         if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
-        if (signoLinea * restoB > 0 && l.otraUnidad && !salida) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
+        if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
-    fijaInsumos();
-    return l;
+}
+
+// The quantity the line's inputs are per unit of: the base quantity its
+// own rows store (a box of 10 kits consumes for 10 kits), a percentage
+// line's column 74 when it is filled.
+void InsumosDeLinea(Lectura& x) {
+    LineaStock& l = x.l;
+    const bool enSuBase = l.conBase && (x.base.isEmpty() || l.unidadBase.compare(x.base, Qt::CaseInsensitive) == 0);
+    double enBase = l.cantidad;
+    if (enSuBase) enBase = l.BaseFilas();
+    else if (x.c74 != 0) enBase = x.c74;
+    else if (l.otraUnidad) enBase = x.EnUnidad(l.unidad, l.cantidad, x.base);
+    if (l.porcentaje) l.cantidadInsumos = x.c74 > 0 ? x.c74 : l.otraUnidad ? enBase : l.cantidad;
+    else l.cantidadInsumos = enBase;
 }
 
 }  // namespace
+
+// A line is read in four steps, each one beside the rule it follows: its
+// data, its items, its quantities, its inputs.
+//
+// An outgoing pick is told in the base unit, the unit the lots are kept in
+// and the lot dialogs hand back; each item stores its own pick, and in the
+// line's unit its pick converted, the last item taking what is left of the
+// line so that the items add up to it. An incoming line's items are in the
+// line's unit, except a serial, which is one piece of the base unit, and
+// series carried as picks (lot and serial in column 21), which are read as
+// picks are.
+LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e) {
+    Lectura x = DatosDeLinea(g, fila, e);
+    const Cortes c = ItemsDeLinea(x);
+    CantidadesDeLinea(x, c);
+    InsumosDeLinea(x);
+    return std::move(x.l);
+}
+
+CeldasLinea CeldasDeLinea(const Grilla& g, int fila, int signo) {
+    CeldasLinea c{Ancho(T(Celda(g, fila, UD_EQUIV)), 4), Celda(g, fila, PESABLE), Celda(g, fila, AUX_COEFICIENTE),
+                  Celda(g, fila, AUX_PIDE_TALLE)};
+    if (c.pesable.isEmpty()) c.pesable = QStringLiteral("0");
+    if (c.coeficiente.isEmpty()) c.coeficiente = QStringLiteral("1");
+    if (signo == -1 && Blanco(c.talle)) c.talle = QStringLiteral("0");
+    return c;
+}
+
+void NormalizaCeldasDeLinea(Grilla& g, int fila, const CeldasLinea& c) {
+    if (c.udEquiv != Celda(g, fila, UD_EQUIV)) g.SetTextMatrix(fila, UD_EQUIV, c.udEquiv);
+    if (c.pesable != Celda(g, fila, PESABLE)) g.SetTextMatrix(fila, PESABLE, c.pesable);
+    if (c.coeficiente != Celda(g, fila, AUX_COEFICIENTE)) g.SetTextMatrix(fila, AUX_COEFICIENTE, c.coeficiente);
+    if (c.talle != Celda(g, fila, AUX_PIDE_TALLE)) g.SetTextMatrix(fila, AUX_PIDE_TALLE, c.talle);
+}
 
 // ---- The movement row -------------------------------------------------------------------
 
@@ -1016,7 +1202,17 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                 // The line is worked out once; a transfer's entry repeats
                 // what its exit worked out.
                 if (!s.espejo) {
-                    s.lineas << LeeLineaStock(s, r, signoItems);
+                    LineaStock leida;
+                    try {
+                        leida = LeeLineaStock(g, r, EntradaDeLinea(s, r, signoItems));
+                    } catch (...) {
+                        // a refused line is left with them too
+                        NormalizaCeldasDeLinea(g, r, CeldasDeLinea(g, r, signoItems));
+                        throw;
+                    }
+                    NormalizaCeldasDeLinea(g, r, leida.celdas);
+                    s.cantidadItems = leida.cantidadItems;
+                    s.lineas << std::move(leida);
                     lineaDeFila.insert(r, int(s.lineas.size()) - 1);
                 }
                 const LineaStock& l = s.lineas.at(lineaDeFila.value(r));

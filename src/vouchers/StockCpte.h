@@ -87,8 +87,8 @@ qint32 CuentaItemsLinea(const Grilla& g, int fila, int signo, bool transferencia
 
 // Item j (from 1) of the line: lot, series and quantity, in and out (the
 // previous item's values come in). False drops the item. An outgoing line
-// gets "0" in column 61 when that is empty.
-bool ItemDeLinea(Grilla& g, int fila, int signo, bool transferencia, const LoteFijoPosteo& loteFijo, qint32 j,
+// whose column 61 is blank has no sizes (the posting writes "0" there).
+bool ItemDeLinea(const Grilla& g, int fila, int signo, bool transferencia, const LoteFijoPosteo& loteFijo, qint32 j,
                  const BanderasLinea& b, QString& lote, QString& serie, double& cantidad);
 
 // Whether item j + 1 follows.

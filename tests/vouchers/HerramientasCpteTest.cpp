@@ -148,6 +148,39 @@ TEST_F(Herramientas, StockPostRechazaCantidadesYPreciosQueLasColumnasNoAdmiten) 
     }
 }
 
+// A voucher file comes from outside: a line whose article is in no article
+// table is refused, naming the code and the line, and nothing of the file
+// is posted. A line of free text (code "*") is posted as a movement of "*".
+TEST_F(Herramientas, StockPostRechazaUnArticuloQueNoExiste) {
+    const QString grilla = QDir(dir.path()).filePath(QStringLiteral("grilla.csv"));
+    const auto escribe = [&](const QByteArray& renglones) {
+        QFile f(grilla);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("0;1;5;7\n" + renglones);
+    };
+    const auto movimientos = [&](const QString& id) {
+        KelvaraDatos d;
+        Conecta(d);
+        Recordset rs;
+        d.AbreRecordset(QStringLiteral("SELECT IDARTICULO, CANTIDAD FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1' AND TC = 'RM' "
+                                       "ORDER BY SECUENCIA").arg(id), rs);
+        QStringList filas;
+        for (; !rs.Bof() && !rs.Eof(); rs.MoveNext()) filas << rs.Fields(0).Texto().trimmed() + "|" + rs.Fields(1).Texto();
+        return filas;
+    };
+    QString error;
+    escribe("BUL1050;Bulón;UN;1\nKITELE;Kit;UN;3\n");
+    EXPECT_EQ(Corre(KV_STOCK_POST, {"--fecha", "12/03/2024", archivo, grilla, "RM", "000100000001X"}, &error), 2);
+    EXPECT_TRUE(error.contains(QStringLiteral("renglón 2")) && error.contains(QStringLiteral("\"KITELE\"")))
+        << error.toStdString();
+    EXPECT_EQ(movimientos("000100000001X"), QStringList());
+
+    escribe("BUL1050;Bulón;UN;1\n*;Flete;UN;2\n");
+    EXPECT_EQ(Corre(KV_STOCK_POST, {"--fecha", "12/03/2024", archivo, grilla, "RM", "000100000002X"}, &error), 0)
+        << error.toStdString();
+    EXPECT_EQ(movimientos("000100000002X"), QStringList({"BUL1050|-1", "*|-2"}));
+}
+
 TEST_F(Herramientas, SqlrunFallaCuandoUnTextoDejaUnError) {
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT COUNT(*) FROM V_MA_ARTICULOS\nGO\n"), 0);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT * FROM NO_EXISTE\nGO\nSELECT 1\n"), 1);

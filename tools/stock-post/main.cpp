@@ -10,6 +10,7 @@
 // posting shows go to standard error.
 #include "../comun/SesionConsola.h"
 #include "numbering/ClsCmnCptes.h"
+#include "numbering/ModStock.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
@@ -105,6 +106,21 @@ bool LeeGrilla(const QString& archivo, Grilla& g) {
     return !primera;
 }
 
+// A voucher file comes from outside: a line whose article is in no article
+// table would post a movement of an article that does not exist. A line of
+// free text (code "*") is a movement of "*", and a line without a code is
+// no article's line: both are posted as the voucher window posts them.
+bool ArticulosDeclarados(const Grilla& g) {
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        const QString codigo = RecortaBlancos(g.TextMatrix(fila, ColCpte::ARTICULO));
+        if (codigo.isEmpty() || codigo == QLatin1String("*") || UnidadBaseArticulo(codigo)) continue;
+        std::fprintf(stderr, "stock-post: renglón %d: el artículo \"%s\" no está en la tabla de artículos; no se registra nada\n",
+                     fila, codigo.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
 void Imprime(QTextStream& out, const QString& titulo, const QString& sql) {
     Recordset rs;
     gDatos().AbreRecordset(sql, rs);
@@ -169,6 +185,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stock-post: no se pudo leer la grilla %s\n", libres[1].toLocal8Bit().constData());
         return 2;
     }
+    if (!ArticulosDeclarados(g)) return 2;
     ClsCmnCptes cls;
     StockCpte stock(cls);
     stock.ActualizaStock(g, p);

@@ -1,0 +1,159 @@
+// Reading a voucher line for the stock posting: the series that an incoming
+// line carries as picks (lot and serial in column 21, quantities in column
+// 22, as a voucher loaded from a delivery holds them), the reader that
+// writes nothing, and the equivalence a line reads once.
+#include "EntornoStock.h"
+#include "platform/db/ConexionSQLite.h"
+#include "vouchers/PosteoStock.h"
+#include <sqlite3.h>
+
+using namespace ColCpte;
+
+namespace {
+
+const QString Y = QString(QChar(0xFF));  // joins a pick's lot and serial
+
+class LecturaLinea : public EntornoStock {
+protected:
+    void SetUp() override {
+        EntornoStock::SetUp();
+        // SRX is kept in UN by serials; a CJ holds 10.
+        base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, USASERIE, USALOTE) VALUES "
+                 "('SRX', 'Sensor', 'UN', 10, 1, 0)");
+        base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('SRX', 'UN', 'CJ', 10)");
+    }
+    // An incoming line of SRX with series.
+    static LineaGrilla Series(const QString& cantidad, const QString& unidad, const QString& lotes, const QString& paralela) {
+        LineaGrilla l = Linea("SRX", cantidad, unidad);
+        l[UD_BASE] = "UN";
+        l[AUX_PIDE_SERIE] = "-1";
+        l[AUX_NRO_LOTE] = lotes;
+        l[AUX_NRO_SERIE] = paralela;
+        return l;
+    }
+};
+
+// An incoming line of a serial article whose column 21 joins lots and
+// serials with the character 255 carries its series as an outgoing pick
+// does: column 22 holds quantities in the base unit, never serials. Each
+// serial is one piece, a lot without serial comes in with its quantity, a
+// quantity of 0 takes nothing, and what they add up to must be the line.
+// Lists that cannot be read so refuse the line and store nothing. Series
+// typed in column 22 beside an empty column 21 or plain lots (the incoming
+// dialog's hand-back) stay series, digits or not.
+TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        QStringList filas;  // lot|serial|Cantidad|CantidadUD, in order; none: refused
+    };
+    const Caso casos[] = {
+        {"una serie sin lote", Series("1", "UN", "|" + Y + "S03|", "|1|"), {"|S03|1|1"}},
+        {"dos series de un lote", Series("2", "UN", "|L1" + Y + "S03|L1" + Y + "S04|", "|1|1|"), {"L1|S03|1|1", "L1|S04|1|1"}},
+        {"series de una línea en cajas", Series("0,2", "CJ", "|" + Y + "S1|" + Y + "S2|", "|1|1|"), {"|S1|0,1|1", "|S2|0,1|1"}},
+        {"un lote sin serie y una serie", Series("3", "UN", "|L1" + Y + "|" + Y + "S03|", "|2|1|"), {"L1||2|2", "|S03|1|1"}},
+        {"una cantidad 0 no toma la serie", Series("1", "UN", "|" + Y + "S03|" + Y + "S04|", "|1|0|"), {"|S03|1|1"}},
+        {"una serie no es dos piezas", Series("2", "UN", "|" + Y + "S03|", "|2|"), {}},
+        {"la cantidad no es un número", Series("1", "UN", "|" + Y + "S03|", "|S03|"), {}},
+        {"una serie dos veces", Series("2", "UN", "|" + Y + "S03|" + Y + "S03|", "|1|1|"), {}},
+        {"las series no son la línea", Series("2", "UN", "|" + Y + "S03|", "|1|"), {}},
+        {"las series son más que la línea", Series("1", "UN", "|" + Y + "S03|" + Y + "S04|", "|1|1|"), {}},
+        {"una cantidad sin lote ni serie", Series("1", "UN", "|" + Y + "S03|", "|1|1|"), {}},
+        {"sin cantidades", Series("1", "UN", "|" + Y + "S03|", ""), {}},
+        {"series digitadas sin lotes", Series("2", "UN", "", "|123|456|"), {"|123|1|1", "|456|1|1"}},
+        {"series digitadas con lotes", Series("2", "UN", "|L1|L2|", "|77|78|"), {"L1|77|1|1", "L2|78|1|1"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString id = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        // A plain line first: a refused line leaves nothing of the voucher.
+        auto g = GrillaArticulos({Linea("TUE8", "1"), c.linea});
+        ParametrosStock p = Parametros("IR", id);
+        if (c.filas.isEmpty()) respuestas.Espera(1);
+        Postea(*g, p);
+        const QStringList guardadas =
+            Filas(QStringLiteral("SELECT TRIM(COALESCE(NROLOTE, '')), TRIM(COALESCE(NROSERIE, '')), CANTIDAD, CANTIDADUD FROM V_MV_STOCK "
+                                 "WHERE TC = 'IR' AND IDCOMPROBANTE = '%1' AND IDARTICULO = 'SRX' ORDER BY SECUENCIA")
+                      .arg(id));
+        if (c.filas.isEmpty()) {
+            EXPECT_TRUE(p.HayError);
+            EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id)).ComoEntero(), 0);
+            ASSERT_FALSE(respuestas.Cajas().isEmpty());
+            EXPECT_TRUE(respuestas.Cajas().last().texto.contains("SRX")) << respuestas.Cajas().last().texto.toStdString();
+        } else {
+            EXPECT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
+            EXPECT_EQ(guardadas, c.filas);
+        }
+    }
+}
+
+// Reading a line writes no cell; the posting's own step leaves the
+// normalised cells in the caller's grid, once for each line.
+TEST_F(LecturaLinea, LeerUnaLineaNoEscribeLaGrilla) {
+    LineaGrilla salida = Linea("ARA10", "2", "CJ");
+    salida[UD_BASE] = "UN";
+    salida[UD_EQUIV] = " un";
+    salida[AUX_PIDE_TALLE] = " ";
+    salida[PESABLE] = "";
+    salida[AUX_COEFICIENTE] = "";
+    LineaGrilla entrada = salida;
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', 'CJ', 12)");
+    auto g = GrillaArticulos({salida, entrada});
+    const auto celdas = [&] {
+        QStringList t;
+        for (int r = 0; r < g->Rows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c) t << g->TextMatrix(r, c);
+        return t;
+    };
+    const QStringList antes = celdas();
+    for (int signo : {-1, 1}) {
+        EntradaLinea e;
+        e.signo = signo;
+        e.deposito = e.depositoSalida = "0001";
+        const LineaStock l = LeeLineaStock(*g, signo == -1 ? 1 : 2, e);
+        EXPECT_EQ(l.coeficiente, "1");
+        EXPECT_EQ(l.cantidadInsumos, 24);
+    }
+    EXPECT_EQ(celdas(), antes);
+
+    // The posting: an outgoing line (RM) leaves all four cells normalised.
+    ParametrosStock p = Parametros("RM");
+    auto una = GrillaArticulos({salida});
+    Postea(*una, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(una->TextMatrix(1, UD_EQUIV), "un  ");
+    EXPECT_EQ(una->TextMatrix(1, PESABLE), "0");
+    EXPECT_EQ(una->TextMatrix(1, AUX_COEFICIENTE), "1");
+    EXPECT_EQ(una->TextMatrix(1, AUX_PIDE_TALLE), "0");
+    // An incoming line keeps its blank column 61 (a blank size flag reads as sizes there).
+    NormalizaCeldasDeLinea(*g, 2, CeldasDeLinea(*g, 2, 1));
+    EXPECT_EQ(g->TextMatrix(2, AUX_PIDE_TALLE), " ");
+    EXPECT_EQ(g->TextMatrix(2, UD_EQUIV), "un  ");
+}
+
+// The equivalence between a line's unit and its base unit is read once for
+// the line, however many picks the line converts.
+TEST_F(LecturaLinea, LaEquivalenciaSeLeeUnaVezPorLinea) {
+    int lecturas = 0;
+    sqlite3* db = static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador();
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void* n, void* st, void*) {
+        const QByteArray sql = QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(st))).toUpper();
+        if (sql.startsWith("SELECT") && sql.contains("S_TA_EQUIV")) ++*static_cast<int*>(n);
+        return 0;
+    }, &lecturas);
+    // 0.3 CJ taken as three picks of 1 UN: each pick and the line converted.
+    LineaGrilla l = Linea("SRX", "0,3", "CJ");
+    l[UD_BASE] = "UN";
+    l[AUX_NRO_LOTE] = "|L1" + Y + "|L2" + Y + "|L3" + Y + "|";
+    l[AUX_NRO_SERIE] = "|1|1|1|";
+    auto g = GrillaArticulos({l});
+    ParametrosStock p = Parametros("RM");
+    Postea(*g, p);
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    ASSERT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
+    EXPECT_EQ(Movimientos("RM", "TRIM(NROLOTE), CANTIDAD, CANTIDADUD"), QStringList({"L1|-0,1|-1", "L2|-0,1|-1", "L3|-0,1|-1"}));
+    EXPECT_EQ(lecturas, 1);
+}
+
+}  // namespace

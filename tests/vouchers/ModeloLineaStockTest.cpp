@@ -435,6 +435,8 @@ Esperado ModeloDeLinea(const Caso& c) {
             pieza << false;
         }
         for (int j = 1; !porLotes && (j == 1 || j <= cuenta); ++j) {
+            // A blank item of a list of serials names nothing.
+            if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
             // Lot and series from the two lists; the quantity column 7's.
             QString lote = FormaGuardada(en(L, j), false), serie = en(S, j).trimmed();
             double cant = q;
@@ -1422,6 +1424,16 @@ QVector<Caso> Familias() {
                 v.items = {{" ", "", "", true}};
                 v.nombre = Nombre(v, "| |");
                 casos << v;
+                // serials with a blank item between them
+                Caso s = Serie("items en blanco", dir, signo * (u.ud == "CJ" ? 0.2 : 2), u.ud == "CJ");
+                if (Entrante(dir)) {
+                    s.listaSeries = true;
+                    s.items = {{"", "S01", ""}, {"", "", ""}, {"", "S02", ""}};
+                } else {
+                    s.items = {{"", "S01", N(signo)}, {"", "", "", true}, {"", "S02", N(signo)}};
+                }
+                s.nombre = Nombre(s, "|S01||S02|");
+                casos << s;
             }
 
     // Quantities off the line by less than its rounding, by more, and by
@@ -1518,8 +1530,7 @@ struct Pendiente {
     const char* porQue;
 };
 const QVector<Pendiente> kPendientes = {
-    {{"cantidades en series: ", "IR"}, "a serial taken from column 22's quantity on an incoming series line"},
-    {{"cantidades en series: ", "OP-entra"}, "a serial taken from column 22's quantity on an incoming series line"},
+    {{"cantidades en series: ", "una sin serie"}, "a series line mixing a plain lot with lot-and-serial items is read, not refused"},
     {{"col46: ", "col46[-1] col21[|"}, "one lot for the line stores column 21's list, separators included, as the lot"},
     {{"lote fijo: ", " pesado"}, "a default lot makes a weighed line store its quantity converted instead of its weight"},
     {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},

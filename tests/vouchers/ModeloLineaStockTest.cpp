@@ -121,13 +121,15 @@ struct Esperado {
 };
 
 // A lot as it is stored: a lot given in its stored form keeps it; a trimmed
-// outgoing pick of digits is the automatic lot of that number (the only
-// form with stock of MOD in 0001: "1" and "2"); any other lot is typed,
-// left-aligned.
-QString FormaGuardada(const QString& lote, bool saliente) {
+// outgoing pick of digits is the form with stock of MOD in the deposit it
+// leaves, else the automatic lot of that number (the forms with stock: in
+// 0001 the automatic "1" and "2", in 0003 a typed "2"); any other lot is
+// typed, left-aligned.
+QString FormaGuardada(const QString& lote, bool saliente, const QString& deposito = "0001") {
     const QString t = lote.trimmed();
     if (t.isEmpty()) return {};
     if (lote.size() == 25) return lote;
+    if (saliente && t == "2" && deposito == "0003") return t.leftJustified(25, QLatin1Char(' '));
     if (saliente && (t == "1" || t == "2")) return t.rightJustified(25, QLatin1Char(' '));
     return t.leftJustified(25, QLatin1Char(' '));
 }
@@ -231,7 +233,8 @@ Esperado ModeloDeLinea(const Caso& c) {
         // and nothing when column 41 is empty. Amended: a weighable line not
         // weighed (column 74 empty) stores its own quantity converted; an
         // entered weight is kept.
-        if (udBase.isEmpty()) sinPar = true;
+        // (its items, without a base unit, are still checked against the line)
+        if (udBase.isEmpty()) sinPar = true, base = q;
         else if (lleno(col74)) base = num(col74);
         else requiereConversion = true;
     } else if (c.confirma && lleno(c.col10)) {
@@ -255,8 +258,9 @@ Esperado ModeloDeLinea(const Caso& c) {
         requiereConversion = true;
     }
     if (requiereConversion) {
-        if (!convertible) return rechaza("sin conversion");
-        base = aBase(q);
+        // (nothing is nothing in every unit)
+        if (!convertible && q != 0) return rechaza("sin conversion");
+        base = q == 0 ? 0 : aBase(q);
     }
     const double equiv = c.col8.trimmed().isEmpty() ? 1.0 : num(c.col8);
 
@@ -315,8 +319,9 @@ Esperado ModeloDeLinea(const Caso& c) {
         partes.push_back({FormaGuardada(elLote, false), {}, base.value_or(0), q});
     } else if (!hayItems) {
         partes.push_back({{}, {}, base.value_or(0), q});
-    } else if (enUnidadDeLinea || sinPar) {
-        return rechaza("caso no generado");  // the generator keeps column 41 filled for lines with items
+    } else if ((sinPar || enUnidadDeLinea) && !enBase) {
+        // the generator keeps column 41 filled for lines with items in a unit other than the base unit
+        return rechaza("caso no generado");
     } else if (!p1.entra) {
         // Outgoing picks, in the base unit. An item is lot, the character 255
         // and serial; with column 61 true (sizes) the item's last character
@@ -330,7 +335,7 @@ Esperado ModeloDeLinea(const Caso& c) {
         for (const Item& it : c.items) {
             const double b = Redondea4(num(it.cantidad));
             if (b == 0) continue;  // a quantity of 0 drops the item
-            partes.push_back({FormaGuardada(it.lote, true), it.serie, b, 0});
+            partes.push_back({FormaGuardada(it.lote, true, p1.deposito), it.serie, b, 0});
             suma += b;
         }
         if (std::abs(suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("los picks no cubren la linea");
@@ -389,7 +394,12 @@ Esperado ModeloDeLinea(const Caso& c) {
             const double signoPieza = q < 0 ? -1 : 1;
             double suma = 0;
             QVector<Parte> piezas;
+            QSet<QString> vistas;
             for (const Item& it : c.items) {
+                // one serial is one piece: named twice, it is not two
+                if (vistas.contains(it.serie.trimmed().toUpper()) && !it.serie.trimmed().isEmpty())
+                    return rechaza("una serie dos veces");
+                vistas.insert(it.serie.trimmed().toUpper());
                 bool ok = false;
                 const double x = QString(it.cantidad).trimmed().replace(',', '.').toDouble(&ok);
                 if (it.serie.trimmed().isEmpty() || !ok || Redondea4(x) != signoPieza)
@@ -447,6 +457,8 @@ Esperado ModeloDeLinea(const Caso& c) {
                 // nothing. A quantity of 0 drops the item. Amended: a lot
                 // given in its stored form keeps it.
                 if (!en(L, j).trimmed().isEmpty()) {
+                    // (a size written as a pick, "size ÿ", is the size)
+                    lote = FormaGuardada(en(L, j).section(Y, 0, 0), false);
                     serie.clear();
                     cant = Redondea4(num(en(S, j)));
                     cae = cant == 0;
@@ -663,6 +675,9 @@ protected:
                  "('KT', '*Pintura', 'LT', 0.5), ('PCT', 'MIN', 'KG', 25), ('PCT', 'MIP', 'KG', 75)");
         base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES "
                  "('MIL', '0001', 'LA', 2), ('MIL', '0001', 'LB', 10)");
+        // A typed lot "2" of MOD in 0003, beside the automatic one in 0001.
+        base.Sql(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES ('MOD', '0003', '%1', 5)")
+                     .arg(QString("2").leftJustified(25, ' ')));
         // Automatic lots 1 (10 KG) and 2 (5 KG) and typed lot L3 (20 KG) of MOD in 0001.
         const QString a1 = QString("1").rightJustified(25, ' '), a2 = QString("2").rightJustified(25, ' '),
                       l3 = QString("L3").leftJustified(25, ' ');
@@ -1242,6 +1257,14 @@ QVector<Caso> Familias() {
                             c.nombre = Nombre(c, QString(nombresItems[tipo]) + (fijo == 0 ? " LoteFijo" : fijo == 1 ? " automatico ING" : " automatico INGOP") +
                                                      (peso ? " pesado" : ""));
                             casos << c;
+                            if (tipo == Series && Entrante(dir)) {
+                                // serials carried as picks (a return of a delivery)
+                                Caso p = c;
+                                p.listaSeries = false, p.serieEnLote = true;
+                                for (Item& it : p.items) it.lote.clear(), it.cantidad = "1";
+                                p.nombre = c.nombre + " como picks";
+                                casos << p;
+                            }
                         }
 
     // A production order with requisitions: only its first pass is posted,
@@ -1343,6 +1366,10 @@ QVector<Caso> Familias() {
                         s.items = {{"T1", "", N(signo)}, {"", "", "S07", true}};
                         s.nombre = Nombre(s, "un talle y una serie");
                         casos << s;
+                        Caso p = s;
+                        p.items = {{"T1" + QString(Y), "", N(signo)}, {"T2" + QString(Y), "", N(signo)}};
+                        p.nombre = Nombre(p, "talles escritos como picks");
+                        casos << p;
                     }
                 }
 
@@ -1363,6 +1390,9 @@ QVector<Caso> Familias() {
             {"lote y serie LAÿS03", 1, {{"LA", "S03", "1"}}, true, false},
             {"una cantidad de menos", 2, {{"", "S01", "1"}, {"", "S02", ""}}, true, false},
             {"una serie con cantidad 2", 2, {{"", "S01", "2"}}, true, false},
+            {"una serie con cantidad 2 y otra", 2, {{"", "S01", "2"}, {"", "S02", "1"}}, true, false},
+            {"una serie dos veces", 2, {{"", "S01", "1"}, {"", "S01", "1"}}, true, false},
+            {"una cantidad sin serie", 1, {{"", "S01", "1"}, {"", "", "1", true}}, true, false},
             {"series que no cubren", 2, {{"", "S01", "1"}}, true, false},
             {"una sin serie", 2, {{"LA", "", "1"}, {"", "S02", "1"}}, true, false},
             {"series de digitos sin lotes", 2, {{"", "123", ""}, {"", "456", ""}}, false, false},
@@ -1372,6 +1402,8 @@ QVector<Caso> Familias() {
             for (double signo : {1.0, -1.0})
                 for (bool enCajas : {false, true})
                     for (const Lista& l : listas) {
+                        // (a blank item is no pick of an outgoing line, its quantity aside: the incoming read alone)
+                        if (!Entrante(dir) && l.items.size() > 1 && l.items[1].crudo) continue;
                         Caso c = Serie("cantidades en series", dir, signo * l.cantidad / (enCajas ? 10 : 1), enCajas);
                         c.items = l.items;
                         for (Item& it : c.items)
@@ -1480,6 +1512,15 @@ QVector<Caso> Familias() {
                     casos << d;
                 }
                 for (const QString& col63 : {QString("3"), QString("2,5")}) {
+                    for (const UnidadDeclarada& sin : {UnidadDeclarada{"BL", {}}, UnidadDeclarada{"C0", 0.0}}) {
+                        // nothing moved in a unit that cannot be converted
+                        if (u.ud != "KG") continue;
+                        Caso n = Nueva("col63", dir, 0, kg);
+                        n.unidad = sin, n.coeficienteCero = sin.base.has_value(), n.col8 = "1";
+                        n.col63 = signo < 0 ? "-" + col63 : col63, n.col74.clear();
+                        n.nombre = Nombre(n, "col63[" + n.col63 + "]");
+                        casos << n;
+                    }
                     Caso b = Nueva("col63", dir, 0, u);
                     b.col63 = signo < 0 ? "-" + col63 : col63;
                     b.col74.clear();
@@ -1510,6 +1551,19 @@ QVector<Caso> Familias() {
                             c.nombre = Nombre(c, QStringLiteral("signo %1 col6[%2] %3%4").arg(remota).arg(col6, nombresItems[tipo], kit ? " KIT" : ""));
                             casos << c;
                         }
+    // Column 41 empty on a line by lots in the base unit: the line's unit
+    // stands for it.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const QString& ud : {QString("KG"), QString()})
+            for (const QString& col76 : {QString("0"), QString("-1")}) {
+                Caso c = Nueva("col41 vacia", dir, signo * 3, {ud, 1.0});
+                c.col41.clear(), c.col74.clear(), c.col76 = col76;
+                if (Entrante(dir)) PonItems(c, VariosLotes, 0);
+                else c.items = {{"1", "", N(signo * 1.8)}, {"2", "", N(signo * 1.2)}};
+                c.nombre = Nombre(c, "varios lotes col76[" + col76 + "]");
+                casos << c;
+            }
     for (Dir dir : {Dir::RM, Dir::IR, Dir::TR})
         for (double signo : {1.0, -1.0}) {
             Caso c = Nueva("col6", dir, signo * 2, {"UN", 1.0});
@@ -1535,19 +1589,27 @@ const QVector<Pendiente> kPendientes = {
     {{"lote fijo: ", " pesado"}, "a default lot makes a weighed line store its quantity converted instead of its weight"},
     {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},
     {{"OP con requisiciones: OP-entra -", "series"}, "a negative serial line of an order with requisitions is posted"},
-    {{"insumos: ", "KITL"}, "inputs kept by lots that come in, or leave beyond the first lot's balance, go to the first lots"},
-    {{"signo remoto: ", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
+    {{"insumos: RM -", "KITL"}, "inputs kept by lots that come in go to the first lots"},
+    {{"insumos: IR ", "KITL"}, "inputs kept by lots that come in, or leave beyond the first lot's balance, go to the first lots"},
+    {{"signo remoto: RM", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
+    {{"signo remoto: IR", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
     {{"signo remoto: ", "signo 1 col6[0003] sin items KIT"}, "the inputs are consumed in column 6's deposit while the kit moves in the voucher's"},
-    {{"redondeo: ", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: ", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: ", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: RM", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: TR", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: OP-sale", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: RM", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: TR", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: OP-sale", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: RM", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: TR", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: OP-sale", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
 };
 
 TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     const QVector<Caso> casos = Familias();
     const QStringList familias = {"col46", "lote fijo", "OP con requisiciones", "porcentaje", "insumos", "entrantes negativos",
                                   "series con lotes", "talles con series", "cantidades en series", "series en linea de lotes",
-                                  "items en blanco", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto"};
+                                  "items en blanco", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia"};
     QMap<QString, int> porFamilia, rechazadas;
     QSet<QString> vistos;
     for (const Caso& c : casos) {

@@ -59,6 +59,9 @@ struct Item {
     QString lote;    // as given: trimmed, or in its stored form
     QString serie;
     QString cantidad;  // column 22 text of the item ("" none)
+    // Written as it stands, `lote` into column 21 and `cantidad` into
+    // column 22, with no separator added: a blank item ("", " ").
+    bool crudo = false;
 };
 
 enum ItemsTipo { Ninguno, UnLote, VariosLotes, MismoLoteDosVeces, LotesYResto, Series, Talles, FormaGuardadaAuto };
@@ -80,7 +83,20 @@ struct Caso {
     QString col8 = "", col9 = "", col10 = "", col41 = "KG", col61 = "0", col74 = "", col76 = "0";
     QString col19 = "0", col20 = "-1";
     bool confirma = false;  // ConfirmaUDEquiv
-    bool kit = false;
+    bool kit = false;  // the article's inputs are consumed (KIT, KITG, KITH, KITL, KK, KT, PCT)
+    // ---- The inputs the families below vary (the item groups leave them as here).
+    QString familia;          // the family that generated the case
+    QString col46 = "0";      // one lot for the line
+    QString col21Texto;       // column 21 as it stands, not a list built from the items
+    QString col6;             // the line's deposit ("" the voucher's)
+    QString col63;            // packages
+    QString col68;            // inputs given as percentages
+    QString loteFijo;         // the posting's LoteFijo
+    int loteAuto = 0;         // 1 AsignacionAutomaticaDeLoteING, 2 AsignacionAutomaticaDeLoteINGOP
+    bool brsm = false;        // the production order has requisitions
+    int signoRemota = 0;      // SignoRemota
+    bool lotesConSeries = false;  // incoming serials with their lots in column 21
+    bool serieEnLote = false;     // incoming items written as an outgoing pick: column 21 "lot ÿ serial", column 22 the quantity
 };
 
 // A row as the model says it must be stored (and as it is read back).
@@ -92,6 +108,7 @@ struct Fila {
     std::optional<double> cantidadUD;
     QString udBase;  // trimmed, "" none
     double equiv = 1;
+    double cantBl = 0;  // CANT_BL (a movement row's; a consumption row writes none)
 };
 
 struct Esperado {
@@ -104,19 +121,73 @@ struct Esperado {
 };
 
 // A lot as it is stored: a lot given in its stored form keeps it; a trimmed
-// outgoing pick of digits is the automatic lot of that number (the only
-// form with stock of MOD in 0001: "1" and "2"); any other lot is typed,
-// left-aligned.
-QString FormaGuardada(const QString& lote, bool saliente) {
+// outgoing pick of digits is the form with stock of MOD in the deposit it
+// leaves, else the automatic lot of that number (the forms with stock: in
+// 0001 the automatic "1" and "2", in 0003 a typed "2"); any other lot is
+// typed, left-aligned.
+QString FormaGuardada(const QString& lote, bool saliente, const QString& deposito = "0001") {
     const QString t = lote.trimmed();
     if (t.isEmpty()) return {};
     if (lote.size() == 25) return lote;
+    if (saliente && t == "2" && deposito == "0003") return t.leftJustified(25, QLatin1Char(' '));
     if (saliente && (t == "1" || t == "2")) return t.rightJustified(25, QLatin1Char(' '));
     return t.leftJustified(25, QLatin1Char(' '));
 }
 
-// The model.
-Esperado Modelo(const Caso& c) {
+// The inputs of the fixture's kits, as the test declares them: per base
+// unit of the kit (per hundred of it on a percentage line), in the unit the
+// bill names, with what one of that unit is in the input's base unit. MIG
+// has a "*" equivalence to its grams, MIH a "/" one; MIL is kept by lots
+// (LA 2 KG and LB 10 KG in 0001 only); KK's input is a kit; KT's a text.
+struct Insumo {
+    QString codigo, udBill;
+    double cantidad;
+    QString udBase;  // the input's base unit ("" a text: the bill's unit stands for it)
+    double factor;   // one bill unit in the base unit
+    bool lotes;
+};
+QVector<Insumo> InsumosDe(const QString& articulo) {
+    if (articulo == "KIT") return {{"MIN", "KG", kPorKit, "KG", 1, false}};
+    if (articulo == "KITG") return {{"MIG", "GR", 1500, "KG", 0.001, false}};
+    if (articulo == "KITH") return {{"MIH", "GR", 1500, "KG", 0.001, false}};
+    if (articulo == "KITL") return {{"MIL", "KG", 1.5, "KG", 1, true}};
+    if (articulo == "KK") return {{"KIT", "UN", 2, "UN", 1, false}};
+    if (articulo == "KT") return {{"*", "LT", 0.5, "", 1, false}};
+    if (articulo == "PCT") return {{"MIN", "KG", 25, "KG", 1, false}, {"MIP", "KG", 75, "KG", 1, false}};
+    return {};
+}
+const QVector<QPair<QString, double>> kLotesMIL = {{"LA", 2}, {"LB", 10}};
+
+// A flag cell as the rules read it: true unless it says no (empty is true).
+bool Bandera(const QString& t) {
+    const QString x = t.trimmed().toUpper();
+    return !(x == "FALSE" || x == "FALSO" || x == "0" || x == "NO" || x == "N");
+}
+
+Esperado ModeloDeLinea(const Caso& c);
+
+// The model. A remote sign of +1 or -1 is the posting's sign: the line is
+// read by that sign's rules and stored under its own voucher type. Any
+// other sign says no direction: the line is refused, nothing stored. A
+// transfer's and a production order's passes keep their own signs.
+Esperado Modelo(const Caso& dado) {
+    if (dado.signoRemota != 0 && dado.signoRemota != 1 && dado.signoRemota != -1 && (dado.dir == Dir::RM || dado.dir == Dir::IR)) {
+        Esperado e;
+        e.rechazo = true;
+        e.porQue = "un signo que no es +1 ni -1";
+        return e;
+    }
+    Caso c = dado;
+    if (dado.signoRemota == 1 && dado.dir == Dir::RM) c.dir = Dir::IR;
+    if (dado.signoRemota == -1 && dado.dir == Dir::IR) c.dir = Dir::RM;
+    Esperado e = ModeloDeLinea(c);
+    const QString tc = dado.dir == Dir::OPEntra || dado.dir == Dir::OPSale ? "OP" : NombreDir(dado.dir);
+    for (Fila& f : e.filas)
+        if (f.tc != "PE") f.tc = tc;
+    return e;
+}
+
+Esperado ModeloDeLinea(const Caso& c) {
     Esperado e;
     const auto rechaza = [&](const QString& regla) {
         e.rechazo = true;
@@ -124,6 +195,9 @@ Esperado Modelo(const Caso& c) {
         e.filas.clear();
         return e;
     };
+    // A production order with requisitions posts its first pass alone: its
+    // other lines are never read.
+    if (c.brsm && c.dir == Dir::OPSale) return e;
     const double q = Redondea4(c.cantidad);  // column 7 as a currency number
     const QString ud = c.unidad.ud.trimmed();
     const bool enBase = ud.isEmpty() || ud.compare(c.baseArticulo, Qt::CaseInsensitive) == 0;
@@ -145,7 +219,11 @@ Esperado Modelo(const Caso& c) {
     // (the item's quantity, which the rules then read as a currency number,
     // four decimals): a weight or another figure there is not read.
     const bool sale = c.dir == Dir::RM || c.dir == Dir::TR || c.dir == Dir::OPSale;
-    const QString col74 = sale && q > 0 && enBase && c.items.isEmpty() ? QString::number(q, 'f', 4) : c.col74;
+    // A list whose items are all blank ("| |") lists nothing.
+    const bool hayItems = std::any_of(c.items.cbegin(), c.items.cend(), [](const Item& it) {
+        return !it.lote.trimmed().isEmpty() || !it.serie.trimmed().isEmpty() || !it.cantidad.trimmed().isEmpty();
+    });
+    const QString col74 = sale && q > 0 && enBase && !hayItems ? QString::number(q, 'f', 4) : c.col74;
     bool requiereConversion = false;
     bool sinPar = false;  // no base-unit pair at all
     bool enUnidadDeLinea = false;
@@ -155,7 +233,8 @@ Esperado Modelo(const Caso& c) {
         // and nothing when column 41 is empty. Amended: a weighable line not
         // weighed (column 74 empty) stores its own quantity converted; an
         // entered weight is kept.
-        if (udBase.isEmpty()) sinPar = true;
+        // (its items, without a base unit, are still checked against the line)
+        if (udBase.isEmpty()) sinPar = true, base = q;
         else if (lleno(col74)) base = num(col74);
         else requiereConversion = true;
     } else if (c.confirma && lleno(c.col10)) {
@@ -179,8 +258,9 @@ Esperado Modelo(const Caso& c) {
         requiereConversion = true;
     }
     if (requiereConversion) {
-        if (!convertible) return rechaza("sin conversion");
-        base = aBase(q);
+        // (nothing is nothing in every unit)
+        if (!convertible && q != 0) return rechaza("sin conversion");
+        base = q == 0 ? 0 : aBase(q);
     }
     const double equiv = c.col8.trimmed().isEmpty() ? 1.0 : num(c.col8);
 
@@ -191,16 +271,22 @@ Esperado Modelo(const Caso& c) {
     };
     QVector<Pase> pases;
     const QString tc = c.dir == Dir::OPEntra || c.dir == Dir::OPSale ? "OP" : NombreDir(c.dir);
+    // The first pass moves the line in its own deposit (column 6), or in the
+    // voucher's when the remote sign is 1; a transfer's entry goes to the
+    // destination, a production order's second pass to the voucher's deposit.
+    const QString depLinea = c.signoRemota == 1 || c.col6.trimmed().isEmpty() ? QString("0001") : c.col6.trimmed();
     switch (c.dir) {
-    case Dir::RM: pases = {{-1, "0001", false}}; break;
-    case Dir::IR: pases = {{1, "0001", true}}; break;
-    case Dir::TR: pases = {{-1, "0001", false}, {1, "0002", true}}; break;
-    case Dir::OPEntra: pases = {{1, "0001", true}}; break;
+    case Dir::RM: pases = {{-1, depLinea, false}}; break;
+    case Dir::IR: pases = {{1, depLinea, true}}; break;
+    case Dir::TR: pases = {{-1, depLinea, false}, {1, "0002", true}}; break;
+    case Dir::OPEntra: pases = {{1, depLinea, true}}; break;
     case Dir::OPSale: pases = {{-1, "0001", false}}; break;
     }
+    // Packages: every movement row carries them, whole, with the pass's sign.
+    const double bultos = std::nearbyint(num(c.col63));
     const auto fila = [&](int signo, const QString& dep, const QString& lote, const QString& serie, double enLinea,
                           std::optional<double> enBaseUD) {
-        Fila f{tc, c.articulo, lote, serie, dep, signo * enLinea, {}, sinPar ? QString() : udBase, equiv};
+        Fila f{tc, c.articulo, lote, serie, dep, signo * enLinea, {}, sinPar ? QString() : udBase, equiv, signo * bultos};
         if (!sinPar && enBaseUD) f.cantidadUD = signo * *enBaseUD;
         return f;
     };
@@ -212,11 +298,30 @@ Esperado Modelo(const Caso& c) {
     };
     QVector<Parte> partes;
     const Pase p1 = pases[0];
-    const bool hayItems = !c.items.isEmpty();
-    if (!hayItems) {
+    // Column 46 (read as "0" when empty): an incoming line takes one lot for
+    // all of it, the lot column 21 names, whole. A list that names one lot
+    // (its serial part, after the character 255, is none of the lot) names
+    // it; a list of several lots names no one lot for the line: the model
+    // cannot say which, and the line is refused.
+    const bool unLote = p1.entra && !c.col46.trimmed().isEmpty() && Bandera(c.col46);
+    if (unLote) {
+        const QString texto = c.col21Texto;
+        QSet<QString> lotes;
+        QString elLote;
+        for (const QString& item : texto.contains('|') ? texto.split('|') : QStringList{texto}) {
+            const QString l = item.section(Y, 0, 0).trimmed();
+            if (l.isEmpty() || lotes.contains(l.toUpper())) continue;
+            lotes.insert(l.toUpper());
+            elLote = l;
+        }
+        if (lotes.size() > 1) return rechaza("varios lotes en una linea de un lote");
+        if (!convertible && !elLote.isEmpty()) return rechaza("sin conversion");
+        partes.push_back({FormaGuardada(elLote, false), {}, base.value_or(0), q});
+    } else if (!hayItems) {
         partes.push_back({{}, {}, base.value_or(0), q});
-    } else if (enUnidadDeLinea || sinPar) {
-        return rechaza("caso no generado");  // the generator keeps column 41 filled for lines with items
+    } else if ((sinPar || enUnidadDeLinea) && !enBase) {
+        // the generator keeps column 41 filled for lines with items in a unit other than the base unit
+        return rechaza("caso no generado");
     } else if (!p1.entra) {
         // Outgoing picks, in the base unit. An item is lot, the character 255
         // and serial; with column 61 true (sizes) the item's last character
@@ -230,7 +335,7 @@ Esperado Modelo(const Caso& c) {
         for (const Item& it : c.items) {
             const double b = Redondea4(num(it.cantidad));
             if (b == 0) continue;  // a quantity of 0 drops the item
-            partes.push_back({FormaGuardada(it.lote, true), it.serie, b, 0});
+            partes.push_back({FormaGuardada(it.lote, true, p1.deposito), it.serie, b, 0});
             suma += b;
         }
         if (std::abs(suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("los picks no cubren la linea");
@@ -246,8 +351,12 @@ Esperado Modelo(const Caso& c) {
         // Incoming items, cut as the rules read columns 21 (L) and 22 (S).
         QStringList L, S;
         for (const Item& it : c.items) {
-            if (c.listaSeries) S << it.serie;
-            else L << it.lote, S << it.cantidad;
+            if (c.listaSeries) {
+                S << it.serie;
+                if (c.lotesConSeries) L << it.lote;
+            } else {
+                L << it.lote, S << it.cantidad;
+            }
         }
         bool conS = false;
         for (const QString& x : S) conS = conS || !x.trimmed().isEmpty();
@@ -272,6 +381,42 @@ Esperado Modelo(const Caso& c) {
                 if (!x.trimmed().isEmpty()) vistos.insert(x.trimmed().toUpper());
             cuenta = series && !talles ? int(lista.size()) : int(vistos.size());
         }
+        // A line of serials whose column 21 carries each serial after the
+        // character 255 and whose column 22 carries quantities (a return
+        // loaded from a delivery: the delivery's picks, in the base unit):
+        // each item is its lot and serial, one piece. Read as a pick is: every
+        // item names a serial, every quantity is one piece (with the line's
+        // sign), and they cover
+        // the line to its rounding; otherwise the two lists cannot be read
+        // together and the line is refused. A number in column 22 is never
+        // a serial there.
+        if (c.serieEnLote && series && !talles) {
+            const double signoPieza = q < 0 ? -1 : 1;
+            double suma = 0;
+            QVector<Parte> piezas;
+            QSet<QString> vistas;
+            for (const Item& it : c.items) {
+                // one serial is one piece: named twice, it is not two
+                if (vistas.contains(it.serie.trimmed().toUpper()) && !it.serie.trimmed().isEmpty())
+                    return rechaza("una serie dos veces");
+                vistas.insert(it.serie.trimmed().toUpper());
+                bool ok = false;
+                const double x = QString(it.cantidad).trimmed().replace(',', '.').toDouble(&ok);
+                if (it.serie.trimmed().isEmpty() || !ok || Redondea4(x) != signoPieza)
+                    return rechaza("series y cantidades que no se leen juntas");
+                suma += x;
+                piezas.push_back({FormaGuardada(it.lote, false), it.serie.trimmed(), signoPieza, 0});
+            }
+            if (std::abs(suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("las series no cubren la linea");
+            if (!convertible) return rechaza("sin conversion");
+            double resto = q;
+            for (int i = 0; i < piezas.size(); ++i) {
+                piezas[i].linea = i + 1 == piezas.size() ? Redondea4(resto) : aLinea(signoPieza);
+                resto -= piezas[i].linea;
+            }
+            partes = piezas;
+        } else {
+        const double signoLinea = q < 0 ? -1 : 1;
         QVector<Parte> dadas;
         QVector<bool> pieza;
         // Amended: "an incoming item's quantity is in the line's unit (the
@@ -300,6 +445,8 @@ Esperado Modelo(const Caso& c) {
             pieza << false;
         }
         for (int j = 1; !porLotes && (j == 1 || j <= cuenta); ++j) {
+            // A blank item of a list of serials names nothing.
+            if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
             // Lot and series from the two lists; the quantity column 7's.
             QString lote = FormaGuardada(en(L, j), false), serie = en(S, j).trimmed();
             double cant = q;
@@ -310,6 +457,8 @@ Esperado Modelo(const Caso& c) {
                 // nothing. A quantity of 0 drops the item. Amended: a lot
                 // given in its stored form keeps it.
                 if (!en(L, j).trimmed().isEmpty()) {
+                    // (a size written as a pick, "size ÿ", is the size)
+                    lote = FormaGuardada(en(L, j).section(Y, 0, 0), false);
                     serie.clear();
                     cant = Redondea4(num(en(S, j)));
                     cae = cant == 0;
@@ -330,11 +479,12 @@ Esperado Modelo(const Caso& c) {
             double enL = q;
             if (talles) enL = cant;
             else if (!serie.isEmpty() && lote.isEmpty()) enL = cant;
-            else if ((!lote.isEmpty() || !serie.isEmpty()) && cuenta > 1) enL = 1;
+            else if ((!lote.isEmpty() || !serie.isEmpty()) && cuenta > 1) enL = signoLinea;
             // Amended: a serial is one piece, 1 in the base unit and that
             // piece converted to the line's unit.
+            // (a negative line's pieces, and its items of one, are negative)
             const bool esPieza = series && !serie.isEmpty();
-            dadas.push_back({lote, serie, esPieza ? 1.0 : 0.0, esPieza ? 0.0 : enL});
+            dadas.push_back({lote, serie, esPieza ? signoLinea : 0.0, esPieza ? 0.0 : enL});
             pieza << esPieza;
         }
         // Amended: each item's quantity is in the line's unit (the incoming
@@ -347,7 +497,7 @@ Esperado Modelo(const Caso& c) {
         double sumaBase = 0, sumaLinea = 0;
         for (int i = 0; i < dadas.size(); ++i) {
             Parte& d = dadas[i];
-            if (pieza[i]) d.linea = aLinea(1);
+            if (pieza[i]) d.linea = aLinea(signoLinea);
             else d.base = aBase(d.linea);
             sumaBase += d.base, sumaLinea += d.linea;
         }
@@ -364,7 +514,23 @@ Esperado Modelo(const Caso& c) {
             for (int i = 0; i + 1 < partes.size(); ++i) rb -= partes[i].base, rl -= partes[i].linea;
             partes.last().base = Redondea4(rb), partes.last().linea = Redondea4(rl);
         }
+        }
     }
+    // The posting's default lot (LoteFijo, or the automatic lot the posting
+    // takes when it moves stock in and the setting asks for one) is the lot
+    // of whatever comes in without one: a line without lots, an item without
+    // its lot, what the lots leave. A transfer's entry repeats its exit.
+    const bool entraPorSigno = c.signoRemota == 1 || (c.signoRemota == 0 && (c.dir == Dir::IR || c.dir == Dir::OPEntra || c.dir == Dir::OPSale));
+    const bool esOP = c.dir == Dir::OPEntra || c.dir == Dir::OPSale;
+    QString loteDefecto;
+    if ((c.loteAuto == 1 || (c.loteAuto == 2 && esOP)) && entraPorSigno) loteDefecto = QString("3").rightJustified(25, ' ');
+    else if (!c.loteFijo.trimmed().isEmpty()) loteDefecto = FormaGuardada(c.loteFijo, false);
+    if (p1.entra && !loteDefecto.isEmpty())
+        for (Parte& x : partes)
+            if (x.lote.isEmpty()) x.lote = loteDefecto;
+    // A production order with requisitions passes over a first-pass line
+    // from its first negative item: a negative line moves nothing.
+    if (c.brsm && c.dir == Dir::OPEntra && q < 0) partes.clear();
 
     // ---- The rows, pass by pass; a transfer's entry mirrors its exit ----
     for (const Pase& p : pases)
@@ -375,14 +541,47 @@ Esperado Modelo(const Caso& c) {
     // ---- A kit's inputs: per base unit of the kit, from the same base
     // quantity the kit's own row stores (amended); in the input's own base
     // unit. A transfer consumes and gives back in its destination. ----
-    if (c.kit) {
-        const double consumo = Redondea4(base.value_or(0) * kPorKit);
-        const auto pe = [&](int signo, const QString& dep) {
-            return Fila{"PE", "MIN", {}, {}, dep, signo * consumo, signo * consumo, "KG", 1};
-        };
-        if (c.dir == Dir::TR) e.filas << pe(1, "0002") << pe(-1, "0002");
-        else if (c.dir == Dir::RM) e.filas << pe(-1, "0001");
-        else if (c.dir == Dir::IR) e.filas << pe(1, "0001");
+    // The inputs are consumed where the kit moves (a transfer in its
+    // destination, first with the entry's sign and then with the opposite).
+    // A kit among the inputs is consumed as an article: its own inputs are
+    // not. A text input is consumed in the bill's unit. An input in a unit
+    // of its own stores its quantity in that unit and, converted, in its
+    // base unit. An input kept by lots leaves from its lots in the order of
+    // their numbers, whole lots until the quantity is covered, and what they
+    // do not cover leaves without a lot; what comes in cannot be said to
+    // come into any one of them, and the line is refused. A line of
+    // percentages also brings its own article in as its rows took it out
+    // (it is made of its inputs on the spot), and its inputs are per
+    // hundred of its base quantity.
+    if (c.kit && q != 0 && !partes.isEmpty()) {
+        QVector<QPair<int, QString>> corridas;
+        if (c.dir == Dir::TR) corridas = {{1, "0002"}, {-1, "0002"}};
+        else if (c.dir == Dir::RM) corridas = {{-1, depLinea}};
+        else if (c.dir == Dir::IR) corridas = {{1, depLinea}};
+        const bool porcentaje = !c.col68.isEmpty() && Bandera(c.col68);
+        const double kits = base.value_or(0);
+        for (const auto& [signo, dep] : corridas) {
+            if (porcentaje) e.filas << Fila{"PE", c.articulo, {}, {}, dep, -signo * q, -signo * kits, udBase, 1};
+            for (const Insumo& in : InsumosDe(c.articulo)) {
+                const double consumo = porcentaje ? kits * in.cantidad / 100 : kits * in.cantidad;
+                if (in.codigo == "*") {
+                    e.filas << Fila{"PE", "*", {}, {}, dep, signo * consumo, signo * consumo, in.udBill, 1};
+                } else if (in.lotes && dep == "0001") {
+                    const double sale = -signo * consumo * in.factor;  // what leaves, in the base unit
+                    if (sale < 0) return rechaza("insumos por lotes que entran");
+                    double resto = sale;
+                    for (const auto& [lote, saldo] : kLotesMIL) {
+                        const double toma = std::min(saldo, resto);
+                        if (toma <= 0) break;
+                        e.filas << Fila{"PE", in.codigo, FormaGuardada(lote, false), {}, dep, -toma, -toma, in.udBase, 1};
+                        resto -= toma;
+                    }
+                    if (resto > 1e-9) e.filas << Fila{"PE", in.codigo, {}, {}, dep, -resto, -resto, in.udBase, 1};
+                } else {
+                    e.filas << Fila{"PE", in.codigo, {}, {}, dep, signo * consumo, signo * consumo * in.factor, in.udBase, in.factor};
+                }
+            }
+        }
     }
     return e;
 }
@@ -408,15 +607,23 @@ LineaGrilla Renglon(const Caso& c) {
     l[PESABLE] = c.col76;
     l[AUX_PIDE_SERIE] = c.col19;
     l[AUX_PIDE_LOTE] = c.col20;
+    l[AUX_ES_PERECEDERO] = c.col46;
+    if (!c.col6.isEmpty()) l[DEPOSITO] = c.col6;
+    if (!c.col63.isEmpty()) l[CANT_BLPQ] = c.col63;
+    if (!c.col68.isEmpty()) l[AUX_INSUMOS_POR_PORCENTAJE] = c.col68;
     if (c.dir == Dir::OPEntra) l[AUX_CANTIDAD_INSUMO] = "-1";
+    if (!c.col21Texto.isEmpty()) l[AUX_NRO_LOTE] = c.col21Texto;
     if (c.items.isEmpty()) return l;
     QString c21 = "|", c22 = "|";
     const bool sale = !Entrante(c.dir);
     bool con22 = false;
     for (const Item& it : c.items) {
-        if (sale) c21 += it.lote + Y + it.serie + "|";
-        else if (c.listaSeries) c22 += it.serie + "|", con22 = true;
-        else c21 += it.lote + "|";
+        if (it.crudo) c21 += it.lote + "|";
+        else if (sale || c.serieEnLote) c21 += it.lote + (it.serie.isEmpty() && c.serieEnLote ? QString() : Y + it.serie) + "|";
+        else if (c.listaSeries) {
+            c22 += it.serie + "|", con22 = true;
+            if (c.lotesConSeries) c21 += it.lote + "|";
+        } else c21 += it.lote + "|";
         if (!c.listaSeries) c22 += it.cantidad + "|";
         if (!it.cantidad.isEmpty()) con22 = true;
     }
@@ -438,6 +645,8 @@ public:
 class ModeloLineaStock : public EntornoStock {
 protected:
     qint64 ultimoFixture = 0;
+    int posteados = 0;
+    QStringList PosteaYCompara(const QVector<Caso>& casos);
 
     void SetUp() override {
         EntornoStock::SetUp();
@@ -452,6 +661,23 @@ protected:
                  "('MOD', 'KG', 'CJ', 5), ('MOD', 'BD', 'KG', 0.5), ('MOD', 'KG', 'C0', 0), ('SER', 'UN', 'CJ', 10), "
                  "('KIT', 'CJ', 'UN', 0.1), ('KIT', 'UN', 'CX', 10)");
         base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('KIT', 'MIN', 'KG', 1.5)");
+        // The families' kits and percentage article (see InsumosDe).
+        base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, USASERIE, USALOTE) VALUES "
+                 "('KITG', 'Kit de gramos', 'UN', 1, 0, 0), ('KITH', 'Kit de gramos divididos', 'UN', 1, 0, 0), "
+                 "('KITL', 'Kit de lotes', 'UN', 1, 0, 0), ('KK', 'Kit de kits', 'UN', 1, 0, 0), ('KT', 'Kit con texto', 'UN', 1, 0, 0), "
+                 "('PCT', 'Mezcla por porcentaje', 'KG', 1, 0, 0), ('MIG', 'Insumo en gramos', 'KG', 1, 0, 0), "
+                 "('MIH', 'Insumo en gramos divididos', 'KG', 1, 0, 0), ('MIL', 'Insumo por lotes', 'KG', 1, 0, 1), "
+                 "('MIP', 'Insumo de mezcla', 'KG', 1, 0, 0)");
+        base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+                 "('MIG', 'KG', 'GR', 0.001), ('MIH', 'GR', 'KG', 1000), ('PCT', 'KG', 'CJ', 5)");
+        base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
+                 "('KITG', 'MIG', 'GR', 1500), ('KITH', 'MIH', 'GR', 1500), ('KITL', 'MIL', 'KG', 1.5), ('KK', 'KIT', 'UN', 2), "
+                 "('KT', '*Pintura', 'LT', 0.5), ('PCT', 'MIN', 'KG', 25), ('PCT', 'MIP', 'KG', 75)");
+        base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES "
+                 "('MIL', '0001', 'LA', 2), ('MIL', '0001', 'LB', 10)");
+        // A typed lot "2" of MOD in 0003, beside the automatic one in 0001.
+        base.Sql(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES ('MOD', '0003', '%1', 5)")
+                     .arg(QString("2").leftJustified(25, ' ')));
         // Automatic lots 1 (10 KG) and 2 (5 KG) and typed lot L3 (20 KG) of MOD in 0001.
         const QString a1 = QString("1").rightJustified(25, ' '), a2 = QString("2").rightJustified(25, ' '),
                       l3 = QString("L3").leftJustified(25, ' ');
@@ -470,7 +696,7 @@ protected:
     QVector<Fila> Guardadas() {
         Recordset rs;
         gDatos().AbreRecordset(QStringLiteral("SELECT TC, IDARTICULO, NROLOTE, NROSERIE, IDDEPOSITO, CANTIDAD, CANTIDADUD, "
-                                              "IDUNIDADBASE, EQUIV_UDBASE FROM V_MV_STOCK WHERE ID > %1 ORDER BY ID")
+                                              "IDUNIDADBASE, EQUIV_UDBASE, CANT_BL FROM V_MV_STOCK WHERE ID > %1 AND TC <> 'BRSM' ORDER BY ID")
                                    .arg(ultimoFixture),
                                rs);
         QVector<Fila> out;
@@ -485,6 +711,7 @@ protected:
             if (!rs.Fields(6).EsNulo()) f.cantidadUD = rs.Fields(6).ComoDoble();
             f.udBase = rs.Fields(7).Texto().trimmed();
             f.equiv = rs.Fields(8).ComoDoble();
+            f.cantBl = rs.Fields(9).EsNulo() ? 0 : rs.Fields(9).ComoDoble();
             out << f;
         }
         return out;
@@ -510,6 +737,7 @@ QVector<Fila> Junta(const QVector<Fila>& filas) {
             if (u.tc == f.tc && u.articulo == f.articulo && u.lote == f.lote && u.serie == f.serie && u.deposito == f.deposito &&
                 u.udBase == f.udBase && Igual(u.equiv, f.equiv) && u.cantidadUD.has_value() == f.cantidadUD.has_value()) {
                 u.cantidad += f.cantidad;
+                u.cantBl += f.cantBl;
                 if (u.cantidadUD) *u.cantidadUD += *f.cantidadUD;
                 continue;
             }
@@ -521,8 +749,9 @@ QVector<Fila> Junta(const QVector<Fila>& filas) {
 
 QString Texto(const Fila& f) {
     return QStringLiteral("%1 %2 lote[%3] serie[%4] dep %5 cant %6 ud %7 %8 equiv %9")
-        .arg(f.tc, f.articulo, QString(f.lote).replace(' ', '.'), f.serie, f.deposito, N(f.cantidad),
-             f.cantidadUD ? N(*f.cantidadUD) : QString("NULL"), f.udBase, N(f.equiv));
+               .arg(f.tc, f.articulo, QString(f.lote).replace(' ', '.'), f.serie, f.deposito, N(f.cantidad),
+                    f.cantidadUD ? N(*f.cantidadUD) : QString("NULL"), f.udBase, N(f.equiv)) +
+           (f.cantBl != 0 ? QStringLiteral(" bl %1").arg(N(f.cantBl)) : QString());
 }
 QString Texto(const QVector<Fila>& filas) {
     QStringList t;
@@ -549,7 +778,7 @@ QString Compara(const Caso& c, const Esperado& e, const QVector<Fila>& guardadas
         igual = x.tc == y.tc && x.articulo == y.articulo && x.lote == y.lote && x.serie == y.serie && x.deposito == y.deposito &&
                 Igual(x.cantidad, y.cantidad) && x.cantidadUD.has_value() == y.cantidadUD.has_value() &&
                 (!x.cantidadUD || Igual(*x.cantidadUD, *y.cantidadUD)) && x.udBase.compare(y.udBase, Qt::CaseInsensitive) == 0 &&
-                Igual(x.equiv, y.equiv);
+                Igual(x.equiv, y.equiv) && (x.tc == "PE" || Igual(x.cantBl, y.cantBl));
     }
     if (igual) return {};
     return QStringLiteral("el modelo guarda:\n      %1\n    el posteo guarda:\n      %2").arg(Texto(a), Texto(b));
@@ -810,36 +1039,47 @@ QVector<Caso> Casos() {
     return casos;
 }
 
-TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
-    const QVector<Caso> casos = Casos();
+// Posts every case on its own (inside a transaction undone after its rows
+// are read) and gives what each disagrees on with the model.
+QStringList ModeloLineaStock::PosteaYCompara(const QVector<Caso>& casos) {
     RespondeTodo todo;
     EstableceRespondedor(&todo);
     QStringList desacuerdos;
-    QSet<QString> vistos;
-    int posteados = 0;
     std::optional<bool> confirmaAhora;
+    std::optional<int> autoAhora;
     for (const Caso& c : casos) {
         if (confirmaAhora != c.confirma) Configura("ConfirmaUDEquiv", c.confirma ? "SI" : "NO"), confirmaAhora = c.confirma;
+        if (autoAhora != c.loteAuto) {
+            Configura("AsignacionAutomaticaDeLoteING", c.loteAuto == 1 ? "SI" : "NO");
+            Configura("AsignacionAutomaticaDeLoteINGOP", c.loteAuto == 2 ? "SI" : "NO");
+            autoAhora = c.loteAuto;
+        }
         const Esperado e = Modelo(c);
         auto g = GrillaArticulos({Renglon(c)});
         ParametrosStock p = c.dir == Dir::TR ? Transferencia()
                                              : Parametros(c.dir == Dir::OPEntra || c.dir == Dir::OPSale ? "OP" : NombreDir(c.dir),
                                                           "000100000009X");
+        p.LoteFijo = c.loteFijo;
+        p.SignoRemota = qint16(c.signoRemota);
         todo.textos.clear();
         Abre();
+        if (c.brsm)
+            gDatos().EjecutaSQL("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IDDEPOSITO, IDARTICULO, CANTIDAD, TC_ORIGEN, "
+                                "IDCOMPROBANTE_ORIGEN) VALUES ('BRSM', '000100000001X', 1, '0001', 'MOD', 1, 'OP', '000100000009X')");
         Postea(*g, p);
         ++posteados;
         const QVector<Fila> guardadas = Guardadas();
         QString d = Compara(c, e, guardadas, p.HayError, todo.textos);
         // The invariant, from what was stored alone: the rows of each pass add
         // up to the line's base quantity, a kit's inputs to what its kits
-        // need, a transfer nets to zero per lot.
+        // need, a transfer nets to zero per lot and its inputs per deposit.
         if (d.isEmpty() && !e.rechazo && e.baseLinea) {
-            QMap<QString, double> porPase, porLote;
+            QMap<QString, double> porPase, porLote, insumosPorDeposito;
             double insumos = 0;
             for (const Fila& f : guardadas) {
                 if (f.tc == "PE") {
                     insumos += f.cantidadUD.value_or(0);
+                    insumosPorDeposito[f.articulo + " en " + f.deposito] += f.cantidadUD.value_or(0);
                     continue;
                 }
                 porPase[f.deposito] += f.cantidadUD.value_or(0);
@@ -848,23 +1088,565 @@ TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
             for (auto it = porPase.cbegin(); it != porPase.cend(); ++it)
                 if (std::abs(std::abs(it.value()) - std::abs(*e.baseLinea)) >= 0.00005 * 10 + 1e-6)
                     d = QStringLiteral("las filas de %1 suman %2 y la linea %3").arg(it.key(), N(it.value()), N(*e.baseLinea));
-            if (c.dir == Dir::TR)
+            if (c.dir == Dir::TR) {
                 for (auto it = porLote.cbegin(); it != porLote.cend(); ++it)
                     if (!Igual(it.value(), 0)) d = QStringLiteral("la transferencia no da cero en el lote [%1]").arg(it.key());
-            if (c.kit && (c.dir == Dir::RM || c.dir == Dir::IR) &&
+                for (auto it = insumosPorDeposito.cbegin(); it != insumosPorDeposito.cend(); ++it)
+                    if (!Igual(it.value(), 0)) d = QStringLiteral("los insumos de la transferencia no dan cero: %1").arg(it.key());
+            }
+            if (c.kit && c.articulo == "KIT" && (c.dir == Dir::RM || c.dir == Dir::IR) &&
                 !Igual(std::abs(insumos), std::abs(Redondea4(*e.baseLinea * kPorKit))))
                 d = QStringLiteral("los insumos suman %1 para %2 kits").arg(N(insumos), N(*e.baseLinea));
         }
         if (!d.isEmpty()) desacuerdos << QStringLiteral("%1\n    %2").arg(c.nombre, d);
-        vistos.insert(c.nombre);
         Deshace();
     }
     EstableceRespondedor(&respuestas);
+    return desacuerdos;
+}
+
+TEST_F(ModeloLineaStock, CadaLineaGeneradaGuardaLoQueDiceElModelo) {
+    const QVector<Caso> casos = Casos();
+    QSet<QString> vistos;
+    for (const Caso& c : casos) vistos.insert(c.nombre);
+    const QStringList desacuerdos = PosteaYCompara(casos);
     EXPECT_EQ(vistos.size(), casos.size()) << "dos casos con el mismo nombre";
     std::cout << "casos posteados: " << posteados << ", desacuerdos: " << desacuerdos.size() << std::endl;
     int kits = 0, ajustes = 0;
     for (const Caso& c : casos) kits += c.kit, ajustes += !c.kit && c.nombre.contains("confirma=");
     std::cout << "  lineas con items: " << casos.size() - kits - ajustes << ", ajustes: " << ajustes << ", kits: " << kits << std::endl;
+    EXPECT_TRUE(desacuerdos.isEmpty()) << desacuerdos.size() << " desacuerdos:\n" << desacuerdos.join("\n").toStdString();
+}
+
+// ---- The families: the inputs the groups above leave at one value --------------------
+// Each family varies one input the posting reads (or a few that act
+// together), in both directions and with the settings that change it; each
+// counts the lines it generated, and a family that generates none fails.
+
+// The base quantity of a line in the model's terms, for building picks.
+double BaseDe(const Caso& c) {
+    Caso sin = c;
+    sin.dir = Dir::RM, sin.items.clear(), sin.kit = false, sin.col61 = "0", sin.col21Texto.clear(), sin.signoRemota = 0;
+    sin.col46 = "0", sin.brsm = false, sin.serieEnLote = sin.listaSeries = sin.lotesConSeries = false;
+    return Modelo(sin).baseLinea.value_or(0);
+}
+
+const QVector<Dir> kDirecciones = {Dir::RM, Dir::IR, Dir::TR, Dir::OPEntra, Dir::OPSale};
+
+// A line of MOD (or of another article) in a unit, column 74 the line converted.
+Caso Nueva(const QString& familia, Dir dir, double cantidad, const UnidadDeclarada& u = {"KG", 1.0}) {
+    Caso c;
+    c.familia = familia;
+    c.dir = dir;
+    c.unidad = u;
+    c.cantidad = cantidad;
+    const double f = u.base.value_or(1);
+    c.col8 = u.ud == "KG" || u.ud == "UN" || u.ud.isEmpty() ? "1" : N(f);
+    c.col74 = N(Redondea4(Redondea4(cantidad) * f));
+    return c;
+}
+Caso Serie(const QString& familia, Dir dir, double cantidad, bool enCajas) {
+    Caso c = Nueva(familia, dir, cantidad, enCajas ? UnidadDeclarada{"CJ", 10.0} : UnidadDeclarada{"UN", 1.0});
+    c.articulo = "SER", c.baseArticulo = "UN", c.col41 = "UN", c.col19 = "-1", c.col20 = "0";
+    return c;
+}
+
+// Items as the dialogs give them: outgoing picks of the lots in stock (in
+// the base unit), incoming lots one per unit of the line, serials one per
+// piece, sizes with their quantities. `cubre` -1 one short, 0 exact, +1 one
+// over.
+void PonItems(Caso& c, int tipo, int cubre) {
+    const double b = BaseDe(c);
+    const double f = c.unidad.base.value_or(1);
+    const double signo = c.cantidad < 0 ? -1 : 1;
+    if (!Entrante(c.dir)) {
+        const double primero = Redondea4(b * 0.6), segundo = Redondea4(b - primero);
+        switch (tipo) {
+        case UnLote: c.items = {{"1", "", N(Redondea4(b + signo * cubre))}}; break;
+        case VariosLotes: c.items = {{"1", "", N(primero)}, {"2", "", N(Redondea4(segundo + signo * cubre))}}; break;
+        case Talles: c.col61 = "-1", c.items = {{"2", "", N(primero)}, {"L3", "", N(Redondea4(segundo + signo * cubre))}}; break;
+        case Series:
+            for (int i = 1; i <= int(std::lround(std::abs(b))) + cubre; ++i)
+                c.items.push_back({"", QString("S%1").arg(i, 2, 10, QChar('0')), N(signo)});
+            break;
+        default: break;
+        }
+        return;
+    }
+    const int n = int(std::lround(std::abs(c.cantidad))) + cubre;
+    switch (tipo) {
+    case UnLote: c.items = {{"L1", "", ""}}; break;
+    case VariosLotes:
+        for (int i = 1; i <= n; ++i) c.items.push_back({QString("L%1").arg(i), "", ""});
+        break;
+    case Talles: {
+        const double cada = Redondea4(c.cantidad / 2 + signo * cubre * 0.5);
+        c.col61 = "-1";
+        c.items = {{"T1", "", N(cada)}, {"T2", "", N(cada)}};
+        break;
+    }
+    case Series:
+        c.listaSeries = true;
+        for (int i = 1; i <= int(std::lround(std::abs(c.cantidad * f))) + cubre; ++i)
+            c.items.push_back({QString("LS%1").arg(i), QString("S%1").arg(i, 2, 10, QChar('0')), ""});
+        break;
+    default: break;
+    }
+}
+
+QString Nombre(const Caso& c, const QString& resto) {
+    return QStringLiteral("%1: %2 %3%4 %5 %6")
+        .arg(c.familia, NombreDir(c.dir), c.cantidad < 0 ? "-" : "", N(std::abs(c.cantidad)), c.unidad.ud.isEmpty() ? "(blanco)" : c.unidad.ud,
+             resto);
+}
+
+QVector<Caso> Familias() {
+    QVector<Caso> casos;
+    const UnidadDeclarada kg{"KG", 1.0}, cj{"CJ", 5.0};
+    const char* nombresItems[] = {"sin items", "un lote", "varios lotes", "", "", "series", "talles", ""};
+    const char* nombresCubre[] = {"menos", "exacto", "mas"};
+
+    // Column 46: on, off and empty; on an incoming line with what column
+    // 21 may hold (nothing, a lot, a list of one lot, a pick copied by a
+    // return, several lots) and with or without LoteFijo; on an outgoing
+    // line, which does not read it, with picks.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const QString& col46 : {QString("-1"), QString("0"), QString()}) {
+                    if (!Entrante(dir)) {
+                        Caso c = Nueva("col46", dir, signo * 2, u);
+                        c.col46 = col46;
+                        PonItems(c, VariosLotes, 0);
+                        c.nombre = Nombre(c, "col46[" + col46 + "] varios lotes");
+                        casos << c;
+                        continue;
+                    }
+                    const QStringList textos = col46 == "-1" ? QStringList{"", "L1", "|L1|", "|L1" + QString(Y) + "|", "|L1|L2|"}
+                                                             : QStringList{"", "|L1|"};
+                    for (const QString& t : textos)
+                        for (const QString& lf : {QString(), QString("LF")}) {
+                            Caso c = Nueva("col46", dir, signo * 2, u);
+                            c.col46 = col46;
+                            if (col46 == "-1") c.col21Texto = t;
+                            else if (!t.isEmpty()) c.items = {{"L1", "", ""}};
+                            c.loteFijo = lf;
+                            c.nombre = Nombre(c, "col46[" + col46 + "] col21[" + QString(t).replace(Y, "ÿ") + "] LoteFijo[" + lf + "]");
+                            casos << c;
+                        }
+                }
+
+    // LoteFijo and the automatic lots (for incoming vouchers, for production
+    // orders): on lines without items, with a lot, with lots that leave a
+    // rest, with serials, and with a weight in column 74; a transfer's entry
+    // repeats its exit.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (int fijo : {0, 1, 2})
+                for (int tipo : {int(Ninguno), int(UnLote), int(VariosLotes), int(Series)})
+                    for (const UnidadDeclarada& u : {kg, cj})
+                        for (bool peso : {false, true}) {
+                            if (peso && tipo != Ninguno) continue;
+                            if (tipo == Series && signo < 0) continue;
+                            Caso c = tipo == Series ? Serie("lote fijo", dir, signo * (u.ud == "CJ" ? 0.3 : 3), u.ud == "CJ")
+                                                    : Nueva("lote fijo", dir, signo * 3, u);
+                            if (fijo == 0) c.loteFijo = "LF";
+                            else c.loteAuto = fijo;
+                            if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                            PonItems(c, tipo, tipo == VariosLotes && Entrante(dir) ? -1 : 0);
+                            c.nombre = Nombre(c, QString(nombresItems[tipo]) + (fijo == 0 ? " LoteFijo" : fijo == 1 ? " automatico ING" : " automatico INGOP") +
+                                                     (peso ? " pesado" : ""));
+                            casos << c;
+                            if (tipo == Series && Entrante(dir)) {
+                                // serials carried as picks (a return of a delivery)
+                                Caso p = c;
+                                p.listaSeries = false, p.serieEnLote = true;
+                                for (Item& it : p.items) it.lote.clear(), it.cantidad = "1";
+                                p.nombre = c.nombre + " como picks";
+                                casos << p;
+                            }
+                        }
+
+    // A production order with requisitions: only its first pass is posted,
+    // and a first-pass line stops at its first negative item.
+    for (Dir dir : {Dir::OPEntra, Dir::OPSale})
+        for (double signo : {1.0, -1.0})
+            for (int tipo : {int(Ninguno), int(UnLote), int(VariosLotes), int(Talles), int(Series)})
+                for (const UnidadDeclarada& u : {kg, cj}) {
+                    Caso c = tipo == Series ? Serie("OP con requisiciones", dir, signo * (u.ud == "CJ" ? 0.2 : 2), u.ud == "CJ")
+                                            : Nueva("OP con requisiciones", dir, signo * 2, u);
+                    c.brsm = true;
+                    PonItems(c, tipo, 0);
+                    c.nombre = Nombre(c, nombresItems[tipo]);
+                    casos << c;
+                }
+
+    // Percentage articles: in the base unit (column 74 the line, or empty)
+    // and in a box with column 74 empty.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const QString& col74 : {QString("="), QString()}) {
+                    if (u.ud == "CJ" && col74 == "=") continue;
+                    Caso c = Nueva("porcentaje", dir, signo * 8, u);
+                    c.articulo = "PCT", c.kit = true, c.col68 = "-1", c.col20 = "0";
+                    if (col74.isEmpty()) c.col74.clear();
+                    c.nombre = Nombre(c, "col74[" + col74 + "]");
+                    casos << c;
+                }
+
+    // Kits: inputs in a unit of their own (either equivalence), kept by
+    // lots (covered or not), a kit of kits, a text input; a kit confirmed
+    // at another weight; every direction, a production order consuming
+    // nothing and a transfer netting to nothing.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0}) {
+            for (const QString& kit : {QString("KITG"), QString("KITH"), QString("KITL"), QString("KK"), QString("KT")})
+                for (double q : {2.0, 7.0, 10.0}) {
+                    if (q != 2 && kit != "KITL") continue;
+                    Caso c = Nueva("insumos", dir, signo * q, {"UN", 1.0});
+                    c.articulo = kit, c.baseArticulo = "UN", c.col41 = "UN", c.col20 = "0", c.kit = true;
+                    c.nombre = Nombre(c, kit);
+                    casos << c;
+                }
+            for (const UnidadDeclarada& u : {UnidadDeclarada{"UN", 1.0}, UnidadDeclarada{"CJ", 10.0}}) {
+                Caso c = Nueva("insumos", dir, signo * 0.5, u);
+                c.articulo = "KIT", c.baseArticulo = "UN", c.col41 = "UN", c.col20 = "0", c.kit = true;
+                c.confirma = true, c.col9 = "UN", c.col10 = N(Redondea4(BaseDe(c) + signo * 2));
+                c.nombre = Nombre(c, "KIT confirmado a otro peso");
+                casos << c;
+            }
+        }
+
+    // Negative incoming lines: several lots, serials, sizes, each covering
+    // less, exactly and more.
+    for (Dir dir : {Dir::IR, Dir::OPEntra})
+        for (int tipo : {int(VariosLotes), int(Series), int(Talles)})
+            for (int cubre : {-1, 0, 1})
+                for (const UnidadDeclarada& u : {kg, cj}) {
+                    Caso c = tipo == Series ? Serie("entrantes negativos", dir, u.ud == "CJ" ? -0.3 : -3, u.ud == "CJ")
+                                            : Nueva("entrantes negativos", dir, -3, u);
+                    PonItems(c, tipo, cubre);
+                    c.nombre = Nombre(c, QString(nombresItems[tipo]) + " " + nombresCubre[cubre + 1]);
+                    casos << c;
+                }
+
+    // Serials with lots: incoming series lines that list lots in column 21
+    // beside their serials, and the outgoing picks of lot and serial.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (int cubre : {-1, 0, 1})
+                for (bool enCajas : {false, true}) {
+                    Caso c = Serie("series con lotes", dir, signo * (enCajas ? 0.3 : 3), enCajas);
+                    if (Entrante(dir)) {
+                        PonItems(c, Series, cubre);
+                        c.lotesConSeries = true;
+                    } else {
+                        PonItems(c, Series, cubre);
+                        for (int i = 0; i < c.items.size(); ++i) c.items[i].lote = QString("LS%1").arg(i + 1);
+                    }
+                    c.nombre = Nombre(c, nombresCubre[cubre + 1]);
+                    casos << c;
+                }
+
+    // Sizes of an article that also asks for serials: sizes with their
+    // quantities, and a serial beside an empty size.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (int cubre : {-1, 0, 1})
+                for (const UnidadDeclarada& u : {kg, cj}) {
+                    Caso c = Nueva("talles con series", dir, signo * 2, u);
+                    c.col19 = "-1";
+                    PonItems(c, Talles, cubre);
+                    c.nombre = Nombre(c, nombresCubre[cubre + 1]);
+                    casos << c;
+                    if (cubre == 0 && Entrante(dir)) {
+                        Caso s = Nueva("talles con series", dir, signo * 2, u);
+                        s.col19 = "-1", s.col61 = "-1";
+                        s.items = {{"T1", "", N(signo)}, {"", "", "S07", true}};
+                        s.nombre = Nombre(s, "un talle y una serie");
+                        casos << s;
+                        Caso p = s;
+                        p.items = {{"T1" + QString(Y), "", N(signo)}, {"T2" + QString(Y), "", N(signo)}};
+                        p.nombre = Nombre(p, "talles escritos como picks");
+                        casos << p;
+                    }
+                }
+
+    // Column 22 holding quantities on a series line (a return of a delivery
+    // of serials): read as the serials column 21 names, one piece each,
+    // refused where the lists do not agree; digits in column 22 with column
+    // 21 empty or of plain lots stay serials.
+    {
+        struct Lista {
+            const char* nombre;
+            double cantidad;  // in units
+            QVector<Item> items;
+            bool serieEnLote, lotesConSeries;
+        };
+        const QVector<Lista> listas = {
+            {"una serie ÿS03 cantidad 1", 1, {{"", "S03", "1"}}, true, false},
+            {"dos series cantidades 1", 2, {{"", "S01", "1"}, {"", "S02", "1"}}, true, false},
+            {"lote y serie LAÿS03", 1, {{"LA", "S03", "1"}}, true, false},
+            {"una cantidad de menos", 2, {{"", "S01", "1"}, {"", "S02", ""}}, true, false},
+            {"una serie con cantidad 2", 2, {{"", "S01", "2"}}, true, false},
+            {"una serie con cantidad 2 y otra", 2, {{"", "S01", "2"}, {"", "S02", "1"}}, true, false},
+            {"una serie dos veces", 2, {{"", "S01", "1"}, {"", "S01", "1"}}, true, false},
+            {"una cantidad sin serie", 1, {{"", "S01", "1"}, {"", "", "1", true}}, true, false},
+            {"series que no cubren", 2, {{"", "S01", "1"}}, true, false},
+            {"una sin serie", 2, {{"LA", "", "1"}, {"", "S02", "1"}}, true, false},
+            {"series de digitos sin lotes", 2, {{"", "123", ""}, {"", "456", ""}}, false, false},
+            {"series de digitos con lotes", 2, {{"LA", "123", ""}, {"LB", "456", ""}}, false, true},
+        };
+        for (Dir dir : kDirecciones)
+            for (double signo : {1.0, -1.0})
+                for (bool enCajas : {false, true})
+                    for (const Lista& l : listas) {
+                        // (a blank item is no pick of an outgoing line, its quantity aside: the incoming read alone)
+                        if (!Entrante(dir) && l.items.size() > 1 && l.items[1].crudo) continue;
+                        Caso c = Serie("cantidades en series", dir, signo * l.cantidad / (enCajas ? 10 : 1), enCajas);
+                        c.items = l.items;
+                        for (Item& it : c.items)
+                            if (!it.cantidad.isEmpty() && signo < 0) it.cantidad = "-" + it.cantidad;
+                        if (Entrante(dir)) {
+                            c.serieEnLote = l.serieEnLote;
+                            c.listaSeries = !l.serieEnLote;
+                            c.lotesConSeries = l.lotesConSeries;
+                        } else {
+                            // the same lists leaving: the picks of a delivery
+                            for (Item& it : c.items)
+                                if (it.cantidad.isEmpty()) it.cantidad = N(signo);
+                        }
+                        c.nombre = Nombre(c, l.nombre);
+                        casos << c;
+                    }
+    }
+
+    // Serial texts on a line of lots (no series asked).
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (double q : {2.0, 3.0}) {
+                Caso c = Nueva("series en linea de lotes", dir, signo * q);
+                if (Entrante(dir)) {
+                    c.items = {{"L1", "", "S01"}, {"L2", "", "S02"}};
+                } else {
+                    const double b = BaseDe(c);
+                    c.items = {{"1", "S01", N(Redondea4(b / 2))}, {"2", "S02", N(Redondea4(b - Redondea4(b / 2)))}};
+                }
+                c.nombre = Nombre(c, "S01 S02");
+                casos << c;
+            }
+
+    // Lists with blank items.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj}) {
+                Caso c = Nueva("items en blanco", dir, signo * 2, u);
+                Caso v = c;
+                if (Entrante(dir)) {
+                    c.items = {{"L1", "", "1"}, {"", "", "", true}, {"L2", "", "1"}};
+                    if (signo < 0) c.items[0].cantidad = c.items[2].cantidad = "-1";
+                    c.nombre = Nombre(c, "|L1||L2|");
+                } else {
+                    const double b = BaseDe(c);
+                    c.items = {{"1", "", N(Redondea4(b * 0.6))}, {"", "", "", true}, {"2", "", N(Redondea4(b - Redondea4(b * 0.6)))}};
+                    c.nombre = Nombre(c, "|1ÿ||2ÿ|");
+                }
+                casos << c;
+                v.items = {{" ", "", "", true}};
+                v.nombre = Nombre(v, "| |");
+                casos << v;
+                // serials with a blank item between them
+                Caso s = Serie("items en blanco", dir, signo * (u.ud == "CJ" ? 0.2 : 2), u.ud == "CJ");
+                if (Entrante(dir)) {
+                    s.listaSeries = true;
+                    s.items = {{"", "S01", ""}, {"", "", ""}, {"", "S02", ""}};
+                } else {
+                    s.items = {{"", "S01", N(signo)}, {"", "", "", true}, {"", "S02", N(signo)}};
+                }
+                s.nombre = Nombre(s, "|S01||S02|");
+                casos << s;
+            }
+
+    // Quantities off the line by less than its rounding, by more, and by
+    // most of a unit (in column 7's unit, converted): picks and incoming
+    // quantities; incoming quantities with five decimals.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (double fuera : {0.00004, -0.00004, 0.0003, -0.0003, 0.0006, -0.0006, 0.0}) {
+                    Caso c = Nueva("redondeo", dir, signo * 3, u);
+                    const double f = *u.base;
+                    if (Entrante(dir)) {
+                        if (fuera == 0) {
+                            c.items = {{"L1", "", N(signo * 1.23456)}, {"L2", "", N(signo * 1.76544)}};
+                        } else {
+                            c.items = {{"L1", "", N(signo * 1.5)}, {"L2", "", N(signo * 1.5 + fuera)}};
+                        }
+                    } else {
+                        const double b = BaseDe(c), primero = Redondea4(b * 0.6);
+                        if (fuera == 0) {
+                            c.items = {{"1", "", N(signo * 1.23456)}, {"2", "", N(b - signo * 1.23456)}};
+                        } else {
+                            c.items = {{"1", "", N(primero)}, {"2", "", N(b - primero + fuera * f)}};
+                        }
+                    }
+                    c.nombre = Nombre(c, fuera == 0 ? QString("cinco decimales") : "fuera " + N(fuera));
+                    casos << c;
+                }
+
+    // Column 9 in a third unit (the confirmation), column 6 (the line's
+    // deposit), the remote sign, column 63 with column 7 at 0.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj}) {
+                Caso c = Nueva("col9 otra unidad", dir, signo * 2, u);
+                c.confirma = true, c.col9 = "BD", c.col10 = N(signo * 7);
+                c.nombre = Nombre(c, "col9[BD] col10[7]");
+                casos << c;
+                for (int tipo : {int(Ninguno), int(VariosLotes)}) {
+                    Caso d = Nueva("col6", dir, signo * 3, u);
+                    d.col6 = "0003";
+                    PonItems(d, tipo, 0);
+                    d.nombre = Nombre(d, QString("col6[0003] ") + nombresItems[tipo]);
+                    casos << d;
+                }
+                for (const QString& col63 : {QString("3"), QString("2,5")}) {
+                    for (const UnidadDeclarada& sin : {UnidadDeclarada{"BL", {}}, UnidadDeclarada{"C0", 0.0}}) {
+                        // nothing moved in a unit that cannot be converted
+                        if (u.ud != "KG") continue;
+                        Caso n = Nueva("col63", dir, 0, kg);
+                        n.unidad = sin, n.coeficienteCero = sin.base.has_value(), n.col8 = "1";
+                        n.col63 = signo < 0 ? "-" + col63 : col63, n.col74.clear();
+                        n.nombre = Nombre(n, "col63[" + n.col63 + "]");
+                        casos << n;
+                    }
+                    Caso b = Nueva("col63", dir, 0, u);
+                    b.col63 = signo < 0 ? "-" + col63 : col63;
+                    b.col74.clear();
+                    b.nombre = Nombre(b, "col63[" + b.col63 + "]");
+                    casos << b;
+                    Caso b2 = Nueva("col63", dir, signo * 2, u);
+                    b2.col63 = col63;
+                    b2.nombre = Nombre(b2, "col63[" + b2.col63 + "]");
+                    casos << b2;
+                }
+            }
+    for (Dir dir : {Dir::RM, Dir::IR, Dir::TR})
+        for (double signo : {1.0, -1.0})
+            for (int remota : {1, -1, 2})
+                for (const QString& col6 : {QString(), QString("0003")})
+                    for (int tipo : {int(Ninguno), int(VariosLotes)})
+                        for (bool kit : {false, true}) {
+                            if (kit && tipo != Ninguno) continue;
+                            Caso c = Nueva("signo remoto", dir, signo * 3);
+                            c.signoRemota = remota, c.col6 = col6;
+                            if (kit) c.articulo = "KIT", c.baseArticulo = "UN", c.col41 = "UN", c.col20 = "0", c.kit = true,
+                                     c.unidad = {"UN", 1.0};
+                            const Dir reglas = remota == 1 && dir == Dir::RM ? Dir::IR : remota == -1 && dir == Dir::IR ? Dir::RM : dir;
+                            Caso para = c;
+                            para.dir = reglas;
+                            PonItems(para, tipo, 0);
+                            c.items = para.items, c.col61 = para.col61;
+                            c.nombre = Nombre(c, QStringLiteral("signo %1 col6[%2] %3%4").arg(remota).arg(col6, nombresItems[tipo], kit ? " KIT" : ""));
+                            casos << c;
+                        }
+    // Column 41 empty on a line by lots in the base unit: the line's unit
+    // stands for it.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const QString& ud : {QString("KG"), QString()})
+            for (const QString& col76 : {QString("0"), QString("-1")}) {
+                Caso c = Nueva("col41 vacia", dir, signo * 3, {ud, 1.0});
+                c.col41.clear(), c.col74.clear(), c.col76 = col76;
+                if (Entrante(dir)) PonItems(c, VariosLotes, 0);
+                else c.items = {{"1", "", N(signo * 1.8)}, {"2", "", N(signo * 1.2)}};
+                c.nombre = Nombre(c, "varios lotes col76[" + col76 + "]");
+                casos << c;
+            }
+    for (Dir dir : {Dir::RM, Dir::IR, Dir::TR})
+        for (double signo : {1.0, -1.0}) {
+            Caso c = Nueva("col6", dir, signo * 2, {"UN", 1.0});
+            c.articulo = "KITL", c.baseArticulo = "UN", c.col41 = "UN", c.col20 = "0", c.kit = true, c.col6 = "0003";
+            c.nombre = Nombre(c, "KITL col6[0003]");
+            casos << c;
+        }
+    return casos;
+}
+
+// Lines on which the posting is known to store something else than the
+// rule, reported and not fixed yet, each with every word its case names
+// carry: their disagreements are shown and do not fail the test, and an
+// entry that no longer matches any disagreement fails it, so that the list
+// empties as they are fixed.
+struct Pendiente {
+    QStringList palabras;
+    const char* porQue;
+};
+const QVector<Pendiente> kPendientes = {
+    {{"cantidades en series: ", "una sin serie"}, "a series line mixing a plain lot with lot-and-serial items is read, not refused"},
+    {{"col46: ", "col46[-1] col21[|"}, "one lot for the line stores column 21's list, separators included, as the lot"},
+    {{"lote fijo: ", " pesado"}, "a default lot makes a weighed line store its quantity converted instead of its weight"},
+    {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},
+    {{"OP con requisiciones: OP-entra -", "series"}, "a negative serial line of an order with requisitions is posted"},
+    {{"insumos: RM -", "KITL"}, "inputs kept by lots that come in go to the first lots"},
+    {{"insumos: IR ", "KITL"}, "inputs kept by lots that come in, or leave beyond the first lot's balance, go to the first lots"},
+    {{"signo remoto: RM", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
+    {{"signo remoto: IR", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
+    {{"signo remoto: ", "signo 1 col6[0003] sin items KIT"}, "the inputs are consumed in column 6's deposit while the kit moves in the voucher's"},
+    {{"redondeo: RM", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: TR", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: OP-sale", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: RM", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: TR", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: OP-sale", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: RM", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: TR", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+    {{"redondeo: OP-sale", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
+};
+
+TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
+    const QVector<Caso> casos = Familias();
+    const QStringList familias = {"col46", "lote fijo", "OP con requisiciones", "porcentaje", "insumos", "entrantes negativos",
+                                  "series con lotes", "talles con series", "cantidades en series", "series en linea de lotes",
+                                  "items en blanco", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia"};
+    QMap<QString, int> porFamilia, rechazadas;
+    QSet<QString> vistos;
+    for (const Caso& c : casos) {
+        ++porFamilia[c.familia];
+        rechazadas[c.familia] += Modelo(c).rechazo;
+        vistos.insert(c.nombre);
+    }
+    EXPECT_EQ(vistos.size(), casos.size()) << "dos casos con el mismo nombre";
+    // A family that generates no line is an input no case covers.
+    for (const QString& f : familias) EXPECT_GT(porFamilia.value(f), 0) << "la familia \"" << f.toStdString() << "\" no genera lineas";
+    EXPECT_EQ(porFamilia.size(), familias.size()) << "una familia sin nombre en la lista";
+    QStringList desacuerdos, pendientes;
+    QVector<int> usadas(kPendientes.size());
+    for (const QString& d : PosteaYCompara(casos)) {
+        const QString nombre = d.section('\n', 0, 0);
+        int i = 0;
+        while (i < kPendientes.size() &&
+               !std::all_of(kPendientes[i].palabras.cbegin(), kPendientes[i].palabras.cend(), [&](const QString& w) { return nombre.contains(w); }))
+            ++i;
+        if (i == kPendientes.size()) {
+            desacuerdos << d;
+        } else {
+            ++usadas[i];
+            pendientes << d;
+        }
+    }
+    std::cout << "casos posteados: " << posteados << ", desacuerdos: " << desacuerdos.size() << ", pendientes: " << pendientes.size()
+              << std::endl;
+    for (int i = 0; i < kPendientes.size(); ++i) {
+        std::cout << "  pendiente (" << usadas[i] << " lineas): " << kPendientes[i].porQue << std::endl;
+        EXPECT_GT(usadas[i], 0) << "ya no hay lineas que difieran en \"" << kPendientes[i].palabras.join(" ").toStdString()
+                                << "\": quite la entrada de la lista";
+    }
+    if (std::getenv("KV_MODELO_PENDIENTES")) std::cout << pendientes.join("\n").toStdString() << std::endl;
+    for (auto it = porFamilia.cbegin(); it != porFamilia.cend(); ++it)
+        std::cout << "  " << it.key().toStdString() << ": " << it.value() << " lineas, " << rechazadas.value(it.key())
+                  << " rechazadas por el modelo" << std::endl;
     EXPECT_TRUE(desacuerdos.isEmpty()) << desacuerdos.size() << " desacuerdos:\n" << desacuerdos.join("\n").toStdString();
 }
 

@@ -62,6 +62,10 @@ TEST_F(Reglas, CorteDeLineasEnItems) {
          {{"", "S1", 1}, {"", "S2", 1}, {"", "S3", 1}}},
         {"entrada de transferencia con series", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_LOTE, "|L1" + ff + "S1|L1" + ff + "S2|"}, {AUX_NRO_SERIE, "|2|3|"}},
          1, true, {}, {{"L1", "S1", 2}, {"L1", "S2", 3}}},
+        // the picks are counted, not the quantities beside them
+        {"entrada de transferencia con series y una cantidad de mas",
+         {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_LOTE, "|L1" + ff + "S1|L1" + ff + "S2|"}, {AUX_NRO_SERIE, "|2|3|1|"}}, 1, true, {},
+         {{"L1", "S1", 2}, {"L1", "S2", 3}}},
         {"entrada de talles, el talle 0 se descarta", {{AUX_PIDE_TALLE, "-1"}, {AUX_NRO_LOTE, "|M" + ff + "|L" + ff + "|XL" + ff + "|"}, {AUX_NRO_SERIE, "|2|0|3|"}},
          1, false, {}, {{"M", "", 2}, {"XL", "", 3}}},
         {"entrada de lotes con cantidades", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|A" + ff + "|B" + ff + "|"}, {AUX_NRO_SERIE, "|2|3|"}, {CANTIDAD, "5"}},

@@ -1584,7 +1584,6 @@ struct Pendiente {
     const char* porQue;
 };
 const QVector<Pendiente> kPendientes = {
-    {{"cantidades en series: ", "una sin serie"}, "a series line mixing a plain lot with lot-and-serial items is read, not refused"},
     {{"col46: ", "col46[-1] col21[|"}, "one lot for the line stores column 21's list, separators included, as the lot"},
     {{"lote fijo: ", " pesado"}, "a default lot makes a weighed line store its quantity converted instead of its weight"},
     {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},

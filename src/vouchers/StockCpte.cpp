@@ -515,6 +515,9 @@ Cortes ItemsDeLinea(Lectura& x) {
             l.saltaSecuencia = true;
             return false;
         }
+        // A pick is kept to four decimals, as every stored quantity is:
+        // with a fifth, the rows would not add up to the line.
+        if (x.salida && c.itemsLista > 0) cantidad = Valor::Moneda(cantidad).ComoDoble();
         Corte corte{x.salida ? LoteConStock(l.articulo, e.depositoSalida, lote) : lote, serie, cantidad};
         // A serial received is one piece, on the sizes path too, where it
         // stands beside an empty size.

@@ -1593,15 +1593,6 @@ const QVector<Pendiente> kPendientes = {
     {{"signo remoto: RM", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
     {{"signo remoto: IR", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
     {{"signo remoto: ", "signo 1 col6[0003] sin items KIT"}, "the inputs are consumed in column 6's deposit while the kit moves in the voucher's"},
-    {{"redondeo: RM", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: TR", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: OP-sale", "decimales"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: RM", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: TR", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: OP-sale", "fuera 0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: RM", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: TR", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
-    {{"redondeo: OP-sale", "fuera -0,00004"}, "an outgoing pick with more than four decimals is stored with them"},
 };
 
 TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {

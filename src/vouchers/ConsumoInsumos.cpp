@@ -189,7 +189,10 @@ void ConsumoInsumos(Posteo& s) {
         // another unit (a box of 10 kits) counts its kits as its movement
         // does, through the quantity in the base unit.
         const double cantidad = l.cantidadInsumos;
-        const QString deposito = s.pasada == 3 ? s.depositoDestino : l.deposito;
+        // The inputs are consumed where the line moved: a transfer's in its
+        // destination, a remote sign of 1's in the voucher's deposit.
+        const QString deposito =
+            s.pasada == 3 ? s.depositoDestino : p.SignoRemota == 1 ? s.DepositoDelComprobante() : l.deposito;
 
         const QVector<RenglonStock>* insumosLinea = InsumosAConsumir(s, l.articulo);
         if (!insumosLinea) continue;
@@ -249,16 +252,31 @@ void ConsumoInsumos(Posteo& s) {
             }
             QVector<RenglonStock> lotes;
             // The lots hold the base unit: what is shared out over them is
-            // the consumption in that unit, and each lot's share is stored in it.
-            if (ArticuloTieneLotes(codigo, deposito, lotes, enBill.cantidadUd)) {
+            // the consumption in that unit, and each lot's share is stored in
+            // it. The lots are shared out by their balances, so what is shared
+            // is the quantity that moves, whatever its sign (a negative line
+            // takes out through an incoming voucher), and each share moves
+            // the way the whole does.
+            const double sentido = enBill.cantidadUd < 0 ? -1 : 1;
+            if (ArticuloTieneLotes(codigo, deposito, lotes, sentido * enBill.cantidadUd)) {
+                // What comes into an input kept by lots cannot be said to come
+                // into any one of them: a lot's balance says what may leave
+                // it, not what enters it. A transfer brings in (in its
+                // destination) exactly what it takes out again there, share
+                // by share, so the two runs leave every lot as it was.
+                if (s.signo * sentido > 0 && !p.EsTransferencia)
+                    throw Falla(0, QStringLiteral("El insumo %1 de %2 se lleva por lotes y entraría al depósito %3: no se puede "
+                                                  "decir a qué lote entra. No se registra nada.")
+                                       .arg(codigo, l.articulo, T(deposito)));
                 for (const RenglonStock& lote : lotes) {
                     // A record that takes nothing is no row to write: the empty
                     // one that closes the lots, and the lot after those that
                     // covered the quantity exactly.
                     if (lote.Cantidad == 0) continue;
+                    const double toma = sentido * lote.Cantidad;
                     CantidadInsumo parte = enBill;
-                    if (convertida) parte = CantidadInsumo{base, lote.Cantidad, lote.Cantidad, base, 1};
-                    else parte.cantidad = parte.cantidadUd = lote.Cantidad;
+                    if (convertida) parte = CantidadInsumo{base, toma, toma, base, 1};
+                    else parte.cantidad = parte.cantidadUd = toma;
                     ArmaFilaConsumo(s, l, deposito, &r, codigo, libre, &lote.Codigo, &parte);
                 }
             } else {

@@ -42,10 +42,11 @@ void Posteo::Escribe(const QString& sentencia) {
 }
 
 QString Posteo::DepositoDeLinea(int f) const {
-    QString dep = RecortaBlancos(grid.TextoCelda(f, ColCpte::DEPOSITO));
-    if (dep.isEmpty()) dep = depositoDelGrid ? depositoDefault : deposito;
-    return gFunciones().AnchoFijo(dep, 4);
+    const QString dep = RecortaBlancos(grid.TextoCelda(f, ColCpte::DEPOSITO));
+    return dep.isEmpty() ? DepositoDelComprobante() : gFunciones().AnchoFijo(dep, 4);
 }
+
+QString Posteo::DepositoDelComprobante() const { return gFunciones().AnchoFijo(depositoDelGrid ? depositoDefault : deposito, 4); }
 
 double LineaStock::CantidadFilas() const {
     double t = 0;

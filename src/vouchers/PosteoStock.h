@@ -126,6 +126,9 @@ struct Posteo {
     void Escribe(const QString& sentencia);
     // The deposit of a line: column 6, else the voucher's, else the default.
     QString DepositoDeLinea(int fila) const;
+    // The voucher's own deposit (the default one under "ELDELGRID"), where a
+    // remote sign of 1 moves every line whatever its column 6 says.
+    QString DepositoDelComprobante() const;
     // The consumption voucher's identifier of the current run.
     QString idConsumo;
     double coeficienteConsumo = 1;

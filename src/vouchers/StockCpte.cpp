@@ -276,7 +276,7 @@ QString LoteConStock(const QString& articulo, const QString& deposito, const QSt
 
 // The deposit a movement of the current pass goes to (see ArmaFilaStock).
 QString DepositoDelMovimiento(const Posteo& s) {
-    if (s.pasada == 1 && s.p.SignoRemota == 1) return Ancho(s.depositoDelGrid ? s.depositoDefault : s.deposito, 4);
+    if (s.pasada == 1 && s.p.SignoRemota == 1) return s.DepositoDelComprobante();
     if (s.pasada == 1) return s.DepositoDeLinea(s.fila);
     return s.depositoDestino;
 }
@@ -930,7 +930,7 @@ void ArmaFilaStock(Posteo& s, const LineaStock& l, const ItemLinea& item, QStrin
     // Deposits: pass 1 from the line (the voucher's when it has none), pass 2
     // into the destination.
     if (s.pasada == 1 && p.SignoRemota == 1) {
-        Texto(campo(u"IdDeposito"), s.depositoDelGrid ? s.depositoDefault : s.deposito, 4);
+        Texto(campo(u"IdDeposito"), s.DepositoDelComprobante());
     } else if (s.pasada == 1) {
         s.depositoOrigenTexto = s.DepositoDeLinea(r);
         Texto(campo(u"IdDeposito"), s.depositoOrigenTexto);

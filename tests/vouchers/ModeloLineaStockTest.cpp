@@ -156,7 +156,8 @@ QVector<Insumo> InsumosDe(const QString& articulo) {
     if (articulo == "PCT") return {{"MIN", "KG", 25, "KG", 1, false}, {"MIP", "KG", 75, "KG", 1, false}};
     return {};
 }
-const QVector<QPair<QString, double>> kLotesMIL = {{"LA", 2}, {"LB", 10}};
+// MIL's lots with stock, by deposit, in the order of their numbers.
+const QMap<QString, QVector<QPair<QString, double>>> kLotesMIL = {{"0001", {{"LA", 2}, {"LB", 10}}}, {"0002", {{"LC", 4}}}};
 
 // A flag cell as the rules read it: true unless it says no (empty is true).
 bool Bandera(const QString& t) {
@@ -549,7 +550,9 @@ Esperado ModeloDeLinea(const Caso& c) {
     // base unit. An input kept by lots leaves from its lots in the order of
     // their numbers, whole lots until the quantity is covered, and what they
     // do not cover leaves without a lot; what comes in cannot be said to
-    // come into any one of them, and the line is refused. A line of
+    // come into any one of them, and the line is refused, but for a
+    // transfer, which brings into its destination the very shares it takes
+    // out of it again there, lot by lot. A line of
     // percentages also brings its own article in as its rows took it out
     // (it is made of its inputs on the spot), and its inputs are per
     // hundred of its base quantity.
@@ -566,17 +569,18 @@ Esperado ModeloDeLinea(const Caso& c) {
                 const double consumo = porcentaje ? kits * in.cantidad / 100 : kits * in.cantidad;
                 if (in.codigo == "*") {
                     e.filas << Fila{"PE", "*", {}, {}, dep, signo * consumo, signo * consumo, in.udBill, 1};
-                } else if (in.lotes && dep == "0001") {
-                    const double sale = -signo * consumo * in.factor;  // what leaves, in the base unit
-                    if (sale < 0) return rechaza("insumos por lotes que entran");
-                    double resto = sale;
-                    for (const auto& [lote, saldo] : kLotesMIL) {
+                } else if (in.lotes && kLotesMIL.contains(dep)) {
+                    const double mueve = signo * consumo * in.factor;  // in the base unit; what comes in is positive
+                    if (mueve > 0 && c.dir != Dir::TR) return rechaza("insumos por lotes que entran");
+                    const double sentido = mueve < 0 ? -1 : 1;
+                    double resto = std::abs(mueve);
+                    for (const auto& [lote, saldo] : kLotesMIL[dep]) {
                         const double toma = std::min(saldo, resto);
                         if (toma <= 0) break;
-                        e.filas << Fila{"PE", in.codigo, FormaGuardada(lote, false), {}, dep, -toma, -toma, in.udBase, 1};
+                        e.filas << Fila{"PE", in.codigo, FormaGuardada(lote, false), {}, dep, sentido * toma, sentido * toma, in.udBase, 1};
                         resto -= toma;
                     }
-                    if (resto > 1e-9) e.filas << Fila{"PE", in.codigo, {}, {}, dep, -resto, -resto, in.udBase, 1};
+                    if (resto > 1e-9) e.filas << Fila{"PE", in.codigo, {}, {}, dep, sentido * resto, sentido * resto, in.udBase, 1};
                 } else {
                     e.filas << Fila{"PE", in.codigo, {}, {}, dep, signo * consumo, signo * consumo * in.factor, in.udBase, in.factor};
                 }
@@ -674,7 +678,7 @@ protected:
                  "('KITG', 'MIG', 'GR', 1500), ('KITH', 'MIH', 'GR', 1500), ('KITL', 'MIL', 'KG', 1.5), ('KK', 'KIT', 'UN', 2), "
                  "('KT', '*Pintura', 'LT', 0.5), ('PCT', 'MIN', 'KG', 25), ('PCT', 'MIP', 'KG', 75)");
         base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES "
-                 "('MIL', '0001', 'LA', 2), ('MIL', '0001', 'LB', 10)");
+                 "('MIL', '0001', 'LA', 2), ('MIL', '0001', 'LB', 10), ('MIL', '0002', 'LC', 4)");
         // A typed lot "2" of MOD in 0003, beside the automatic one in 0001.
         base.Sql(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES ('MOD', '0003', '%1', 5)")
                      .arg(QString("2").leftJustified(25, ' ')));
@@ -1588,11 +1592,8 @@ const QVector<Pendiente> kPendientes = {
     {{"lote fijo: ", " pesado"}, "a default lot makes a weighed line store its quantity converted instead of its weight"},
     {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},
     {{"OP con requisiciones: OP-entra -", "series"}, "a negative serial line of an order with requisitions is posted"},
-    {{"insumos: RM -", "KITL"}, "inputs kept by lots that come in go to the first lots"},
-    {{"insumos: IR ", "KITL"}, "inputs kept by lots that come in, or leave beyond the first lot's balance, go to the first lots"},
     {{"signo remoto: RM", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
     {{"signo remoto: IR", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
-    {{"signo remoto: ", "signo 1 col6[0003] sin items KIT"}, "the inputs are consumed in column 6's deposit while the kit moves in the voucher's"},
 };
 
 TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {

@@ -470,6 +470,75 @@ TEST_F(SaldosPosteo, LosLotesDeUnInsumoEnOtraUnidadSeRepartenEnSuUnidadBase) {
     }
 }
 
+TEST_F(SaldosPosteo, LosInsumosPorLotesSalenDeSusLotesYNoEntranAUnoCualquiera) {
+    // A welding kit takes 1 CJ (5 KG) of rods, kept by lots: A1 (4 KG) and
+    // A2 (10 KG) in 0001, A3 (8 KG) in 0002. Two kits move 10 KG of rods.
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('KITELE', 'Kit de soldadura', 'UN', 30)");
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('KITELE', 'ELE25', 'CJ', 1)");
+    struct Caso {
+        const char* tc;
+        const char* kits;
+        QStringList consumo;  // lot, deposit, base quantity; empty: the posting is refused
+    };
+    const Caso casos[] = {
+        // A negative receipt takes the kits, and so their rods, out: whole
+        // lots first, as a delivery does, never more than a lot holds.
+        {"IR", "-2", {"A1|0001|-4", "A2|0001|-6"}},
+        // Rods that come in cannot be said to come into one lot or another.
+        {"IR", "2", {}},
+        {"RM", "-2", {}},
+        // A transfer brings into its destination what it takes out of it
+        // again, share by share: every lot is left as it was.
+        {"TR", "2", {"A3|0002|8", "|0002|2", "A3|0002|-8", "|0002|-2"}},
+    };
+    int recibidos = 0;
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        for (const auto& [lote, kilos, deposito] : {std::tuple{"A1", "4", "0001"}, {"A2", "10", "0001"}, {"A3", "8", "0002"}})
+            ASSERT_NO_FATAL_FAILURE(RecibeElectrodos(
+                kilos, QString("000100000%1X").arg(++recibidos, 3, 10, QChar('0')).toLatin1().constData(), lote, deposito));
+        ActualizaLotes();
+        const QStringList antes = SaldosLotes("'ELE25'");
+        auto g = GrillaArticulos({Linea("KITELE", c.kits)});
+        ParametrosStock p = Parametros(c.tc, "000200000001X");
+        p.EsTransferencia = QString(c.tc) == "TR";
+        if (p.EsTransferencia) p.IdDepositoDestino = "0002";
+        if (c.consumo.isEmpty()) respuestas.Espera(1);
+        Postea(*g, p);
+        const std::string que = std::string(c.tc) + " " + c.kits;
+        if (c.consumo.isEmpty()) {
+            EXPECT_TRUE(p.HayError) << que;
+            ASSERT_EQ(respuestas.Cajas().size(), 1) << que;
+            EXPECT_TRUE(respuestas.Cajas()[0].texto.contains("El insumo ELE25 de KITELE se lleva por lotes"))
+                << respuestas.Cajas()[0].texto.toStdString();
+            respuestas.Olvida();
+            EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PE' OR IDCOMPROBANTE = '000200000001X'").ComoEntero(), 0)
+                << que;
+            continue;
+        }
+        ASSERT_FALSE(p.HayError) << que;
+        EXPECT_EQ(Movimientos("PE", "TRIM(NROLOTE), IDDEPOSITO, CANTIDADUD"), c.consumo) << que;
+        ActualizaLotes();
+        if (p.EsTransferencia) EXPECT_EQ(SaldosLotes("'ELE25'"), antes) << que;
+        for (const QString& saldo : SaldosLotes("'ELE25'")) EXPECT_GE(saldo.section('|', 3).toDouble(), 0) << saldo.toStdString();
+    }
+}
+
+TEST_F(SaldosPosteo, ConSignoRemota1LosInsumosEntranDondeEntraElKit) {
+    // A remote sign of 1 brings every line into the voucher's deposit
+    // (0002), whatever its column 6 says: the kit's inputs come in with it.
+    LineaGrilla l = Linea("KITFIJ", "1");
+    l[DEPOSITO] = "0003";
+    auto g = GrillaArticulos({l});
+    ParametrosStock p = Parametros("RM");
+    p.IdDeposito = "0002";
+    p.SignoRemota = 1;
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(Saldos("'KITFIJ', 'ARA10', 'BUL1050', 'TUE10'"),
+              QStringList({"ARA10||0002|8|8", "BUL1050||0002|4|4", "KITFIJ||0002|1|1", "TUE10||0002|4|4"}));
+}
+
 TEST_F(SaldosPosteo, ElLoteElegidoPorPosicionSeGuardaEnLaFormaDeSuStock) {
     // Typed lot "2" (4 KG) at position A-01, automatic lot 2 (5 KG) at A-02;
     // automatic lot 1 (10 KG) has no position.

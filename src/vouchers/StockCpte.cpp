@@ -509,9 +509,14 @@ Cortes ItemsDeLinea(Lectura& x) {
         if (!ItemDeLinea(g, r, e.signo, e.transferencia, e.loteFijo, j, x.banderas, lote, serie, cantidad) &&
             !(c.lotesDeEntrada && !Blanco(ExtraeSerieLote(x.lista, j)) && Blanco(ExtraeSerieLote(x.paralela, j))))
             return true;
+        // A serial received is one piece, on the sizes path too, where it
+        // stands beside an empty size; the piece has the line's sign.
+        const bool pieza = x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
+                           (x.talle ? !Blanco(serie) : !Blanco(ExtraeSerieLote(x.paralela, j)));
         // A production order with requisitions passes over the rest of a
-        // line from its first negative item; the item keeps its number.
-        if (cantidad < 0 && e.cortaEnNegativo) {
+        // line from its first negative item (a piece of a negative line is
+        // one); the item keeps its number.
+        if ((pieza ? l.cantidad : cantidad) < 0 && e.cortaEnNegativo) {
             l.saltaSecuencia = true;
             return false;
         }
@@ -519,11 +524,7 @@ Cortes ItemsDeLinea(Lectura& x) {
         // with a fifth, the rows would not add up to the line.
         if (x.salida && c.itemsLista > 0) cantidad = Valor::Moneda(cantidad).ComoDoble();
         Corte corte{x.salida ? LoteConStock(l.articulo, e.depositoSalida, lote) : lote, serie, cantidad};
-        // A serial received is one piece, on the sizes path too, where it
-        // stands beside an empty size.
-        if (x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
-            (x.talle ? !Blanco(serie) : !Blanco(ExtraeSerieLote(x.paralela, j))))
-            corte.pieza = true;
+        corte.pieza = pieza;
         if (c.lotesDeEntrada) {
             // The parallel list of a line without series holds no serial:
             // a number there is the lot's quantity, in the line's unit.

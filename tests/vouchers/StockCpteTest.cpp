@@ -103,6 +103,61 @@ TEST_F(Posteo, OrdenDeProduccionConYSinRequisiciones) {
     }
 }
 
+// A production order with requisitions posts its first pass alone, and a
+// line of it ends at its first negative item, with no movement, its number
+// used. Each line below is followed by a plain one whose sequence shows
+// the number taken. A received serial is one piece with the line's sign:
+// on a negative line the first serial is a negative item too.
+TEST_F(Posteo, OrdenConRequisicionesTerminaLaLineaEnSuPrimerItemNegativo) {
+    const QString ff = QString(QChar(0xFF));
+    const auto primera = [](LineaGrilla l) {
+        l[AUX_CANTIDAD_INSUMO] = "-1";
+        return l;
+    };
+    const auto con = [&](const char* codigo, const char* cant, QMap<int, QString> celdas, const char* ud = "UN") {
+        LineaGrilla l = primera(Linea(codigo, cant, ud));
+        for (auto it = celdas.cbegin(); it != celdas.cend(); ++it) l[it.key()] = it.value();
+        return l;
+    };
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        QStringList filas;  // SECUENCIA|lot|serial|CANTIDAD of the order's rows, the plain line's last
+    };
+    const Caso casos[] = {
+        {"sin items", con("TOR840", "-2", {}), {"2|||1"}},
+        {"lotes", con("TOR840", "-2", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|L1|L2|"}}), {"2|||1"}},
+        {"series", con("TOR840", "-2", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_SERIE, "|S1|S2|"}}), {"2|||1"}},
+        {"series con lotes", con("TOR840", "-2", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_LOTE, "|L1|L1|"}, {AUX_NRO_SERIE, "|S1|S2|"}}),
+         {"2|||1"}},
+        {"talles", con("GUANIT", "-5", {{AUX_PIDE_TALLE, "-1"}, {AUX_NRO_LOTE, "|M" + ff + "|XL" + ff + "|"}, {AUX_NRO_SERIE, "|-2|-3|"}},
+                       "PAR"),
+         {"2|||1"}},
+        // a positive line moves its items
+        {"series de una línea positiva", con("TOR840", "2", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_SERIE, "|S1|S2|"}}),
+         {"1||S1|1", "2||S2|1", "3|||1"}},
+        {"lotes de una línea positiva", con("TOR840", "2", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|L1|L2|"}}),
+         {"1|L1||1", "2|L2||1", "3|||1"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString id = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        base.Sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, TC_ORIGEN, IDCOMPROBANTE_ORIGEN) VALUES "
+                                "('BRSM', '000500000001X', %1, 'OP', '%2')")
+                     .arg(n)
+                     .arg(id));
+        auto g = GrillaArticulos({c.linea, primera(Linea("TUE8", "1"))});
+        ParametrosStock p = Parametros("OP", id);
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT SECUENCIA, TRIM(COALESCE(NROLOTE, '')), TRIM(COALESCE(NROSERIE, '')), CANTIDAD "
+                                       "FROM V_MV_STOCK WHERE TC = 'OP' AND IDCOMPROBANTE = '%1' ORDER BY SECUENCIA")
+                          .arg(id)),
+                  c.filas);
+    }
+}
+
 TEST_F(Posteo, LotesSeriesYTalles) {
     const QString ff = QString(QChar(0xFF));
     // Outgoing: the pick L1 with 3, then L2/S9 with 0 (dropped).

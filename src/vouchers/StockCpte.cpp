@@ -1085,6 +1085,15 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         // The complement goes into every row of a sales voucher: one that is
         // no number is refused (fault 13) before anything is written.
         if (!s.esCompras) LiteralComplemento(p.IdComplemento);
+        // A remote sign is the posting's direction, and every movement is
+        // its item times the sign: any other value than 1 or -1 would
+        // multiply what is stored. A transfer's and a production order's
+        // passes take their own signs: there it multiplies nothing.
+        if (p.SignoRemota != 0 && p.SignoRemota != 1 && p.SignoRemota != -1 && !p.EsTransferencia &&
+            !Es(T(p.TC), QStringLiteral("OP")))
+            throw Falla(0, QStringLiteral("El signo remoto del movimiento de stock es %1: un signo sólo puede ser 1 (entrada) o -1 "
+                                          "(salida). No se registra nada.")
+                               .arg(p.SignoRemota));
 
         s.cargaInsumos = EsSi(Cfg(QStringLiteral("CargaInsumosProduccion")));
         s.loteAutoIng = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));

@@ -114,6 +114,9 @@ struct Fila {
 struct Esperado {
     bool rechazo = false;
     QString porQue;  // the rule that refuses
+    // What the refusal's message names: the line's article (none given),
+    // or what is refused of the whole posting.
+    QStringList nombra;
     QVector<Fila> filas;
     // What the invariant checks: the line's base quantity (with its sign)
     // per pass when the rows are in the base unit.
@@ -175,6 +178,7 @@ Esperado Modelo(const Caso& dado) {
         Esperado e;
         e.rechazo = true;
         e.porQue = "un signo que no es +1 ni -1";
+        e.nombra = QStringList{"signo remoto", QString::number(dado.signoRemota)};
         return e;
     }
     Caso c = dado;
@@ -762,9 +766,12 @@ QString Texto(const QVector<Fila>& filas) {
 // What a case disagrees on, or empty.
 QString Compara(const Caso& c, const Esperado& e, const QVector<Fila>& guardadas, bool hayError, const QStringList& mensajes) {
     if (e.rechazo) {
-        // Refused with the voucher line's message, which names its article,
-        // and nothing stored.
-        if (!hayError || !mensajes.join(' ').contains(c.articulo) || !guardadas.isEmpty())
+        // Refused with the voucher line's message, which names its article
+        // (a refusal of the whole posting names what it refuses), and
+        // nothing stored.
+        const QStringList nombra = e.nombra.isEmpty() ? QStringList{c.articulo} : e.nombra;
+        const bool nombrado = std::all_of(nombra.cbegin(), nombra.cend(), [&](const QString& w) { return mensajes.join(' ').contains(w); });
+        if (!hayError || !nombrado || !guardadas.isEmpty())
             return QStringLiteral("el modelo rechaza (%1); el posteo %2 y guarda:\n      %3")
                 .arg(e.porQue, hayError ? "da error (" + mensajes.join(" / ") + ")" : "acepta", Texto(guardadas));
         return {};
@@ -1589,8 +1596,6 @@ const QVector<Pendiente> kPendientes = {
     {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},
     {{"insumos: RM -", "KITL"}, "inputs kept by lots that come in go to the first lots"},
     {{"insumos: IR ", "KITL"}, "inputs kept by lots that come in, or leave beyond the first lot's balance, go to the first lots"},
-    {{"signo remoto: RM", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
-    {{"signo remoto: IR", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
     {{"signo remoto: ", "signo 1 col6[0003] sin items KIT"}, "the inputs are consumed in column 6's deposit while the kit moves in the voucher's"},
 };
 

@@ -433,6 +433,28 @@ TEST_F(Posteo, TransferenciaConSignoRemota) {
               QStringList({"11|0001|0002|-5", "12|0002||5"}));
 }
 
+// A transfer's and a production order's passes take their own signs: a
+// remote sign other than 1 or -1 multiplies nothing there, and they post
+// as without it.
+TEST_F(Posteo, UnSignoRemotoQueNoEsDireccionNoCambiaLosPasesDeTransferenciaYOrden) {
+    const auto postea = [&](bool transferencia, qint16 signo) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        LineaGrilla kit = Linea("KITFIJ", "2"), ara = Linea("ARA10", "3");
+        kit[AUX_CANTIDAD_INSUMO] = "-1";
+        auto g = GrillaArticulos({kit, ara});
+        ParametrosStock p = transferencia ? Transferencia() : Parametros("OP");
+        p.SignoRemota = signo;
+        Postea(*g, p);
+        EXPECT_FALSE(p.HayError) << transferencia << " " << signo;
+        return Filas("SELECT TC, SECUENCIA, IDARTICULO, IDDEPOSITO, CANTIDAD, CANTIDADUD FROM V_MV_STOCK ORDER BY TC, SECUENCIA");
+    };
+    for (bool transferencia : {true, false}) {
+        const QStringList sinSigno = postea(transferencia, 0);
+        EXPECT_EQ(sinSigno.size(), transferencia ? 4 + 6 : 2) << transferencia;  // a transfer's kit consumes and gives back
+        for (qint16 signo : {qint16(2), qint16(-2)}) EXPECT_EQ(postea(transferencia, signo), sinSigno) << transferencia << " " << signo;
+    }
+}
+
 TEST_F(Posteo, LosLotesAutomaticosDeLineasConSerieNoSeRepiten) {
     Configura("AsignacionAutomaticaDeLoteING", "SI");
     LineaGrilla series = Linea("TOR840", "2");
@@ -473,11 +495,17 @@ TEST_F(Posteo, ParametrosQueSeRechazanAntesDeEscribir) {
         const char* fecha;
         const char* complemento;
         const char* mensaje;
+        qint16 signo = 0;  // SignoRemota
     };
-    // A purchase invoice would also stamp its purchase order's reception date.
+    // A purchase invoice would also stamp its purchase order's reception
+    // date. A remote sign is a direction: 1 or -1 (0: the voucher type's).
     const Caso casos[] = {{"FCC", "31/02/2024", "", "fecha"}, {"FCC", "hola", "", "fecha"}, {"FCC", "", "", "fecha"},
                           {"RM", "12/03/2024", "abc", "No coinciden los tipos"},
-                          {"RM", "12/03/2024", "7x", "No coinciden los tipos"}};
+                          {"RM", "12/03/2024", "7x", "No coinciden los tipos"},
+                          {"FCC", "12/03/2024", "", "El signo remoto del movimiento de stock es 2:", 2},
+                          {"RM", "12/03/2024", "", "El signo remoto del movimiento de stock es -2:", -2},
+                          {"IR", "12/03/2024", "", "El signo remoto del movimiento de stock es 32767:", 32767},
+                          {"RM", "12/03/2024", "", "El signo remoto del movimiento de stock es -32768:", -32768}};
     base.Sql("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OC', '000100000077A')");
     for (bool texto : {false, true}) {
         for (const Caso& c : casos) {
@@ -485,13 +513,15 @@ TEST_F(Posteo, ParametrosQueSeRechazanAntesDeEscribir) {
             ParametrosStock p = Parametros(c.tc);
             p.fecha = c.fecha;
             p.IdComplemento = c.complemento;
+            p.SignoRemota = c.signo;
             p.TcOrigen = "OC";
             p.ComprobanteOrigen = "000100000077A";
             p.GeneraSentenciaSQL = texto;
             p.SqlTemp = "previo";
             respuestas.Espera(Respuesta::Aceptar);
             Postea(*g, p);
-            const std::string caso = std::string(c.tc) + " " + c.fecha + "/" + c.complemento + (texto ? " texto" : "");
+            const std::string caso =
+                std::string(c.tc) + " " + c.fecha + "/" + c.complemento + " signo " + std::to_string(c.signo) + (texto ? " texto" : "");
             EXPECT_TRUE(p.HayError) << caso;
             ASSERT_EQ(respuestas.Cajas().size(), 1) << caso;
             EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(c.mensaje)) << respuestas.Cajas()[0].texto.toStdString();

@@ -509,9 +509,14 @@ Cortes ItemsDeLinea(Lectura& x) {
         if (!ItemDeLinea(g, r, e.signo, e.transferencia, e.loteFijo, j, x.banderas, lote, serie, cantidad) &&
             !(c.lotesDeEntrada && !Blanco(ExtraeSerieLote(x.lista, j)) && Blanco(ExtraeSerieLote(x.paralela, j))))
             return true;
+        // A serial received is one piece, on the sizes path too, where it
+        // stands beside an empty size; the piece has the line's sign.
+        const bool pieza = x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
+                           (x.talle ? !Blanco(serie) : !Blanco(ExtraeSerieLote(x.paralela, j)));
         // A production order with requisitions passes over the rest of a
-        // line from its first negative item; the item keeps its number.
-        if (cantidad < 0 && e.cortaEnNegativo) {
+        // line from its first negative item (a piece of a negative line is
+        // one); the item keeps its number.
+        if ((pieza ? l.cantidad : cantidad) < 0 && e.cortaEnNegativo) {
             l.saltaSecuencia = true;
             return false;
         }
@@ -519,11 +524,7 @@ Cortes ItemsDeLinea(Lectura& x) {
         // with a fifth, the rows would not add up to the line.
         if (x.salida && c.itemsLista > 0) cantidad = Valor::Moneda(cantidad).ComoDoble();
         Corte corte{x.salida ? LoteConStock(l.articulo, e.depositoSalida, lote) : lote, serie, cantidad};
-        // A serial received is one piece, on the sizes path too, where it
-        // stands beside an empty size.
-        if (x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
-            (x.talle ? !Blanco(serie) : !Blanco(ExtraeSerieLote(x.paralela, j))))
-            corte.pieza = true;
+        corte.pieza = pieza;
         if (c.lotesDeEntrada) {
             // The parallel list of a line without series holds no serial:
             // a number there is the lot's quantity, in the line's unit.
@@ -1084,6 +1085,15 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         // The complement goes into every row of a sales voucher: one that is
         // no number is refused (fault 13) before anything is written.
         if (!s.esCompras) LiteralComplemento(p.IdComplemento);
+        // A remote sign is the posting's direction, and every movement is
+        // its item times the sign: any other value than 1 or -1 would
+        // multiply what is stored. A transfer's and a production order's
+        // passes take their own signs: there it multiplies nothing.
+        if (p.SignoRemota != 0 && p.SignoRemota != 1 && p.SignoRemota != -1 && !p.EsTransferencia &&
+            !Es(T(p.TC), QStringLiteral("OP")))
+            throw Falla(0, QStringLiteral("El signo remoto del movimiento de stock es %1: un signo sólo puede ser 1 (entrada) o -1 "
+                                          "(salida). No se registra nada.")
+                               .arg(p.SignoRemota));
 
         s.cargaInsumos = EsSi(Cfg(QStringLiteral("CargaInsumosProduccion")));
         s.loteAutoIng = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));

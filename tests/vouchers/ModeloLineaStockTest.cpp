@@ -114,6 +114,9 @@ struct Fila {
 struct Esperado {
     bool rechazo = false;
     QString porQue;  // the rule that refuses
+    // What the refusal's message names: the line's article (none given),
+    // or what is refused of the whole posting.
+    QStringList nombra;
     QVector<Fila> filas;
     // What the invariant checks: the line's base quantity (with its sign)
     // per pass when the rows are in the base unit.
@@ -176,6 +179,7 @@ Esperado Modelo(const Caso& dado) {
         Esperado e;
         e.rechazo = true;
         e.porQue = "un signo que no es +1 ni -1";
+        e.nombra = QStringList{"signo remoto", QString::number(dado.signoRemota)};
         return e;
     }
     Caso c = dado;
@@ -766,9 +770,12 @@ QString Texto(const QVector<Fila>& filas) {
 // What a case disagrees on, or empty.
 QString Compara(const Caso& c, const Esperado& e, const QVector<Fila>& guardadas, bool hayError, const QStringList& mensajes) {
     if (e.rechazo) {
-        // Refused with the voucher line's message, which names its article,
-        // and nothing stored.
-        if (!hayError || !mensajes.join(' ').contains(c.articulo) || !guardadas.isEmpty())
+        // Refused with the voucher line's message, which names its article
+        // (a refusal of the whole posting names what it refuses), and
+        // nothing stored.
+        const QStringList nombra = e.nombra.isEmpty() ? QStringList{c.articulo} : e.nombra;
+        const bool nombrado = std::all_of(nombra.cbegin(), nombra.cend(), [&](const QString& w) { return mensajes.join(' ').contains(w); });
+        if (!hayError || !nombrado || !guardadas.isEmpty())
             return QStringLiteral("el modelo rechaza (%1); el posteo %2 y guarda:\n      %3")
                 .arg(e.porQue, hayError ? "da error (" + mensajes.join(" / ") + ")" : "acepta", Texto(guardadas));
         return {};
@@ -1591,9 +1598,6 @@ const QVector<Pendiente> kPendientes = {
     {{"col46: ", "col46[-1] col21[|"}, "one lot for the line stores column 21's list, separators included, as the lot"},
     {{"lote fijo: ", " pesado"}, "a default lot makes a weighed line store its quantity converted instead of its weight"},
     {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},
-    {{"OP con requisiciones: OP-entra -", "series"}, "a negative serial line of an order with requisitions is posted"},
-    {{"signo remoto: RM", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
-    {{"signo remoto: IR", "signo 2"}, "a remote sign other than +1 and -1 multiplies the quantities"},
 };
 
 TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {

@@ -103,6 +103,61 @@ TEST_F(Posteo, OrdenDeProduccionConYSinRequisiciones) {
     }
 }
 
+// A production order with requisitions posts its first pass alone, and a
+// line of it ends at its first negative item, with no movement, its number
+// used. Each line below is followed by a plain one whose sequence shows
+// the number taken. A received serial is one piece with the line's sign:
+// on a negative line the first serial is a negative item too.
+TEST_F(Posteo, OrdenConRequisicionesTerminaLaLineaEnSuPrimerItemNegativo) {
+    const QString ff = QString(QChar(0xFF));
+    const auto primera = [](LineaGrilla l) {
+        l[AUX_CANTIDAD_INSUMO] = "-1";
+        return l;
+    };
+    const auto con = [&](const char* codigo, const char* cant, QMap<int, QString> celdas, const char* ud = "UN") {
+        LineaGrilla l = primera(Linea(codigo, cant, ud));
+        for (auto it = celdas.cbegin(); it != celdas.cend(); ++it) l[it.key()] = it.value();
+        return l;
+    };
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        QStringList filas;  // SECUENCIA|lot|serial|CANTIDAD of the order's rows, the plain line's last
+    };
+    const Caso casos[] = {
+        {"sin items", con("TOR840", "-2", {}), {"2|||1"}},
+        {"lotes", con("TOR840", "-2", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|L1|L2|"}}), {"2|||1"}},
+        {"series", con("TOR840", "-2", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_SERIE, "|S1|S2|"}}), {"2|||1"}},
+        {"series con lotes", con("TOR840", "-2", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_LOTE, "|L1|L1|"}, {AUX_NRO_SERIE, "|S1|S2|"}}),
+         {"2|||1"}},
+        {"talles", con("GUANIT", "-5", {{AUX_PIDE_TALLE, "-1"}, {AUX_NRO_LOTE, "|M" + ff + "|XL" + ff + "|"}, {AUX_NRO_SERIE, "|-2|-3|"}},
+                       "PAR"),
+         {"2|||1"}},
+        // a positive line moves its items
+        {"series de una línea positiva", con("TOR840", "2", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_SERIE, "|S1|S2|"}}),
+         {"1||S1|1", "2||S2|1", "3|||1"}},
+        {"lotes de una línea positiva", con("TOR840", "2", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|L1|L2|"}}),
+         {"1|L1||1", "2|L2||1", "3|||1"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString id = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        base.Sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, TC_ORIGEN, IDCOMPROBANTE_ORIGEN) VALUES "
+                                "('BRSM', '000500000001X', %1, 'OP', '%2')")
+                     .arg(n)
+                     .arg(id));
+        auto g = GrillaArticulos({c.linea, primera(Linea("TUE8", "1"))});
+        ParametrosStock p = Parametros("OP", id);
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT SECUENCIA, TRIM(COALESCE(NROLOTE, '')), TRIM(COALESCE(NROSERIE, '')), CANTIDAD "
+                                       "FROM V_MV_STOCK WHERE TC = 'OP' AND IDCOMPROBANTE = '%1' ORDER BY SECUENCIA")
+                          .arg(id)),
+                  c.filas);
+    }
+}
+
 TEST_F(Posteo, LotesSeriesYTalles) {
     const QString ff = QString(QChar(0xFF));
     // Outgoing: the pick L1 with 3, then L2/S9 with 0 (dropped).
@@ -378,6 +433,28 @@ TEST_F(Posteo, TransferenciaConSignoRemota) {
               QStringList({"11|0001|0002|-5", "12|0002||5"}));
 }
 
+// A transfer's and a production order's passes take their own signs: a
+// remote sign other than 1 or -1 multiplies nothing there, and they post
+// as without it.
+TEST_F(Posteo, UnSignoRemotoQueNoEsDireccionNoCambiaLosPasesDeTransferenciaYOrden) {
+    const auto postea = [&](bool transferencia, qint16 signo) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        LineaGrilla kit = Linea("KITFIJ", "2"), ara = Linea("ARA10", "3");
+        kit[AUX_CANTIDAD_INSUMO] = "-1";
+        auto g = GrillaArticulos({kit, ara});
+        ParametrosStock p = transferencia ? Transferencia() : Parametros("OP");
+        p.SignoRemota = signo;
+        Postea(*g, p);
+        EXPECT_FALSE(p.HayError) << transferencia << " " << signo;
+        return Filas("SELECT TC, SECUENCIA, IDARTICULO, IDDEPOSITO, CANTIDAD, CANTIDADUD FROM V_MV_STOCK ORDER BY TC, SECUENCIA");
+    };
+    for (bool transferencia : {true, false}) {
+        const QStringList sinSigno = postea(transferencia, 0);
+        EXPECT_EQ(sinSigno.size(), transferencia ? 4 + 6 : 2) << transferencia;  // a transfer's kit consumes and gives back
+        for (qint16 signo : {qint16(2), qint16(-2)}) EXPECT_EQ(postea(transferencia, signo), sinSigno) << transferencia << " " << signo;
+    }
+}
+
 TEST_F(Posteo, LosLotesAutomaticosDeLineasConSerieNoSeRepiten) {
     Configura("AsignacionAutomaticaDeLoteING", "SI");
     LineaGrilla series = Linea("TOR840", "2");
@@ -418,11 +495,17 @@ TEST_F(Posteo, ParametrosQueSeRechazanAntesDeEscribir) {
         const char* fecha;
         const char* complemento;
         const char* mensaje;
+        qint16 signo = 0;  // SignoRemota
     };
-    // A purchase invoice would also stamp its purchase order's reception date.
+    // A purchase invoice would also stamp its purchase order's reception
+    // date. A remote sign is a direction: 1 or -1 (0: the voucher type's).
     const Caso casos[] = {{"FCC", "31/02/2024", "", "fecha"}, {"FCC", "hola", "", "fecha"}, {"FCC", "", "", "fecha"},
                           {"RM", "12/03/2024", "abc", "No coinciden los tipos"},
-                          {"RM", "12/03/2024", "7x", "No coinciden los tipos"}};
+                          {"RM", "12/03/2024", "7x", "No coinciden los tipos"},
+                          {"FCC", "12/03/2024", "", "El signo remoto del movimiento de stock es 2:", 2},
+                          {"RM", "12/03/2024", "", "El signo remoto del movimiento de stock es -2:", -2},
+                          {"IR", "12/03/2024", "", "El signo remoto del movimiento de stock es 32767:", 32767},
+                          {"RM", "12/03/2024", "", "El signo remoto del movimiento de stock es -32768:", -32768}};
     base.Sql("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OC', '000100000077A')");
     for (bool texto : {false, true}) {
         for (const Caso& c : casos) {
@@ -430,13 +513,15 @@ TEST_F(Posteo, ParametrosQueSeRechazanAntesDeEscribir) {
             ParametrosStock p = Parametros(c.tc);
             p.fecha = c.fecha;
             p.IdComplemento = c.complemento;
+            p.SignoRemota = c.signo;
             p.TcOrigen = "OC";
             p.ComprobanteOrigen = "000100000077A";
             p.GeneraSentenciaSQL = texto;
             p.SqlTemp = "previo";
             respuestas.Espera(Respuesta::Aceptar);
             Postea(*g, p);
-            const std::string caso = std::string(c.tc) + " " + c.fecha + "/" + c.complemento + (texto ? " texto" : "");
+            const std::string caso =
+                std::string(c.tc) + " " + c.fecha + "/" + c.complemento + " signo " + std::to_string(c.signo) + (texto ? " texto" : "");
             EXPECT_TRUE(p.HayError) << caso;
             ASSERT_EQ(respuestas.Cajas().size(), 1) << caso;
             EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(c.mensaje)) << respuestas.Cajas()[0].texto.toStdString();

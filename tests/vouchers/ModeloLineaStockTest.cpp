@@ -1584,9 +1584,6 @@ struct Pendiente {
     const char* porQue;
 };
 const QVector<Pendiente> kPendientes = {
-    {{"col46: ", "col46[-1] col21[|"}, "one lot for the line stores column 21's list, separators included, as the lot"},
-    {{"lote fijo: ", " pesado"}, "a default lot makes a weighed line store its quantity converted instead of its weight"},
-    {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},
     {{"OP con requisiciones: OP-entra -", "series"}, "a negative serial line of an order with requisitions is posted"},
     {{"insumos: RM -", "KITL"}, "inputs kept by lots that come in go to the first lots"},
     {{"insumos: IR ", "KITL"}, "inputs kept by lots that come in, or leave beyond the first lot's balance, go to the first lots"},

@@ -509,10 +509,10 @@ void CortaSeriesComoPicks(Lectura& x, Cortes& c) {
 }
 
 // Whether incoming item j's lot is the default lot because its lists name
-// no lot for it: sizes never take the default lot, and a serial's item that
-// joins a lot to it with the character 255 names its lot.
+// no lot for it (a serial's item that joins a lot to it with the character
+// 255 names its lot).
 bool LoteDefecto(const Lectura& x, qint32 j, const QString& lote) {
-    if (Blanco(x.e.loteFijo.Texto) || x.talle || lote != x.e.loteFijo.Ancho25()) return false;
+    if (Blanco(x.e.loteFijo.Texto) || lote != x.e.loteFijo.Ancho25()) return false;
     if (!Blanco(AntesDe255(ExtraeSerieLote(x.lista, j)))) return false;
     return !x.conSeries || !ExtraeSerieLote(x.e.transferencia ? x.lista : x.paralela, j).contains(kSeparadorLoteSerie);
 }

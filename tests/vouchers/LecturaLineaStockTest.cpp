@@ -6,6 +6,7 @@
 #include "EntornoStock.h"
 #include "platform/db/ConexionSQLite.h"
 #include "vouchers/PosteoStock.h"
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 using namespace ColCpte;
@@ -22,6 +23,34 @@ protected:
         base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, USASERIE, USALOTE) VALUES "
                  "('SRX', 'Sensor', 'UN', 10, 1, 0)");
         base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('SRX', 'UN', 'CJ', 10)");
+    }
+    // LTK is kept in KG by lots; a CJ holds 5 KG.
+    void DeclaraLTK() {
+        base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, USASERIE, USALOTE) VALUES "
+                 "('LTK', 'Harina', 'KG', 10, 0, 1)");
+        base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('LTK', 'KG', 'CJ', 5)");
+    }
+    // An incoming line of LTK by lots.
+    static LineaGrilla Lotes(const QString& cantidad, const QString& lotes, const QString& paralela = {}) {
+        LineaGrilla l = Linea("LTK", cantidad, "KG");
+        l[AUX_PIDE_LOTE] = "-1";
+        l[AUX_NRO_LOTE] = lotes;
+        l[AUX_NRO_SERIE] = paralela;
+        return l;
+    }
+    // Posts `linea` alone in an IR with `loteFijo`: its rows as
+    // lot|serial|Cantidad|CantidadUD, in order.
+    QStringList Ingresa(const LineaGrilla& linea, const QString& loteFijo) {
+        static int n = 0;
+        const QString id = QStringLiteral("0002%1F").arg(++n, 8, 10, QLatin1Char('0'));
+        auto g = GrillaArticulos({linea});
+        ParametrosStock p = Parametros("IR", id);
+        p.LoteFijo = loteFijo;
+        Postea(*g, p);
+        EXPECT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
+        return Filas(QStringLiteral("SELECT TRIM(COALESCE(NROLOTE, '')), TRIM(COALESCE(NROSERIE, '')), CANTIDAD, CANTIDADUD "
+                                    "FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE = '%1' ORDER BY SECUENCIA")
+                         .arg(id));
     }
     // An incoming line of SRX with series.
     static LineaGrilla Series(const QString& cantidad, const QString& unidad, const QString& lotes, const QString& paralela) {
@@ -167,9 +196,7 @@ TEST_F(LecturaLinea, LaEquivalenciaSeLeeUnaVezPorLinea) {
 // - what a line's lots leave comes in by the default lot, as every item
 //   without a lot does.
 TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
-    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, USASERIE, USALOTE) VALUES "
-             "('LTK', 'Harina', 'KG', 10, 0, 1)");
-    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('LTK', 'KG', 'CJ', 5)");
+    DeclaraLTK();
     struct Caso {
         const char* nombre;
         QString cantidad, unidad;
@@ -225,6 +252,55 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
                               .arg(id, articulo)),
                       c.filas);
         }
+    }
+}
+
+// Whether a line is cut by its items is decided by what its lists hold,
+// never by the default lot:
+// - a lot the lists name is cut as any other lot is, even when it is the
+//   default lot (the rows are those of the same line naming LX, with LX
+//   read as LF);
+// - a serial beside the default lot keeps its serial;
+// - a list whose first item is blank is still cut by its lots, the blank
+//   item taking the default lot, and the rows add up to the line;
+// - column 46's line on a production order with requisitions: a negative
+//   line moves nothing.
+TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
+    DeclaraLTK();
+    const auto comoLF = [](QStringList filas) { return filas.replaceInStrings(QRegularExpression("^LX\\|"), "LF|"); };
+    {
+        SCOPED_TRACE("un lote nombrado en una línea pesada");
+        const auto linea = [](const QString& lote) {
+            LineaGrilla l = Lotes("3", "|" + lote + "|");
+            l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = "3,35";
+            return l;
+        };
+        EXPECT_EQ(Ingresa(linea("LF"), "LF"), comoLF(Ingresa(linea("LX"), "LF")));
+    }
+    {
+        SCOPED_TRACE("un lote nombrado junto a una serie vacía");
+        const auto linea = [](const QString& lote) { return Series("2", "UN", "", "|" + lote + Y + "|"); };
+        EXPECT_EQ(Ingresa(linea("LF"), "LF"), comoLF(Ingresa(linea("LX"), "LF")));
+    }
+    EXPECT_EQ(Ingresa(Series("1", "UN", "", "|S1|"), "LF"), QStringList({"LF|S1|1|1"}));
+    {
+        // its first item, blank, takes the default lot
+        QStringList filas = Ingresa(Lotes("3", "| |L1|L2|"), "LF");
+        filas.sort();
+        EXPECT_EQ(filas, QStringList({"L1||1|1", "L2||1|1", "LF||1|1"}));
+    }
+    LineaGrilla unLote = Lotes("-2", "|L1|");
+    unLote[AUX_ES_PERECEDERO] = "-1";
+    auto g = GrillaArticulos({unLote});
+    for (bool corta : {true, false}) {
+        EntradaLinea e;
+        e.signo = 1;
+        e.deposito = "0001";
+        e.cortaEnNegativo = corta;
+        const LineaStock l = LeeLineaStock(*g, 1, e);
+        EXPECT_EQ(l.saltaSecuencia, corta);
+        ASSERT_EQ(l.items.size(), corta ? 0 : 1);
+        if (!corta) EXPECT_EQ(l.items[0].lote.trimmed() + " " + QString::number(l.items[0].cantidad), "L1 -2");
     }
 }
 

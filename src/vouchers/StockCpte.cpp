@@ -399,6 +399,9 @@ struct Corte {
     bool pieza = false;
     // An incoming lot whose quantity the parallel list gives, in the line's unit.
     bool conCantidad = false;
+    // A lot of the whole line, not one its lists cut it into: the default
+    // lot of an item the lists name no lot for, or column 46's one lot.
+    bool deLaLinea = false;
 };
 struct Cortes {
     QVector<Corte> cortes;
@@ -414,6 +417,29 @@ struct Cortes {
 // Refuses a line whose series lists cannot be read.
 [[noreturn]] void SeriesIlegibles(const LineaStock& l, const QString& motivo) {
     throw Falla(0, QStringLiteral("Los lotes y series de %1 no se pueden leer: %2. Revise sus lotes y series.").arg(l.articulo, motivo));
+}
+
+// The one lot column 46 gives an incoming line: the lot its column 21
+// names, as a list of one lot (an item's serial part, after the character
+// 255, is none of it) or as a plain text; the default lot when it names
+// none. A list naming several lots names no one lot for the line, and the
+// line is refused: which of them it all came in by cannot be said.
+QString LoteDeLaLinea(const Lectura& x) {
+    QStringList lotes;
+    QString elLote;
+    for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j) {
+        const QString lote = AntesDe255(ExtraeSerieLote(x.lista, j));
+        if (Blanco(lote) || lotes.contains(T(lote), Qt::CaseInsensitive)) continue;
+        lotes << T(lote);
+        elLote = LoteDePick(lote);
+    }
+    if (lotes.size() > 1)
+        throw Falla(0, QStringLiteral("La línea %1 (%2) lleva un solo lote para toda la línea, pero su lista de lotes nombra "
+                                      "varios: %3. Deje uno solo.")
+                           .arg(x.l.fila)
+                           .arg(x.l.articulo, lotes.join(QStringLiteral(", "))));
+    if (lotes.isEmpty() && !Blanco(x.e.loteFijo.Texto)) return x.e.loteFijo.Ancho25();
+    return elLote;
 }
 
 // Whether an incoming line of series carries them as an outgoing pick does:
@@ -482,6 +508,15 @@ void CortaSeriesComoPicks(Lectura& x, Cortes& c) {
     c.todaLaLista = true;
 }
 
+// Whether incoming item j's lot is the default lot because its lists name
+// no lot for it (a serial's item that joins a lot to it with the character
+// 255 names its lot).
+bool LoteDefecto(const Lectura& x, qint32 j, const QString& lote) {
+    if (Blanco(x.e.loteFijo.Texto) || lote != x.e.loteFijo.Ancho25()) return false;
+    if (!Blanco(AntesDe255(ExtraeSerieLote(x.lista, j)))) return false;
+    return !x.conSeries || !ExtraeSerieLote(x.e.transferencia ? x.lista : x.paralela, j).contains(kSeparadorLoteSerie);
+}
+
 // The line's items.
 Cortes ItemsDeLinea(Lectura& x) {
     const Grilla& g = x.g;
@@ -494,6 +529,18 @@ Cortes ItemsDeLinea(Lectura& x) {
         CortaSeriesComoPicks(x, c);
         if (c.cortes.isEmpty() && !l.saltaSecuencia) c.cortes << Corte{{}, {}, l.cantidad};
         return c;
+    }
+    // Column 46 on an incoming line: the line comes in whole by its one lot
+    // (its serials, when it asks for them, are still cut by the rules). A
+    // production order with requisitions passes over a negative line.
+    QString loteDeLaLinea;
+    if (x.entrada && x.perecedero) {
+        loteDeLaLinea = LoteDeLaLinea(x);
+        if (!x.conSeries) {
+            if (l.cantidad < 0 && e.cortaEnNegativo) l.saltaSecuencia = true;
+            else c.cortes << Corte{loteDeLaLinea, {}, l.cantidad, false, false, true};
+            return c;
+        }
     }
     c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && !Blanco(x.lista);
     if (x.salida || c.lotesDeEntrada)
@@ -524,6 +571,8 @@ Cortes ItemsDeLinea(Lectura& x) {
         // with a fifth, the rows would not add up to the line.
         if (x.salida && c.itemsLista > 0) cantidad = Valor::Moneda(cantidad).ComoDoble();
         Corte corte{x.salida ? LoteConStock(l.articulo, e.depositoSalida, lote) : lote, serie, cantidad};
+        if (x.entrada && x.perecedero) corte.lote = loteDeLaLinea, corte.deLaLinea = true;
+        else if (x.entrada) corte.deLaLinea = LoteDefecto(x, j, corte.lote);
         corte.pieza = pieza;
         if (c.lotesDeEntrada) {
             // The parallel list of a line without series holds no serial:
@@ -584,6 +633,7 @@ void CantidadesSinItems(Lectura& x, const Cortes& c) {
     LineaStock& l = x.l;
     for (const Corte& corte : c.cortes) {
         ItemLinea it;
+        it.lote = corte.lote;  // blank, or a lot of the whole line
         double q = l.cantidad, enBase = x.c74;
         if (x.salida) {
             // column 7 with its four decimals, as it is read everywhere else
@@ -689,8 +739,10 @@ void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
                                       "línea (%4 %3): revise sus lotes y series.")
                            .arg(l.articulo, TextoNumero(cubierto), porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad,
                                 TextoNumero(linea)));
+    // What the items leave takes the default lot, as every incoming item
+    // without a lot does.
     if (signoLinea * (linea - cubierto) > redondeo)
-        l.items << ItemLinea{{}, {}, l.cantidad - l.CantidadFilas(),
+        l.items << ItemLinea{Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25(), {}, l.cantidad - l.CantidadFilas(),
                              porPiezas ? enBase - l.BaseFilas()
                                        : l.otraUnidad ? x.EnUnidad(l.unidad, l.cantidad - l.CantidadFilas(), x.base)
                                                       : l.cantidad - l.CantidadFilas()};
@@ -699,11 +751,15 @@ void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
 // The line's quantities.
 void CantidadesDeLinea(Lectura& x, const Cortes& c) {
     LineaStock& l = x.l;
-    // A line cut into lots, series or sizes, or not.
+    // A line cut into lots, series or sizes, or not. A line whose one item
+    // has only a lot of the whole line (the default lot, column 46's) is cut
+    // by nothing its lists hold: it keeps its quantities, a weight included.
+    const bool deLaLinea = c.cortes.size() == 1 && c.cortes[0].deLaLinea && Blanco(c.cortes[0].serie);
     const bool porItems = x.salida ? c.itemsLista > 0
                           : c.comoPicks ? true
-                                        : std::any_of(c.cortes.cbegin(), c.cortes.cend(),
-                                                      [](const Corte& k) { return !Blanco(k.lote) || !Blanco(k.serie); });
+                                        : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) {
+                                              return !Blanco(k.lote) || !Blanco(k.serie);
+                                          });
     if (!porItems) {
         CantidadesSinItems(x, c);
         return;

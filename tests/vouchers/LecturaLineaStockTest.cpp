@@ -1,10 +1,12 @@
 // Reading a voucher line for the stock posting: the series that an incoming
 // line carries as picks (lot and serial in column 21, quantities in column
 // 22, as a voucher loaded from a delivery holds them), the reader that
-// writes nothing, and the equivalence a line reads once.
+// writes nothing, the equivalence a line reads once, and the lots of an
+// incoming line (column 46's one lot, the default lot).
 #include "EntornoStock.h"
 #include "platform/db/ConexionSQLite.h"
 #include "vouchers/PosteoStock.h"
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 using namespace ColCpte;
@@ -21,6 +23,34 @@ protected:
         base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, USASERIE, USALOTE) VALUES "
                  "('SRX', 'Sensor', 'UN', 10, 1, 0)");
         base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('SRX', 'UN', 'CJ', 10)");
+    }
+    // LTK is kept in KG by lots; a CJ holds 5 KG.
+    void DeclaraLTK() {
+        base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, USASERIE, USALOTE) VALUES "
+                 "('LTK', 'Harina', 'KG', 10, 0, 1)");
+        base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('LTK', 'KG', 'CJ', 5)");
+    }
+    // An incoming line of LTK by lots.
+    static LineaGrilla Lotes(const QString& cantidad, const QString& lotes, const QString& paralela = {}) {
+        LineaGrilla l = Linea("LTK", cantidad, "KG");
+        l[AUX_PIDE_LOTE] = "-1";
+        l[AUX_NRO_LOTE] = lotes;
+        l[AUX_NRO_SERIE] = paralela;
+        return l;
+    }
+    // Posts `linea` alone in an IR with `loteFijo`: its rows as
+    // lot|serial|Cantidad|CantidadUD, in order.
+    QStringList Ingresa(const LineaGrilla& linea, const QString& loteFijo) {
+        static int n = 0;
+        const QString id = QStringLiteral("0002%1F").arg(++n, 8, 10, QLatin1Char('0'));
+        auto g = GrillaArticulos({linea});
+        ParametrosStock p = Parametros("IR", id);
+        p.LoteFijo = loteFijo;
+        Postea(*g, p);
+        EXPECT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
+        return Filas(QStringLiteral("SELECT TRIM(COALESCE(NROLOTE, '')), TRIM(COALESCE(NROSERIE, '')), CANTIDAD, CANTIDADUD "
+                                    "FROM V_MV_STOCK WHERE TC = 'IR' AND IDCOMPROBANTE = '%1' ORDER BY SECUENCIA")
+                         .arg(id));
     }
     // An incoming line of SRX with series.
     static LineaGrilla Series(const QString& cantidad, const QString& unidad, const QString& lotes, const QString& paralela) {
@@ -155,6 +185,125 @@ TEST_F(LecturaLinea, LaEquivalenciaSeLeeUnaVezPorLinea) {
     ASSERT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
     EXPECT_EQ(Movimientos("RM", "TRIM(NROLOTE), CANTIDAD, CANTIDADUD"), QStringList({"L1|-0,1|-1", "L2|-0,1|-1", "L3|-0,1|-1"}));
     EXPECT_EQ(lecturas, 1);
+}
+
+// The lots of an incoming line of LTK (kept in KG by lots; a CJ holds 5 KG):
+// - column 46 gives the line one lot, the one its column 21 names, as a
+//   list of one lot (an item's serial part names none) or as a plain text;
+//   it names no one lot when it lists several, and the line is refused;
+// - a line whose only lot is that one, or the default lot (`LoteFijo`),
+//   is not cut by its lists: it keeps its quantities, its weight included;
+// - what a line's lots leave comes in by the default lot, as every item
+//   without a lot does.
+TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
+    DeclaraLTK();
+    struct Caso {
+        const char* nombre;
+        QString cantidad, unidad;
+        QString col46, col21, col22, col74;  // col74 given: the line is weighed
+        QString loteFijo;
+        QStringList filas;  // lot|Cantidad|CantidadUD, in order; none: refused
+        bool series = false;  // SRX, by serials (column 22), in place of LTK
+    };
+    const Caso casos[] = {
+        {"col46, una lista de un lote", "2", "KG", "-1", "|L1|", "", "", "", {"L1|2|2"}},
+        {"col46, una lista de un lote con el LoteFijo", "2", "KG", "-1", "|L1|", "", "", "LF", {"L1|2|2"}},
+        {"col46, un lote y una serie vacía", "-2", "CJ", "-1", "|L1" + Y + "|", "", "", "", {"L1|-2|-10"}},
+        {"col46, un texto sin lista", "2", "CJ", "-1", "L1", "", "", "", {"L1|2|10"}},
+        {"col46, el mismo lote dos veces", "2", "KG", "-1", "|L1|l1|", "|1|1|", "", "", {"L1|2|2"}},
+        {"col46, una lista en blanco toma el LoteFijo", "2", "KG", "-1", "| |", "", "", "LF", {"LF|2|2"}},
+        {"col46, un lote de una línea pesada", "3", "KG", "-1", "|L1|", "", "3,35", "", {"L1|3|3,35"}},
+        {"col46, las series de un lote", "2", "UN", "-1", "|L1|", "|S1|S2|", "", "", {"L1|1|1", "L1|1|1"}, true},
+        {"col46, varios lotes", "2", "KG", "-1", "|L1|L2|", "", "", "", {}},
+        {"col46, varios lotes de una línea negativa", "-2", "KG", "-1", "|L1" + Y + "|L2|", "", "", "LF", {}},
+        {"LoteFijo en una línea pesada", "3", "KG", "0", "", "", "3,35", "LF", {"LF|3|3,35"}},
+        {"LoteFijo en una línea pesada en cajas", "3", "CJ", "0", "", "", "15,35", "LF", {"LF|3|15,35"}},
+        {"LoteFijo en una línea pesada negativa", "-3", "KG", "0", "", "", "-3,35", "LF", {"LF|-3|-3,35"}},
+        {"LoteFijo en una línea sin pesar", "3", "CJ", "0", "", "", "", "LF", {"LF|3|15"}},
+        {"lo que dejan los lotes de una línea negativa", "-3", "KG", "0", "|L1|L2|", "", "", "LF", {"L1|-1|-1", "L2|-1|-1", "LF|-1|-1"}},
+        {"lo que dejan en cajas", "-3", "CJ", "0", "|L1|L2|", "", "", "LF", {"L1|-1|-5", "L2|-1|-5", "LF|-1|-5"}},
+        {"lo que deja un lote con su cantidad", "3", "KG", "0", "|L1|", "|1|", "", "LF", {"L1|1|1", "LF|2|2"}},
+        {"lo que dejan sin LoteFijo", "-3", "KG", "0", "|L1|L2|", "", "", "", {"L1|-1|-1", "L2|-1|-1", "|-1|-1"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString id = QStringLiteral("0001%1L").arg(++n, 8, 10, QLatin1Char('0'));
+        const QString articulo = c.series ? "SRX" : "LTK";
+        LineaGrilla l = c.series ? Series(c.cantidad, c.unidad, c.col21, c.col22) : Linea(articulo, c.cantidad, c.unidad);
+        if (!c.series) l[UD_BASE] = "KG", l[AUX_PIDE_LOTE] = "-1", l[AUX_NRO_LOTE] = c.col21, l[AUX_NRO_SERIE] = c.col22;
+        l[AUX_ES_PERECEDERO] = c.col46;
+        if (!c.col74.isEmpty()) l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = c.col74;
+        // A plain line first: a refused line leaves nothing of the voucher.
+        auto g = GrillaArticulos({Linea("TUE8", "1"), l});
+        ParametrosStock p = Parametros("IR", id);
+        p.LoteFijo = c.loteFijo;
+        if (c.filas.isEmpty()) respuestas.Espera(1);
+        Postea(*g, p);
+        if (c.filas.isEmpty()) {
+            EXPECT_TRUE(p.HayError);
+            EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id)).ComoEntero(), 0);
+            const QString texto = respuestas.Cajas().isEmpty() ? QString() : respuestas.Cajas().last().texto;
+            EXPECT_TRUE(texto.contains("LTK") && texto.contains("línea 2") && texto.contains("L1, L2")) << texto.toStdString();
+        } else {
+            EXPECT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
+            EXPECT_EQ(Filas(QStringLiteral("SELECT TRIM(COALESCE(NROLOTE, '')), CANTIDAD, CANTIDADUD FROM V_MV_STOCK WHERE TC = 'IR' "
+                                           "AND IDCOMPROBANTE = '%1' AND IDARTICULO = '%2' ORDER BY SECUENCIA")
+                              .arg(id, articulo)),
+                      c.filas);
+        }
+    }
+}
+
+// Whether a line is cut by its items is decided by what its lists hold,
+// never by the default lot:
+// - a lot the lists name is cut as any other lot is, even when it is the
+//   default lot (the rows are those of the same line naming LX, with LX
+//   read as LF);
+// - a serial beside the default lot keeps its serial;
+// - a list whose first item is blank is still cut by its lots, the blank
+//   item taking the default lot, and the rows add up to the line;
+// - column 46's line on a production order with requisitions: a negative
+//   line moves nothing.
+TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
+    DeclaraLTK();
+    const auto comoLF = [](QStringList filas) { return filas.replaceInStrings(QRegularExpression("^LX\\|"), "LF|"); };
+    {
+        SCOPED_TRACE("un lote nombrado en una línea pesada");
+        const auto linea = [](const QString& lote) {
+            LineaGrilla l = Lotes("3", "|" + lote + "|");
+            l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = "3,35";
+            return l;
+        };
+        EXPECT_EQ(Ingresa(linea("LF"), "LF"), comoLF(Ingresa(linea("LX"), "LF")));
+    }
+    {
+        SCOPED_TRACE("un lote nombrado junto a una serie vacía");
+        const auto linea = [](const QString& lote) { return Series("2", "UN", "", "|" + lote + Y + "|"); };
+        EXPECT_EQ(Ingresa(linea("LF"), "LF"), comoLF(Ingresa(linea("LX"), "LF")));
+    }
+    EXPECT_EQ(Ingresa(Series("1", "UN", "", "|S1|"), "LF"), QStringList({"LF|S1|1|1"}));
+    {
+        // its first item, blank, takes the default lot
+        QStringList filas = Ingresa(Lotes("3", "| |L1|L2|"), "LF");
+        filas.sort();
+        EXPECT_EQ(filas, QStringList({"L1||1|1", "L2||1|1", "LF||1|1"}));
+    }
+    LineaGrilla unLote = Lotes("-2", "|L1|");
+    unLote[AUX_ES_PERECEDERO] = "-1";
+    auto g = GrillaArticulos({unLote});
+    for (bool corta : {true, false}) {
+        EntradaLinea e;
+        e.signo = 1;
+        e.deposito = "0001";
+        e.cortaEnNegativo = corta;
+        const LineaStock l = LeeLineaStock(*g, 1, e);
+        EXPECT_EQ(l.saltaSecuencia, corta);
+        ASSERT_EQ(l.items.size(), corta ? 0 : 1);
+        if (!corta) {
+            EXPECT_EQ(l.items[0].lote.trimmed() + " " + QString::number(l.items[0].cantidad), "L1 -2");
+        }
+    }
 }
 
 }  // namespace

@@ -1594,11 +1594,7 @@ struct Pendiente {
     QStringList palabras;
     const char* porQue;
 };
-const QVector<Pendiente> kPendientes = {
-    {{"col46: ", "col46[-1] col21[|"}, "one lot for the line stores column 21's list, separators included, as the lot"},
-    {{"lote fijo: ", " pesado"}, "a default lot makes a weighed line store its quantity converted instead of its weight"},
-    {{"lote fijo: ", " -3 ", "varios lotes"}, "what the lots leave of a negative line comes in without the default lot"},
-};
+const QVector<Pendiente> kPendientes = {};
 
 TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     const QVector<Caso> casos = Familias();

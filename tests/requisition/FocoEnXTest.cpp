@@ -613,4 +613,53 @@ TEST_F(FocoEnX, TrasCambiarUsuarioLaFechaLlegaASuCaja) {
     }
 }
 
+// Keys typed on the lines in one go, faster than the window handles them
+// (the keys below are all queued before it handles the first: the test's
+// thread waits for each xdotool while the X server delivers): each key acts
+// in the order typed, once the one before it is done. The Enter that
+// leaves a cell commits it and moves the cursor before the next key runs:
+// a code typed right after is not written into the cell just left, and a
+// NUEVO (F2) right after leaves the new requisition's cursor on its first
+// article, where the next code typed lands.
+TEST_F(FocoEnX, LasTeclasEscritasDeCorridoEnLaGrillaActuanEnOrden) {
+    const auto celda = [this](int fila, int col) { return f->MSFlexGrid2.TextMatrix(fila, col); };
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("Alt+A"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }},
+        {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+         [] {
+             Escribe(QStringLiteral("TOR840"));
+             Teclas({QStringLiteral("Return")});
+             Escribe(QStringLiteral("2"));
+             Teclas({QStringLiteral("Return")});
+         }},
+        {QStringLiteral("TOR840 y 2 en el renglón, el cursor en el cliente"),
+         [this, celda] {
+             return !QApplication::activeModalWidget() && celda(1, 0) == QLatin1String("TOR840") &&
+                    celda(1, 4) == QLatin1String("2") && f->MSFlexGrid2.Row() == 1 && f->MSFlexGrid2.Col() == 6 &&
+                    QApplication::focusWidget() == vista->Lineas();
+         },
+         // the client's cell opened and left by Enter, then NUEVO
+         [] { Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("F2")}); }},
+        {QStringLiteral("la solicitud nueva con el cursor en su primer artículo"),
+         [this, celda] {
+             return !QApplication::activeModalWidget() && celda(1, 0).isEmpty() && f->MSFlexGrid2.Row() == 1 &&
+                    f->MSFlexGrid2.Col() == 0 && QApplication::focusWidget() == vista->Caja(4);
+         },
+         {}},
+    };
+    pasos << LaFechaLlega(QStringLiteral("NUEVO"));
+    pasos << Paso{QStringLiteral("Alt+A otra vez"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }};
+    pasos << Paso{QStringLiteral("el teclado en los artículos de la solicitud nueva"),
+                  [this] { return QApplication::focusWidget() == vista->Lineas(); }, [] {
+                      Escribe(QStringLiteral("ARA10"));
+                      Teclas({QStringLiteral("Return")});
+                  }};
+    pasos << Paso{QStringLiteral("ARA10 en el primer renglón"), [celda] { return celda(1, 0) == QLatin1String("ARA10"); }, {}};
+    const QString falta = Corre(pasos);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " renglón: " << celda(1, 0).toStdString()
+                                 << " | " << celda(1, 4).toStdString() << " celda " << f->MSFlexGrid2.Row() << ","
+                                 << f->MSFlexGrid2.Col();
+}
+
 }  // namespace

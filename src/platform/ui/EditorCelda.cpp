@@ -103,7 +103,14 @@ bool EditorCelda::TeclaEnEditor(int tecla) {
 
 void EditorCelda::DaFocoAGrilla() {
     grilla.SetFocus();
-    if (QCoreApplication::instance() && !CargaMasiva::Activa()) QCoreApplication::processEvents();
+    // The focus change lands before the cell is committed and the cursor
+    // moves. What the clerk typed or clicked after the key being handled
+    // waits until that key is done: run here, a character would reach the
+    // cell just left instead of the next one, and a toolbar key or click
+    // (NUEVO, "Cambiar Usuario") would clear the window before this key
+    // moves the new requisition's cursor off its article.
+    if (QCoreApplication::instance() && !CargaMasiva::Activa())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (AlTomarFocoGrilla) AlTomarFocoGrilla();
     else Asienta();
 }

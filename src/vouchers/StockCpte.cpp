@@ -754,7 +754,10 @@ void CantidadesDeLinea(Lectura& x, const Cortes& c) {
     // A line cut into lots, series or sizes, or not. A line whose one item
     // has only a lot of the whole line (the default lot, column 46's) is cut
     // by nothing its lists hold: it keeps its quantities, a weight included.
-    const bool deLaLinea = c.cortes.size() == 1 && c.cortes[0].deLaLinea && Blanco(c.cortes[0].serie);
+    // One lot named by an incoming line of lots without a quantity beside
+    // it is the line's lot just as well: the line comes in whole by it.
+    const bool unLote = c.lotesDeEntrada && c.itemsLista == 1 && c.cortes.size() == 1 && !c.cortes[0].conCantidad;
+    const bool deLaLinea = c.cortes.size() == 1 && (c.cortes[0].deLaLinea || unLote) && Blanco(c.cortes[0].serie);
     const bool porItems = x.salida ? c.itemsLista > 0
                           : c.comoPicks ? true
                                         : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) {

@@ -224,6 +224,10 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"lo que dejan en cajas", "-3", "CJ", "0", "|L1|L2|", "", "", "LF", {"L1|-1|-5", "L2|-1|-5", "LF|-1|-5"}},
         {"lo que deja un lote con su cantidad", "3", "KG", "0", "|L1|", "|1|", "", "LF", {"L1|1|1", "LF|2|2"}},
         {"lo que dejan sin LoteFijo", "-3", "KG", "0", "|L1|L2|", "", "", "", {"L1|-1|-1", "L2|-1|-1", "|-1|-1"}},
+        // One lot named, nothing beside it: the line comes in whole by it, its weight too.
+        {"un lote en una línea pesada", "3", "KG", "0", "|L1|", "", "3,35", "", {"L1|3|3,35"}},
+        {"un lote en una línea pesada con el LoteFijo", "3", "CJ", "0", "|L1|", "", "15,35", "LF", {"L1|3|15,35"}},
+        {"un lote en una línea pesada negativa", "-3", "KG", "0", "|L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
     };
     int n = 0;
     for (const Caso& c : casos) {

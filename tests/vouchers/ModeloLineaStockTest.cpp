@@ -441,14 +441,26 @@ Esperado ModeloDeLinea(const Caso& c) {
             soloNumeros = soloNumeros && ok;
         }
         const bool porLotes = !talles && !series && lotesEnLista > 0 && soloNumeros;
+        // One lot named without a quantity beside it: the line comes in
+        // whole by that lot, with its own quantities (a weight, a base
+        // quantity typed or confirmed), as a line of the default lot alone
+        // does. Read as a lot per unit of the line, it kept the line's
+        // quantity converted and left a weight's difference as a row of 0
+        // without the lot: naming the lot cannot change what came in.
+        bool entera = false;
         for (int j = 1; porLotes && j <= L.size(); ++j) {
             if (en(L, j).trimmed().isEmpty()) continue;
             const QString dato = en(S, j).trimmed();
             const double cant = !dato.isEmpty() ? Redondea4(num(dato)) : lotesEnLista > 1 ? (q < 0 ? -1 : 1) : q;
             if (cant == 0) continue;  // a quantity of 0 drops the item
-            dadas.push_back({FormaGuardada(en(L, j), false), {}, 0, cant});
+            entera = lotesEnLista == 1 && dato.isEmpty();
+            dadas.push_back({FormaGuardada(en(L, j), false), {}, entera ? *base : 0, cant});
             pieza << false;
         }
+        if (entera) {
+            if (!convertible) return rechaza("sin conversion");
+            partes = dadas;
+        } else {
         for (int j = 1; !porLotes && (j == 1 || j <= cuenta); ++j) {
             // A blank item of a list of serials names nothing.
             if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
@@ -518,6 +530,7 @@ Esperado ModeloDeLinea(const Caso& c) {
             double rb = total, rl = q;
             for (int i = 0; i + 1 < partes.size(); ++i) rb -= partes[i].base, rl -= partes[i].linea;
             partes.last().base = Redondea4(rb), partes.last().linea = Redondea4(rl);
+        }
         }
         }
     }
@@ -1257,7 +1270,8 @@ QVector<Caso> Familias() {
                 for (int tipo : {int(Ninguno), int(UnLote), int(VariosLotes), int(Series)})
                     for (const UnidadDeclarada& u : {kg, cj})
                         for (bool peso : {false, true}) {
-                            if (peso && tipo != Ninguno) continue;
+                            // (a weighed line of one lot: the lot incoming only, a pick being its own weight)
+                            if (peso && tipo != Ninguno && !(tipo == UnLote && Entrante(dir))) continue;
                             if (tipo == Series && signo < 0) continue;
                             Caso c = tipo == Series ? Serie("lote fijo", dir, signo * (u.ud == "CJ" ? 0.3 : 3), u.ud == "CJ")
                                                     : Nueva("lote fijo", dir, signo * 3, u);
@@ -1478,6 +1492,7 @@ QVector<Caso> Familias() {
                 s.nombre = Nombre(s, "|S01||S02|");
                 casos << s;
             }
+
 
     // Quantities off the line by less than its rounding, by more, and by
     // most of a unit (in column 7's unit, converted): picks and incoming

@@ -517,6 +517,13 @@ bool LoteDefecto(const Lectura& x, qint32 j, const QString& lote) {
     return !x.conSeries || !ExtraeSerieLote(x.e.transferencia ? x.lista : x.paralela, j).contains(kSeparadorLoteSerie);
 }
 
+// Whether column 21 has a blank item (a lot nobody typed) beside its lots.
+bool ListaConBlancos(const QString& lista) {
+    for (qint32 j = 1, n = Cantidad_Series_Lotes(lista); j <= n; ++j)
+        if (Blanco(ExtraeSerieLote(lista, j))) return true;
+    return false;
+}
+
 // The line's items.
 Cortes ItemsDeLinea(Lectura& x) {
     const Grilla& g = x.g;
@@ -593,7 +600,11 @@ Cortes ItemsDeLinea(Lectura& x) {
         for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j)
             if (!Blanco(ExtraeSerieLote(x.lista, j)) && !toma(j)) break;
     };
-    c.todaLaLista = x.salida && c.itemsLista > 0;
+    // A blank item among an incoming line's lots takes nothing: the item
+    // rules, which count items by position, would give it the default lot
+    // (or the whole line) and pass over a lot after it; the lots listed are
+    // taken as if it were not there.
+    c.todaLaLista = (x.salida && c.itemsLista > 0) || (c.lotesDeEntrada && ListaConBlancos(x.lista));
     if (c.todaLaLista) {
         tomaLista();
     } else {

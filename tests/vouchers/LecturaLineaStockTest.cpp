@@ -228,6 +228,11 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"un lote en una línea pesada", "3", "KG", "0", "|L1|", "", "3,35", "", {"L1|3|3,35"}},
         {"un lote en una línea pesada con el LoteFijo", "3", "CJ", "0", "|L1|", "", "15,35", "LF", {"L1|3|15,35"}},
         {"un lote en una línea pesada negativa", "-3", "KG", "0", "|L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
+        // A blank item takes nothing: the lots take the line as if it were not there.
+        {"un blanco antes del lote", "3", "KG", "0", "| |L1|", "", "", "", {"L1|3|3"}},
+        {"un blanco antes del lote con el LoteFijo", "3", "CJ", "0", "| |L1|", "", "", "LF", {"L1|3|15"}},
+        {"un blanco antes del lote de una línea pesada", "-3", "KG", "0", "| |L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
+        {"un blanco entre dos lotes con el LoteFijo", "2", "KG", "0", "|L1| |L2|", "", "", "LF", {"L1|1|1", "L2|1|1"}},
     };
     int n = 0;
     for (const Caso& c : casos) {

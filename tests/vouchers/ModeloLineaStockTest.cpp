@@ -1492,6 +1492,38 @@ QVector<Caso> Familias() {
                 s.nombre = Nombre(s, "|S01||S02|");
                 casos << s;
             }
+    // A blank item beside the lots of a line of 3 takes nothing: the lots
+    // take the line as if it were not there, with or without the default
+    // lot, on a weighed line too.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const QString& lf : {QString(), QString("LF")})
+                    for (bool peso : {false, true}) {
+                        Caso c = Nueva("items en blanco", dir, signo * 3, u);
+                        c.loteFijo = lf;
+                        if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                        const QString resto = QString(" LoteFijo[%1]%2").arg(lf, peso ? " pesado" : "");
+                        if (!Entrante(dir)) {
+                            if (peso) continue;  // (a pick is its own weight)
+                            c.items = {{" ", "", "", true}, {"1", "", N(BaseDe(c))}};
+                            c.nombre = Nombre(c, "| |1ÿ|" + resto);
+                            casos << c;
+                            continue;
+                        }
+                        const QVector<QPair<QString, QVector<Item>>> listas = {
+                            {"| |L1|", {{" ", "", "", true}, {"L1", "", ""}}},
+                            {"|L1| |", {{"L1", "", ""}, {" ", "", "", true}}},
+                            {"| |L1|L2|", {{" ", "", "", true}, {"L1", "", ""}, {"L2", "", ""}}},
+                        };
+                        for (const auto& [nombre, items] : listas) {
+                            if (peso && items.size() > 2) continue;  // (several lots share a weight by no rule here)
+                            Caso b = c;
+                            b.items = items;
+                            b.nombre = Nombre(b, nombre + resto);
+                            casos << b;
+                        }
+                    }
 
 
     // Quantities off the line by less than its rounding, by more, and by

@@ -517,6 +517,29 @@ bool LoteDefecto(const Lectura& x, qint32 j, const QString& lote) {
     return !x.conSeries || !ExtraeSerieLote(x.e.transferencia ? x.lista : x.paralela, j).contains(kSeparadorLoteSerie);
 }
 
+// Refuses an incoming line of lots whose column 21 names no lot and whose
+// column 22 holds numbers: a line of lots has no serials, and a number
+// there is the quantity of the lot beside it. With no lot named, whether
+// it came in by the default lot or by none cannot be said. (A column 22
+// holding more than numbers is read as the rules read it, as serials.)
+void RechazaCantidadesSinLote(const Lectura& x) {
+    if (!x.entrada || x.e.transferencia || x.talle || x.conSeries || x.perecedero || !x.banderas.Lote) return;
+    for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j)
+        if (!Blanco(ExtraeSerieLote(x.lista, j))) return;
+    QStringList numeros;
+    for (qint32 j = 1, n = Cantidad_Series_Lotes(x.paralela); j <= n; ++j) {
+        const QString dato = T(ExtraeSerieLote(x.paralela, j));
+        if (dato.isEmpty()) continue;
+        if (!LeeNumeroTexto(dato)) return;
+        numeros << dato;
+    }
+    if (numeros.isEmpty()) return;
+    throw Falla(0, QStringLiteral("La línea %1 (%2) da las cantidades %3 sin nombrar sus lotes: un artículo por lotes no lleva "
+                                  "series, y no se puede decir por qué lote entran. Indique sus lotes.")
+                       .arg(x.l.fila)
+                       .arg(x.l.articulo, numeros.join(QStringLiteral(", "))));
+}
+
 // Whether column 21 has a blank item (a lot nobody typed) beside its lots.
 bool ListaConBlancos(const QString& lista) {
     for (qint32 j = 1, n = Cantidad_Series_Lotes(lista); j <= n; ++j)
@@ -549,6 +572,7 @@ Cortes ItemsDeLinea(Lectura& x) {
             return c;
         }
     }
+    RechazaCantidadesSinLote(x);
     c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && !Blanco(x.lista);
     if (x.salida || c.lotesDeEntrada)
         for (qint32 i = 1, n = Cantidad_Series_Lotes(x.lista); i <= n; ++i)

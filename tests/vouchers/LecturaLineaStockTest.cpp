@@ -264,6 +264,37 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
     }
 }
 
+// A line of lots whose column 21 names no lot (empty, or blank items) and
+// whose column 22 holds numbers: a line of lots has no serials, and a
+// number there is the quantity of the lot beside it; with no lot, whose it
+// is (the default lot's or nothing's) cannot be said. The line is refused,
+// nothing of the voucher stored, and the message names the line and the
+// article. Column 22 beside a lot stays that lot's quantity.
+TEST_F(LecturaLinea, UnaCantidadSinLoteRechazaLaLinea) {
+    DeclaraLTK();
+    struct Caso {
+        QString cantidad, col21, col22, loteFijo;
+    };
+    const Caso casos[] = {
+        {"3", "", "|1|2|", "LF"}, {"3", "", "|1|2|", ""}, {"-3", "", "|-3|", "LF"}, {"3", "| | |", "|1|2|", "LF"}, {"3", "", "|3|", ""},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.col21 + " " + c.col22 + " " + c.loteFijo).toStdString());
+        const QString id = QStringLiteral("0001%1Q").arg(++n, 8, 10, QLatin1Char('0'));
+        auto g = GrillaArticulos({Linea("TUE8", "1"), Lotes(c.cantidad, c.col21, c.col22)});
+        ParametrosStock p = Parametros("IR", id);
+        p.LoteFijo = c.loteFijo;
+        respuestas.Espera(1);
+        Postea(*g, p);
+        EXPECT_TRUE(p.HayError);
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id)).ComoEntero(), 0);
+        const QString texto = respuestas.Cajas().isEmpty() ? QString() : respuestas.Cajas().last().texto;
+        EXPECT_TRUE(texto.contains("LTK") && texto.contains("línea 2") && texto.contains("lote")) << texto.toStdString();
+    }
+    EXPECT_EQ(Ingresa(Lotes("3", "|L1|", "|1|"), "LF"), QStringList({"L1||1|1", "LF||2|2"}));
+}
+
 // Whether a line is cut by its items is decided by what its lists hold,
 // never by the default lot:
 // - a lot the lists name is cut as any other lot is, even when it is the

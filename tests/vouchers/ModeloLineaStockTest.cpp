@@ -97,6 +97,7 @@ struct Caso {
     int signoRemota = 0;      // SignoRemota
     bool lotesConSeries = false;  // incoming serials with their lots in column 21
     bool serieEnLote = false;     // incoming items written as an outgoing pick: column 21 "lot ÿ serial", column 22 the quantity
+    bool sin21 = false;           // column 21 left empty: the items give column 22 alone
 };
 
 // A row as the model says it must be stored (and as it is read back).
@@ -441,6 +442,13 @@ Esperado ModeloDeLinea(const Caso& c) {
             soloNumeros = soloNumeros && ok;
         }
         const bool porLotes = !talles && !series && lotesEnLista > 0 && soloNumeros;
+        // A line of lots whose column 21 names no lot at all, with a number
+        // in column 22: a number there is a lot's quantity, and there is no
+        // lot for it (nor a serial: the line asks for none). Whether it is
+        // the default lot's, or nothing's, cannot be said: refused.
+        if (!talles && !series && lotes && lotesEnLista == 0 && soloNumeros &&
+            std::any_of(S.cbegin(), S.cend(), [](const QString& x) { return !x.trimmed().isEmpty(); }))
+            return rechaza("una cantidad sin lote");
         // One lot named without a quantity beside it: the line comes in
         // whole by that lot, with its own quantities (a weight, a base
         // quantity typed or confirmed), as a line of the default lot alone
@@ -648,7 +656,7 @@ LineaGrilla Renglon(const Caso& c) {
         if (!c.listaSeries) c22 += it.cantidad + "|";
         if (!it.cantidad.isEmpty()) con22 = true;
     }
-    l[AUX_NRO_LOTE] = c21 == "|" ? QString() : c21;
+    l[AUX_NRO_LOTE] = c21 == "|" || c.sin21 ? QString() : c21;
     l[AUX_NRO_SERIE] = con22 ? c22 : QString();
     return l;
 }
@@ -1525,6 +1533,21 @@ QVector<Caso> Familias() {
                         }
                     }
 
+    // Numbers in column 22 of a line of lots with no lot in column 21
+    // (empty, or blank items): the model cannot say whose quantities they
+    // are, and an incoming line is refused; an outgoing line reads them as
+    // picks without a lot.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const QString& lf : {QString(), QString("LF")})
+                for (bool sin21 : {true, false})
+                    for (const QStringList& numeros : {QStringList{"1", "2"}, QStringList{"3"}}) {
+                        Caso c = Nueva("cantidades sin lote", dir, signo * 3);
+                        c.loteFijo = lf, c.sin21 = sin21;
+                        for (const QString& x : numeros) c.items.push_back({"", "", signo < 0 ? "-" + x : x});
+                        c.nombre = Nombre(c, QString("col21[%1] col22[|%2|] LoteFijo[%3]").arg(sin21 ? "" : "blancos", numeros.join('|'), lf));
+                        casos << c;
+                    }
 
     // Quantities off the line by less than its rounding, by more, and by
     // most of a unit (in column 7's unit, converted): picks and incoming
@@ -1647,7 +1670,7 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     const QVector<Caso> casos = Familias();
     const QStringList familias = {"col46", "lote fijo", "OP con requisiciones", "porcentaje", "insumos", "entrantes negativos",
                                   "series con lotes", "talles con series", "cantidades en series", "series en linea de lotes",
-                                  "items en blanco", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia"};
+                                  "items en blanco", "cantidades sin lote", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia"};
     QMap<QString, int> porFamilia, rechazadas;
     QSet<QString> vistos;
     for (const Caso& c : casos) {

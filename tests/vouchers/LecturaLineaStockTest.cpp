@@ -302,7 +302,8 @@ TEST_F(LecturaLinea, UnaCantidadSinLoteRechazaLaLinea) {
 //   read as LF);
 // - a serial beside the default lot keeps its serial;
 // - a list whose first item is blank is still cut by its lots, the blank
-//   item taking the default lot, and the rows add up to the line;
+//   item taking nothing and what the lots leave the default lot, and the
+//   rows add up to the line;
 // - column 46's line on a production order with requisitions: a negative
 //   line moves nothing.
 TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
@@ -324,7 +325,7 @@ TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
     }
     EXPECT_EQ(Ingresa(Series("1", "UN", "", "|S1|"), "LF"), QStringList({"LF|S1|1|1"}));
     {
-        // its first item, blank, takes the default lot
+        // its first item, blank, takes nothing: what L1 and L2 leave takes the default lot
         QStringList filas = Ingresa(Lotes("3", "| |L1|L2|"), "LF");
         filas.sort();
         EXPECT_EQ(filas, QStringList({"L1||1|1", "L2||1|1", "LF||1|1"}));

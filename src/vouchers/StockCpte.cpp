@@ -517,6 +517,36 @@ bool LoteDefecto(const Lectura& x, qint32 j, const QString& lote) {
     return !x.conSeries || !ExtraeSerieLote(x.e.transferencia ? x.lista : x.paralela, j).contains(kSeparadorLoteSerie);
 }
 
+// Refuses an incoming line of lots whose column 21 names no lot and whose
+// column 22 holds numbers: a line of lots has no serials, and a number
+// there is the quantity of the lot beside it. With no lot named, whether
+// it came in by the default lot or by none cannot be said. (A column 22
+// holding more than numbers is read as the rules read it, as serials.)
+void RechazaCantidadesSinLote(const Lectura& x) {
+    if (!x.entrada || x.e.transferencia || x.talle || x.conSeries || x.perecedero || !x.banderas.Lote) return;
+    for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j)
+        if (!Blanco(ExtraeSerieLote(x.lista, j))) return;
+    QStringList numeros;
+    for (qint32 j = 1, n = Cantidad_Series_Lotes(x.paralela); j <= n; ++j) {
+        const QString dato = T(ExtraeSerieLote(x.paralela, j));
+        if (dato.isEmpty()) continue;
+        if (!LeeNumeroTexto(dato)) return;
+        numeros << dato;
+    }
+    if (numeros.isEmpty()) return;
+    throw Falla(0, QStringLiteral("La línea %1 (%2) da las cantidades %3 sin nombrar sus lotes: un artículo por lotes no lleva "
+                                  "series, y no se puede decir por qué lote entran. Indique sus lotes.")
+                       .arg(x.l.fila)
+                       .arg(x.l.articulo, numeros.join(QStringLiteral(", "))));
+}
+
+// Whether column 21 has a blank item (a lot nobody typed) beside its lots.
+bool ListaConBlancos(const QString& lista) {
+    for (qint32 j = 1, n = Cantidad_Series_Lotes(lista); j <= n; ++j)
+        if (Blanco(ExtraeSerieLote(lista, j))) return true;
+    return false;
+}
+
 // The line's items.
 Cortes ItemsDeLinea(Lectura& x) {
     const Grilla& g = x.g;
@@ -542,6 +572,7 @@ Cortes ItemsDeLinea(Lectura& x) {
             return c;
         }
     }
+    RechazaCantidadesSinLote(x);
     c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && !Blanco(x.lista);
     if (x.salida || c.lotesDeEntrada)
         for (qint32 i = 1, n = Cantidad_Series_Lotes(x.lista); i <= n; ++i)
@@ -593,7 +624,11 @@ Cortes ItemsDeLinea(Lectura& x) {
         for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j)
             if (!Blanco(ExtraeSerieLote(x.lista, j)) && !toma(j)) break;
     };
-    c.todaLaLista = x.salida && c.itemsLista > 0;
+    // A blank item among an incoming line's lots takes nothing: the item
+    // rules, which count items by position, would give it the default lot
+    // (or the whole line) and pass over a lot after it; the lots listed are
+    // taken as if it were not there.
+    c.todaLaLista = (x.salida && c.itemsLista > 0) || (c.lotesDeEntrada && ListaConBlancos(x.lista));
     if (c.todaLaLista) {
         tomaLista();
     } else {
@@ -754,7 +789,10 @@ void CantidadesDeLinea(Lectura& x, const Cortes& c) {
     // A line cut into lots, series or sizes, or not. A line whose one item
     // has only a lot of the whole line (the default lot, column 46's) is cut
     // by nothing its lists hold: it keeps its quantities, a weight included.
-    const bool deLaLinea = c.cortes.size() == 1 && c.cortes[0].deLaLinea && Blanco(c.cortes[0].serie);
+    // One lot named by an incoming line of lots without a quantity beside
+    // it is the line's lot just as well: the line comes in whole by it.
+    const bool unLote = c.lotesDeEntrada && c.itemsLista == 1 && c.cortes.size() == 1 && !c.cortes[0].conCantidad;
+    const bool deLaLinea = c.cortes.size() == 1 && (c.cortes[0].deLaLinea || unLote) && Blanco(c.cortes[0].serie);
     const bool porItems = x.salida ? c.itemsLista > 0
                           : c.comoPicks ? true
                                         : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) {

@@ -224,6 +224,15 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"lo que dejan en cajas", "-3", "CJ", "0", "|L1|L2|", "", "", "LF", {"L1|-1|-5", "L2|-1|-5", "LF|-1|-5"}},
         {"lo que deja un lote con su cantidad", "3", "KG", "0", "|L1|", "|1|", "", "LF", {"L1|1|1", "LF|2|2"}},
         {"lo que dejan sin LoteFijo", "-3", "KG", "0", "|L1|L2|", "", "", "", {"L1|-1|-1", "L2|-1|-1", "|-1|-1"}},
+        // One lot named, nothing beside it: the line comes in whole by it, its weight too.
+        {"un lote en una línea pesada", "3", "KG", "0", "|L1|", "", "3,35", "", {"L1|3|3,35"}},
+        {"un lote en una línea pesada con el LoteFijo", "3", "CJ", "0", "|L1|", "", "15,35", "LF", {"L1|3|15,35"}},
+        {"un lote en una línea pesada negativa", "-3", "KG", "0", "|L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
+        // A blank item takes nothing: the lots take the line as if it were not there.
+        {"un blanco antes del lote", "3", "KG", "0", "| |L1|", "", "", "", {"L1|3|3"}},
+        {"un blanco antes del lote con el LoteFijo", "3", "CJ", "0", "| |L1|", "", "", "LF", {"L1|3|15"}},
+        {"un blanco antes del lote de una línea pesada", "-3", "KG", "0", "| |L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
+        {"un blanco entre dos lotes con el LoteFijo", "2", "KG", "0", "|L1| |L2|", "", "", "LF", {"L1|1|1", "L2|1|1"}},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -255,6 +264,37 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
     }
 }
 
+// A line of lots whose column 21 names no lot (empty, or blank items) and
+// whose column 22 holds numbers: a line of lots has no serials, and a
+// number there is the quantity of the lot beside it; with no lot, whose it
+// is (the default lot's or nothing's) cannot be said. The line is refused,
+// nothing of the voucher stored, and the message names the line and the
+// article. Column 22 beside a lot stays that lot's quantity.
+TEST_F(LecturaLinea, UnaCantidadSinLoteRechazaLaLinea) {
+    DeclaraLTK();
+    struct Caso {
+        QString cantidad, col21, col22, loteFijo;
+    };
+    const Caso casos[] = {
+        {"3", "", "|1|2|", "LF"}, {"3", "", "|1|2|", ""}, {"-3", "", "|-3|", "LF"}, {"3", "| | |", "|1|2|", "LF"}, {"3", "", "|3|", ""},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.col21 + " " + c.col22 + " " + c.loteFijo).toStdString());
+        const QString id = QStringLiteral("0001%1Q").arg(++n, 8, 10, QLatin1Char('0'));
+        auto g = GrillaArticulos({Linea("TUE8", "1"), Lotes(c.cantidad, c.col21, c.col22)});
+        ParametrosStock p = Parametros("IR", id);
+        p.LoteFijo = c.loteFijo;
+        respuestas.Espera(1);
+        Postea(*g, p);
+        EXPECT_TRUE(p.HayError);
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id)).ComoEntero(), 0);
+        const QString texto = respuestas.Cajas().isEmpty() ? QString() : respuestas.Cajas().last().texto;
+        EXPECT_TRUE(texto.contains("LTK") && texto.contains("línea 2") && texto.contains("lote")) << texto.toStdString();
+    }
+    EXPECT_EQ(Ingresa(Lotes("3", "|L1|", "|1|"), "LF"), QStringList({"L1||1|1", "LF||2|2"}));
+}
+
 // Whether a line is cut by its items is decided by what its lists hold,
 // never by the default lot:
 // - a lot the lists name is cut as any other lot is, even when it is the
@@ -262,7 +302,8 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
 //   read as LF);
 // - a serial beside the default lot keeps its serial;
 // - a list whose first item is blank is still cut by its lots, the blank
-//   item taking the default lot, and the rows add up to the line;
+//   item taking nothing and what the lots leave the default lot, and the
+//   rows add up to the line;
 // - column 46's line on a production order with requisitions: a negative
 //   line moves nothing.
 TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
@@ -284,7 +325,7 @@ TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
     }
     EXPECT_EQ(Ingresa(Series("1", "UN", "", "|S1|"), "LF"), QStringList({"LF|S1|1|1"}));
     {
-        // its first item, blank, takes the default lot
+        // its first item, blank, takes nothing: what L1 and L2 leave takes the default lot
         QStringList filas = Ingresa(Lotes("3", "| |L1|L2|"), "LF");
         filas.sort();
         EXPECT_EQ(filas, QStringList({"L1||1|1", "L2||1|1", "LF||1|1"}));

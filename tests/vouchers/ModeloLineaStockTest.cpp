@@ -97,6 +97,7 @@ struct Caso {
     int signoRemota = 0;      // SignoRemota
     bool lotesConSeries = false;  // incoming serials with their lots in column 21
     bool serieEnLote = false;     // incoming items written as an outgoing pick: column 21 "lot ÿ serial", column 22 the quantity
+    bool sin21 = false;           // column 21 left empty: the items give column 22 alone
 };
 
 // A row as the model says it must be stored (and as it is read back).
@@ -441,14 +442,33 @@ Esperado ModeloDeLinea(const Caso& c) {
             soloNumeros = soloNumeros && ok;
         }
         const bool porLotes = !talles && !series && lotesEnLista > 0 && soloNumeros;
+        // A line of lots whose column 21 names no lot at all, with a number
+        // in column 22: a number there is a lot's quantity, and there is no
+        // lot for it (nor a serial: the line asks for none). Whether it is
+        // the default lot's, or nothing's, cannot be said: refused.
+        if (!talles && !series && lotes && lotesEnLista == 0 && soloNumeros &&
+            std::any_of(S.cbegin(), S.cend(), [](const QString& x) { return !x.trimmed().isEmpty(); }))
+            return rechaza("una cantidad sin lote");
+        // One lot named without a quantity beside it: the line comes in
+        // whole by that lot, with its own quantities (a weight, a base
+        // quantity typed or confirmed), as a line of the default lot alone
+        // does. Read as a lot per unit of the line, it kept the line's
+        // quantity converted and left a weight's difference as a row of 0
+        // without the lot: naming the lot cannot change what came in.
+        bool entera = false;
         for (int j = 1; porLotes && j <= L.size(); ++j) {
             if (en(L, j).trimmed().isEmpty()) continue;
             const QString dato = en(S, j).trimmed();
             const double cant = !dato.isEmpty() ? Redondea4(num(dato)) : lotesEnLista > 1 ? (q < 0 ? -1 : 1) : q;
             if (cant == 0) continue;  // a quantity of 0 drops the item
-            dadas.push_back({FormaGuardada(en(L, j), false), {}, 0, cant});
+            entera = lotesEnLista == 1 && dato.isEmpty();
+            dadas.push_back({FormaGuardada(en(L, j), false), {}, entera ? *base : 0, cant});
             pieza << false;
         }
+        if (entera) {
+            if (!convertible) return rechaza("sin conversion");
+            partes = dadas;
+        } else {
         for (int j = 1; !porLotes && (j == 1 || j <= cuenta); ++j) {
             // A blank item of a list of serials names nothing.
             if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
@@ -518,6 +538,7 @@ Esperado ModeloDeLinea(const Caso& c) {
             double rb = total, rl = q;
             for (int i = 0; i + 1 < partes.size(); ++i) rb -= partes[i].base, rl -= partes[i].linea;
             partes.last().base = Redondea4(rb), partes.last().linea = Redondea4(rl);
+        }
         }
         }
     }
@@ -635,7 +656,7 @@ LineaGrilla Renglon(const Caso& c) {
         if (!c.listaSeries) c22 += it.cantidad + "|";
         if (!it.cantidad.isEmpty()) con22 = true;
     }
-    l[AUX_NRO_LOTE] = c21 == "|" ? QString() : c21;
+    l[AUX_NRO_LOTE] = c21 == "|" || c.sin21 ? QString() : c21;
     l[AUX_NRO_SERIE] = con22 ? c22 : QString();
     return l;
 }
@@ -1257,7 +1278,8 @@ QVector<Caso> Familias() {
                 for (int tipo : {int(Ninguno), int(UnLote), int(VariosLotes), int(Series)})
                     for (const UnidadDeclarada& u : {kg, cj})
                         for (bool peso : {false, true}) {
-                            if (peso && tipo != Ninguno) continue;
+                            // (a weighed line of one lot: the lot incoming only, a pick being its own weight)
+                            if (peso && tipo != Ninguno && !(tipo == UnLote && Entrante(dir))) continue;
                             if (tipo == Series && signo < 0) continue;
                             Caso c = tipo == Series ? Serie("lote fijo", dir, signo * (u.ud == "CJ" ? 0.3 : 3), u.ud == "CJ")
                                                     : Nueva("lote fijo", dir, signo * 3, u);
@@ -1478,6 +1500,54 @@ QVector<Caso> Familias() {
                 s.nombre = Nombre(s, "|S01||S02|");
                 casos << s;
             }
+    // A blank item beside the lots of a line of 3 takes nothing: the lots
+    // take the line as if it were not there, with or without the default
+    // lot, on a weighed line too.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const QString& lf : {QString(), QString("LF")})
+                    for (bool peso : {false, true}) {
+                        Caso c = Nueva("items en blanco", dir, signo * 3, u);
+                        c.loteFijo = lf;
+                        if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                        const QString resto = QString(" LoteFijo[%1]%2").arg(lf, peso ? " pesado" : "");
+                        if (!Entrante(dir)) {
+                            if (peso) continue;  // (a pick is its own weight)
+                            c.items = {{" ", "", "", true}, {"1", "", N(BaseDe(c))}};
+                            c.nombre = Nombre(c, "| |1ÿ|" + resto);
+                            casos << c;
+                            continue;
+                        }
+                        const QVector<QPair<QString, QVector<Item>>> listas = {
+                            {"| |L1|", {{" ", "", "", true}, {"L1", "", ""}}},
+                            {"|L1| |", {{"L1", "", ""}, {" ", "", "", true}}},
+                            {"| |L1|L2|", {{" ", "", "", true}, {"L1", "", ""}, {"L2", "", ""}}},
+                        };
+                        for (const auto& [nombre, items] : listas) {
+                            if (peso && items.size() > 2) continue;  // (several lots share a weight by no rule here)
+                            Caso b = c;
+                            b.items = items;
+                            b.nombre = Nombre(b, nombre + resto);
+                            casos << b;
+                        }
+                    }
+
+    // Numbers in column 22 of a line of lots with no lot in column 21
+    // (empty, or blank items): the model cannot say whose quantities they
+    // are, and an incoming line is refused; an outgoing line reads them as
+    // picks without a lot.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const QString& lf : {QString(), QString("LF")})
+                for (bool sin21 : {true, false})
+                    for (const QStringList& numeros : {QStringList{"1", "2"}, QStringList{"3"}}) {
+                        Caso c = Nueva("cantidades sin lote", dir, signo * 3);
+                        c.loteFijo = lf, c.sin21 = sin21;
+                        for (const QString& x : numeros) c.items.push_back({"", "", signo < 0 ? "-" + x : x});
+                        c.nombre = Nombre(c, QString("col21[%1] col22[|%2|] LoteFijo[%3]").arg(sin21 ? "" : "blancos", numeros.join('|'), lf));
+                        casos << c;
+                    }
 
     // Quantities off the line by less than its rounding, by more, and by
     // most of a unit (in column 7's unit, converted): picks and incoming
@@ -1600,7 +1670,7 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     const QVector<Caso> casos = Familias();
     const QStringList familias = {"col46", "lote fijo", "OP con requisiciones", "porcentaje", "insumos", "entrantes negativos",
                                   "series con lotes", "talles con series", "cantidades en series", "series en linea de lotes",
-                                  "items en blanco", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia"};
+                                  "items en blanco", "cantidades sin lote", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia"};
     QMap<QString, int> porFamilia, rechazadas;
     QSet<QString> vistos;
     for (const Caso& c : casos) {

@@ -517,13 +517,14 @@ bool LoteDefecto(const Lectura& x, qint32 j, const QString& lote) {
     return !x.conSeries || !ExtraeSerieLote(x.e.transferencia ? x.lista : x.paralela, j).contains(kSeparadorLoteSerie);
 }
 
-// Refuses an incoming line of lots whose column 21 names no lot and whose
-// column 22 holds numbers: a line of lots has no serials, and a number
+// Refuses an incoming line without series whose column 21 names no lot and
+// whose column 22 holds numbers: such a line has no serials, and a number
 // there is the quantity of the lot beside it. With no lot named, whether
-// it came in by the default lot or by none cannot be said. (A column 22
+// it came in by the default lot or by none cannot be said; a line that
+// asks for no lots either has no use for the numbers at all. (A column 22
 // holding more than numbers is read as the rules read it, as serials.)
 void RechazaCantidadesSinLote(const Lectura& x) {
-    if (!x.entrada || x.e.transferencia || x.talle || x.conSeries || x.perecedero || !x.banderas.Lote) return;
+    if (!x.entrada || x.e.transferencia || x.talle || x.conSeries || x.perecedero) return;
     for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j)
         if (!Blanco(ExtraeSerieLote(x.lista, j))) return;
     QStringList numeros;
@@ -534,8 +535,15 @@ void RechazaCantidadesSinLote(const Lectura& x) {
         numeros << dato;
     }
     if (numeros.isEmpty()) return;
-    throw Falla(0, QStringLiteral("La línea %1 (%2) da las cantidades %3 sin nombrar sus lotes: un artículo por lotes no lleva "
-                                  "series, y no se puede decir por qué lote entran. Indique sus lotes.")
+    if (x.banderas.Lote)
+        throw Falla(0, QStringLiteral("La línea %1 (%2) da las cantidades %3 sin nombrar sus lotes: un artículo por lotes no lleva "
+                                      "series, y no se puede decir por qué lote entran. Indique sus lotes.")
+                           .arg(x.l.fila)
+                           .arg(x.l.articulo, numeros.join(QStringLiteral(", "))));
+    // A line that asks for neither lots nor series has no list at all: a
+    // number there is neither a serial nor a lot's quantity.
+    throw Falla(0, QStringLiteral("La línea %1 (%2) da las cantidades %3 en su lista de series, pero la línea no pide lotes ni "
+                                  "series: no se puede decir qué son. Quítelas de la línea.")
                        .arg(x.l.fila)
                        .arg(x.l.articulo, numeros.join(QStringLiteral(", "))));
 }

@@ -274,15 +274,19 @@ TEST_F(LecturaLinea, UnaCantidadSinLoteRechazaLaLinea) {
     DeclaraLTK();
     struct Caso {
         QString cantidad, col21, col22, loteFijo;
+        QString col20 = "-1";  // "0": the line asks for no lots either
     };
     const Caso casos[] = {
         {"3", "", "|1|2|", "LF"}, {"3", "", "|1|2|", ""}, {"-3", "", "|-3|", "LF"}, {"3", "| | |", "|1|2|", "LF"}, {"3", "", "|3|", ""},
+        {"3", "", "|1|2|", "LF", "0"}, {"-3", "", "|1|2|", "", "0"}, {"3", "| |", "|3|", "", "0"},
     };
     int n = 0;
     for (const Caso& c : casos) {
-        SCOPED_TRACE((c.col21 + " " + c.col22 + " " + c.loteFijo).toStdString());
+        SCOPED_TRACE((c.col21 + " " + c.col22 + " " + c.loteFijo + " col20 " + c.col20).toStdString());
         const QString id = QStringLiteral("0001%1Q").arg(++n, 8, 10, QLatin1Char('0'));
-        auto g = GrillaArticulos({Linea("TUE8", "1"), Lotes(c.cantidad, c.col21, c.col22)});
+        LineaGrilla l = Lotes(c.cantidad, c.col21, c.col22);
+        l[AUX_PIDE_LOTE] = c.col20;
+        auto g = GrillaArticulos({Linea("TUE8", "1"), l});
         ParametrosStock p = Parametros("IR", id);
         p.LoteFijo = c.loteFijo;
         respuestas.Espera(1);

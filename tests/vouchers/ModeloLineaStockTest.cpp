@@ -442,11 +442,12 @@ Esperado ModeloDeLinea(const Caso& c) {
             soloNumeros = soloNumeros && ok;
         }
         const bool porLotes = !talles && !series && lotesEnLista > 0 && soloNumeros;
-        // A line of lots whose column 21 names no lot at all, with a number
-        // in column 22: a number there is a lot's quantity, and there is no
-        // lot for it (nor a serial: the line asks for none). Whether it is
-        // the default lot's, or nothing's, cannot be said: refused.
-        if (!talles && !series && lotes && lotesEnLista == 0 && soloNumeros &&
+        // A line without series whose column 21 names no lot at all, with a
+        // number in column 22: a number there is a lot's quantity, and there
+        // is no lot for it (nor a serial: the line asks for none). Whether it
+        // is the default lot's, or nothing's, cannot be said; on a line that
+        // asks for no lots it is nothing at all: refused.
+        if (!talles && !series && lotesEnLista == 0 && soloNumeros &&
             std::any_of(S.cbegin(), S.cend(), [](const QString& x) { return !x.trimmed().isEmpty(); }))
             return rechaza("una cantidad sin lote");
         // One lot named without a quantity beside it: the line comes in
@@ -1533,19 +1534,21 @@ QVector<Caso> Familias() {
                         }
                     }
 
-    // Numbers in column 22 of a line of lots with no lot in column 21
-    // (empty, or blank items): the model cannot say whose quantities they
-    // are, and an incoming line is refused; an outgoing line reads them as
-    // picks without a lot.
+    // Numbers in column 22 of a line of lots, or of a line that asks for
+    // neither lots nor series, with no lot in column 21 (empty, or blank
+    // items): the model cannot say whose quantities they are, and an
+    // incoming line is refused; an outgoing line reads them as picks
+    // without a lot.
     for (Dir dir : kDirecciones)
         for (double signo : {1.0, -1.0})
             for (const QString& lf : {QString(), QString("LF")})
                 for (bool sin21 : {true, false})
-                    for (const QStringList& numeros : {QStringList{"1", "2"}, QStringList{"3"}}) {
+                    for (const QStringList& numeros : {QStringList{"1", "2"}, QStringList{"3"}})
+                      for (const QString& col20 : {QString("-1"), QString("0")}) {
                         Caso c = Nueva("cantidades sin lote", dir, signo * 3);
-                        c.loteFijo = lf, c.sin21 = sin21;
+                        c.loteFijo = lf, c.sin21 = sin21, c.col20 = col20;
                         for (const QString& x : numeros) c.items.push_back({"", "", signo < 0 ? "-" + x : x});
-                        c.nombre = Nombre(c, QString("col21[%1] col22[|%2|] LoteFijo[%3]").arg(sin21 ? "" : "blancos", numeros.join('|'), lf));
+                        c.nombre = Nombre(c, QString("col21[%1] col22[|%2|] LoteFijo[%3] col20[%4]").arg(sin21 ? "" : "blancos", numeros.join('|'), lf, col20));
                         casos << c;
                     }
 

@@ -423,23 +423,26 @@ struct Cortes {
 // names, as a list of one lot (an item's serial part, after the character
 // 255, is none of it) or as a plain text; the default lot when it names
 // none. A list naming several lots names no one lot for the line, and the
-// line is refused: which of them it all came in by cannot be said.
+// line is refused: which of them it all came in by cannot be said. Lots
+// are told apart in their stored form, as picks are: an automatic lot is
+// another lot than a typed one of the same digits.
 QString LoteDeLaLinea(const Lectura& x) {
-    QStringList lotes;
-    QString elLote;
+    QStringList lotes, nombres;
     for (qint32 j = 1, n = Cantidad_Series_Lotes(x.lista); j <= n; ++j) {
         const QString lote = AntesDe255(ExtraeSerieLote(x.lista, j));
-        if (Blanco(lote) || lotes.contains(T(lote), Qt::CaseInsensitive)) continue;
-        lotes << T(lote);
-        elLote = LoteDePick(lote);
+        if (Blanco(lote)) continue;
+        const QString guardado = LoteDePick(lote);
+        if (lotes.contains(guardado, Qt::CaseInsensitive)) continue;
+        lotes << guardado;
+        nombres << (EsLoteAutomaticoGuardado(lote) ? T(lote) + QStringLiteral(" (automático)") : T(lote));
     }
     if (lotes.size() > 1)
         throw Falla(0, QStringLiteral("La línea %1 (%2) lleva un solo lote para toda la línea, pero su lista de lotes nombra "
                                       "varios: %3. Deje uno solo.")
                            .arg(x.l.fila)
-                           .arg(x.l.articulo, lotes.join(QStringLiteral(", "))));
-    if (lotes.isEmpty() && !Blanco(x.e.loteFijo.Texto)) return x.e.loteFijo.Ancho25();
-    return elLote;
+                           .arg(x.l.articulo, nombres.join(QStringLiteral(", "))));
+    if (lotes.isEmpty()) return Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25();
+    return lotes.first();
 }
 
 // Whether an incoming line of series carries them as an outgoing pick does:

@@ -204,7 +204,9 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         QString loteFijo;
         QStringList filas;  // lot|Cantidad|CantidadUD, in order; none: refused
         bool series = false;  // SRX, by serials (column 22), in place of LTK
+        const char* nombra = "L1, L2";  // what a refusal names
     };
+    const QString auto2 = QString("2").rightJustified(25, ' ');
     const Caso casos[] = {
         {"col46, una lista de un lote", "2", "KG", "-1", "|L1|", "", "", "", {"L1|2|2"}},
         {"col46, una lista de un lote con el LoteFijo", "2", "KG", "-1", "|L1|", "", "", "LF", {"L1|2|2"}},
@@ -216,6 +218,9 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"col46, las series de un lote", "2", "UN", "-1", "|L1|", "|S1|S2|", "", "", {"L1|1|1", "L1|1|1"}, true},
         {"col46, varios lotes", "2", "KG", "-1", "|L1|L2|", "", "", "", {}},
         {"col46, varios lotes de una línea negativa", "-2", "KG", "-1", "|L1" + Y + "|L2|", "", "", "LF", {}},
+        // An automatic lot is another lot than a typed one of the same digits.
+        {"col46, un lote tipeado y uno automático", "2", "KG", "-1", "|2|" + auto2 + "|", "|1|1|", "", "", {}, false, "2, 2 (automático)"},
+        {"col46, un lote automático dos veces", "2", "KG", "-1", "|" + auto2 + "|" + auto2 + "|", "|1|1|", "", "", {"2|2|2"}},
         {"LoteFijo en una línea pesada", "3", "KG", "0", "", "", "3,35", "LF", {"LF|3|3,35"}},
         {"LoteFijo en una línea pesada en cajas", "3", "CJ", "0", "", "", "15,35", "LF", {"LF|3|15,35"}},
         {"LoteFijo en una línea pesada negativa", "-3", "KG", "0", "", "", "-3,35", "LF", {"LF|-3|-3,35"}},
@@ -253,7 +258,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
             EXPECT_TRUE(p.HayError);
             EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id)).ComoEntero(), 0);
             const QString texto = respuestas.Cajas().isEmpty() ? QString() : respuestas.Cajas().last().texto;
-            EXPECT_TRUE(texto.contains("LTK") && texto.contains("línea 2") && texto.contains("L1, L2")) << texto.toStdString();
+            EXPECT_TRUE(texto.contains("LTK") && texto.contains("línea 2") && texto.contains(c.nombra)) << texto.toStdString();
         } else {
             EXPECT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
             EXPECT_EQ(Filas(QStringLiteral("SELECT TRIM(COALESCE(NROLOTE, '')), CANTIDAD, CANTIDADUD FROM V_MV_STOCK WHERE TC = 'IR' "

@@ -44,6 +44,9 @@ QString PantallaPedida() {
 }
 
 int main(int argc, char* argv[]) {
+    // Before anything is opened: a launcher may start the program with a
+    // standard descriptor closed.
+    FinAnormal::AseguraDescriptoresEstandar();
     MemoriaProceso::Prepara();
     FinAnormal::Instala();
     BaseEmbebida::IniciaProceso();

@@ -15,6 +15,7 @@
 #include <cxxabi.h>
 #include <exception>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ namespace {
 // inside the handler only async-signal-safe calls run (write, clock_gettime,
 // backtrace once its library is loaded, backtrace_symbols_fd, sigaction,
 // raise), on memory that already exists.
-int gFdLog = -1;
+int gFdLog = -1;  // the log as opened at installation, 3 or above
 long gDesfase = 0;  // seconds east of UTC at installation (a change of summer time later is not followed)
 
 struct Senal {
@@ -203,8 +204,31 @@ void AlMensajeQt(QtMsgType tipo, const QMessageLogContext& contexto, const QStri
 
 namespace FinAnormal {
 
+void AseguraDescriptoresEstandar() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // the lowest free number: this one, the lower ones being open
+        const int nulo = ::open("/dev/null", O_RDWR);
+        if (nulo < 0) return;
+        if (nulo != fd) {
+            ::dup2(nulo, fd);
+            ::close(nulo);
+        }
+    }
+}
+
 void Instala() {
-    if (gFdLog < 0) gFdLog = AbreDnerr();
+    AseguraDescriptoresEstandar();
+    if (gFdLog < 0) {
+        gFdLog = AbreDnerr();
+        // Never a standard descriptor's number: what is written to standard
+        // output or error must not reach the log.
+        if (gFdLog >= 0 && gFdLog <= STDERR_FILENO) {
+            const int alto = ::fcntl(gFdLog, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            ::close(gFdLog);
+            gFdLog = alto;
+        }
+    }
     {
         const time_t ahora = ::time(nullptr);
         tm local{};

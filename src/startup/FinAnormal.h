@@ -10,16 +10,25 @@
 //   a line, the executable's own frames as offsets for addr2line).
 //
 // The lines have the log's usual form, with an empty answer. A text that
-// holds the session's password has it replaced by "****". After writing,
-// the process ends as it would have: Qt's own handler still prints the
-// fatal message and aborts, an uncaught exception aborts (its line stands
-// in for the runtime's message, which would show the password), and a
-// signal ends the process as the signal does (core dump included), its
-// default action restored and the signal raised again. In a build with AddressSanitizer the sanitizer keeps
+// holds the session's password has it replaced by "****". The log is
+// written through a descriptor opened at installation and kept above the
+// standard ones. After writing, the process ends as it would have: Qt's
+// own handler still prints the fatal message and aborts, an uncaught
+// exception aborts (its line stands in for the runtime's message, which
+// would show the password), and a signal ends the process as the signal
+// does (core dump included), its default action restored and the signal
+// raised again. In a build with AddressSanitizer the sanitizer keeps
 // SIGSEGV, SIGBUS and SIGFPE: it reports them itself, with more detail.
 #include <QString>
 
 namespace FinAnormal {
+
+// Points every standard descriptor (0, 1, 2) that is closed at /dev/null, as
+// a daemon does, so that no file the program opens later takes its number
+// and receives what is written to standard output or error. Opens nothing
+// else and allocates nothing: call it first thing in main(). Instala() calls
+// it too.
+void AseguraDescriptoresEstandar();
 
 // Call once, early in main(), before the application object: opens the
 // log's descriptor (with the checks every line of the log gets: append

@@ -4,16 +4,25 @@
 // each cause's text carries it, so that the log is seen to hide it.
 #include "startup/FinAnormal.h"
 #include "startup/Globales.h"
+#include "startup/ReportaError.h"
+#include <QFile>
 #include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 const char* const kClave = "clave-del-hijo";
 
 [[noreturn]] void Lanza() {
     throw std::runtime_error(std::string("la conexión con PWD=") + kClave + " se cayó");
+}
+
+QByteArray EnTemp(const char* nombre) {
+    return QFile::encodeName(RutaDnerr()).replace("DNERR.LOG", nombre);
 }
 }
 
@@ -26,6 +35,16 @@ int main(int argc, char* argv[]) {
     if (std::strcmp(modo, "segv") == 0) {
         volatile int* volatile nulo = nullptr;
         *nulo = 1;
+    }
+    if (std::strcmp(modo, "estandar") == 0) {
+        // started with standard descriptors closed: files opened now, text
+        // for the standard outputs, then an abort
+        for (int i = 0; i < 3; ++i) ::open(EnTemp("otro.txt").constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+        std::printf("texto de la salida estándar\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "texto del error estándar\n");
+        qWarning("aviso de Qt");
+        std::abort();
     }
     std::fprintf(stderr, "modo desconocido: %s\n", modo);
     return 2;

@@ -1,9 +1,12 @@
 // An abnormal end leaves its cause in DNERR.LOG and on standard error: a
 // child program (FinAnormalHijo) installs the program's handlers and ends
 // by a qFatal, an uncaught exception or a SIGSEGV.
+#include "support/QtGtest.h"
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
@@ -23,32 +26,50 @@ struct Fin {
     int estado = 0;    // waitpid's status
     QString log;       // DNERR.LOG, read in its 8-bit code page
     QString terminal;  // standard error
+    QMap<QString, QString> archivos;  // every file of the TEMP folder, by name
+};
+
+// How the child is started, beyond its mode.
+struct Arranque {
+    std::vector<int> cerrados;              // descriptors the child starts without
+    std::vector<QByteArray> entorno;        // NAME=value that replace the environment's
 };
 
 // Runs the child with TEMP in a folder of its own and no core file.
-Fin Corre(const char* modo) {
+Fin Corre(const char* modo, const Arranque& arranque = {}) {
     QTemporaryDir dir;
     Fin fin;
     if (!dir.isValid()) return fin;
     const QByteArray temp = "TEMP=" + QFile::encodeName(dir.path());
     const QByteArray salida = QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("stderr.txt")));
+    std::vector<QByteArray> propias = arranque.entorno;
+    propias.push_back(temp);
     std::vector<char*> entorno;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "TEMP=", 5) != 0) entorno.push_back(*e);
-    entorno.push_back(const_cast<char*>(temp.constData()));
+    for (char** e = environ; *e; ++e) {
+        bool reemplazada = false;
+        for (const QByteArray& p : propias)
+            reemplazada = reemplazada || std::strncmp(*e, p.constData(), size_t(p.indexOf('=') + 1)) == 0;
+        if (!reemplazada) entorno.push_back(*e);
+    }
+    for (QByteArray& p : propias) entorno.push_back(p.data());
     entorno.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int fd = ::open(salida.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(120);
+        ::close(fd);
+        for (int cerrado : arranque.cerrados) ::close(cerrado);
         rlimit sinCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &sinCore);
         ::execle(KV_FIN_ANORMAL_HIJO, "fin-anormal-hijo", modo, static_cast<char*>(nullptr), entorno.data());
         ::_exit(121);
     }
     ::waitpid(pid, &fin.estado, 0);
-    QFile log(QDir(dir.path()).filePath(QStringLiteral("DNERR.LOG")));
-    if (log.open(QIODevice::ReadOnly)) fin.log = QString::fromLatin1(log.readAll());
+    for (const QFileInfo& i : QDir(dir.path()).entryInfoList(QDir::Files | QDir::System)) {
+        QFile f(i.filePath());
+        if (i.isFile() && f.open(QIODevice::ReadOnly)) fin.archivos[i.fileName()] = QString::fromLatin1(f.readAll());
+    }
+    fin.log = fin.archivos.value(QStringLiteral("DNERR.LOG"));
     QFile terminal(QString::fromLocal8Bit(salida));
     if (terminal.open(QIODevice::ReadOnly)) fin.terminal = QString::fromUtf8(terminal.readAll());
     return fin;
@@ -103,5 +124,34 @@ TEST_P(FinAnormalTest, DejaSuCausaEnElLogYTerminaComoTerminaba) {
 
 INSTANTIATE_TEST_SUITE_P(Causas, FinAnormalTest, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.modo); });
+
+// The line a signal leaves, after its date and time.
+QString LineaSenal(int numero, const char* nombre) {
+    return QStringLiteral(" Rutina: - %2 Mensaje El programa terminó por la señal %1 (%2). Pila: Respondió : \r\n")
+        .arg(numero)
+        .arg(QLatin1String(nombre));
+}
+
+// Started with standard descriptors closed (as by a launcher's "2>&-"), the
+// program writes into its log only the record, once: what it writes to
+// standard output or error, Qt's warnings among it, goes nowhere, and no
+// file it opens later receives it either.
+TEST(FinAnormalTest, SinDescriptoresEstandarElLogRecibeSoloElRegistro) {
+    for (const std::vector<int>& cerrados : std::vector<std::vector<int>>{{2}, {1, 2}, {0, 1, 2}}) {
+        QString nombres;
+        for (int c : cerrados) nombres += QString::number(c) + QLatin1Char(' ');
+        SCOPED_TRACE("closed: " + nombres.toStdString());
+        const Fin fin = Corre("estandar", {cerrados, {}});
+        ASSERT_TRUE(WIFSIGNALED(fin.estado)) << "status " << fin.estado << "\n" << fin.log.toStdString();
+        EXPECT_EQ(WTERMSIG(fin.estado), SIGABRT);
+        const QString linea = LineaSenal(SIGABRT, "SIGABRT");
+        EXPECT_EQ(fin.log.count(linea), 1) << fin.log.toStdString();
+        EXPECT_TRUE(fin.log.mid(fin.log.indexOf(linea)).contains(QStringLiteral("fin-anormal-hijo("))) << fin.log.toStdString();
+        for (auto a = fin.archivos.cbegin(); a != fin.archivos.cend(); ++a)
+            for (const QString& texto : {QStringLiteral("texto de la salida"), QStringLiteral("texto del error"),
+                                         QStringLiteral("aviso de Qt")})
+                EXPECT_FALSE(a.value().contains(texto)) << a.key().toStdString() << ":\n" << a.value().toStdString();
+    }
+}
 
 }  // namespace

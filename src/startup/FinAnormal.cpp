@@ -23,8 +23,8 @@ namespace {
 
 // Everything the signal handler reads is prepared here at installation:
 // inside the handler only async-signal-safe calls run (write, clock_gettime,
-// backtrace once its library is loaded, backtrace_symbols_fd, sigaction,
-// raise), on memory that already exists.
+// nanosleep, backtrace once its library is loaded, backtrace_symbols_fd,
+// sigaction, raise, lock-free atomics), on memory that already exists.
 int gFdLog = -1;  // the log as opened at installation, 3 or above
 long gDesfase = 0;  // seconds east of UTC at installation (a change of summer time later is not followed)
 
@@ -38,7 +38,16 @@ struct Senal {
 };
 std::array<Senal, 5> gSenales{{{SIGABRT, "SIGABRT"}, {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},
                                {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"}}};
-volatile sig_atomic_t gEnSenal = 0;
+// The signal whose record is being written (0 while none is), and whether
+// that record is whole.
+std::atomic<int> gSenalEnCurso{0};
+std::atomic<bool> gRegistroEntero{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the signal handler relies on lock-free atomics");
+// How long a thread that faults while another writes its record waits for
+// it: 500 steps of 10 ms. Bounded, so that a record stuck on a standard
+// error nobody reads does not keep the process from ending.
+constexpr int kEsperas = 500;
 
 // The alternate stack: a stack overflow still finds room to report.
 alignas(16) char gPilaAlterna[64 * 1024];
@@ -107,30 +116,44 @@ size_t FechaHora(char* p) {
     return size_t(q - p);
 }
 
+// The signal's record: its line and the stack, whole into the log first,
+// then the same on standard error.
+void RegistraSenal(const Senal& s) {
+    char fecha[32];
+    const size_t n = FechaHora(fecha);
+    void* marcos[64];
+    const int cuantos = ::backtrace(marcos, 64);
+    EscribeTodo(gFdLog, fecha, n);
+    EscribeTodo(gFdLog, s.log.data(), s.largoLog);
+    if (gFdLog >= 0) ::backtrace_symbols_fd(marcos, cuantos, gFdLog);
+    EscribeTodo(STDERR_FILENO, fecha, n);
+    EscribeTodo(STDERR_FILENO, s.terminal.data(), s.largoTerminal);
+    ::backtrace_symbols_fd(marcos, cuantos, STDERR_FILENO);
+}
+
 void AlSenal(int numero, siginfo_t*, void*) {
-    if (!gEnSenal) {
-        gEnSenal = 1;
-        for (const Senal& s : gSenales) {
-            if (s.numero != numero) continue;
-            char fecha[32];
-            const size_t n = FechaHora(fecha);
-            EscribeTodo(gFdLog, fecha, n);
-            EscribeTodo(gFdLog, s.log.data(), s.largoLog);
-            EscribeTodo(STDERR_FILENO, fecha, n);
-            EscribeTodo(STDERR_FILENO, s.terminal.data(), s.largoTerminal);
-            void* marcos[64];
-            const int cuantos = ::backtrace(marcos, 64);
-            if (gFdLog >= 0) ::backtrace_symbols_fd(marcos, cuantos, gFdLog);
-            ::backtrace_symbols_fd(marcos, cuantos, STDERR_FILENO);
-        }
+    // One record: the first signal's. A thread that faults while it is
+    // being written (several threads can fault at once) waits until it is
+    // whole, then ends the process as the first signal does; ending it at
+    // once would cut that record short.
+    int primera = 0;
+    if (gSenalEnCurso.compare_exchange_strong(primera, numero)) {
+        for (const Senal& s : gSenales)
+            if (s.numero == numero) RegistraSenal(s);
+        gRegistroEntero.store(true);
+        primera = numero;
+    } else {
+        const timespec paso{0, 10 * 1000 * 1000};
+        for (int i = 0; i < kEsperas && !gRegistroEntero.load(); ++i) ::nanosleep(&paso, nullptr);
     }
-    // End as the signal would: its default action, raised again (delivered
-    // when this handler returns, the signal being blocked while it runs).
+    // End as the first signal would: its default action, raised again
+    // (delivered when this handler returns, the signals being blocked while
+    // it runs).
     struct sigaction defecto {};
     defecto.sa_handler = SIG_DFL;
     sigemptyset(&defecto.sa_mask);
-    ::sigaction(numero, &defecto, nullptr);
-    ::raise(numero);
+    ::sigaction(primera, &defecto, nullptr);
+    ::raise(primera);
 }
 
 // One line of the log's form into the log, through the descriptor opened at

@@ -2,23 +2,37 @@
 // What an abnormal end leaves behind: its cause, in the error log
 // "DNERR.LOG" and on standard error, before the process goes.
 //
+// Recorded:
 // - a fatal message of Qt (`qFatal`): its text, line "qFatal";
 // - an exception that nothing caught: its type and `what()`, line
 //   "terminate";
-// - SIGABRT, SIGSEGV, SIGBUS, SIGFPE or SIGILL: the signal, line named after
-//   it, followed by the stack as `backtrace_symbols_fd` writes it (one frame
-//   a line, the executable's own frames as offsets for addr2line).
+// - SIGABRT, SIGSEGV, SIGBUS, SIGFPE or SIGILL on any thread: the signal,
+//   line named after it, followed by the stack of the thread that received
+//   it as `backtrace_symbols_fd` writes it (one frame a line, the
+//   executable's own frames as offsets for addr2line). On the main thread a
+//   stack overflow is recorded too: the handler runs on an alternate stack
+//   of its own. When several threads fault at once, the first one's record
+//   is written whole and once; the others wait for it (a few seconds at
+//   most) and the process ends as the first signal ends it.
+//
+// Not recorded:
+// - a stack overflow on any other thread. The program starts no thread of
+//   its own; Qt and the embedded browser do, and such a thread has no
+//   alternate stack, so the kernel ends the process without running the
+//   handler (the core dump, where enabled, is all there is);
+// - SIGTERM, SIGINT, SIGHUP (and SIGKILL): they end the program as asked,
+//   with no line in the log.
 //
 // The lines have the log's usual form, with an empty answer. A text that
-// holds the session's password has it replaced by "****". The log is
-// written through a descriptor opened at installation and kept above the
-// standard ones. After writing, the process ends as it would have: Qt's
-// own handler still prints the fatal message and aborts, an uncaught
-// exception aborts (its line stands in for the runtime's message, which
-// would show the password), and a signal ends the process as the signal
-// does (core dump included), its default action restored and the signal
-// raised again. In a build with AddressSanitizer the sanitizer keeps
-// SIGSEGV, SIGBUS and SIGFPE: it reports them itself, with more detail.
+// holds the session's password has it replaced by "****". The log is written
+// through a descriptor opened at installation and kept above the standard
+// ones. After writing, the process ends as it would have: Qt's own handler
+// still prints the fatal message and aborts, an uncaught exception aborts
+// (its line stands in for the runtime's message, which would show the
+// password), and a signal ends the process as the signal does (core dump
+// included), its default action restored and the signal raised again. In a
+// build with AddressSanitizer the sanitizer keeps SIGSEGV, SIGBUS and
+// SIGFPE: it reports them itself, with more detail.
 #include <QString>
 
 namespace FinAnormal {

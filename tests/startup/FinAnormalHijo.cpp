@@ -7,18 +7,34 @@
 #include "startup/ReportaError.h"
 #include <QFile>
 #include <QtGlobal>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 const char* const kClave = "clave-del-hijo";
 
 [[noreturn]] void Lanza() {
     throw std::runtime_error(std::string("la conexión con PWD=") + kClave + " se cayó");
+}
+
+// Several threads fault at the same moment, by two signals: an illegal
+// instruction and an abort.
+std::atomic<int> gListos{0};
+constexpr int kHilos = 4;
+
+[[gnu::noinline]] void FallaEnHilo(int numero) {
+    gListos.fetch_add(1);
+    while (gListos.load() < kHilos) {
+    }
+    if (numero % 2) std::abort();
+    __builtin_trap();
 }
 
 QByteArray EnTemp(const char* nombre) {
@@ -45,6 +61,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "texto del error estándar\n");
         qWarning("aviso de Qt");
         std::abort();
+    }
+    if (std::strcmp(modo, "hilos") == 0) {
+        std::vector<std::thread> hilos;
+        for (int i = 0; i < kHilos; ++i) hilos.emplace_back(FallaEnHilo, i);
+        for (std::thread& h : hilos) h.join();
     }
     std::fprintf(stderr, "modo desconocido: %s\n", modo);
     return 2;

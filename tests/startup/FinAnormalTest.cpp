@@ -154,4 +154,32 @@ TEST(FinAnormalTest, SinDescriptoresEstandarElLogRecibeSoloElRegistro) {
     }
 }
 
+// Several threads faulting at once, by SIGILL and SIGABRT: the first one's
+// record is written whole, its stack to the last frame, once, and the
+// process ends by that first signal.
+TEST(FinAnormalTest, VariosHilosQueFallanALaVezDejanElPrimerRegistroEntero) {
+    for (int vez = 0; vez < 5; ++vez) {
+        SCOPED_TRACE("run " + std::to_string(vez));
+        const Fin fin = Corre("hilos");
+        ASSERT_TRUE(WIFSIGNALED(fin.estado)) << "status " << fin.estado << "\n" << fin.log.toStdString();
+        const int senal = WTERMSIG(fin.estado);
+        ASSERT_TRUE(senal == SIGILL || senal == SIGABRT) << senal;
+        const QString linea = senal == SIGILL ? LineaSenal(SIGILL, "SIGILL") : LineaSenal(SIGABRT, "SIGABRT");
+        for (const QString* texto : {&fin.log, &fin.terminal}) {
+            EXPECT_EQ(texto->count(QStringLiteral("El programa terminó por la señal")), 1) << texto->toStdString();
+            ASSERT_EQ(texto->count(linea), 1) << texto->toStdString();
+            // the stack: the thread's frames down to where the C library
+            // started the thread (through the C++ library's std::thread),
+            // every line whole
+            const QStringList marcos = texto->mid(texto->indexOf(linea) + linea.size()).split(QLatin1Char('\n'));
+            ASSERT_GE(marcos.size(), 2) << texto->toStdString();
+            EXPECT_TRUE(marcos.last().isEmpty()) << texto->toStdString();
+            EXPECT_TRUE(marcos.filter(QStringLiteral("libstdc++")).size() >= 1) << texto->toStdString();
+            EXPECT_TRUE(marcos[marcos.size() - 2].contains(QStringLiteral("/libc.so"))) << texto->toStdString();
+            for (int i = 0; i + 1 < marcos.size(); ++i)
+                EXPECT_TRUE(marcos[i].endsWith(QLatin1Char(']'))) << marcos[i].toStdString();
+        }
+    }
+}
+
 }  // namespace

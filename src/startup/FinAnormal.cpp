@@ -3,6 +3,8 @@
 #include "ReportaError.h"
 #include <QByteArray>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -16,16 +18,19 @@
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <typeinfo>
 #include <unistd.h>
 
 namespace {
 
 // Everything the signal handler reads is prepared here at installation:
-// inside the handler only async-signal-safe calls run (write, clock_gettime,
-// nanosleep, backtrace once its library is loaded, backtrace_symbols_fd,
-// sigaction, raise, lock-free atomics), on memory that already exists.
-int gFdLog = -1;  // the log as opened at installation, 3 or above
+// inside the handler only async-signal-safe calls run (open, fstat, write,
+// close, clock_gettime, nanosleep, backtrace once its library is loaded,
+// backtrace_symbols_fd, sigaction, raise, lock-free atomics), on memory that
+// already exists.
+int gFdLog = -1;               // the log as opened at installation, 3 or above
+char gRutaLog[PATH_MAX] = {};  // its absolute path, encoded; empty when too long
 long gDesfase = 0;  // seconds east of UTC at installation (a change of summer time later is not followed)
 
 struct Senal {
@@ -116,6 +121,27 @@ size_t FechaHora(char* p) {
     return size_t(q - p);
 }
 
+// The log for one record: its name opened again, so that a log renamed or
+// deleted since the start (a clean-up of the temporary folder) gets a new
+// file of its name, with the checks of every open of the log; the
+// descriptor held since the start only when that fails.
+class LogDelRegistro {
+public:
+    LogDelRegistro() : fd_(gRutaLog[0] ? AbreDnerrEn(gRutaLog) : -1), propio_(fd_ >= 0) {
+        if (!propio_) fd_ = gFdLog;
+    }
+    ~LogDelRegistro() {
+        if (propio_) ::close(fd_);
+    }
+    LogDelRegistro(const LogDelRegistro&) = delete;
+    LogDelRegistro& operator=(const LogDelRegistro&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+    bool propio_;
+};
+
 // The signal's record: its line and the stack, whole into the log first,
 // then the same on standard error.
 void RegistraSenal(const Senal& s) {
@@ -123,9 +149,12 @@ void RegistraSenal(const Senal& s) {
     const size_t n = FechaHora(fecha);
     void* marcos[64];
     const int cuantos = ::backtrace(marcos, 64);
-    EscribeTodo(gFdLog, fecha, n);
-    EscribeTodo(gFdLog, s.log.data(), s.largoLog);
-    if (gFdLog >= 0) ::backtrace_symbols_fd(marcos, cuantos, gFdLog);
+    {
+        const LogDelRegistro log;
+        EscribeTodo(log.fd(), fecha, n);
+        EscribeTodo(log.fd(), s.log.data(), s.largoLog);
+        if (log.fd() >= 0) ::backtrace_symbols_fd(marcos, cuantos, log.fd());
+    }
     EscribeTodo(STDERR_FILENO, fecha, n);
     EscribeTodo(STDERR_FILENO, s.terminal.data(), s.largoTerminal);
     ::backtrace_symbols_fd(marcos, cuantos, STDERR_FILENO);
@@ -156,15 +185,16 @@ void AlSenal(int numero, siginfo_t*, void*) {
     ::raise(primera);
 }
 
-// One line of the log's form into the log, through the descriptor opened at
-// installation; with `terminal`, the same line to standard error.
+// One line of the log's form into the log, as a signal's record goes
+// there; with `terminal`, the same line to standard error.
 void Anota(const QString& rutina, const QString& mensaje, bool terminal) {
     const QByteArray linea = LineaDnerr(rutina, mensaje, 0);
     if (terminal) {
         const QByteArray t = QString::fromLatin1(linea).toLocal8Bit();
         EscribeTodo(STDERR_FILENO, t.constData(), size_t(t.size()));
     }
-    EscribeTodo(gFdLog, linea.constData(), size_t(linea.size()));
+    const LogDelRegistro log;
+    EscribeTodo(log.fd(), linea.constData(), size_t(linea.size()));
 }
 
 // The session's password never reaches the log or the screen.
@@ -243,7 +273,13 @@ void AseguraDescriptoresEstandar() {
 void Instala() {
     AseguraDescriptoresEstandar();
     if (gFdLog < 0) {
-        gFdLog = AbreDnerr();
+        try {
+            const QByteArray ruta = QFile::encodeName(QFileInfo(RutaDnerr()).absoluteFilePath());
+            if (size_t(ruta.size()) < sizeof gRutaLog) std::memcpy(gRutaLog, ruta.constData(), size_t(ruta.size()) + 1);
+            gFdLog = AbreDnerrEn(ruta.constData());
+        } catch (...) {
+            gFdLog = -1;
+        }
         // Never a standard descriptor's number: what is written to standard
         // output or error must not reach the log.
         if (gFdLog >= 0 && gFdLog <= STDERR_FILENO) {

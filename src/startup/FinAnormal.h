@@ -24,9 +24,11 @@
 //   with no line in the log.
 //
 // The lines have the log's usual form, with an empty answer. A text that
-// holds the session's password has it replaced by "****". The log is written
-// through a descriptor opened at installation and kept above the standard
-// ones. After writing, the process ends as it would have: Qt's own handler
+// holds the session's password has it replaced by "****". Each record opens
+// the log by its name again, so that a log renamed or deleted while the
+// program runs gets a new file of that name; the descriptor opened at
+// installation, kept above the standard ones, is used only when that open
+// fails. After writing, the process ends as it would have: Qt's own handler
 // still prints the fatal message and aborts, an uncaught exception aborts
 // (its line stands in for the runtime's message, which would show the
 // password), and a signal ends the process as the signal does (core dump
@@ -46,11 +48,12 @@ void AseguraDescriptoresEstandar();
 
 // Call once, early in main(), before the application object: opens the
 // log's descriptor (with the checks every line of the log gets: append
-// only, no symbolic link, a regular file of one name), loads what a stack
-// trace needs, and installs the Qt message handler (handing every message
-// on to the one before it), the terminate handler and the signal handlers
-// on an alternate stack. A log that cannot be opened leaves standard error
-// alone to tell the cause.
+// only, no symbolic link, a regular file of one name) and prepares its
+// absolute path for the handlers, loads what a stack trace needs, and
+// installs the Qt message handler (handing every message on to the one
+// before it), the terminate handler and the signal handlers on an
+// alternate stack. A log that cannot be opened leaves standard error alone
+// to tell the cause.
 void Instala();
 
 // While one lives, a fatal message of Qt ends the process with `estado`

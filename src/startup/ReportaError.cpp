@@ -16,21 +16,8 @@
 namespace {
 const QString kCr = QStringLiteral("\r");
 
-// Append only, created when missing, never through a symbolic link (another
-// user's link in a shared temporary folder must not redirect the log). The
-// open never blocks (a FIFO of that name would wait for a reader), and only a
-// regular file with a single name is written: a hard link made by someone
-// else must not lead the lines into another file.
 int AbreParaAgregar(const QString& ruta) {
-    const QByteArray r = QFile::encodeName(ruta);
-    const int fd = ::open(r.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return AbreDnerrEn(QFile::encodeName(ruta).constData());
 }
 
 // A line the log could not take goes to standard error, once, so that it is
@@ -67,6 +54,22 @@ QByteArray LineaDnerr(const QString& rutina, const QString& mensaje, int respues
                           QStringLiteral("\r\n");
     // The log is a text file of the 8-bit code page.
     return linea.toLatin1();
+}
+
+// Append only, created when missing, never through a symbolic link (another
+// user's link in a shared temporary folder must not redirect the log). The
+// open never blocks (a FIFO of that name would wait for a reader), and only a
+// regular file with a single name is written: a hard link made by someone
+// else must not lead the lines into another file.
+int AbreDnerrEn(const char* ruta) {
+    const int fd = ::open(ruta, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 int AbreDnerr() {

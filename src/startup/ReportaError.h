@@ -20,6 +20,9 @@ QString RutaDnerr();
 bool AgregaLineaDnerr(const QString& rutina, const QString& mensaje, int respuesta);
 // The log opened for appending with the same checks: a descriptor, or -1.
 int AbreDnerr();
+// The same open of a path already in the file system's encoding, with
+// nothing but open, fstat and close: safe inside a signal handler.
+int AbreDnerrEn(const char* ruta);
 // One line of the log in its 8-bit code page, ended by CR LF.
 QByteArray LineaDnerr(const QString& rutina, const QString& mensaje, int respuesta);
 // The word a log line gives an answer ("" for OK, "Reintentar" for 4 ...).

@@ -67,6 +67,18 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < kHilos; ++i) hilos.emplace_back(FallaEnHilo, i);
         for (std::thread& h : hilos) h.join();
     }
+    if (std::strcmp(modo, "renombrado") == 0) {
+        // a clean-up of the temporary folder sets the log aside
+        if (::rename(EnTemp("DNERR.LOG").constData(), EnTemp("DNERR.LOG.1").constData()) != 0) return 3;
+        std::abort();
+    }
+    if (std::strcmp(modo, "enlazado") == 0) {
+        // the log set aside and its name made a link to another file
+        if (::rename(EnTemp("DNERR.LOG").constData(), EnTemp("DNERR.LOG.1").constData()) != 0) return 3;
+        ::close(::open(EnTemp("ajeno.txt").constData(), O_WRONLY | O_CREAT, 0600));
+        if (::symlink(EnTemp("ajeno.txt").constData(), EnTemp("DNERR.LOG").constData()) != 0) return 3;
+        std::abort();
+    }
     std::fprintf(stderr, "modo desconocido: %s\n", modo);
     return 2;
 }

@@ -182,4 +182,29 @@ TEST(FinAnormalTest, VariosHilosQueFallanALaVezDejanElPrimerRegistroEntero) {
     }
 }
 
+// The log renamed or deleted while the program runs (a clean-up of the
+// temporary folder): the record goes into a new file of the log's name. A
+// name that has become a symbolic link is not followed: the record goes
+// where the log was opened at start.
+TEST(FinAnormalTest, UnLogApartadoRecibeElRegistroEnUnoNuevoDeSuNombre) {
+    const QString linea = LineaSenal(SIGABRT, "SIGABRT");
+    {
+        const Fin fin = Corre("renombrado");
+        ASSERT_TRUE(WIFSIGNALED(fin.estado)) << "status " << fin.estado << "\n" << fin.terminal.toStdString();
+        EXPECT_EQ(WTERMSIG(fin.estado), SIGABRT);
+        EXPECT_EQ(fin.log.count(linea), 1) << fin.log.toStdString();
+        EXPECT_TRUE(fin.log.mid(fin.log.indexOf(linea)).contains(QStringLiteral("fin-anormal-hijo("))) << fin.log.toStdString();
+        EXPECT_FALSE(fin.archivos.value(QStringLiteral("DNERR.LOG.1")).contains(QStringLiteral("SIGABRT")));
+    }
+    {
+        const Fin fin = Corre("enlazado");
+        ASSERT_TRUE(WIFSIGNALED(fin.estado)) << "status " << fin.estado << "\n" << fin.terminal.toStdString();
+        EXPECT_EQ(WTERMSIG(fin.estado), SIGABRT);
+        EXPECT_TRUE(fin.archivos.contains(QStringLiteral("ajeno.txt")));
+        EXPECT_EQ(fin.archivos.value(QStringLiteral("ajeno.txt")), QString());
+        const QString apartado = fin.archivos.value(QStringLiteral("DNERR.LOG.1"));
+        EXPECT_EQ(apartado.count(linea), 1) << apartado.toStdString();
+    }
+}
+
 }  // namespace

@@ -65,7 +65,9 @@ int main(int argc, char* argv[]) {
     // fatal message. The fatal is turned into the same ending as no display
     // at all. Asking the display beforehand would not do: the server can go
     // between that question and Qt's own connection, and only Qt's attempt
-    // tells whether the window can be shown.
+    // tells whether the window can be shown. Qt's own messages on the way
+    // (in English, the warnings before the fatal one) go to the log then:
+    // a clerk reads the sentence alone.
     std::optional<QApplication> aplicacion;
     {
         FinAnormal::SalidaAnteFatal sinPantalla(

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -19,8 +20,10 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <mutex>
 #include <typeinfo>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,17 @@ QtMessageHandler gPrevioQt = nullptr;
 std::atomic<bool> gSalidaActiva{false};
 int gSalidaEstado = 0;
 QString gSalidaAviso;
+
+// A message of Qt held back while a SalidaAnteFatal lives, with a copy of
+// where it came from.
+struct Retenido {
+    QtMsgType tipo;
+    QString mensaje;
+    QByteArray archivo, funcion, categoria;
+    int linea;
+};
+std::mutex gRetenidosMutex;
+std::vector<Retenido> gRetenidos;
 
 void EscribeTodo(int fd, const char* datos, size_t largo) {
     while (fd >= 0 && largo > 0) {
@@ -186,8 +200,11 @@ void AlSenal(int numero, siginfo_t*, void*) {
 }
 
 // One line of the log's form into the log, as a signal's record goes
-// there; with `terminal`, the same line to standard error.
-void Anota(const QString& rutina, const QString& mensaje, bool terminal) {
+// there; with `terminal`, the same line to standard error. A text of
+// several lines becomes one: the log has a line per report.
+void Anota(const QString& rutina, QString mensaje, bool terminal) {
+    static const QRegularExpression saltos(QStringLiteral("[\\r\\n]+"));
+    mensaje.replace(saltos, QStringLiteral(" "));
     const QByteArray linea = LineaDnerr(rutina, mensaje, 0);
     if (terminal) {
         const QByteArray t = QString::fromLatin1(linea).toLocal8Bit();
@@ -205,17 +222,53 @@ QString Oculta(QString texto) {
     return texto;
 }
 
-void AlMensajeQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& recibido) {
-    // a fatal text goes on as the log has it, without the password
-    const QString texto = tipo == QtFatalMsg ? Oculta(recibido) : recibido;
-    if (tipo == QtFatalMsg && !gSalidaActiva.load()) Anota(QStringLiteral("qFatal"), texto, true);
+// A message as the handler before this one gets it: standard error, unless
+// someone installed another.
+void PasaAlPrevio(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
     if (gPrevioQt) {
         gPrevioQt(tipo, contexto, texto);
     } else {
         const QByteArray t = qFormatLogMessage(tipo, contexto, texto).toLocal8Bit() + '\n';
         EscribeTodo(STDERR_FILENO, t.constData(), size_t(t.size()));
     }
-    if (tipo == QtFatalMsg && gSalidaActiva.load()) {
+}
+
+QString RutinaDe(QtMsgType tipo) {
+    switch (tipo) {
+    case QtDebugMsg: return QStringLiteral("qDebug");
+    case QtInfoMsg: return QStringLiteral("qInfo");
+    case QtWarningMsg: return QStringLiteral("qWarning");
+    case QtCriticalMsg: return QStringLiteral("qCritical");
+    case QtFatalMsg: break;
+    }
+    return QStringLiteral("qFatal");
+}
+
+const char* ONulo(const QByteArray& texto) {
+    return texto.isNull() ? nullptr : texto.constData();
+}
+
+void AlMensajeQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& recibido) {
+    if (gSalidaActiva.load()) {
+        // The step's messages wait: if it ends by its fatal, they are for
+        // the administrator's log, and standard error shows the sentence
+        // alone; if not, they go on as they would have.
+        if (tipo != QtFatalMsg) {
+            const std::lock_guard<std::mutex> cerrojo(gRetenidosMutex);
+            gRetenidos.push_back({tipo, recibido, QByteArray(contexto.file), QByteArray(contexto.function),
+                                  QByteArray(contexto.category), contexto.line});
+            return;
+        }
+        std::vector<Retenido> retenidos;
+        {
+            const std::lock_guard<std::mutex> cerrojo(gRetenidosMutex);
+            retenidos.swap(gRetenidos);
+        }
+        for (const Retenido& r : retenidos) {
+            const QMessageLogContext suyo(ONulo(r.archivo), r.linea, ONulo(r.funcion), ONulo(r.categoria));
+            Anota(RutinaDe(r.tipo), Oculta(qFormatLogMessage(r.tipo, suyo, r.mensaje)), false);
+        }
+        Anota(RutinaDe(tipo), Oculta(qFormatLogMessage(tipo, contexto, recibido)), false);
         const QByteArray aviso = gSalidaAviso.toLocal8Bit() + '\n';
         EscribeTodo(STDERR_FILENO, aviso.constData(), size_t(aviso.size()));
         Anota(QStringLiteral("main"), gSalidaAviso, false);
@@ -224,6 +277,10 @@ void AlMensajeQt(QtMsgType tipo, const QMessageLogContext& contexto, const QStri
         // destructor, no atexit handler.
         ::_exit(gSalidaEstado);
     }
+    // a fatal text goes on as the log has it, without the password
+    const QString texto = tipo == QtFatalMsg ? Oculta(recibido) : recibido;
+    if (tipo == QtFatalMsg) Anota(QStringLiteral("qFatal"), texto, true);
+    PasaAlPrevio(tipo, contexto, texto);
 }
 
 [[noreturn]] void AlTerminar() {
@@ -342,6 +399,14 @@ SalidaAnteFatal::SalidaAnteFatal(int estado, const QString& aviso) {
 
 SalidaAnteFatal::~SalidaAnteFatal() {
     gSalidaActiva.store(false);
+    std::vector<Retenido> retenidos;
+    {
+        const std::lock_guard<std::mutex> cerrojo(gRetenidosMutex);
+        retenidos.swap(gRetenidos);
+    }
+    for (const Retenido& r : retenidos)
+        PasaAlPrevio(r.tipo, QMessageLogContext(ONulo(r.archivo), r.linea, ONulo(r.funcion), ONulo(r.categoria)),
+                     r.mensaje);
 }
 
 }  // namespace FinAnormal

@@ -23,18 +23,18 @@
 // - SIGTERM, SIGINT, SIGHUP (and SIGKILL): they end the program as asked,
 //   with no line in the log.
 //
-// The lines have the log's usual form, with an empty answer. A text that
-// holds the session's password has it replaced by "****". Each record opens
-// the log by its name again, so that a log renamed or deleted while the
-// program runs gets a new file of that name; the descriptor opened at
-// installation, kept above the standard ones, is used only when that open
-// fails. After writing, the process ends as it would have: Qt's own handler
-// still prints the fatal message and aborts, an uncaught exception aborts
-// (its line stands in for the runtime's message, which would show the
-// password), and a signal ends the process as the signal does (core dump
-// included), its default action restored and the signal raised again. In a
-// build with AddressSanitizer the sanitizer keeps SIGSEGV, SIGBUS and
-// SIGFPE: it reports them itself, with more detail.
+// The lines have the log's usual form, with an empty answer, one line a
+// report. A text that holds the session's password has it replaced by
+// "****". Each record opens the log by its name again, so that a log renamed
+// or deleted while the program runs gets a new file of that name; the
+// descriptor opened at installation, kept above the standard ones, is used
+// only when that open fails. After writing, the process ends as it would
+// have: Qt's own handler still prints the fatal message and aborts, an
+// uncaught exception aborts (its line stands in for the runtime's message,
+// which would show the password), and a signal ends the process as the
+// signal does (core dump included), its default action restored and the
+// signal raised again. In a build with AddressSanitizer the sanitizer keeps
+// SIGSEGV, SIGBUS and SIGFPE: it reports them itself, with more detail.
 #include <QString>
 
 namespace FinAnormal {
@@ -57,10 +57,13 @@ void AseguraDescriptoresEstandar();
 void Instala();
 
 // While one lives, a fatal message of Qt ends the process with `estado`
-// after writing `aviso` (a line of its own on standard error, a line "main"
-// in the log) instead of aborting. For a step whose fatal messages have one
-// known meaning, as building the application object, whose only fatal is a
-// windowing system that cannot be started.
+// after writing `aviso` alone on standard error (and a line "main" in the
+// log) instead of aborting. For a step whose fatal messages have one known
+// meaning, as building the application object, whose only fatal is a
+// windowing system that cannot be started. Qt's other messages meanwhile
+// are held back: if the fatal comes, they go to the log before it (line
+// named after their kind: "qWarning", "qFatal" ...), for the administrator;
+// if it does not, they go on to standard error when the step is over.
 class SalidaAnteFatal {
 public:
     SalidaAnteFatal(int estado, const QString& aviso);

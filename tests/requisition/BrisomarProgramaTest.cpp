@@ -89,11 +89,14 @@ TEST(BrisomarProgramaTest, UnaPantallaQueRechazaLaConexionLoDiceYTerminaCon3) {
     EXPECT_EQ(p.exitCode(), 3) << error.toStdString();
     const QString frase = QStringLiteral("brisomar: no hay pantalla (no se pudo conectar con DISPLAY=:%1): la ventana "
                                          "no se puede mostrar. Use una sesión gráfica o xvfb-run.").arg(n);
-    EXPECT_TRUE(error.contains(frase)) << error.toStdString();
+    // the sentence alone: Qt's English lines are for the log
+    EXPECT_EQ(error, frase + QLatin1Char('\n'));
     QFile log(QDir(dir.path()).filePath(QStringLiteral("DNERR.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral(" Rutina: - main Mensaje ") + frase))
-        << error.toStdString();
+    const QString lineas = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(lineas.contains(QStringLiteral(" Rutina: - main Mensaje ") + frase)) << lineas.toStdString();
+    EXPECT_TRUE(lineas.contains(QStringLiteral(" Rutina: - qFatal Mensaje This application failed to start")))
+        << lineas.toStdString();
 }
 
 }  // namespace

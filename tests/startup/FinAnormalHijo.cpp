@@ -5,6 +5,7 @@
 #include "startup/FinAnormal.h"
 #include "startup/Globales.h"
 #include "startup/ReportaError.h"
+#include <QApplication>
 #include <QFile>
 #include <QtGlobal>
 #include <atomic>
@@ -78,6 +79,17 @@ int main(int argc, char* argv[]) {
         ::close(::open(EnTemp("ajeno.txt").constData(), O_WRONLY | O_CREAT, 0600));
         if (::symlink(EnTemp("ajeno.txt").constData(), EnTemp("DNERR.LOG").constData()) != 0) return 3;
         std::abort();
+    }
+    if (std::strcmp(modo, "ventana") == 0) {
+        // the application object built as brisomar builds it, on the
+        // platform and display the environment names
+        {
+            FinAnormal::SalidaAnteFatal sinPantalla(3, QStringLiteral("fin-anormal-hijo: no hay pantalla"));
+            qWarning("aviso mientras se abre la pantalla");
+            QApplication app(argc, argv);
+        }
+        std::fprintf(stderr, "la ventana se abrió\n");
+        return 0;
     }
     std::fprintf(stderr, "modo desconocido: %s\n", modo);
     return 2;

@@ -207,4 +207,36 @@ TEST(FinAnormalTest, UnLogApartadoRecibeElRegistroEnUnoNuevoDeSuNombre) {
     }
 }
 
+// A display that cannot be reached, with a fatal message of Qt turned into
+// an exit: standard error holds the program's sentence alone, and every
+// message of Qt on the way, the warnings before the fatal one included, is
+// in the log. When the display opens, those messages reach standard error
+// as before and the log gets nothing.
+TEST(FinAnormalTest, SinPantallaLaTerminalSoloMuestraLaFrase) {
+    int n = 90;
+    while (n < 400 && (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                       QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))))
+        ++n;
+    {
+        const Fin fin = Corre("ventana", {{}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + QByteArray::number(n), "WAYLAND_DISPLAY="}});
+        ASSERT_TRUE(WIFEXITED(fin.estado)) << "status " << fin.estado << "\n" << fin.terminal.toStdString();
+        EXPECT_EQ(WEXITSTATUS(fin.estado), 3);
+        EXPECT_EQ(fin.terminal, QStringLiteral("fin-anormal-hijo: no hay pantalla\n"));
+        for (const QString& linea :
+             {QStringLiteral(" Rutina: - qWarning Mensaje aviso mientras se abre la pantalla Respondió : \r\n"),
+              QStringLiteral(" Rutina: - qWarning Mensaje qt.qpa.xcb: could not connect to display :%1").arg(n),
+              QStringLiteral(" Rutina: - qFatal Mensaje This application failed to start"),
+              QStringLiteral(" Rutina: - main Mensaje fin-anormal-hijo: no hay pantalla Respondió : \r\n")})
+            EXPECT_TRUE(fin.log.contains(linea)) << linea.toStdString() << "\nnot in:\n" << fin.log.toStdString();
+    }
+    {
+        const Fin fin = Corre("ventana", {{}, {"QT_QPA_PLATFORM=offscreen"}});
+        ASSERT_TRUE(WIFEXITED(fin.estado)) << "status " << fin.estado << "\n" << fin.terminal.toStdString();
+        EXPECT_EQ(WEXITSTATUS(fin.estado), 0);
+        EXPECT_TRUE(fin.terminal.startsWith(QStringLiteral("aviso mientras se abre la pantalla\n"))) << fin.terminal.toStdString();
+        EXPECT_TRUE(fin.terminal.endsWith(QStringLiteral("la ventana se abrió\n"))) << fin.terminal.toStdString();
+        EXPECT_EQ(fin.log, QString());
+    }
+}
+
 }  // namespace

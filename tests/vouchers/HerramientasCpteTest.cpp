@@ -22,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -1357,6 +1358,7 @@ TEST_F(Herramientas, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
         {"--demo junto a un registro", {"nuevo.db-wal=texto"}, ".", {"--demo", "nuevo.db"}, 2, "nuevo.db-wal"},
         {"--init sobre un enlace a una base", {"enlace.db->live.db", "live.db=base"}, ".", {"--init", "enlace.db"}, 2,
          "ya existe un archivo con ese nombre"},
+        {"--init en una carpeta que no existe", {}, ".", {"--init", "nada/nuevo.db"}, 2, "la carpeta"},
         {"--init de un archivo nuevo", {}, ".", {"--init", "nuevo.db"}, 0, "", {{"nuevo.db", "creada"}}},
     };
     const mode_t umaskAntes = ::umask(022);
@@ -1499,6 +1501,33 @@ TEST_F(Herramientas, UnArchivoQueNoSePuedeLeerSeDiceComoFaltaDePermiso) {
     EXPECT_TRUE(dicho.contains(QStringLiteral("no hay permiso para leer el respaldo '%1'").arg(cerrado)))
         << dicho.toStdString();
     EXPECT_EQ(Diferencias(antes, Arbol(carpeta)), "");
+}
+
+// Several runs creating one name at once: the file is created exclusively,
+// so one of them creates it and each other one is refused; nobody's file is
+// replaced by another's.
+TEST_F(Herramientas, VariasCreacionesALaVezCreanUnaSolaVez) {
+    const QString nuevo = QDir(dir.path()).filePath(QStringLiteral("nuevo.db"));
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        QFile::remove(nuevo);
+        std::vector<std::unique_ptr<QProcess>> procesos;
+        for (int i = 0; i < 4; ++i) {
+            procesos.push_back(std::make_unique<QProcess>());
+            procesos.back()->setStandardInputFile(QProcess::nullDevice());
+            procesos.back()->start(QString::fromUtf8(KV_SQLRUN), {"--demo", nuevo});
+        }
+        int hechos = 0;
+        for (auto& p : procesos) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            const QString dicho = QString::fromLocal8Bit(p->readAllStandardError());
+            if (p->exitCode() == 0) ++hechos;
+            else EXPECT_TRUE(dicho.contains(QStringLiteral("ya existe"))) << dicho.toStdString();
+        }
+        EXPECT_EQ(hechos, 1);
+        EXPECT_EQ(EstadoArchivo(nuevo, "SELECT count(*) FROM TA_USUARIOS WHERE NOMBRE = 'ANA'"), "ok | 1");
+        EXPECT_EQ(QDir(dir.path()).entryList({"nuevo.db*"}, QDir::Files | QDir::Hidden).join(' ').toStdString(), "nuevo.db");
+    }
 }
 
 // At a terminal, --init and --demo create the file and end (nobody is left

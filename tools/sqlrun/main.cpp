@@ -32,6 +32,7 @@
 // when not (the reason on standard error, in a sentence that says what to
 // do), 2 for usage. A name that is not valid UTF-8 is refused (status 1).
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/Valor.h"
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <iostream>
+#include <sqlite3.h>
 #include <iterator>
 #include <string>
 
@@ -122,20 +124,23 @@ int TiempoDeEspera(const QString& archivo) {
     if (carpeta.isEmpty()) return 360;
     const QString estadisticas = carpeta + QStringLiteral("/RB_MOLVENTIPRAC.db");
     if (!QFileInfo(estadisticas).isFile()) return 360;
-    KelvaraDatos est;
-    est.ServidorSesion = QStringLiteral("sqlite");
-    est.BaseDatosSesion = estadisticas;
-    est.ajustes.esperaAlConectar = 1;
-    if (!est.Conectar()) return 360;
-    try {
-        Recordset rs;
-        est.AbreRecordset(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT'"), rs);
-        if (rs.Eof()) return 360;
-        const qint16 t = EnteroPar16(NumeroInicial(rs.Fields(0).Texto()));
-        return t > 0 ? t : 360;
-    } catch (const std::exception&) {
-        return 360;
+    // Read only, one wait of a second at most: this look writes nothing and
+    // plays no journal back (the file, or a file named as its work file, may
+    // be one the command is asked to copy, and is judged there first).
+    sqlite3* db = nullptr;
+    int t = 0;
+    if (sqlite3_open_v2(estadisticas.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        RegistraFuncionesTSQL(db);  // the collation of CLAVE
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT'", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            t = EnteroPar16(NumeroInicial(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))));
+        sqlite3_finalize(st);
     }
+    sqlite3_close(db);
+    return t > 0 ? t : 360;
 }
 
 const char kUso[] = "uso: sqlrun [--init] [--demo] ARCHIVO\n"

@@ -507,7 +507,9 @@ std::optional<std::pair<Rol, Rol>> Choque(const QVector<Rol>& roles) {
 // The refusal of two roles that are one file: nothing was read or written.
 QString SentenciaDeChoque(const Rol& a, const Rol& b) {
     return QStringLiteral("%1 y %2 son el mismo archivo ('%3'): SQLite lo leería o lo borraría como si fuera el "
-                          "otro. No se leyó ni se escribió nada. Indique otro nombre.")
+                          "otro. No se leyó ni se escribió nada. Indique archivos distintos; un respaldo que lleva el "
+                          "nombre de un archivo de trabajo de la base se copia con otro nombre (cp) y se indica la "
+                          "copia.")
         .arg(a.que, b.que, b.ruta);
 }
 

@@ -1307,6 +1307,7 @@ TEST_F(Herramientas, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
     struct Fila {
         const char* que;
         QStringList arma;  // "x=base", "x=respaldo [modo [dueño:grupo]]", "x=vacio", "x=texto", "x/", "x->destino"
+                           // (a symbolic link), "x=>y" (a hard link to y, made before it)
         QString desde;     // the folder the command runs in
         QStringList orden;
         int salida;
@@ -1344,6 +1345,10 @@ TEST_F(Herramientas, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
          ".", {"--respaldar", "nuevo.db", "live.db"}, 0, "", {{"nas/martes.db", "respaldo", "0644 " + usuario + ":" + grupo}}},
         {"un respaldo que es un enlace a una carpeta que no existe", {"nuevo.db->nada/martes.db", "live.db=base"}, ".",
          {"--respaldar", "nuevo.db", "live.db"}, 1, "nuevo.db' es un enlace simbólico a 'nada/martes.db', en una carpeta que no existe"},
+        {"un respaldo que es otro nombre de la base (un enlace duro)", {"live.db=base", "duro.db=>live.db"}, ".",
+         {"--respaldar", "duro.db", "live.db"}, 1, "el respaldo sería la misma base de datos"},
+        {"el diario del respaldo, otro nombre de la base", {"live.db=base", "bk.db=respaldo", "bk.db-journal=>live.db"},
+         ".", {"--respaldar", "bk.db", "live.db"}, 1, "la base de datos y el diario (-journal) del respaldo"},
         {"un respaldo que es un enlace a la base", {"ultimo.db->live.db", "live.db=base"}, ".",
          {"--respaldar", "ultimo.db", "live.db"}, 1, "el respaldo sería la misma base de datos"},
         {"una base que es un enlace, restaurada", {"enlace.db->live.db", "live.db=base", "bk.db=respaldo"}, ".",
@@ -1374,6 +1379,11 @@ TEST_F(Herramientas, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
         for (const QString& a : f.arma) {
             if (a.endsWith(QLatin1Char('/'))) {
                 ASSERT_TRUE(QDir().mkpath(raiz + "/" + a));
+                continue;
+            }
+            if (a.contains(QLatin1String("=>"))) {
+                const QStringList l = a.split(QStringLiteral("=>"));
+                ASSERT_EQ(::link(QFile::encodeName(raiz + "/" + l[1]).constData(), QFile::encodeName(raiz + "/" + l[0]).constData()), 0);
                 continue;
             }
             if (a.contains(QLatin1String("->"))) {

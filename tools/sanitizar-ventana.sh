@@ -74,7 +74,7 @@ export DISPLAY=":$numero"
 
 # The database every round starts from.
 molde="$LOGS/molde"
-mkdir -p "$molde"
+rm -rf "$molde" && mkdir -p "$molde"
 "$B/bin/sqlrun" --demo "$molde/demo.db" </dev/null >/dev/null || exit 1
 {
   echo "UPDATE TA_USUARIOS SET CHKBRISOMARSINOT = 1 WHERE NOMBRE = 'JUAN'"

@@ -1483,6 +1483,7 @@ TEST_F(ImprimeBrisomarTest, UnArchivoDeBaseQueDesapareceDuranteLaGrabacionSeAvis
         Lineas({kTornillo});
         ConexionEnvuelta& e = Envuelve();
         const QString otro = QDir(base.Carpeta()).filePath(QStringLiteral("otro.db"));
+        QFile::remove(otro);  // the last round's, when it was not moved: made anew
         ASSERT_TRUE(BaseEmbebida::Crea(otro, false, nullptr));
         e.Antes = [&](const QString& sql) {
             if (!sql.startsWith(QLatin1String("COMMIT TRANSACTION"))) return;

@@ -37,7 +37,9 @@ protected:
     }
     QString Estadisticas() const { return QDir(base.Carpeta()).filePath(QStringLiteral("RB_MOLVENTIPRAC.db")); }
     // The statistics database prepared before the start-up, with its TimeOut row.
+    // An earlier case's file is replaced: removed first, with its work files.
     void PreparaEstadisticas(const char* timeout) {
+        for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) QFile::remove(Estadisticas() + QLatin1String(sufijo));
         QString error;
         ASSERT_TRUE(BaseEmbebida::CreaEstadisticas(Estadisticas(), &error)) << error.toStdString();
         KelvaraDatos d;

@@ -6,7 +6,9 @@
 #include "platform/db/MarcaRespaldo.h"
 #include "support/EnHijo.h"
 #include "support/EstadoArchivo.h"
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -17,8 +19,10 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -1043,9 +1047,10 @@ bool DiceAlgoEnIngles(const QString& t) {
 // statement of a write transaction of a program of this system, once that
 // transaction commits, whether it changes a row or not. A statement inside
 // BEGIN TRANSACTION (a SELECT too) takes the write lock; an INSERT, UPDATE or
-// DELETE outside one is a transaction of its own. Reads outside a
-// transaction, an empty BEGIN ... COMMIT and a transaction rolled back leave
-// the mark.
+// DELETE outside one is a transaction of its own; ANALYZE, VACUUM and a
+// change of the file's schema clear it as writes do. Reads outside a
+// transaction, an empty BEGIN ... COMMIT, a transaction rolled back and a #
+// temporary table (outside the file) leave the mark.
 TEST_F(Herramientas, LoQueQuitaLaMarcaDeUnRespaldo) {
     const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("respaldo.db"));
     const struct {
@@ -1061,6 +1066,11 @@ TEST_F(Herramientas, LoQueQuitaLaMarcaDeUnRespaldo) {
         {"BEGIN TRAN\nGO\nSELECT count(*) FROM BRISOMAR\nGO\nCOMMIT TRAN\n", false},
         {"UPDATE BRISOMAR SET USUARIO = 'PEDRO' WHERE 1 = 0\n", false},
         {"DELETE FROM BRISOMAR WHERE 1 = 0\n", false},
+        {"ANALYZE\n", false},
+        {"VACUUM\n", false},
+        {"CREATE TABLE NUEVA (A INT)\n", false},
+        {"CREATE INDEX IX_NUEVO ON BRISOMAR (COMENTARIO)\n", false},
+        {"CREATE TABLE #TEMPORAL (A INT)\nINSERT INTO #TEMPORAL (A) VALUES (1)\nSELECT A FROM #TEMPORAL\n", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -1216,6 +1226,365 @@ TEST_F(Herramientas, DosRespaldosALaVezSobreElMismoArchivoTerminanAmbos) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
                   (QStringList(antes) << "respaldo.db").join(' ').toStdString());
     }
+}
+
+
+// A folder's whole tree: each entry, by its path under the folder, told by
+// what it is: a file by its size, the hash of its bytes, its mode, owner and
+// group; a link by where it points; a folder by its mode.
+QMap<QString, QString> Arbol(const QString& raiz) {
+    QMap<QString, QString> r;
+    QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(f).constData(), &st) != 0) continue;
+        QString d;
+        if (S_ISLNK(st.st_mode)) {
+            char destino[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(f).constData(), destino, sizeof destino);
+            d = QStringLiteral("enlace a ") + QFile::decodeName(QByteArray(destino, int(qMax<ssize_t>(n, 0))));
+        } else if (S_ISDIR(st.st_mode)) {
+            d = QStringLiteral("carpeta %1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        } else {
+            d = QStringLiteral("%1 bytes %2 modo %3 de %4:%5")
+                    .arg(st.st_size)
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(Contenido(f), QCryptographicHash::Sha1).toHex()))
+                    .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                    .arg(st.st_uid)
+                    .arg(st.st_gid);
+        }
+        r[f.mid(raiz.size() + 1)] = d;
+    }
+    return r;
+}
+
+// What differs between two trees, one line an entry; empty when nothing.
+std::string Diferencias(const QMap<QString, QString>& antes, const QMap<QString, QString>& despues) {
+    QStringList d;
+    for (auto i = antes.begin(); i != antes.end(); ++i)
+        if (despues.value(i.key()) != i.value())
+            d << QStringLiteral("%1: %2 -> %3").arg(i.key(), i.value(), despues.value(i.key(), QStringLiteral("(no está)")));
+    for (const QString& k : despues.keys())
+        if (!antes.contains(k)) d << QStringLiteral("%1: apareció %2").arg(k, despues.value(k));
+    return d.join(QLatin1Char('\n')).toStdString();
+}
+
+QString Modo(const QString& f) {
+    struct stat st {};
+    ::stat(QFile::encodeName(f).constData(), &st);
+    return QStringLiteral("%1 %2:%3").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')).arg(st.st_uid).arg(st.st_gid);
+}
+
+// The names a slip, a tab completion or a link gives, against the three
+// commands, each row in a folder of its own: the command runs from a folder
+// of the row with the row's names, and afterwards the whole folder is
+// compared with what it was (every name, size, hash of the bytes, mode,
+// owner and group, every link's target). Only the entries a row names may
+// appear or change, each holding then what the row says; a refusal changes
+// nothing and says, in Spanish, which two files clash. The rule behind the
+// rows: every file a command reads, writes, creates or removes (the two
+// named, each one's -journal, -wal and -shm) is the file the system names,
+// links followed and ".." taken after them, and no two of them may be one
+// file; a link named as the backup is written through, and stays; a new
+// backup over an old one keeps its mode, owner and group; --init and --demo
+// only create.
+TEST_F(Herramientas, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
+    const bool root = ::geteuid() == 0;
+    const QString usuario = QString::number(::geteuid()), grupo = QString::number(::getegid());
+    // a backup without requisition 10, then the live content with it
+    const QString molde = QDir(dir.path()).filePath(QStringLiteral("molde-respaldo.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, molde, 5, &error)) << error.toStdString();
+    Sql(Solicitud(10));
+    const QString conDiez = "ok | 000100000010X", sinDiez = "ok | ";
+    struct Queda {
+        QString nombre;
+        const char* que;    // "respaldo" (a marked backup of the live content), "restaurada", "creada"
+        QString modo = {};  // "0600 65534:65534", when it must be that
+    };
+    struct Fila {
+        const char* que;
+        QStringList arma;  // "x=base", "x=respaldo [modo [dueño:grupo]]", "x=vacio", "x=texto", "x/", "x->destino"
+                           // (a symbolic link), "x=>y" (a hard link to y, made before it)
+        QString desde;     // the folder the command runs in
+        QStringList orden;
+        int salida;
+        const char* dice;  // a part of what it says on standard error; "" when done
+        std::vector<Queda> cambian = {};
+    };
+    const QStringList plantas{"plantA/", "plantB/sub/", "plantA/b->../plantB/sub"};
+    const std::vector<Fila> filas = {
+        {"la base con el nombre del diario del respaldo", {"bk.db-journal=base"}, ".",
+         {"--respaldar", "bk.db", "bk.db-journal"}, 1, "la base de datos y el diario (-journal) del respaldo son el mismo archivo"},
+        {"la base con el nombre del registro del respaldo", {"bk.db-wal=base"}, ".",
+         {"--respaldar", "bk.db", "bk.db-wal"}, 1, "la base de datos y el registro (-wal) del respaldo"},
+        {"la base con el nombre de la memoria compartida del respaldo", {"bk.db-shm=base"}, ".",
+         {"--respaldar", "bk.db", "bk.db-shm"}, 1, "la base de datos y la memoria compartida (-shm) del respaldo"},
+        {"la base con el nombre del registro de un respaldo que existe", {"bk.db=respaldo", "bk.db-wal=base"}, ".",
+         {"--respaldar", "bk.db", "bk.db-wal"}, 1, "la base de datos y el registro (-wal) del respaldo"},
+        {"un respaldo con el nombre del diario de la base de estadísticas, que se lee para esperar",
+         {"RB_MOLVENTIPRAC.db=base", "RB_MOLVENTIPRAC.db-journal=respaldo"}, ".",
+         {"--respaldar", "RB_MOLVENTIPRAC.db-journal", "RB_MOLVENTIPRAC.db"}, 1, "archivo de trabajo (-journal) de"},
+        {"el respaldo con el nombre del diario de la base", {"live.db=base", "live.db-journal=respaldo"}, ".",
+         {"--restaurar", "live.db-journal", "live.db"}, 1, "el respaldo y el diario (-journal) de la base de datos"},
+        {"el respaldo con el nombre del registro de la base", {"live.db=base", "live.db-wal=respaldo"}, ".",
+         {"--restaurar", "live.db-wal", "live.db"}, 1, "el respaldo y el registro (-wal) de la base de datos"},
+        {"la base restaurada nombrada con .. tras un enlace",
+         plantas + QStringList{"plantA/live.db=base", "plantB/live.db=base", "bkB.db=respaldo"}, "plantA",
+         {"--restaurar", "../bkB.db", "./b/../live.db"}, 0, "", {{"plantB/live.db", "restaurada"}}},
+        {"el respaldo nombrado con .. tras un enlace", plantas + QStringList{"plantA/live.db=base"}, "plantA",
+         {"--respaldar", "./b/../bk.db", "live.db"}, 0, "", {{"plantB/bk.db", "respaldo"}}},
+        {"la base respaldada nombrada con .. tras un enlace",
+         plantas + QStringList{"plantA/live.db=vacio", "plantB/live.db=base"}, "plantA",
+         {"--respaldar", "bk.db", "./b/../live.db"}, 0, "", {{"plantA/bk.db", "respaldo"}}},
+        {"un respaldo que es un enlace a un respaldo", {"lunes.db=respaldo 0600", "ultimo.db->lunes.db", "live.db=base"},
+         ".", {"--respaldar", "ultimo.db", "live.db"}, 0, "", {{"lunes.db", "respaldo", "0600 " + usuario + ":" + grupo}}},
+        {"un respaldo que es un enlace a una carpeta que existe, sin archivo", {"nas/", "nuevo.db->nas/martes.db", "live.db=base"},
+         ".", {"--respaldar", "nuevo.db", "live.db"}, 0, "", {{"nas/martes.db", "respaldo", "0644 " + usuario + ":" + grupo}}},
+        {"un respaldo que es un enlace a una carpeta que no existe", {"nuevo.db->nada/martes.db", "live.db=base"}, ".",
+         {"--respaldar", "nuevo.db", "live.db"}, 1, "nuevo.db' es un enlace simbólico a 'nada/martes.db', en una carpeta que no existe"},
+        {"un respaldo que es otro nombre de la base (un enlace duro)", {"live.db=base", "duro.db=>live.db"}, ".",
+         {"--respaldar", "duro.db", "live.db"}, 1, "el respaldo sería la misma base de datos"},
+        {"el diario del respaldo, otro nombre de la base", {"live.db=base", "bk.db=respaldo", "bk.db-journal=>live.db"},
+         ".", {"--respaldar", "bk.db", "live.db"}, 1, "la base de datos y el diario (-journal) del respaldo"},
+        {"un respaldo que es un enlace a la base", {"ultimo.db->live.db", "live.db=base"}, ".",
+         {"--respaldar", "ultimo.db", "live.db"}, 1, "el respaldo sería la misma base de datos"},
+        {"una base que es un enlace, restaurada", {"enlace.db->live.db", "live.db=base", "bk.db=respaldo"}, ".",
+         {"--restaurar", "bk.db", "enlace.db"}, 0, "", {{"live.db", "restaurada"}}},
+        {"un respaldo de 0600 de otro dueño, reemplazado", {"lunes.db=respaldo 0600 65534:65534", "live.db=base"}, ".",
+         {"--respaldar", "lunes.db", "live.db"}, 0, "", {{"lunes.db", "respaldo", "0600 65534:65534"}}},
+        {"un respaldo de 0640 de otro grupo, reemplazado", {"lunes.db=respaldo 0640 0:65534", "live.db=base"}, ".",
+         {"--respaldar", "lunes.db", "live.db"}, 0, "", {{"lunes.db", "respaldo", "0640 0:65534"}}},
+        {"--init sobre una base", {"live.db=base"}, ".", {"--init", "live.db"}, 2,
+         "ya existe un archivo con ese nombre: no se reemplaza; indique un nombre nuevo."},
+        {"--demo sobre un respaldo", {"bk.db=respaldo"}, ".", {"--demo", "bk.db"}, 2,
+         "ya existe un archivo con ese nombre: no se reemplaza; indique un nombre nuevo."},
+        {"--init sobre un archivo vacío", {"nuevo.db=vacio"}, ".", {"--init", "nuevo.db"}, 2, "ya existe un archivo vacío"},
+        {"--init junto a un diario", {"nuevo.db-journal=texto"}, ".", {"--init", "nuevo.db"}, 2, "nuevo.db-journal"},
+        {"--demo junto a un registro", {"nuevo.db-wal=texto"}, ".", {"--demo", "nuevo.db"}, 2, "nuevo.db-wal"},
+        {"--init sobre un enlace a una base", {"enlace.db->live.db", "live.db=base"}, ".", {"--init", "enlace.db"}, 2,
+         "ya existe un archivo con ese nombre"},
+        {"--init en una carpeta que no existe", {}, ".", {"--init", "nada/nuevo.db"}, 2, "la carpeta"},
+        {"--init de un archivo nuevo", {}, ".", {"--init", "nuevo.db"}, 0, "", {{"nuevo.db", "creada"}}},
+    };
+    const mode_t umaskAntes = ::umask(022);
+    int n = 0;
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(f.que);
+        const QString raiz = QDir(dir.path()).filePath(QStringLiteral("fila%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(raiz));
+        bool ajeno = false;  // an owner only root may give
+        for (const QString& a : f.arma) {
+            if (a.endsWith(QLatin1Char('/'))) {
+                ASSERT_TRUE(QDir().mkpath(raiz + "/" + a));
+                continue;
+            }
+            if (a.contains(QLatin1String("=>"))) {
+                const QStringList l = a.split(QStringLiteral("=>"));
+                ASSERT_EQ(::link(QFile::encodeName(raiz + "/" + l[1]).constData(), QFile::encodeName(raiz + "/" + l[0]).constData()), 0);
+                continue;
+            }
+            if (a.contains(QLatin1String("->"))) {
+                const QStringList l = a.split(QStringLiteral("->"));
+                ASSERT_EQ(::symlink(QFile::encodeName(l[1]).constData(), QFile::encodeName(raiz + "/" + l[0]).constData()), 0);
+                continue;
+            }
+            const QStringList partes = a.split(QLatin1Char(' '));
+            const QString nombre = raiz + "/" + partes[0].section(QLatin1Char('='), 0, 0);
+            const QString clase = partes[0].section(QLatin1Char('='), 1);
+            if (clase == QLatin1String("base")) ASSERT_TRUE(QFile::copy(archivo, nombre));
+            else if (clase == QLatin1String("respaldo")) ASSERT_TRUE(QFile::copy(molde, nombre));
+            else {
+                QFile x(nombre);
+                ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+                if (clase == QLatin1String("texto")) x.write("un archivo de otro");
+            }
+            ::chmod(QFile::encodeName(nombre).constData(), partes.size() > 1 ? partes[1].toUInt(nullptr, 8) : 0644);
+            if (partes.size() > 2) {
+                ajeno = !root;
+                if (root) {
+                    ::chown(QFile::encodeName(nombre).constData(), partes[2].section(':', 0, 0).toUInt(),
+                            partes[2].section(':', 1).toUInt());
+                    ::chmod(QFile::encodeName(nombre).constData(), partes[1].toUInt(nullptr, 8));
+                }
+            }
+        }
+        if (ajeno) continue;  // the owner of another account: only root sets it
+        const QMap<QString, QString> antes = Arbol(raiz);
+        QProcess p;
+        p.setWorkingDirectory(raiz + "/" + f.desde);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QString::fromUtf8(KV_SQLRUN), f.orden);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString dicho = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), f.salida) << dicho.toStdString();
+        if (*f.dice) {
+            EXPECT_TRUE(dicho.contains(QString::fromUtf8(f.dice))) << dicho.toStdString();
+            EXPECT_FALSE(DiceAlgoEnIngles(dicho)) << dicho.toStdString();
+        } else {
+            EXPECT_EQ(dicho.toStdString(), "");
+        }
+        // every entry but the named ones as it was; those hold what they must
+        QMap<QString, QString> despues = Arbol(raiz), previo = antes;
+        for (const Queda& q : f.cambian) {
+            SCOPED_TRACE(q.nombre.toStdString());
+            const QString ruta = raiz + "/" + q.nombre;
+            EXPECT_TRUE(despues.contains(q.nombre));
+            despues.remove(q.nombre);
+            previo.remove(q.nombre);
+            if (qstrcmp(q.que, "respaldo") == 0) {
+                EXPECT_EQ(Estado(ruta), conDiez);
+                EXPECT_TRUE(EsRespaldoPrincipal(ruta));
+            } else if (qstrcmp(q.que, "restaurada") == 0) {
+                EXPECT_EQ(Estado(ruta), sinDiez);
+            } else {
+                EXPECT_EQ(EstadoArchivo(ruta, "SELECT count(*) FROM BRISOMAR"), "ok | 0");
+            }
+            if (!q.modo.isEmpty()) {
+                EXPECT_EQ(Modo(ruta), q.modo);
+            }
+        }
+        EXPECT_EQ(Diferencias(previo, despues), "");
+    }
+    ::umask(umaskAntes);
+}
+
+// A restore that fails in the middle of its write (the disk full, here a
+// file-size limit above the live file's size and below the backup's, so
+// that the write of the copy fails and not that of its journal) undoes what
+// it wrote before the command ends: the live file is byte for byte as it
+// was, alone (no journal left beside it for anyone to delete), and the
+// sentence says so.
+TEST_F(Herramientas, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
+    const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("falla"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString vivo = carpeta + "/live.db", respaldo = carpeta + "/bk.db";
+    ASSERT_TRUE(BaseEmbebida::Crea(vivo, true, nullptr));
+    Crudo("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 20009) INSERT INTO BRISOMAR "
+          "(NROSOLICITUD, USUARIO, COMENTARIO) SELECT '0001' || printf('%08d', i) || 'X', 'JUAN', printf('%0200d', i) "
+          "FROM n");
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
+    const qint64 limite = QFileInfo(vivo).size() * 2 + 256 * 1024;
+    ASSERT_LT(limite * 2, QFileInfo(respaldo).size());
+    const QMap<QString, QString> antes = Arbol(carpeta);
+    const QString filas = EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR");
+    const QString dicho = EnHijo([&] {
+        const rlimit r{rlim_t(limite), rlim_t(limite)};
+        if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
+        std::signal(SIGXFSZ, SIG_IGN);
+        QString e;
+        return BaseEmbebida::Restaura(respaldo, vivo, 5, &e) ? QStringLiteral("restaurada") : e;
+    });
+    EXPECT_TRUE(dicho.contains(QString::fromUtf8("La base de datos quedó como estaba antes de restaurar")))
+        << dicho.toStdString();
+    EXPECT_FALSE(DiceAlgoEnIngles(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Diferencias(antes, Arbol(carpeta)), "");
+    EXPECT_EQ(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), filas);
+}
+
+// A file the user may not read, named as the source of a backup or as the
+// backup to restore, is told as what it is: no permission to read it,
+// naming it (not "a file that cannot be opened", which sends one looking
+// for a damaged file). Run as an ordinary user: root reads every file.
+TEST_F(Herramientas, UnArchivoQueNoSePuedeLeerSeDiceComoFaltaDePermiso) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("permiso"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0777), 0);
+    const QString cerrado = carpeta + "/cerrado.db", vivo = carpeta + "/live.db";
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, cerrado, 5, &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(archivo, vivo));
+    ASSERT_EQ(::chmod(QFile::encodeName(cerrado).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(vivo).constData(), 0666), 0);
+    const QMap<QString, QString> antes = Arbol(carpeta);
+    const QString dicho = EnHijo(
+        [&] {
+            QString a, b;
+            BaseEmbebida::Respalda(cerrado, carpeta + "/bk.db", 5, &a);
+            BaseEmbebida::Restaura(cerrado, vivo, 5, &b);
+            return a + "\n" + b;
+        },
+        Privilegios::DeUsuarioComun);
+    EXPECT_TRUE(dicho.contains(QStringLiteral("no hay permiso para leer la base de datos '%1'").arg(cerrado)))
+        << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("no hay permiso para leer el respaldo '%1'").arg(cerrado)))
+        << dicho.toStdString();
+    EXPECT_EQ(Diferencias(antes, Arbol(carpeta)), "");
+}
+
+// Several runs creating one name at once: the file is created exclusively,
+// so one of them creates it and each other one is refused; nobody's file is
+// replaced by another's.
+TEST_F(Herramientas, VariasCreacionesALaVezCreanUnaSolaVez) {
+    const QString nuevo = QDir(dir.path()).filePath(QStringLiteral("nuevo.db"));
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        QFile::remove(nuevo);
+        std::vector<std::unique_ptr<QProcess>> procesos;
+        for (int i = 0; i < 4; ++i) {
+            procesos.push_back(std::make_unique<QProcess>());
+            procesos.back()->setStandardInputFile(QProcess::nullDevice());
+            procesos.back()->start(QString::fromUtf8(KV_SQLRUN), {"--demo", nuevo});
+        }
+        int hechos = 0;
+        for (auto& p : procesos) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            const QString dicho = QString::fromLocal8Bit(p->readAllStandardError());
+            if (p->exitCode() == 0) ++hechos;
+            else EXPECT_TRUE(dicho.contains(QStringLiteral("ya existe"))) << dicho.toStdString();
+        }
+        EXPECT_EQ(hechos, 1);
+        EXPECT_EQ(EstadoArchivo(nuevo, "SELECT count(*) FROM TA_USUARIOS WHERE NOMBRE = 'ANA'"), "ok | 1");
+        EXPECT_EQ(QDir(dir.path()).entryList({"nuevo.db*"}, QDir::Files | QDir::Hidden).join(' ').toStdString(), "nuevo.db");
+    }
+}
+
+// At a terminal, --init and --demo create the file and end (nobody is left
+// at a silent cursor), and a plain sqlrun says on standard error that it
+// reads statements until the end of input, which a Ctrl+D then gives.
+TEST_F(Herramientas, SqlrunEnUnaTerminalNoEsperaCallado) {
+    const int amo = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(amo, 0);
+    ASSERT_EQ(::grantpt(amo), 0);
+    ASSERT_EQ(::unlockpt(amo), 0);
+    const QString esclava = QString::fromLocal8Bit(::ptsname(amo));
+    const QString nuevo = QDir(dir.path()).filePath(QStringLiteral("nuevo.db"));
+    for (const char* orden : {"--init", "--demo"}) {
+        SCOPED_TRACE(orden);
+        QFile::remove(nuevo);
+        QProcess p;
+        p.setStandardInputFile(esclava);
+        p.start(QString::fromUtf8(KV_SQLRUN), {QString::fromLatin1(orden), nuevo});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(EstadoArchivo(nuevo, "SELECT count(*) FROM TA_USUARIOS WHERE NOMBRE = 'ANA'"),
+                  qstrcmp(orden, "--demo") == 0 ? "ok | 1" : "ok | 0");
+    }
+    QProcess p;
+    p.setStandardInputFile(esclava);
+    p.start(QString::fromUtf8(KV_SQLRUN), {nuevo});
+    QString dicho;
+    for (int i = 0; i < 200 && !dicho.contains(QLatin1Char('\n')); ++i) {
+        p.waitForReadyRead(100);
+        dicho += QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    EXPECT_TRUE(dicho.contains(QString::fromUtf8("se leen instrucciones de la entrada hasta su fin"))) << dicho.toStdString();
+    ASSERT_EQ(::write(amo, "\x04", 1), 1);  // Ctrl+D: the end of input
+    EXPECT_TRUE(p.waitForFinished(20000));
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
+    EXPECT_EQ(p.exitCode(), 0);
+    ::close(amo);
 }
 
 }  // namespace

@@ -7,6 +7,12 @@
 // The exit status is 1 when any text left an error or a check of the file
 // (PRAGMA integrity_check or quick_check) answered anything but "ok", so
 // that a backup script can rely on it; 2 for usage and connection faults.
+// --init creates DBFILE, a new file (a name some file already has is
+// refused, never replaced), from the schema, --demo with the demo data too;
+// typed at a terminal they create the file and end. A plain sqlrun at a
+// terminal says on standard error that it reads statements until the end
+// of input. Every name is resolved as the system resolves it (a ".." after
+// a link goes up from where the link points).
 //
 // sqlrun --respaldar BACKUP DBFILE   copies the database into BACKUP
 // sqlrun --restaurar BACKUP DBFILE   replaces the database's content by BACKUP's
@@ -19,12 +25,14 @@
 // takes only a sound backup of the same kind of database (main or
 // statistics), never over a backup from a file that is none. Neither writes
 // a file named as SQLite names a work file of an existing file (X-journal,
-// X-wal, X-shm). --respaldar writes its copy into a file of its own beside
+// X-wal, X-shm), and both refuse when two of the files they touch (the two
+// named, each one's work files) are one file. --respaldar writes its copy into a file of its own beside
 // the backup (BACKUP.parcial-XXXXXX, left only by a run killed mid-copy) and
 // renames it over the backup once sound. Exit status 0 when done, 1
 // when not (the reason on standard error, in a sentence that says what to
 // do), 2 for usage. A name that is not valid UTF-8 is refused (status 1).
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/Valor.h"
@@ -33,7 +41,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 #include <iostream>
+#include <sqlite3.h>
 #include <iterator>
 #include <string>
 
@@ -93,25 +103,44 @@ bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
     out.flush();
     return bien;
 }
+// The name as typed, made absolute from the working folder and left as it
+// is otherwise: the system resolves it (a "x/.." is not dropped as text,
+// which would name another file when x is a link).
+QString Absoluto(const char* argumento) {
+    const QString n = QFile::decodeName(argumento);
+    return n.startsWith(QLatin1Char('/')) ? n : QDir::currentPath() + QLatin1Char('/') + n;
+}
+
+// The folder the name is in, as typed (its ".." kept for the system).
+QString CarpetaDe(const QString& nombre) {
+    const qsizetype barra = nombre.lastIndexOf(QLatin1Char('/'));
+    return barra <= 0 ? QStringLiteral("/") : nombre.left(barra);
+}
+
 // The command time-out (seconds) of the statistics database beside the
 // file, as the program reads it at start-up: 360 when there is none.
 int TiempoDeEspera(const QString& archivo) {
-    const QString estadisticas = QFileInfo(archivo).absoluteDir().filePath(QStringLiteral("RB_MOLVENTIPRAC.db"));
+    const QString carpeta = BaseEmbebida::RutaResuelta(CarpetaDe(archivo));
+    if (carpeta.isEmpty()) return 360;
+    const QString estadisticas = carpeta + QStringLiteral("/RB_MOLVENTIPRAC.db");
     if (!QFileInfo(estadisticas).isFile()) return 360;
-    KelvaraDatos est;
-    est.ServidorSesion = QStringLiteral("sqlite");
-    est.BaseDatosSesion = estadisticas;
-    est.ajustes.esperaAlConectar = 1;
-    if (!est.Conectar()) return 360;
-    try {
-        Recordset rs;
-        est.AbreRecordset(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT'"), rs);
-        if (rs.Eof()) return 360;
-        const qint16 t = EnteroPar16(NumeroInicial(rs.Fields(0).Texto()));
-        return t > 0 ? t : 360;
-    } catch (const std::exception&) {
-        return 360;
+    // Read only, one wait of a second at most: this look writes nothing and
+    // plays no journal back (the file, or a file named as its work file, may
+    // be one the command is asked to copy, and is judged there first).
+    sqlite3* db = nullptr;
+    int t = 0;
+    if (sqlite3_open_v2(estadisticas.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        RegistraFuncionesTSQL(db);  // the collation of CLAVE
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT'", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            t = EnteroPar16(NumeroInicial(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))));
+        sqlite3_finalize(st);
     }
+    sqlite3_close(db);
+    return t > 0 ? t : 360;
 }
 
 const char kUso[] = "uso: sqlrun [--init] [--demo] ARCHIVO\n"
@@ -149,32 +178,50 @@ int main(int argc, char** argv) {
             }
         }
         BaseEmbebida::IniciaProceso();
-        return Copia(QString::fromLocal8Bit(argv[1]), QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath(),
-                     QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath());
+        return Copia(QString::fromLocal8Bit(argv[1]), Absoluto(argv[2]), Absoluto(argv[3]));
     }
     bool init = false, demo = false;
-    QString archivo;
+    const char* nombre = nullptr;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--init")) init = true;
         else if (a == QLatin1String("--demo")) demo = true;
-        else if (archivo.isEmpty() && !a.startsWith(QLatin1String("--"))) archivo = a;
+        else if (!nombre && !a.startsWith(QLatin1String("--"))) nombre = argv[i];
         else {
             std::fprintf(stderr, "%s", kUso);
             return 2;
         }
     }
-    if (archivo.isEmpty()) {
+    if (!nombre) {
         std::fprintf(stderr, "%s", kUso);
         return 2;
     }
-    archivo = QFileInfo(archivo).absoluteFilePath();
+    const QString dado = Absoluto(nombre);
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
     if (init || demo) {
         QString error;
-        if (!BaseEmbebida::Crea(archivo, demo, &error)) {
+        if (!BaseEmbebida::Crea(dado, demo, &error)) {
             std::fprintf(stderr, "sqlrun: %s\n", error.toLocal8Bit().constData());
             return 2;
         }
+        // typed at a terminal, creating is the whole command
+        if (terminal) {
+            std::fprintf(stderr, "sqlrun: se creó '%s'.\n", dado.toLocal8Bit().constData());
+            return 0;
+        }
+    }
+    // the file the system names: a ".." after a link goes up from where it points
+    const QString archivo = BaseEmbebida::RutaResuelta(dado);
+    if (archivo.isEmpty()) {
+        std::fprintf(stderr, "sqlrun: la carpeta de '%s' no existe. Créela o indique otra.\n",
+                     dado.toLocal8Bit().constData());
+        return 2;
+    }
+    if (terminal && !init && !demo) {
+        // nobody is left at a silent cursor
+        std::fprintf(stderr,
+                     "sqlrun: se leen instrucciones de la entrada hasta su fin (Ctrl+D en una terminal); una línea "
+                     "con solo GO termina cada texto.\n");
     }
     KelvaraDatos datos;
     datos.ServidorSesion = QStringLiteral("sqlite");

@@ -2,8 +2,8 @@
 // Opens the voucher detail viewer on a voucher of the SQLite database DB, as
 // the requisition window does: TC is the voucher type, ID the 13-character
 // voucher number (branch, number, letter). Further IDs are shown one after
-// another in the same viewer, three seconds apart. --demo creates DB afresh
-// with the demo data; --compra reads the purchase tables; --tiempos prints
+// another in the same viewer, three seconds apart. --demo creates DB, a new
+// file (an existing one is refused, never replaced), with the demo data; --compra reads the purchase tables; --tiempos prints
 // how long writing the page and showing it took. The exit status is 1 when
 // an error dialog came up, 2 for usage and connection faults.
 #include "../comun/RespondedorConFallas.h"
@@ -13,6 +13,7 @@
 #include "viewer/FrmConsCpteVtasDetalle.h"
 #include "viewer/FrmPaginaVinculada.h"
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
@@ -42,12 +43,14 @@ int main(int argc, char** argv) {
         else resto << a;
     }
     if (resto.size() < 3) return Uso();
-    const QString archivo = QFileInfo(resto[0]).absoluteFilePath();
+    // the name left for the system to resolve (a "x/.." is not dropped as text)
+    const QString dado = resto[0].startsWith(QLatin1Char('/')) ? resto[0] : QDir::currentPath() + QLatin1Char('/') + resto[0];
     QString error;
-    if (demo && !BaseEmbebida::Crea(archivo, true, &error)) {
+    if (demo && !BaseEmbebida::Crea(dado, true, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
+    const QString archivo = BaseEmbebida::RutaResuelta(dado).isEmpty() ? dado : BaseEmbebida::RutaResuelta(dado);
     gDatos().ServidorSesion = QStringLiteral("sqlite");
     gDatos().BaseDatosSesion = archivo;
     if (!gDatos().Conectar()) {

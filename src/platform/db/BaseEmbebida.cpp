@@ -9,6 +9,7 @@
 #include <QVector>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -37,45 +38,12 @@ void BaseEmbebida::IniciaProceso() {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
-namespace {
-bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString* error) {
-    for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(archivo + QLatin1String(sufijo));
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        if (error) *error = QStringLiteral("No se pudo crear '%1': %2").arg(archivo, QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_close(db);
-        return false;
-    }
-    RegistraFuncionesTSQL(db);
-    bool ok = true;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (const char* t : textos) {
-        char* msg = nullptr;
-        if (sqlite3_exec(db, t, nullptr, nullptr, &msg) != SQLITE_OK) {
-            if (error) *error = QStringLiteral("Error al crear '%1': %2").arg(archivo, QString::fromUtf8(msg ? msg : "?"));
-            sqlite3_free(msg);
-            ok = false;
-            break;
-        }
-    }
-    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    if (!ok) QFile::remove(archivo);
-    return ok;
-}
-}  // namespace
 
 namespace BaseEmbebida {
 const char* EsquemaSQL() { return Texto(kvEsquemaSQL); }
 const char* DatosDemoSQL() { return Texto(kvDatosDemoSQL); }
 const char* EstadisticasSQL() { return Texto(kvEstadisticasSQL); }
 
-bool Crea(const QString& archivo, bool demo, QString* error) {
-    QList<const char*> textos{EsquemaSQL()};
-    if (demo) textos << DatosDemoSQL();
-    return CreaDesde(archivo, textos, error);
-}
 void AseguraIndices(sqlite3* db) {
     struct Indice {
         QString nombre, tabla;
@@ -141,10 +109,6 @@ void AseguraIndices(sqlite3* db) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool CreaEstadisticas(const QString& archivo, QString* error) {
-    return CreaDesde(archivo, {EstadisticasSQL()}, error);
-}
-
 Tablas CuentaTablas(const QString& archivo, const QStringList& nombres) {
     Tablas t;
     sqlite3* db = nullptr;
@@ -185,7 +149,8 @@ namespace {
 // returned (a handle's own code may be SQLITE_OK by then); `db` gives the
 // system's error number of a failed read, write or open. Never SQLite's
 // English text.
-QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0) {
+QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
+                     const QString& que = QStringLiteral("completar la copia")) {
     switch (rc & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -217,8 +182,8 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0) {
     case SQLITE_NOMEM:
         return QStringLiteral("no hay memoria suficiente. Cierre otros programas y vuelva a intentarlo.");
     default:
-        return QStringLiteral("SQLite no pudo completar la copia (código de error %1 de SQLite). Vuelva a "
-                              "intentarlo.")
+        return QStringLiteral("SQLite no pudo %1 (código de error %2 de SQLite). Vuelva a intentarlo.")
+            .arg(que)
             .arg(rc);
     }
 }
@@ -365,11 +330,6 @@ MarcaRespaldo::Clase MarcaDe(Clase c) {
 // The work files SQLite keeps beside a database.
 const char* const kAnexos[] = {"-wal", "-shm", "-journal"};
 
-bool MismoArchivo(const QString& a, const QString& b) {
-    struct stat x {}, y {};
-    return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0 &&
-           x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
 
 // Read-only by its mode, for root too (whom the system lets write it): the
 // same rule for both commands.
@@ -454,6 +414,130 @@ QString MotivoSistema(int e, const QString& carpeta, const QString& que) {
     }
 }
 
+// The name as the kernel resolves it when a program opens or creates the
+// file: every symbolic link followed, a ".." taken after the link before it
+// (never dropped as text: with b -> ../otra/sub, "b/../x" is "otra/x"). A
+// name that does not exist yet is its folder resolved with its last
+// component kept, and a link whose target does not exist yet resolves to
+// that target, so a file created through it is created where it points.
+// Empty when a folder on the way does not exist (or cannot be searched).
+// Where a symbolic link points, as it is written in the link; empty for a
+// name that is no link.
+QString Apunta(const QString& nombre) {
+    QByteArray destino(4096, '\0');
+    const ssize_t largo = ::readlink(QFile::encodeName(nombre).constData(), destino.data(), size_t(destino.size()));
+    if (largo <= 0 || largo >= destino.size()) return {};
+    destino.truncate(largo);
+    return QFile::decodeName(destino);
+}
+
+QString Resuelve(const QString& nombre, int saltos = 0) {
+    const QByteArray n = QFile::encodeName(nombre);
+    if (n.isEmpty() || saltos > 40) return {};
+    if (char* r = ::realpath(n.constData(), nullptr)) {
+        const QString s = QFile::decodeName(r);
+        std::free(r);
+        return s;
+    }
+    const qsizetype barra = nombre.lastIndexOf(QLatin1Char('/'));
+    const QString carpeta = barra < 0 ? QStringLiteral(".") : barra == 0 ? QStringLiteral("/") : nombre.left(barra);
+    const QString ultimo = nombre.mid(barra + 1);
+    if (ultimo.isEmpty() || ultimo == QLatin1String(".") || ultimo == QLatin1String("..")) return {};
+    struct stat st {};
+    if (::lstat(n.constData(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) return {};
+        // a link to nothing yet: where it points, read from the link's folder
+        QString apunta = Apunta(nombre);
+        if (apunta.isEmpty()) return {};
+        if (!apunta.startsWith(QLatin1Char('/'))) apunta = carpeta + QLatin1Char('/') + apunta;
+        return Resuelve(apunta, saltos + 1);
+    }
+    char* r = ::realpath(QFile::encodeName(carpeta).constData(), nullptr);
+    if (!r) return {};
+    QString s = QFile::decodeName(r);
+    std::free(r);
+    return (s.endsWith(QLatin1Char('/')) ? s : s + QLatin1Char('/')) + ultimo;
+}
+
+// What names a file: its device and inode, where it exists (a link followed).
+struct Identidad {
+    bool existe = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const Identidad& o) const { return existe && o.existe && dev == o.dev && ino == o.ino; }
+};
+Identidad IdentidadDe(const QString& ruta) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
+// A file a command reads, writes, creates or removes, in a role of its own:
+// a database or backup named to it, or one of the work files SQLite keeps
+// beside such a file, which SQLite reads, writes and removes with it.
+struct Rol {
+    QString que;   // the role, in Spanish ("el diario (-journal) del respaldo")
+    QString ruta;  // resolved
+    Identidad id;
+};
+
+// The four roles a file named to a command brings: the file and its three
+// work files. `quien` says whose ("la base de datos", "el respaldo"); `de`
+// the same after "de" ("de la base de datos", "del respaldo").
+QVector<Rol> RolesDe(const QString& ruta, const QString& quien, const QString& de) {
+    QVector<Rol> r{{quien, ruta, IdentidadDe(ruta)}};
+    for (const auto& [sufijo, nombre] : {std::pair{"-journal", "el diario (-journal)"},
+                                         std::pair{"-wal", "el registro (-wal)"},
+                                         std::pair{"-shm", "la memoria compartida (-shm)"}}) {
+        const QString anexo = ruta + QLatin1String(sufijo);
+        r.push_back({QLatin1String(nombre) + QLatin1Char(' ') + de, anexo, IdentidadDe(anexo)});
+    }
+    return r;
+}
+
+// The first two roles that are one file: the same resolved name, or the
+// same device and inode.
+std::optional<std::pair<Rol, Rol>> Choque(const QVector<Rol>& roles) {
+    for (qsizetype i = 0; i < roles.size(); ++i)
+        for (qsizetype j = i + 1; j < roles.size(); ++j)
+            if (roles[i].ruta == roles[j].ruta || roles[i].id == roles[j].id) return std::pair{roles[i], roles[j]};
+    return std::nullopt;
+}
+
+// The refusal of two roles that are one file: nothing was read or written.
+QString SentenciaDeChoque(const Rol& a, const Rol& b) {
+    return QStringLiteral("%1 y %2 son el mismo archivo ('%3'): SQLite lo leería o lo borraría como si fuera el "
+                          "otro. No se leyó ni se escribió nada. Indique archivos distintos; un respaldo que lleva el "
+                          "nombre de un archivo de trabajo de la base se copia con otro nombre (cp) y se indica la "
+                          "copia.")
+        .arg(a.que, b.que, b.ruta);
+}
+
+// Whether the process may not read the file, which is then said as a
+// permission failure, naming it. Asked of the system by name: no descriptor
+// is opened (closing one would drop the locks of a connection of this
+// process on the file).
+bool SinPermisoDeLectura(const QString& ruta) {
+    return ::access(QFile::encodeName(ruta).constData(), R_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+// Undoes a write into `archivo` that did not end (its journal is hot beside
+// it): a connection of its own opens the file and reads it, which makes
+// SQLite play the journal back and delete it, then checks the file. True
+// when the file is back as it was: no journal left, and PRAGMA
+// integrity_check says "ok".
+bool Repone(const QString& archivo, int esperaSegundos) {
+    sqlite3* db = nullptr;
+    bool sano = false;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, Milisegundos(esperaSegundos));
+        sano = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK &&
+               Revision(db) == QLatin1String("ok");
+    }
+    sqlite3_close(db);
+    return sano && !HayNombre(archivo + QStringLiteral("-journal"));
+}
+
 // The file a backup's copy is written into, created by this run.
 struct Parcial {
     QString ruta;   // the file, empty and closed; empty on failure
@@ -478,14 +562,17 @@ struct Parcial {
 // copy of a name that fits.
 //
 // The mode is the one SQLite gives a new database (0644, less the umask), not
-// mkstemp's 0600: a backup another account reads stays readable.
+// mkstemp's 0600: a backup another account reads stays readable. A copy that
+// replaces an older backup (`viejo`) takes that file's mode, and its owner
+// and group where the process may set them, before anything is written into
+// it: a backup kept private stays private, from the first byte on.
 //
 // The descriptor is closed here, before SQLite ever opens the file: no
 // connection of this process has it open yet, so closing it drops no lock of
 // SQLite's (closing any descriptor of a file SQLite has open would drop the
 // process's POSIX locks on it). SQLite then opens the empty file, ours, as a
 // new database, through its own descriptor.
-Parcial CreaParcial(const QString& destino) {
+Parcial CreaParcial(const QString& destino, const struct stat* viejo) {
     const QString carpeta = QFileInfo(destino).absolutePath();
     static const QLatin1String kMedio(".parcial-");
     constexpr int kAzar = 6;
@@ -504,6 +591,17 @@ Parcial CreaParcial(const QString& destino) {
         if (ajenos) continue;
         const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
+            if (viejo) {
+                // the group alone where the owner may not be given away, and
+                // neither where the process may set none of them
+                if (::fchown(fd, viejo->st_uid, viejo->st_gid) != 0) {
+                    const int grupo = ::fchown(fd, uid_t(-1), viejo->st_gid);
+                    Q_UNUSED(grupo);
+                }
+                // after the owner, whose change may clear the set-id bits
+                const int modo = ::fchmod(fd, viejo->st_mode & 07777);
+                Q_UNUSED(modo);
+            }
             ::close(fd);
             return {ruta, {}};
         }
@@ -514,18 +612,47 @@ Parcial CreaParcial(const QString& destino) {
 }
 }  // namespace
 
-bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error) {
+bool Respalda(const QString& nombreArchivo, const QString& nombreDestino, int esperaSegundos, QString* error) {
     const auto falla = [&](const QString& por) {
-        if (error) *error = QStringLiteral("No se pudo respaldar '%1' en '%2': %3").arg(archivo, destino, por);
+        if (error)
+            *error = QStringLiteral("No se pudo respaldar '%1' en '%2': %3").arg(nombreArchivo, nombreDestino, por);
         return false;
     };
-    if (!QFileInfo(archivo).isFile()) return falla(QStringLiteral("el archivo no existe. Revise la ruta de la base de datos."));
+    // Both names as the system resolves them: every file below is named so
+    // (a backup named through a link is written where the link points, and
+    // the link stays).
+    const QString archivo = Resuelve(nombreArchivo);
+    if (archivo.isEmpty() || !QFileInfo(archivo).isFile())
+        return falla(QStringLiteral("el archivo no existe. Revise la ruta de la base de datos."));
+    const QString destino = Resuelve(nombreDestino);
+    if (destino.isEmpty()) {
+        if (const QString apunta = Apunta(nombreDestino); !apunta.isEmpty())
+            return falla(QStringLiteral("'%1' es un enlace simbólico a '%2', en una carpeta que no existe: no se "
+                                        "escribe a través de él. Cree esa carpeta o indique otro archivo.")
+                             .arg(nombreDestino, apunta));
+        return falla(QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.")
+                         .arg(QFileInfo(nombreDestino).path()));
+    }
+    if (SinPermisoDeLectura(archivo))
+        return falla(QStringLiteral("no hay permiso para leer la base de datos '%1'. Dé permiso de lectura sobre el "
+                                    "archivo a quien respalda, o respalde como un usuario que pueda leerlo.")
+                         .arg(archivo));
     if (const auto anexo = AnexoDeOtro(destino))
         return falla(QStringLiteral("el nombre del respaldo es el que SQLite da al archivo de trabajo (%1) de '%2', "
                                     "que existe: el próximo programa que abra '%2' tomaría el respaldo por un archivo "
                                     "de trabajo suyo y lo borraría o escribiría encima. Indique otro nombre para el "
                                     "respaldo.")
                          .arg(QLatin1String(anexo->second), anexo->first));
+    // One rule for every file the copy reads, writes or removes: no two of
+    // them (the source, the backup, and each one's work files) may be one
+    // file, by name or by device and inode, whatever the names say.
+    if (const auto choque = Choque(RolesDe(archivo, QStringLiteral("la base de datos"), QStringLiteral("de la base de datos")) +
+                                   RolesDe(destino, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")))) {
+        if (choque->first.ruta == archivo && choque->second.ruta == destino)
+            return falla(QStringLiteral("el respaldo sería la misma base de datos. Indique primero el archivo del "
+                                        "respaldo y después la base de datos, y un respaldo en otro archivo."));
+        return falla(SentenciaDeChoque(choque->first, choque->second));
+    }
     {
         const QString carpeta = QFileInfo(destino).absolutePath();
         const qsizetype largo = QFile::encodeName(QFileInfo(destino).fileName()).size();
@@ -535,13 +662,8 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
                              .arg(largo)
                              .arg(MaximoNombre(carpeta)));
     }
-    if (QFileInfo(destino).exists()) {
-        if (MismoArchivo(archivo, destino))
-            return falla(QStringLiteral("el respaldo sería la misma base de datos. Indique primero el archivo del "
-                                        "respaldo y después la base de datos, y un respaldo en otro archivo."));
-        if (!QFileInfo(destino).isFile())
-            return falla(QStringLiteral("el destino no es un archivo. Indique la ruta de un archivo."));
-    }
+    if (QFileInfo(destino).exists() && !QFileInfo(destino).isFile())
+        return falla(QStringLiteral("el destino no es un archivo. Indique la ruta de un archivo."));
     // The source: a database of this system, with its tables (a backup of a
     // backup too). A journal a program killed in its save left beside it is
     // played back by the copy's first read, as by every program that opens it.
@@ -621,7 +743,10 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
     }
     // the copy reads once a save in progress has committed
     sqlite3_busy_timeout(desde, Milisegundos(esperaSegundos));
-    const Parcial parcial = CreaParcial(destino);
+    // a rotation: the new backup takes the old one's mode, owner and group
+    struct stat viejo {};
+    const bool hayViejo = ::stat(QFile::encodeName(destino).constData(), &viejo) == 0 && S_ISREG(viejo.st_mode);
+    const Parcial parcial = CreaParcial(destino, hayViejo ? &viejo : nullptr);
     if (parcial.ruta.isEmpty()) {
         cierra();
         return falla(parcial.error);
@@ -671,13 +796,30 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
         return falla(por);
     }
     // Work files left beside the destination by an older database of that
-    // name would be read as this file's: they go before the copy takes the name.
+    // name would be read as this file's: they go before the copy takes the
+    // name, each once shown to be none of the other files this run touched
+    // (the source and its work files, the copy), as it is now.
     for (const char* sufijo : kAnexos) {
         const QString anexo = destino + QLatin1String(sufijo);
-        if (QFileInfo::exists(anexo) && !QFile::remove(anexo)) {
+        if (!HayNombre(anexo)) continue;
+        const Identidad id = IdentidadDe(anexo);
+        QVector<Rol> otros = RolesDe(archivo, QStringLiteral("la base de datos"), QStringLiteral("de la base de datos"));
+        otros.push_back({QStringLiteral("la copia"), parcial.ruta, IdentidadDe(parcial.ruta)});
+        for (const Rol& otro : otros) {
+            if (otro.ruta == anexo || otro.id == id) {
+                quitaParcial();
+                return falla(SentenciaDeChoque(otro, {QStringLiteral("el archivo de trabajo (%1) del respaldo")
+                                                          .arg(QLatin1String(sufijo)),
+                                                      anexo, id}));
+            }
+        }
+        if (::unlink(QFile::encodeName(anexo).constData()) != 0) {
+            const int e = errno;
             quitaParcial();
-            return falla(QStringLiteral("junto al destino está '%1', que no se pudo borrar. Bórrelo o indique otro "
-                                        "archivo.").arg(anexo));
+            return falla(QStringLiteral("junto al destino está '%1', un archivo de trabajo que dejó un archivo "
+                                        "anterior de ese nombre y que se leería como parte del respaldo, y no se pudo "
+                                        "quitar: %2 El respaldo anterior queda como estaba.")
+                             .arg(anexo, MotivoSistema(e, carpeta, QStringLiteral("quitarlo"))));
         }
     }
     // Another run onto the same backup renames its own copy the same way:
@@ -694,23 +836,37 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
     return true;
 }
 
-bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error) {
+bool Restaura(const QString& nombreRespaldo, const QString& nombreArchivo, int esperaSegundos, QString* error) {
     const auto falla = [&](const QString& por) {
-        if (error) *error = QStringLiteral("No se restauró '%1' en '%2': %3").arg(respaldo, archivo, por);
+        if (error) *error = QStringLiteral("No se restauró '%1' en '%2': %3").arg(nombreRespaldo, nombreArchivo, por);
         return false;
     };
-    if (!QFileInfo(archivo).isFile())
+    // Both names as the system resolves them: every file below is named so.
+    const QString archivo = Resuelve(nombreArchivo), respaldo = Resuelve(nombreRespaldo);
+    if (archivo.isEmpty() || !QFileInfo(archivo).isFile())
         return falla(QStringLiteral("la base de datos no existe. Indique primero el respaldo y después la base de datos."));
-    if (!QFileInfo(respaldo).isFile())
+    if (respaldo.isEmpty() || !QFileInfo(respaldo).isFile())
         return falla(QStringLiteral("el respaldo no existe. Indique primero el respaldo y después la base de datos."));
-    if (MismoArchivo(respaldo, archivo))
-        return falla(QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo."));
+    // One rule for every file the restore reads, writes or removes: no two of
+    // them (the backup, the database, and each one's work files) may be one
+    // file. A backup named as a work file of the database would be taken by
+    // SQLite for the database's own, and played back or deleted.
+    if (const auto choque = Choque(RolesDe(respaldo, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")) +
+                                   RolesDe(archivo, QStringLiteral("la base de datos"), QStringLiteral("de la base de datos")))) {
+        if (choque->first.ruta == respaldo && choque->second.ruta == archivo)
+            return falla(QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo."));
+        return falla(SentenciaDeChoque(choque->first, choque->second));
+    }
     if (const auto anexo = AnexoDeOtro(archivo))
         return falla(QStringLiteral("el nombre de la base de datos es el que SQLite da al archivo de trabajo (%1) de "
                                     "'%2', que existe: el próximo programa que abra '%2' tomaría la base restaurada por "
                                     "un archivo de trabajo suyo y la borraría o escribiría encima. Cambie el nombre de "
                                     "la base de datos o indique otra.")
                          .arg(QLatin1String(anexo->second), anexo->first));
+    if (SinPermisoDeLectura(respaldo))
+        return falla(QStringLiteral("no hay permiso para leer el respaldo '%1'. Dé permiso de lectura sobre el "
+                                    "archivo a quien restaura, o restaure como un usuario que pueda leerlo.")
+                         .arg(respaldo));
     if (SoloLectura(archivo))
         return falla(QStringLiteral("la base de datos es de solo lectura: no hay permiso para escribirla. Dé permiso "
                                     "de escritura sobre el archivo y vuelva a intentarlo."));
@@ -726,9 +882,9 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
                                     "escrito encima). Use otro respaldo."));
     case Clase::ConDiario:
         return falla(QStringLiteral("junto al respaldo hay un diario (-journal) de una grabación que no terminó en "
-                                    "él, y sin aplicarlo el respaldo no se puede leer. Ábralo una vez con sqlrun "
-                                    "(echo \"PRAGMA integrity_check\" | sqlrun RESPALDO), que lo aplica, o copie el "
-                                    "respaldo sin su diario, y vuelva a restaurar."));
+                                    "él, que es parte del respaldo: sin aplicarlo el respaldo no se puede leer. Ábralo "
+                                    "una vez con sqlrun (echo \"PRAGMA integrity_check\" | sqlrun RESPALDO), que "
+                                    "aplica el diario y lo quita, y vuelva a restaurar."));
     case Clase::Ocupada:
         return falla(QStringLiteral("otro programa tiene tomado el respaldo y no lo soltó en %1 segundos. Vuelva a "
                                     "intentarlo cuando termine.").arg(esperaSegundos));
@@ -813,7 +969,19 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
     if (const int rc = CopiaPaginas(hacia, desde); rc != SQLITE_OK) {
         const QString por = MotivoSqlite(rc, hacia, esperaSegundos);
         cierra();
-        return falla(por);
+        // Another program's lock: nothing was written.
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) return falla(por);
+        // The copy had begun to write (a disk that filled up, a write the
+        // system refused): what it wrote is undone here, from the file's
+        // journal, before the command ends, and the file checked.
+        if (Repone(archivo, esperaSegundos))
+            return falla(por + QStringLiteral(" La base de datos quedó como estaba antes de restaurar: lo escrito se "
+                                              "deshizo y la revisión (PRAGMA integrity_check) la da por sana."));
+        return falla(por + QStringLiteral(" La base de datos quedó a medio escribir y no se pudo devolver a como "
+                                          "estaba: su diario, '%1-journal', guarda lo que tenía y es parte de ella: "
+                                          "no lo borre ni lo mueva. En cuanto se resuelva la causa, el próximo programa "
+                                          "que la abra la devolverá a como estaba; compruébelo con echo \"PRAGMA "
+                                          "integrity_check\" | sqlrun BASE.").arg(archivo));
     }
     // The restored file is the backup until its first change of the data:
     // its mark records the counter the restore left (not the backup's).
@@ -821,4 +989,87 @@ bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundo
     cierra();
     return true;
 }
+
+namespace {
+// Creates the database `archivo` from the texts, and only creates it: the
+// name must be free, with no work file of SQLite's beside it, and the file
+// is made by this run, exclusively (O_CREAT | O_EXCL), so two runs never
+// both create it and nothing that exists is ever replaced or removed. On a
+// failure the file this run made, and the journal SQLite kept beside it,
+// are removed; nothing else.
+bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString* error) {
+    const auto falla = [&](const QString& por) {
+        if (error) *error = QStringLiteral("No se creó la base de datos '%1': %2").arg(archivo, por);
+        return false;
+    };
+    const QString carpeta = QFileInfo(archivo).path();
+    struct stat st {};
+    if (::lstat(QFile::encodeName(archivo).constData(), &st) == 0)
+        return falla(S_ISREG(st.st_mode) && st.st_size == 0
+                         ? QStringLiteral("ya existe un archivo vacío con ese nombre (puede ser otra base que se "
+                                          "está creando en este momento): no se reemplaza; indique un nombre nuevo.")
+                         : QStringLiteral("ya existe un archivo con ese nombre: no se reemplaza; indique un nombre "
+                                          "nuevo."));
+    // SQLite would take a work file already there for the new file's own
+    for (const char* sufijo : kAnexos) {
+        const QString anexo = archivo + QLatin1String(sufijo);
+        if (HayNombre(anexo))
+            return falla(QStringLiteral("ya existe '%1', con el nombre que SQLite da al archivo de trabajo (%2) de la "
+                                        "base: SQLite lo tomaría por suyo. No se reemplaza ni se quita; indique un "
+                                        "nombre nuevo.")
+                             .arg(anexo, QLatin1String(sufijo)));
+    }
+    const int fd = ::open(QFile::encodeName(archivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return falla(QStringLiteral("ya existe un archivo con ese nombre: no se reemplaza; indique un nombre nuevo."));
+        return falla(MotivoSistema(errno, carpeta, QStringLiteral("crear el archivo")));
+    }
+    // closed before SQLite opens the file: no lock of SQLite's to drop
+    ::close(fd);
+    const auto quita = [&] {
+        for (const char* sufijo : {"", "-journal"}) QFile::remove(archivo + QLatin1String(sufijo));
+    };
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString por = MotivoSqlite(rc, db, 0, QStringLiteral("crear la base de datos"));
+        sqlite3_close(db);
+        quita();
+        return falla(por);
+    }
+    RegistraFuncionesTSQL(db);
+    rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const char* t : textos) {
+        if (rc != SQLITE_OK) break;
+        rc = sqlite3_exec(db, t, nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    QString por;
+    if (rc != SQLITE_OK) {
+        // SQLite's own text stays out: the built-in texts are sound, so a
+        // failure is the disk's or the system's
+        por = MotivoSqlite(rc, db, 0, QStringLiteral("crear la base de datos"));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        quita();
+        return falla(por);
+    }
+    return true;
+}
+}  // namespace
+
+bool Crea(const QString& archivo, bool demo, QString* error) {
+    QList<const char*> textos{EsquemaSQL()};
+    if (demo) textos << DatosDemoSQL();
+    return CreaDesde(archivo, textos, error);
+}
+
+bool CreaEstadisticas(const QString& archivo, QString* error) {
+    return CreaDesde(archivo, {EstadisticasSQL()}, error);
+}
+
+QString RutaResuelta(const QString& nombre) { return Resuelve(nombre); }
 }  // namespace BaseEmbebida

@@ -13,16 +13,27 @@ void IniciaProceso();
 const char* EsquemaSQL();   // db/schema.sql
 const char* DatosDemoSQL(); // db/demo.sql
 const char* EstadisticasSQL(); // db/statistics.sql
-// Creates `archivo` afresh (an existing file is replaced) from the schema,
-// plus the demo data when demo. False with a message on failure.
+// Creates the database `archivo` from the schema, plus the demo data when
+// demo; it only creates: a name some file already has (an empty file too,
+// which may be another run's file being created), or beside which a
+// -journal, -wal or -shm lies, is refused with nothing changed, and the
+// file is created exclusively, so two runs cannot both create it. A caller
+// that means to replace a file removes it first. False with a message (a
+// Spanish sentence with its cause) on failure.
 bool Crea(const QString& archivo, bool demo, QString* error);
 // Creates on an open database of this system the schema's indexes it lacks
 // (a file made before they were added), each where its table exists; one
 // read of the catalogue when none is missing. A failure (a read-only or
 // locked file) leaves the file as it was; the next connection tries again.
 void AseguraIndices(sqlite3* db);
-// Creates the statistics database `archivo` afresh, with its demo row.
+// Creates the statistics database `archivo`, with its demo row; only
+// creates, as Crea.
 bool CreaEstadisticas(const QString& archivo, QString* error);
+// The name as the kernel resolves it: symbolic links followed (a ".." after
+// a link goes up from where the link points), a name not there yet through
+// its resolved folder, its last component kept, and a link to a file not
+// there yet to where it points. Empty when a folder on the way is missing.
+QString RutaResuelta(const QString& nombre);
 
 // What a look at the tables of an existing file found.
 struct Tablas {
@@ -36,6 +47,14 @@ struct Tablas {
 // starting on it) gives NoLeidas.
 Tablas CuentaTablas(const QString& archivo, const QStringList& nombres);
 
+// Both commands below resolve each name as the kernel does (RutaResuelta)
+// and know every file they read, write, create or remove by what it is:
+// the two files named, the copy, and each one's work files (-journal, -wal,
+// -shm). When any two of them are one file, by name or by device and inode
+// (a backup named as the other file's work file, a link to the other one),
+// the command refuses, naming both roles, before anything is read or
+// written.
+//
 // Copies the database `archivo` into the file `destino` through SQLite's
 // online backup, while programs may be writing on it: the copy holds what
 // their transactions committed, each whole or not at all; it waits for a save
@@ -44,8 +63,11 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres);
 // behind only by a run killed mid-copy), marked as a backup of its kind
 // (MarcaRespaldo), checked with PRAGMA integrity_check, and renamed over
 // `destino` once sound, as one file: work files (-wal, -shm, -journal) of an
-// older file of that name are removed first. No other file is removed or
-// written; two runs onto one `destino` each write a copy of their own, and
+// older file of that name, each shown to be none of the other files, are
+// removed first. A `destino` that is a symbolic link is written where it
+// points (the copy beside that file), and the link stays; the copy takes
+// the mode of the backup it replaces, and its owner and group where the
+// process may set them. No other file is removed or written; two runs onto one `destino` each write a copy of their own, and
 // the later rename wins. The source must be a database of this system (a
 // backup too); `destino` must be absent, empty, or a backup of the same
 // kind: a database without the mark (one in use, or an older build's
@@ -65,6 +87,10 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
 // marked `archivo` when `respaldo` is no backup (the names swapped). A
 // journal left beside `archivo` is played back only once the backup passed
 // every check. The restored file keeps a backup's mark until its first
-// change of the data. False with a message when nothing was replaced.
+// change of the data. A copy that fails after it began to write (a full
+// disk) is undone before the call returns (the file's journal played back,
+// the file checked with PRAGMA integrity_check), and the message says
+// whether the file is as it was. False with a message when nothing was
+// replaced.
 bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error);
 }

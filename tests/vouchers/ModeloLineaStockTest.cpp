@@ -1363,6 +1363,15 @@ QVector<Caso> Familias() {
                 c.nombre = Nombre(c, "KIT confirmado a otro peso");
                 casos << c;
             }
+            // A kit line of no quantity that moves packages only (column 63):
+            // no kit moves, and no input is consumed.
+            for (const QString& kit : {QString("KIT"), QString("KITL")}) {
+                Caso c = Nueva("insumos", dir, 0, {"UN", 1.0});
+                c.articulo = kit, c.baseArticulo = "UN", c.col41 = "UN", c.col20 = "0", c.kit = true;
+                c.col63 = signo < 0 ? "-3" : "3", c.col74.clear();
+                c.nombre = Nombre(c, kit + " col63[" + c.col63 + "]");
+                casos << c;
+            }
         }
 
     // Kits whose input is kept by lots, in every direction and sign, in the

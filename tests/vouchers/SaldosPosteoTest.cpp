@@ -534,6 +534,40 @@ TEST_F(SaldosPosteo, LosInsumosPorLotesSalenYVuelvenPorLosLotesQueTienenStock) {
     }
 }
 
+TEST_F(SaldosPosteo, UnInsumoPorLotesSinUnidadEnLaListaSeGuardaSinUnidad) {
+    // A kit whose bill names its rods (2.5 per kit) without a unit: the
+    // quantity is in the rods' base unit, KG, and each lot's row, like the
+    // row of an input without lots, names no unit of its own. Lots A1 (4
+    // KG) and A2 (10 KG) in 0001.
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('KITELE', 'Kit de soldadura', 'UN', 30)");
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('KITELE', 'ELE25', '', 2.5)");
+    struct Caso {
+        const char* tc;
+        const char* kits;
+        QStringList consumo;  // lot, unit, quantity, base quantity, base unit, coefficient
+    };
+    const Caso casos[] = {
+        {"IR", "2", {"A1|NULL|4|4|KG  |1", "A2|NULL|1|1|KG  |1"}},
+        {"RM", "2", {"A1|NULL|-4|-4|KG  |1", "A2|NULL|-1|-1|KG  |1"}},
+        {"RM", "8", {"A1|NULL|-4|-4|KG  |1", "A2|NULL|-10|-10|KG  |1", "|NULL|-6|-6|KG  |1"}},
+    };
+    int recibidos = 0, numero = 0;
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        for (const auto& [lote, kilos] : {std::pair{"A1", "4"}, {"A2", "10"}})
+            ASSERT_NO_FATAL_FAILURE(
+                RecibeElectrodos(kilos, QString("000100000%1X").arg(++recibidos, 3, 10, QChar('0')).toLatin1().constData(), lote));
+        ActualizaLotes();
+        auto g = GrillaArticulos({Linea("KITELE", c.kits)});
+        ParametrosStock p = Parametros(c.tc, QString("00020000%1X").arg(++numero, 4, 10, QChar('0')));
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.tc << " " << c.kits;
+        EXPECT_EQ(Movimientos("PE", "TRIM(NROLOTE), COALESCE(IDUNIDAD, 'NULL'), CANTIDAD, CANTIDADUD, IDUNIDADBASE, EQUIV_UDBASE"),
+                  c.consumo)
+            << c.tc << " " << c.kits;
+    }
+}
+
 TEST_F(SaldosPosteo, ConSignoRemota1LosInsumosEntranDondeEntraElKit) {
     // A remote sign of 1 brings every line into the voucher's deposit
     // (0002), whatever its column 6 says: the kit's inputs come in with it.

@@ -588,10 +588,9 @@ Esperado ModeloDeLinea(const Caso& c) {
     // lots in the same shares (the lots with stock in the deposit where it
     // comes in, each up to its balance), and what they do not cover comes
     // in without a lot. An input whose lots hold nothing there moves without
-    // a lot. A line of
-    // percentages also brings its own article in as its rows took it out
-    // (it is made of its inputs on the spot), and its inputs are per
-    // hundred of its base quantity.
+    // a lot. A line of percentages also brings its own article in as its
+    // rows took it out (it is made of its inputs on the spot), and its
+    // inputs are per hundred of its base quantity.
     if (c.kit && q != 0 && !partes.isEmpty()) {
         QVector<QPair<int, QString>> corridas;
         if (c.dir == Dir::TR) corridas = {{1, "0002"}, {-1, "0002"}};

@@ -253,21 +253,17 @@ void ConsumoInsumos(Posteo& s) {
             QVector<RenglonStock> lotes;
             // The lots hold the base unit: what is shared out over them is
             // the consumption in that unit, and each lot's share is stored in
-            // it. The lots are shared out by their balances, so what is shared
-            // is the quantity that moves, whatever its sign (a negative line
-            // takes out through an incoming voucher), and each share moves
-            // the way the whole does.
+            // it. The lots with stock where the input moves are listed in the
+            // order of their numbers, each taking its whole balance until the
+            // quantity is covered and the last what is missing; what they do
+            // not cover moves without a lot. The same shares serve whichever
+            // way the input moves, so what is shared is the quantity that
+            // moves, whatever its sign (a negative line takes out through an
+            // incoming voucher and brings back through an outgoing one), and
+            // each share moves the way the whole does. What comes in goes
+            // back into lots the input already keeps there: no lot is made up.
             const double sentido = enBill.cantidadUd < 0 ? -1 : 1;
             if (ArticuloTieneLotes(codigo, deposito, lotes, sentido * enBill.cantidadUd)) {
-                // What comes into an input kept by lots cannot be said to come
-                // into any one of them: a lot's balance says what may leave
-                // it, not what enters it. A transfer brings in (in its
-                // destination) exactly what it takes out again there, share
-                // by share, so the two runs leave every lot as it was.
-                if (s.signo * sentido > 0 && !p.EsTransferencia)
-                    throw Falla(0, QStringLiteral("El insumo %1 de %2 se lleva por lotes y entraría al depósito %3: no se puede "
-                                                  "decir a qué lote entra. No se registra nada.")
-                                       .arg(codigo, l.articulo, T(deposito)));
                 for (const RenglonStock& lote : lotes) {
                     // A record that takes nothing is no row to write: the empty
                     // one that closes the lots, and the lot after those that

@@ -187,6 +187,67 @@ TEST_F(Herramientas, StockPostRechazaUnArticuloQueNoExiste) {
     EXPECT_EQ(movimientos("000100000002X"), QStringList({"BUL1050|-1", "*|-2"}));
 }
 
+// What a line of the file names must exist: a code holding a NUL (the
+// posting would drop it and post another code) or made of blanks, a deposit
+// (column 6 or --deposito) or a unit (column 5) that is not in its table
+// are refused before anything is stored, naming the line and the value. A
+// blank deposit is the voucher's, a free-text line may leave its unit
+// blank, and a line without a code is no article's line: those post.
+TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
+    const QString grilla = QDir(dir.path()).filePath(QStringLiteral("grilla.csv"));
+    struct Caso {
+        QByteArray renglon;  // columns 0, 1, 5 (unit), 6 (deposit), 7; after a valid first line
+        QStringList opciones;
+        int salida;
+        QStringList mensaje;    // what standard error must say
+        QStringList guardadas;  // article, deposit and quantity of the rows stored
+    };
+    const Caso casos[] = {
+        {QByteArray("TOR") + '\0' + "840;Tornillo;UN;;2", {}, 2, {"renglón 2", "\"TOR\\0840\"", "carácter nulo"}, {}},
+        {QByteArray("TOR840") + '\0' + ";Tornillo;UN;;2", {}, 2, {"renglón 2", "\"TOR840\\0\"", "carácter nulo"}, {}},
+        {"   ;Tornillo;UN;;2", {}, 2, {"renglón 2", "\"   \"", "en blanco"}, {}},
+        {QByteArray("TOR840;Tornillo;UN;00") + '\0' + "01;2", {}, 2, {"renglón 2", "el depósito \"00\\001\"", "carácter nulo"}, {}},
+        {QByteArray("TOR840;Tornillo;K") + '\0' + "G;;2", {}, 2, {"renglón 2", "la unidad \"K\\0G\"", "carácter nulo"}, {}},
+        {"TOR840;Tornillo;UN;0009;2", {}, 2, {"renglón 2", "el depósito \"0009\" no está en la tabla de depósitos"}, {}},
+        {"TOR840;Tornillo;UN;0'1;2", {}, 2, {"renglón 2", "el depósito \"0'1\" no está"}, {}},
+        {"TOR840;Tornillo;XX;;2", {}, 2, {"renglón 2", "la unidad \"XX\" no está en la tabla de unidades"}, {}},
+        {"TOR840;Tornillo;K'G;;2", {}, 2, {"renglón 2", "la unidad \"K'G\" no está"}, {}},
+        {"*;Flete;XX;;2", {}, 2, {"renglón 2", "la unidad \"XX\""}, {}},
+        {"TOR840;Tornillo;UN;;2", {"--deposito", "0009"}, 2, {"--deposito", "el depósito \"0009\" no está en la tabla de depósitos"}, {}},
+        // Accepted: what the deposit, the unit and the code may leave blank.
+        {"TOR840;Tornillo;UN;   ;2", {}, 0, {}, {"BUL1050|0001|-1", "TOR840|0001|-2"}},
+        {"TOR840;Tornillo;UN;0002;2", {}, 0, {}, {"BUL1050|0001|-1", "TOR840|0002|-2"}},
+        {"TOR840;Tornillo;UN;;2", {"--deposito", "0002"}, 0, {}, {"BUL1050|0002|-1", "TOR840|0002|-2"}},
+        {"*;Flete;;;2", {}, 0, {}, {"BUL1050|0001|-1", "*|0001|-2"}},
+        {";;;;", {}, 0, {}, {"BUL1050|0001|-1"}},
+    };
+    int numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString::fromUtf8(QByteArray(c.renglon).replace('\0', "\\0")).toStdString() + " " + c.opciones.join(' ').toStdString());
+        QFile f(grilla);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("0;1;5;6;7\nBUL1050;Bulón;UN;;1\n" + c.renglon + "\n");
+        f.close();
+        const QString id = QStringLiteral("000100000%1X").arg(++numero, 3, 10, QChar('0'));
+        QString error;
+        EXPECT_EQ(Corre(KV_STOCK_POST, QStringList{"--fecha", "12/03/2024"} + c.opciones + QStringList{archivo, grilla, "RM", id}, &error),
+                  c.salida)
+            << error.toStdString();
+        for (const QString& m : c.mensaje) EXPECT_TRUE(error.contains(m)) << m.toStdString() << "\n" << error.toStdString();
+        KelvaraDatos d;
+        ASSERT_NO_FATAL_FAILURE(Conecta(d));
+        Recordset rs;
+        d.AbreRecordset(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CANTIDAD FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1' AND TC = 'RM' "
+                                       "ORDER BY SECUENCIA")
+                            .arg(id),
+                        rs);
+        QStringList filas;
+        for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
+            filas << rs.Fields(0).Texto().trimmed() + "|" + rs.Fields(1).Texto().trimmed() + "|" + rs.Fields(2).Texto();
+        EXPECT_EQ(filas, c.guardadas);
+    }
+}
+
 TEST_F(Herramientas, SqlrunFallaCuandoUnTextoDejaUnError) {
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT COUNT(*) FROM V_MA_ARTICULOS\nGO\n"), 0);
     EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, nullptr, "SELECT * FROM NO_EXISTE\nGO\nSELECT 1\n"), 1);

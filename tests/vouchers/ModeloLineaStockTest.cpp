@@ -141,8 +141,9 @@ QString FormaGuardada(const QString& lote, bool saliente, const QString& deposit
 // The inputs of the fixture's kits, as the test declares them: per base
 // unit of the kit (per hundred of it on a percentage line), in the unit the
 // bill names, with what one of that unit is in the input's base unit. MIG
-// has a "*" equivalence to its grams, MIH a "/" one; MIL is kept by lots
-// (LA 2 KG and LB 10 KG in 0001 only); KK's input is a kit; KT's a text.
+// has a "*" equivalence to its grams, MIH a "/" one; MIL, MOL (in grams,
+// as MIG) and MNL are kept by lots (their lots in kLotes); KK's input is a
+// kit; KT's a text.
 struct Insumo {
     QString codigo, udBill;
     double cantidad;
@@ -155,13 +156,21 @@ QVector<Insumo> InsumosDe(const QString& articulo) {
     if (articulo == "KITG") return {{"MIG", "GR", 1500, "KG", 0.001, false}};
     if (articulo == "KITH") return {{"MIH", "GR", 1500, "KG", 0.001, false}};
     if (articulo == "KITL") return {{"MIL", "KG", 1.5, "KG", 1, true}};
+    if (articulo == "KITO") return {{"MOL", "GR", 1500, "KG", 0.001, true}};
+    if (articulo == "KITN") return {{"MNL", "KG", 2, "KG", 1, true}};
     if (articulo == "KK") return {{"KIT", "UN", 2, "UN", 1, false}};
     if (articulo == "KT") return {{"*", "LT", 0.5, "", 1, false}};
     if (articulo == "PCT") return {{"MIN", "KG", 25, "KG", 1, false}, {"MIP", "KG", 75, "KG", 1, false}};
     return {};
 }
-// MIL's lots with stock, by deposit, in the order of their numbers.
-const QMap<QString, QVector<QPair<QString, double>>> kLotesMIL = {{"0001", {{"LA", 2}, {"LB", 10}}}, {"0002", {{"LC", 4}}}};
+// The lots with stock of the inputs kept by lots, by deposit, in the order
+// of their numbers: MIL has lots in 0001 and in 0002 (a transfer's
+// destination), MOL only in 0003 (its lot LZ in 0001 holds nothing), MNL
+// none anywhere.
+const QMap<QString, QMap<QString, QVector<QPair<QString, double>>>> kLotes = {
+    {"MIL", {{"0001", {{"LA", 2}, {"LB", 10}}}, {"0002", {{"LC", 4}}}}},
+    {"MOL", {{"0003", {{"LO", 5}}}}},
+};
 
 // A flag cell as the rules read it: true unless it says no (empty is true).
 bool Bandera(const QString& t) {
@@ -575,13 +584,13 @@ Esperado ModeloDeLinea(const Caso& c) {
     // of its own stores its quantity in that unit and, converted, in its
     // base unit. An input kept by lots leaves from its lots in the order of
     // their numbers, whole lots until the quantity is covered, and what they
-    // do not cover leaves without a lot; what comes in cannot be said to
-    // come into any one of them, and the line is refused, but for a
-    // transfer, which brings into its destination the very shares it takes
-    // out of it again there, lot by lot. A line of
-    // percentages also brings its own article in as its rows took it out
-    // (it is made of its inputs on the spot), and its inputs are per
-    // hundred of its base quantity.
+    // do not cover leaves without a lot; what comes in goes into the same
+    // lots in the same shares (the lots with stock in the deposit where it
+    // comes in, each up to its balance), and what they do not cover comes
+    // in without a lot. An input whose lots hold nothing there moves without
+    // a lot. A line of percentages also brings its own article in as its
+    // rows took it out (it is made of its inputs on the spot), and its
+    // inputs are per hundred of its base quantity.
     if (c.kit && q != 0 && !partes.isEmpty()) {
         QVector<QPair<int, QString>> corridas;
         if (c.dir == Dir::TR) corridas = {{1, "0002"}, {-1, "0002"}};
@@ -595,12 +604,11 @@ Esperado ModeloDeLinea(const Caso& c) {
                 const double consumo = porcentaje ? kits * in.cantidad / 100 : kits * in.cantidad;
                 if (in.codigo == "*") {
                     e.filas << Fila{"PE", "*", {}, {}, dep, signo * consumo, signo * consumo, in.udBill, 1};
-                } else if (in.lotes && kLotesMIL.contains(dep)) {
+                } else if (in.lotes && kLotes.value(in.codigo).contains(dep)) {
                     const double mueve = signo * consumo * in.factor;  // in the base unit; what comes in is positive
-                    if (mueve > 0 && c.dir != Dir::TR) return rechaza("insumos por lotes que entran");
                     const double sentido = mueve < 0 ? -1 : 1;
                     double resto = std::abs(mueve);
-                    for (const auto& [lote, saldo] : kLotesMIL[dep]) {
+                    for (const auto& [lote, saldo] : kLotes[in.codigo][dep]) {
                         const double toma = std::min(saldo, resto);
                         if (toma <= 0) break;
                         e.filas << Fila{"PE", in.codigo, FormaGuardada(lote, false), {}, dep, sentido * toma, sentido * toma, in.udBase, 1};
@@ -697,14 +705,18 @@ protected:
                  "('KITL', 'Kit de lotes', 'UN', 1, 0, 0), ('KK', 'Kit de kits', 'UN', 1, 0, 0), ('KT', 'Kit con texto', 'UN', 1, 0, 0), "
                  "('PCT', 'Mezcla por porcentaje', 'KG', 1, 0, 0), ('MIG', 'Insumo en gramos', 'KG', 1, 0, 0), "
                  "('MIH', 'Insumo en gramos divididos', 'KG', 1, 0, 0), ('MIL', 'Insumo por lotes', 'KG', 1, 0, 1), "
-                 "('MIP', 'Insumo de mezcla', 'KG', 1, 0, 0)");
+                 "('MIP', 'Insumo de mezcla', 'KG', 1, 0, 0), ('KITO', 'Kit de lotes en gramos', 'UN', 1, 0, 0), "
+                 "('KITN', 'Kit de lotes sin stock', 'UN', 1, 0, 0), ('MOL', 'Insumo por lotes en gramos', 'KG', 1, 0, 1), "
+                 "('MNL', 'Insumo por lotes sin stock', 'KG', 1, 0, 1)");
         base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
-                 "('MIG', 'KG', 'GR', 0.001), ('MIH', 'GR', 'KG', 1000), ('PCT', 'KG', 'CJ', 5)");
+                 "('MIG', 'KG', 'GR', 0.001), ('MIH', 'GR', 'KG', 1000), ('PCT', 'KG', 'CJ', 5), ('MOL', 'KG', 'GR', 0.001)");
         base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
                  "('KITG', 'MIG', 'GR', 1500), ('KITH', 'MIH', 'GR', 1500), ('KITL', 'MIL', 'KG', 1.5), ('KK', 'KIT', 'UN', 2), "
-                 "('KT', '*Pintura', 'LT', 0.5), ('PCT', 'MIN', 'KG', 25), ('PCT', 'MIP', 'KG', 75)");
+                 "('KT', '*Pintura', 'LT', 0.5), ('PCT', 'MIN', 'KG', 25), ('PCT', 'MIP', 'KG', 75), ('KITO', 'MOL', 'GR', 1500), "
+                 "('KITN', 'MNL', 'KG', 2)");
         base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES "
-                 "('MIL', '0001', 'LA', 2), ('MIL', '0001', 'LB', 10), ('MIL', '0002', 'LC', 4)");
+                 "('MIL', '0001', 'LA', 2), ('MIL', '0001', 'LB', 10), ('MIL', '0002', 'LC', 4), ('MOL', '0003', 'LO', 5), "
+                 "('MOL', '0001', 'LZ', 0)");
         // A typed lot "2" of MOD in 0003, beside the automatic one in 0001.
         base.Sql(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, CANTIDAD) VALUES ('MOD', '0003', '%1', 5)")
                      .arg(QString("2").leftJustified(25, ' ')));
@@ -1350,7 +1362,42 @@ QVector<Caso> Familias() {
                 c.nombre = Nombre(c, "KIT confirmado a otro peso");
                 casos << c;
             }
+            // A kit line of no quantity that moves packages only (column 63):
+            // no kit moves, and no input is consumed.
+            for (const QString& kit : {QString("KIT"), QString("KITL")}) {
+                Caso c = Nueva("insumos", dir, 0, {"UN", 1.0});
+                c.articulo = kit, c.baseArticulo = "UN", c.col41 = "UN", c.col20 = "0", c.kit = true;
+                c.col63 = signo < 0 ? "-3" : "3", c.col74.clear();
+                c.nombre = Nombre(c, kit + " col63[" + c.col63 + "]");
+                casos << c;
+            }
         }
+
+    // Kits whose input is kept by lots, in every direction and sign, in the
+    // voucher's deposit and in the one column 6 names, under every remote
+    // sign that gives a direction: an input with lots in that deposit (MIL:
+    // a part of a lot, whole lots, exactly their stock, more than it), with
+    // lots only in another deposit (MOL, and a lot of its that holds
+    // nothing), with none anywhere (MNL).
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (int remota : {0, 1, -1})
+                for (const QString& col6 : {QString(), QString("0002"), QString("0003")})
+                    for (const QString& kit : {QString("KITL"), QString("KITO"), QString("KITN")})
+                        for (double q : {1.0, 2.0, 4.0, 8.0, 10.0}) {
+                            // (a production order consumes nothing: one sign is enough)
+                            if (remota != 0 && (dir == Dir::OPEntra || dir == Dir::OPSale)) continue;
+                            // (a transfer out of its own destination moves nothing)
+                            if (dir == Dir::TR && col6 == "0002") continue;
+                            if (kit == "KITO" && q != 2 && q != 4) continue;
+                            if (kit == "KITN" && q != 2) continue;
+                            if (kit == "KITL" && q == 4) continue;
+                            Caso c = Nueva("insumos por lotes", dir, signo * q, {"UN", 1.0});
+                            c.articulo = kit, c.baseArticulo = "UN", c.col41 = "UN", c.col20 = "0", c.kit = true;
+                            c.col6 = col6, c.signoRemota = remota;
+                            c.nombre = Nombre(c, QStringLiteral("%1 col6[%2] signo %3").arg(kit, col6).arg(remota));
+                            casos << c;
+                        }
 
     // Negative incoming lines: several lots, serials, sizes, each covering
     // less, exactly and more.
@@ -1673,7 +1720,8 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     const QVector<Caso> casos = Familias();
     const QStringList familias = {"col46", "lote fijo", "OP con requisiciones", "porcentaje", "insumos", "entrantes negativos",
                                   "series con lotes", "talles con series", "cantidades en series", "series en linea de lotes",
-                                  "items en blanco", "cantidades sin lote", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia"};
+                                  "items en blanco", "cantidades sin lote", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia",
+                                  "insumos por lotes"};
     QMap<QString, int> porFamilia, rechazadas;
     QSet<QString> vistos;
     for (const Caso& c : casos) {

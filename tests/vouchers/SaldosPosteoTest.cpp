@@ -470,28 +470,45 @@ TEST_F(SaldosPosteo, LosLotesDeUnInsumoEnOtraUnidadSeRepartenEnSuUnidadBase) {
     }
 }
 
-TEST_F(SaldosPosteo, LosInsumosPorLotesSalenDeSusLotesYNoEntranAUnoCualquiera) {
+TEST_F(SaldosPosteo, LosInsumosPorLotesSalenYVuelvenPorLosLotesQueTienenStock) {
     // A welding kit takes 1 CJ (5 KG) of rods, kept by lots: A1 (4 KG) and
     // A2 (10 KG) in 0001, A3 (8 KG) in 0002. Two kits move 10 KG of rods.
+    // Whichever way the rods move, they are shared out over the lots with
+    // stock where they move, in the order of their numbers: each lot takes
+    // its whole balance until the quantity is covered, the last one what is
+    // missing, and what the lots do not cover moves without a lot.
     base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('KITELE', 'Kit de soldadura', 'UN', 30)");
     base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('KITELE', 'ELE25', 'CJ', 1)");
     struct Caso {
         const char* tc;
         const char* kits;
-        QStringList consumo;  // lot, deposit, base quantity; empty: the posting is refused
+        QStringList consumo;  // lot, deposit, base quantity
+        const char* deposito = "";  // column 6
+        int signoRemota = 0;
     };
     const Caso casos[] = {
         // A negative receipt takes the kits, and so their rods, out: whole
-        // lots first, as a delivery does, never more than a lot holds.
+        // lots first, never more than a lot holds.
         {"IR", "-2", {"A1|0001|-4", "A2|0001|-6"}},
-        // Rods that come in cannot be said to come into one lot or another.
-        {"IR", "2", {}},
-        {"RM", "-2", {}},
+        // A receipt brings the rods back into the same lots, in the same shares.
+        {"IR", "2", {"A1|0001|4", "A2|0001|6"}},
+        // More than the lots hold: the rest comes in without a lot.
+        {"IR", "4", {"A1|0001|4", "A2|0001|10", "|0001|6"}},
+        // A negative delivery brings them back as a receipt does.
+        {"RM", "-2", {"A1|0001|4", "A2|0001|6"}},
+        // Into a deposit where the rods keep no lot (they have lots only in
+        // other deposits): no lot is made up.
+        {"IR", "2", {"|0003|10"}, "0003"},
+        // A remote sign of 1 brings the kit, and its rods, into the voucher's
+        // deposit whatever column 6 says: into that deposit's lots.
+        {"RM", "2", {"A1|0001|4", "A2|0001|6"}, "0003", 1},
+        // Column 6 names where the line moves, and the lots are that deposit's.
+        {"RM", "-2", {"A3|0002|8", "|0002|2"}, "0002"},
         // A transfer brings into its destination what it takes out of it
         // again, share by share: every lot is left as it was.
         {"TR", "2", {"A3|0002|8", "|0002|2", "A3|0002|-8", "|0002|-2"}},
     };
-    int recibidos = 0;
+    int recibidos = 0, numero = 0;
     for (const Caso& c : casos) {
         base.Sql("DELETE FROM V_MV_STOCK");
         for (const auto& [lote, kilos, deposito] : {std::tuple{"A1", "4", "0001"}, {"A2", "10", "0001"}, {"A3", "8", "0002"}})
@@ -499,28 +516,55 @@ TEST_F(SaldosPosteo, LosInsumosPorLotesSalenDeSusLotesYNoEntranAUnoCualquiera) {
                 kilos, QString("000100000%1X").arg(++recibidos, 3, 10, QChar('0')).toLatin1().constData(), lote, deposito));
         ActualizaLotes();
         const QStringList antes = SaldosLotes("'ELE25'");
-        auto g = GrillaArticulos({Linea("KITELE", c.kits)});
-        ParametrosStock p = Parametros(c.tc, "000200000001X");
+        LineaGrilla l = Linea("KITELE", c.kits);
+        if (*c.deposito) l[DEPOSITO] = c.deposito;
+        auto g = GrillaArticulos({l});
+        ParametrosStock p = Parametros(c.tc, QString("00020000%1X").arg(++numero, 4, 10, QChar('0')));
+        p.SignoRemota = qint16(c.signoRemota);
         p.EsTransferencia = QString(c.tc) == "TR";
         if (p.EsTransferencia) p.IdDepositoDestino = "0002";
-        if (c.consumo.isEmpty()) respuestas.Espera(1);
         Postea(*g, p);
-        const std::string que = std::string(c.tc) + " " + c.kits;
-        if (c.consumo.isEmpty()) {
-            EXPECT_TRUE(p.HayError) << que;
-            ASSERT_EQ(respuestas.Cajas().size(), 1) << que;
-            EXPECT_TRUE(respuestas.Cajas()[0].texto.contains("El insumo ELE25 de KITELE se lleva por lotes"))
-                << respuestas.Cajas()[0].texto.toStdString();
-            respuestas.Olvida();
-            EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'PE' OR IDCOMPROBANTE = '000200000001X'").ComoEntero(), 0)
-                << que;
-            continue;
-        }
-        ASSERT_FALSE(p.HayError) << que;
+        const std::string que = std::string(c.tc) + " " + c.kits + " col6[" + c.deposito + "] signo remoto " +
+                                std::to_string(c.signoRemota);
+        ASSERT_FALSE(p.HayError) << que << ": " << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas()[0].texto.toStdString());
         EXPECT_EQ(Movimientos("PE", "TRIM(NROLOTE), IDDEPOSITO, CANTIDADUD"), c.consumo) << que;
         ActualizaLotes();
         if (p.EsTransferencia) EXPECT_EQ(SaldosLotes("'ELE25'"), antes) << que;
         for (const QString& saldo : SaldosLotes("'ELE25'")) EXPECT_GE(saldo.section('|', 3).toDouble(), 0) << saldo.toStdString();
+    }
+}
+
+TEST_F(SaldosPosteo, UnInsumoPorLotesSinUnidadEnLaListaSeGuardaSinUnidad) {
+    // A kit whose bill names its rods (2.5 per kit) without a unit: the
+    // quantity is in the rods' base unit, KG, and each lot's row, like the
+    // row of an input without lots, names no unit of its own. Lots A1 (4
+    // KG) and A2 (10 KG) in 0001.
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('KITELE', 'Kit de soldadura', 'UN', 30)");
+    base.Sql("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES ('KITELE', 'ELE25', '', 2.5)");
+    struct Caso {
+        const char* tc;
+        const char* kits;
+        QStringList consumo;  // lot, unit, quantity, base quantity, base unit, coefficient
+    };
+    const Caso casos[] = {
+        {"IR", "2", {"A1|NULL|4|4|KG  |1", "A2|NULL|1|1|KG  |1"}},
+        {"RM", "2", {"A1|NULL|-4|-4|KG  |1", "A2|NULL|-1|-1|KG  |1"}},
+        {"RM", "8", {"A1|NULL|-4|-4|KG  |1", "A2|NULL|-10|-10|KG  |1", "|NULL|-6|-6|KG  |1"}},
+    };
+    int recibidos = 0, numero = 0;
+    for (const Caso& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        for (const auto& [lote, kilos] : {std::pair{"A1", "4"}, {"A2", "10"}})
+            ASSERT_NO_FATAL_FAILURE(
+                RecibeElectrodos(kilos, QString("000100000%1X").arg(++recibidos, 3, 10, QChar('0')).toLatin1().constData(), lote));
+        ActualizaLotes();
+        auto g = GrillaArticulos({Linea("KITELE", c.kits)});
+        ParametrosStock p = Parametros(c.tc, QString("00020000%1X").arg(++numero, 4, 10, QChar('0')));
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.tc << " " << c.kits;
+        EXPECT_EQ(Movimientos("PE", "TRIM(NROLOTE), COALESCE(IDUNIDAD, 'NULL'), CANTIDAD, CANTIDADUD, IDUNIDADBASE, EQUIV_UDBASE"),
+                  c.consumo)
+            << c.tc << " " << c.kits;
     }
 }
 

@@ -106,17 +106,73 @@ bool LeeGrilla(const QString& archivo, Grilla& g) {
     return !primera;
 }
 
-// A voucher file comes from outside: a line whose article is in no article
-// table would post a movement of an article that does not exist. A line of
-// free text (code "*") is a movement of "*", and a line without a code is
-// no article's line: both are posted as the voucher window posts them.
-bool ArticulosDeclarados(const Grilla& g) {
+// A value written into a message: a NUL shows as \0, since the terminal
+// would drop it.
+QByteArray Visible(QString v) { return v.replace(QChar(0), QStringLiteral("\\0")).toLocal8Bit(); }
+
+// A code of a table as the posting stores it: trimmed, brought to its
+// width (longer codes cut), and trimmed again.
+QString ComoSeGuarda(const QString& valor, int ancho) { return RecortaBlancos(gFunciones().AnchoFijo(RecortaBlancos(valor), ancho)); }
+
+bool DepositoExiste(const QString& deposito) {
+    return gDatos().ExisteCodigo(QStringLiteral("V_TA_DEPOSITO"), ComoSeGuarda(deposito, 4), QStringLiteral("IDDEPOSITO"));
+}
+
+// A voucher file comes from outside: what a line names must exist, or the
+// posting would store a movement of an article, into a deposit or in a
+// unit that does not exist. A line whose article is in no article table, a
+// code holding a NUL (the posting would drop the NUL and post another
+// code) or made of blanks (a movement with a blank article), a deposit
+// (column 6) or a unit (column 5) that is given and not in its table: the
+// file is refused before anything is stored. A line of free text (code
+// "*") is a movement of "*", and a line without a code is no article's
+// line: both are posted as the voucher window posts them; so is a blank
+// deposit (the voucher's) and a blank unit.
+bool LineasDeclaradas(const Grilla& g) {
     for (int fila = 1; fila < g.Rows(); ++fila) {
-        const QString codigo = RecortaBlancos(g.TextMatrix(fila, ColCpte::ARTICULO));
-        if (codigo.isEmpty() || codigo == QLatin1String("*") || UnidadBaseArticulo(codigo)) continue;
-        std::fprintf(stderr, "stock-post: renglón %d: el artículo \"%s\" no está en la tabla de artículos; no se registra nada\n",
-                     fila, codigo.toLocal8Bit().constData());
-        return false;
+        const QString crudo = g.TextMatrix(fila, ColCpte::ARTICULO);
+        const QString codigo = RecortaBlancos(crudo);
+        if (crudo.contains(QChar(0))) {
+            std::fprintf(stderr, "stock-post: renglón %d: el código del artículo \"%s\" lleva un carácter nulo; no se registra nada\n",
+                         fila, Visible(crudo).constData());
+            return false;
+        }
+        if (!crudo.isEmpty() && codigo.isEmpty()) {
+            std::fprintf(stderr, "stock-post: renglón %d: el código del artículo \"%s\" está en blanco; no se registra nada\n", fila,
+                         crudo.toLocal8Bit().constData());
+            return false;
+        }
+        if (codigo.isEmpty()) continue;
+        if (codigo != QLatin1String("*") && !UnidadBaseArticulo(codigo)) {
+            std::fprintf(stderr, "stock-post: renglón %d: el artículo \"%s\" no está en la tabla de artículos; no se registra nada\n",
+                         fila, codigo.toLocal8Bit().constData());
+            return false;
+        }
+        // A NUL in a deposit or a unit would be dropped as it is from a code:
+        // the line would post to another deposit or in another unit.
+        const QString deposito = RecortaBlancos(g.TextMatrix(fila, ColCpte::DEPOSITO));
+        if (deposito.contains(QChar(0))) {
+            std::fprintf(stderr, "stock-post: renglón %d: el depósito \"%s\" lleva un carácter nulo; no se registra nada\n", fila,
+                         Visible(deposito).constData());
+            return false;
+        }
+        if (!deposito.isEmpty() && !DepositoExiste(deposito)) {
+            std::fprintf(stderr, "stock-post: renglón %d: el depósito \"%s\" no está en la tabla de depósitos; no se registra nada\n",
+                         fila, Visible(deposito).constData());
+            return false;
+        }
+        const QString unidad = RecortaBlancos(g.TextMatrix(fila, ColCpte::UD));
+        if (unidad.contains(QChar(0))) {
+            std::fprintf(stderr, "stock-post: renglón %d: la unidad \"%s\" lleva un carácter nulo; no se registra nada\n", fila,
+                         Visible(unidad).constData());
+            return false;
+        }
+        if (!unidad.isEmpty() &&
+            !gDatos().ExisteCodigo(QStringLiteral("V_TA_UNIDAD"), ComoSeGuarda(unidad, 4), QStringLiteral("IDUNIDAD"))) {
+            std::fprintf(stderr, "stock-post: renglón %d: la unidad \"%s\" no está en la tabla de unidades; no se registra nada\n",
+                         fila, Visible(unidad).constData());
+            return false;
+        }
     }
     return true;
 }
@@ -185,7 +241,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stock-post: no se pudo leer la grilla %s\n", libres[1].toLocal8Bit().constData());
         return 2;
     }
-    if (!ArticulosDeclarados(g)) return 2;
+    // The voucher's deposit: the posting takes it without its apostrophes;
+    // "ELDELGRID" is each line's own, and a blank one the default.
+    const QString deposito = RecortaBlancos(p.IdDeposito);
+    if (!deposito.isEmpty() && deposito.compare(QLatin1String("ELDELGRID"), Qt::CaseInsensitive) != 0 &&
+        !DepositoExiste(QString(deposito).remove(QLatin1Char('\'')))) {
+        std::fprintf(stderr, "stock-post: --deposito: el depósito \"%s\" no está en la tabla de depósitos; no se registra nada\n",
+                     Visible(deposito).constData());
+        return 2;
+    }
+    if (!LineasDeclaradas(g)) return 2;
     ClsCmnCptes cls;
     StockCpte stock(cls);
     stock.ActualizaStock(g, p);

@@ -22,17 +22,18 @@ struct Item {
 // ones left out).
 QVector<Item> Corta(Grilla& g, int signo, bool transferencia, const LoteFijoPosteo& loteFijo = {}) {
     QVector<Item> items;
-    const BanderasLinea b = LeeBanderasLinea(g, 1);
-    const qint32 n = CuentaItemsLinea(g, 1, signo, transferencia, b, 1);
+    const BanderasLinea b = LeeBanderasLinea(g, 1, signo);
+    const ListasLinea li = LeeListasLinea(g, 1);
+    const qint32 n = CuentaItemsLinea(li, signo, transferencia, b, 1);
     const double cantidadLinea = gFunciones().TextoAMoneda(Valor(g.TextMatrix(1, CANTIDAD)));
     QString lote, serie;
     qint32 j = 0;
     do {
         ++j;
         double cantidad = gFunciones().TextoADoble(Valor(g.TextMatrix(1, CANTIDAD)));
-        if (ItemDeLinea(g, 1, signo, transferencia, loteFijo, j, b, lote, serie, cantidad))
+        if (ItemDeLinea(li, signo, transferencia, loteFijo, j, b, lote, serie, cantidad))
             items << Item{RecortaBlancos(lote), RecortaBlancos(serie), cantidad};
-    } while (HayOtroItem(g, 1, signo, j, n, cantidadLinea) && j < 50);
+    } while (HayOtroItem(signo, b, j, n, cantidadLinea) && j < 50);
     return items;
 }
 

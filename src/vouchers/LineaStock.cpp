@@ -518,13 +518,20 @@ Cortes ItemsDeLinea(const Lectura& x) {
         if (!ItemDeLinea(li, e.signo, e.transferencia, e.loteFijo, j, x.banderas, lote, serie, cantidad) &&
             !(c.lotesDeEntrada && !Blanco(li.Lote(j)) && Blanco(li.Dato(j))))
             return true;
+        // The parallel list of a line of lots holds no serial: a number
+        // there is the lot's quantity, in the line's unit.
+        double enLista = 0;
+        const QString dato = c.lotesDeEntrada ? T(li.Dato(j)) : QString();
+        const bool conCantidad = !dato.isEmpty() && LeeNumeroTexto(dato, &enLista);
+        if (conCantidad) cantidad = Valor::Moneda(enLista).ComoDoble();
         // A serial received is one piece, on the sizes path too, where it
         // stands beside an empty size; the piece has the line's sign.
         const bool pieza = x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
                            (x.talle ? !Blanco(serie) : !Blanco(li.Dato(j)));
         // A production order with requisitions passes over the rest of a
         // line from its first negative item (a piece of a negative line is
-        // one); the item keeps its number.
+        // one, and a lot's is the quantity beside it, the first lot's too);
+        // the item keeps its number.
         if ((pieza ? l.cantidad : cantidad) < 0 && e.cortaEnNegativo) {
             c.saltaSecuencia = true;
             return false;
@@ -536,17 +543,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
         if (x.entrada && x.perecedero) corte.lote = loteDeLaLinea, corte.deLaLinea = true;
         else if (x.entrada) corte.deLaLinea = LoteDefecto(x, j, corte.lote);
         corte.pieza = pieza;
-        if (c.lotesDeEntrada) {
-            // The parallel list of a line without series holds no serial:
-            // a number there is the lot's quantity, in the line's unit.
-            double enLista = 0;
-            const QString dato = T(li.Dato(j));
-            if (!dato.isEmpty() && LeeNumeroTexto(dato, &enLista)) {
-                corte.cantidad = Valor::Moneda(enLista).ComoDoble();
-                corte.serie.clear();
-                corte.conCantidad = true;
-            }
-        }
+        if (conCantidad) corte.serie.clear(), corte.conCantidad = true;
         c.cortes << corte;
         return true;
     };
@@ -706,8 +703,9 @@ void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
                            .arg(l.articulo, TextoNumero(cubierto), porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad,
                                 TextoNumero(linea)));
     // What the items leave takes the default lot, as every incoming item
-    // without a lot does.
-    if (signoLinea * (linea - cubierto) > redondeo)
+    // without a lot does; a line stopped at a negative item posts no more
+    // than the items before it.
+    if (!c.saltaSecuencia && signoLinea * (linea - cubierto) > redondeo)
         l.items << ItemLinea{Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25(), {}, l.cantidad - l.CantidadFilas(),
                              porPiezas ? enBase - l.BaseFilas()
                                        : l.otraUnidad ? x.EnUnidad(l.unidad, l.cantidad - l.CantidadFilas(), x.base)
@@ -743,7 +741,7 @@ void CantidadesDeLinea(Lectura& x, const Cortes& c) {
     // The last item takes what the others leave of the line, in both units
     // (a pick's base quantity is its own). A negative line's last item
     // likewise, with the line's sign.
-    if (l.items.size() > 1 && l.cantidad != 0) {
+    if (l.items.size() > 1 && l.cantidad != 0 && !c.saltaSecuencia) {
         const double signoLinea = l.cantidad < 0 ? -1 : 1;
         ItemLinea& ultimo = l.items.last();
         const double restoU = l.cantidad - (l.CantidadFilas() - ultimo.cantidad);

@@ -479,6 +479,16 @@ bool ListaConBlancos(const ListasLinea& li) {
     return std::any_of(li.lotes.cbegin(), li.lotes.cend(), [](const QString& item) { return Blanco(item); });
 }
 
+// Whether an incoming line's lots name one lot (in its stored form: an
+// automatic lot is another lot than a typed one of the same digits), every
+// item without a quantity beside it.
+bool UnLoteNombrado(const QVector<Corte>& cortes) {
+    if (cortes.isEmpty()) return false;
+    return std::all_of(cortes.cbegin(), cortes.cend(), [&](const Corte& k) {
+        return !k.conCantidad && !Blanco(k.lote) && k.lote.compare(cortes.first().lote, Qt::CaseInsensitive) == 0;
+    });
+}
+
 // The line's items: the cuts, the item count of the rules and whether the
 // line stopped at a negative item.
 Cortes ItemsDeLinea(const Lectura& x) {
@@ -579,6 +589,16 @@ Cortes ItemsDeLinea(const Lectura& x) {
                 c.todaLaLista = true;
             }
         }
+    }
+    // A list that names one lot, however many times (the incoming dialog
+    // fills every unit's row with the lot typed on the first), and gives it
+    // no quantity: the line comes in whole by that lot, with its own
+    // quantities (a weight included), as a line of the default lot does.
+    if (c.lotesDeEntrada && !c.saltaSecuencia && UnLoteNombrado(c.cortes)) {
+        Corte unico = c.cortes.first();
+        unico.cantidad = l.cantidad;
+        unico.deLaLinea = true;
+        c.cortes = {unico};
     }
     // Sizes without quantities all drop: the line then moves whole without
     // a lot, as what a line's items do not cover does, rather than nothing.
@@ -716,12 +736,10 @@ void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
 void CantidadesDeLinea(Lectura& x, const Cortes& c) {
     LineaStock& l = x.l;
     // A line cut into lots, series or sizes, or not. A line whose one item
-    // has only a lot of the whole line (the default lot, column 46's) is cut
-    // by nothing its lists hold: it keeps its quantities, a weight included.
-    // One lot named by an incoming line of lots without a quantity beside
-    // it is the line's lot just as well: the line comes in whole by it.
-    const bool unLote = c.lotesDeEntrada && c.itemsLista == 1 && c.cortes.size() == 1 && !c.cortes[0].conCantidad;
-    const bool deLaLinea = c.cortes.size() == 1 && (c.cortes[0].deLaLinea || unLote) && Blanco(c.cortes[0].serie);
+    // has only a lot of the whole line (the default lot, column 46's, the
+    // one lot its list names) is cut by nothing its lists hold: it keeps its
+    // quantities, a weight included.
+    const bool deLaLinea = c.cortes.size() == 1 && c.cortes[0].deLaLinea && Blanco(c.cortes[0].serie);
     const bool porItems = x.salida ? c.itemsLista > 0
                           : c.comoPicks ? true
                                         : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) {
@@ -749,6 +767,19 @@ void CantidadesDeLinea(Lectura& x, const Cortes& c) {
         const double restoB = enBase - (l.BaseFilas() - ultimo.cantidadBase);
         if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
         if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
+    }
+    // A weighed line of several lots (or of lots and what they leave): the
+    // weight is shared among them in proportion to their units, each share
+    // to four decimals and the last taking what is left, so that the base
+    // quantities add up to the weight as the line-unit ones to the line.
+    if (c.lotesDeEntrada && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !c.saltaSecuencia) {
+        double resto = x.c74;
+        for (qsizetype i = 0; i + 1 < l.items.size(); ++i) {
+            ItemLinea& it = l.items[i];
+            it.cantidadBase = Valor::Moneda(x.c74 * it.cantidad / l.cantidad).ComoDoble();
+            resto -= it.cantidadBase;
+        }
+        l.items.last().cantidadBase = Valor::Moneda(resto).ComoDoble();
     }
 }
 

@@ -233,6 +233,21 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"un lote en una línea pesada", "3", "KG", "0", "|L1|", "", "3,35", "", {"L1|3|3,35"}},
         {"un lote en una línea pesada con el LoteFijo", "3", "CJ", "0", "|L1|", "", "15,35", "LF", {"L1|3|15,35"}},
         {"un lote en una línea pesada negativa", "-3", "KG", "0", "|L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
+        // One lot named several times (the incoming dialog fills every unit's
+        // row with the lot typed on the first) is one lot named: the line
+        // comes in whole by it, its weight too.
+        {"un lote tres veces en una línea pesada", "3", "KG", "0", "|L1|L1|L1|", "", "3,35", "", {"L1|3|3,35"}},
+        {"un lote tres veces en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L1|", "", "15,35", "LF", {"L1|3|15,35"}},
+        {"un lote tres veces en una línea pesada negativa", "-3", "KG", "0", "|L1|l1|L1|", "", "-3,35", "", {"L1|-3|-3,35"}},
+        {"un lote dos veces en una línea sin pesar", "3", "CJ", "0", "|L1|L1|", "", "", "", {"L1|3|15"}},
+        // Several lots of a weighed line share its weight by their units, four
+        // decimals each, the last taking what is left: the weight adds up.
+        {"varios lotes en una línea pesada", "3", "KG", "0", "|L1|L1|L2|", "", "3,35", "", {"L1|1|1,1167", "L1|1|1,1167", "L2|1|1,1166"}},
+        {"varios lotes en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L2|", "", "15,35", "", {"L1|1|5,1167", "L1|1|5,1167", "L2|1|5,1166"}},
+        {"varios lotes y lo que dejan en una línea pesada negativa", "-3", "KG", "0", "|L1|L2|", "", "-3,35", "LF",
+         {"L1|-1|-1,1167", "L2|-1|-1,1167", "LF|-1|-1,1166"}},
+        {"lotes con sus cantidades en una línea pesada", "3", "KG", "0", "|L1|L2|", "|2|1|", "3,35", "", {"L1|2|2,2333", "L2|1|1,1167"}},
+        {"un lote con su cantidad en una línea pesada en cajas", "-3", "CJ", "0", "|L1|", "|-1|", "-15,35", "LF", {"L1|-1|-5,1167", "LF|-2|-10,2333"}},
         // A blank item takes nothing: the lots take the line as if it were not there.
         {"un blanco antes del lote", "3", "KG", "0", "| |L1|", "", "", "", {"L1|3|3"}},
         {"un blanco antes del lote con el LoteFijo", "3", "CJ", "0", "| |L1|", "", "", "LF", {"L1|3|15"}},

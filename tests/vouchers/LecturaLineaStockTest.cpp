@@ -76,6 +76,7 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         const char* nombre;
         LineaGrilla linea;
         QStringList filas;  // lot|serial|Cantidad|CantidadUD, in order; none: refused
+        const char* dice = "SRX";  // what a refusal says
     };
     const Caso casos[] = {
         {"una serie sin lote", Series("1", "UN", "|" + Y + "S03|", "|1|"), {"|S03|1|1"}},
@@ -85,6 +86,7 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         {"una serie de una línea negativa", Series("-1", "UN", "|" + Y + "S03|", "|-1|"), {"|S03|-1|-1"}},
         {"una cantidad 0 no toma la serie", Series("1", "UN", "|" + Y + "S03|" + Y + "S04|", "|1|0|"), {"|S03|1|1"}},
         {"una serie no es dos piezas", Series("2", "UN", "|" + Y + "S03|", "|2|"), {}},
+        {"una pieza de -1 en una línea positiva", Series("1", "UN", "|" + Y + "S03|", "|-1|"), {}, "la serie S03 es una pieza, no -1"},
         {"la cantidad no es un número", Series("1", "UN", "|" + Y + "S03|", "|S03|"), {}},
         {"una serie dos veces", Series("2", "UN", "|" + Y + "S03|" + Y + "S03|", "|1|1|"), {}},
         {"las series no son la línea", Series("2", "UN", "|" + Y + "S03|", "|1|"), {}},
@@ -111,7 +113,8 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
             EXPECT_TRUE(p.HayError);
             EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id)).ComoEntero(), 0);
             ASSERT_FALSE(respuestas.Cajas().isEmpty());
-            EXPECT_TRUE(respuestas.Cajas().last().texto.contains("SRX")) << respuestas.Cajas().last().texto.toStdString();
+            EXPECT_TRUE(respuestas.Cajas().last().texto.contains("SRX") && respuestas.Cajas().last().texto.contains(c.dice))
+                << respuestas.Cajas().last().texto.toStdString();
         } else {
             EXPECT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
             EXPECT_EQ(guardadas, c.filas);
@@ -216,6 +219,11 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"col46, una lista en blanco toma el LoteFijo", "2", "KG", "-1", "| |", "", "", "LF", {"LF|2|2"}},
         {"col46, un lote de una línea pesada", "3", "KG", "-1", "|L1|", "", "3,35", "", {"L1|3|3,35"}},
         {"col46, las series de un lote", "2", "UN", "-1", "|L1|", "|S1|S2|", "", "", {"L1|1|1", "L1|1|1"}, true},
+        // with no serial typed the line comes in whole by its lot, its weight too
+        {"col46, una línea pesada de series sin series", "3", "UN", "-1", "|L1|", "", "3,35", "", {"L1|3|3,35"}, true},
+        // a blank column 46 reads as "0": the lots are cut as on any line
+        {"col46 en blanco, varios lotes", "3", "KG", "", "|L1|L2|", "", "", "", {"L1|1|1", "L2|1|1", "|1|1"}},
+        {"col46 en blanco, varios lotes en cajas con el LoteFijo", "-3", "CJ", " ", "|L1|L2|", "", "", "LF", {"L1|-1|-5", "L2|-1|-5", "LF|-1|-5"}},
         {"col46, varios lotes", "2", "KG", "-1", "|L1|L2|", "", "", "", {}},
         {"col46, varios lotes de una línea negativa", "-2", "KG", "-1", "|L1" + Y + "|L2|", "", "", "LF", {}},
         // An automatic lot is another lot than a typed one of the same digits.

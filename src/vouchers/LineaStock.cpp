@@ -68,8 +68,15 @@ ListasLinea LeeListasLinea(const Grilla& g, int fila) {
     ListasLinea li;
     li.lista = Celda(g, fila, AUX_NRO_LOTE);
     li.paralela = Celda(g, fila, AUX_NRO_SERIE);
-    li.lotes = ItemsDeLista(li.lista);
-    li.datos = ItemsDeLista(li.paralela);
+    // The lot dialogs write "-" for a row left blank: it names nothing.
+    const auto items = [](const QString& lista) {
+        QStringList t = ItemsDeLista(lista);
+        for (QString& item : t)
+            if (T(item) == QLatin1String("-")) item.clear();
+        return t;
+    };
+    li.lotes = items(li.lista);
+    li.datos = items(li.paralela);
     const QString perecedero = Celda(g, fila, AUX_ES_PERECEDERO);
     li.unLote = !Blanco(perecedero) && TextoABooleano(T(perecedero));
     return li;

@@ -34,8 +34,8 @@ BanderasLinea LeeBanderasLinea(const Grilla& g, int fila, int signo);
 struct ListasLinea {
     QString lista;        // column 21 as it stands (the lots, or an outgoing line's picks)
     QString paralela;     // column 22 as it stands (the series, or the quantities beside column 21)
-    QStringList lotes;    // column 21's items as they stand
-    QStringList datos;    // column 22's items as they stand
+    QStringList lotes;    // column 21's items as they stand; a "-" (a dialog's blank row) is empty
+    QStringList datos;    // column 22's items, likewise as they stand
     bool unLote = false;  // column 46: one lot for the line (a blank cell reads "0")
     // Item j (from 1) of column 21 or 22; empty when there is none.
     QString Lote(qint32 j) const;

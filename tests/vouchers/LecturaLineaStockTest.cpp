@@ -261,6 +261,9 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"un blanco antes del lote con el LoteFijo", "3", "CJ", "0", "| |L1|", "", "", "LF", {"L1|3|15"}},
         {"un blanco antes del lote de una línea pesada", "-3", "KG", "0", "| |L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
         {"un blanco entre dos lotes con el LoteFijo", "2", "KG", "0", "|L1| |L2|", "", "", "LF", {"L1|1|1", "L2|1|1"}},
+        // the incoming dialog writes "-" for a row left blank: a blank item
+        {"filas en blanco del diálogo", "3", "KG", "0", "|-|L2|-|", "", "3,35", "", {"L2|3|3,35"}},
+        {"filas en blanco del diálogo entre dos lotes", "-3", "CJ", "0", "|L1|-|L2|", "", "", "LF", {"L1|-1|-5", "L2|-1|-5", "LF|-1|-5"}},
     };
     int n = 0;
     for (const Caso& c : casos) {

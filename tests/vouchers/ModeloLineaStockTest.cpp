@@ -1811,6 +1811,59 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     EXPECT_TRUE(desacuerdos.isEmpty()) << desacuerdos.size() << " desacuerdos:\n" << desacuerdos.join("\n").toStdString();
 }
 
+// ---- What the incoming lot dialog hands back posts as the model says ---------------------
+// The lot-and-series dialog is driven in its incoming mode through the
+// voucher's opener, one row per unit of the line: one lot typed on the first
+// row (the accept fills every blank row with it), a lot changed on the last
+// row, and a row left blank (the first: nothing fills the others, and the
+// dialog writes "-" for them). What it hands back goes into column 21 of a
+// line in KG and in CJ, weighed and not, of either sign, received and
+// produced, and the line is posted and compared with the model.
+TEST_F(ModeloLineaStock, LoQueDevuelveElDialogoDeEntradaSePostea) {
+    struct Tipeo {
+        const char* nombre;
+        QMap<int, QString> filas;  // row -> the lot typed on it
+    };
+    const QVector<Tipeo> tipeos = {
+        {"un lote tipeado", {{1, "L1"}}},
+        {"otro lote en la ultima fila", {{1, "L1"}, {3, "L2"}}},
+        {"una fila en blanco", {{2, "L2"}}},
+    };
+    QVector<Caso> casos;
+    QSet<QString> devueltas;
+    for (const Tipeo& t : tipeos) {
+        AnfitrionGuionado host;
+        host.Espera("FrmCargaLotesySeries", [&t](DialogoModal& dlg) {
+            auto& f = static_cast<FrmCargaLotesySeries&>(dlg);
+            for (auto it = t.filas.cbegin(); it != t.filas.cend(); ++it)
+                f.MSFlexGrid1.SetTextMatrix(it.key(), FrmCargaLotesySeries::COL_ENTRADA, it.value());
+            f.CmdAceptar_Click();
+        });
+        QString series, lotes;
+        PideSerieLote("MOD", 3, "", "", series, lotes, false, true, false);
+        ASSERT_TRUE(series.isEmpty()) << t.nombre;
+        devueltas << lotes;
+        for (Dir dir : {Dir::IR, Dir::OPEntra})
+            for (double signo : {1.0, -1.0})
+                for (const UnidadDeclarada& u : {UnidadDeclarada{"KG", 1.0}, UnidadDeclarada{"CJ", 5.0}})
+                    for (bool peso : {false, true})
+                        for (const QString& lf : {QString(), QString("LF")}) {
+                            Caso c = Nueva("dialogo de entrada", dir, signo * 3, u);
+                            c.loteFijo = lf;
+                            if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                            for (const QString& lote : lotes.split('|', Qt::SkipEmptyParts)) c.items.push_back({lote, "", ""});
+                            c.nombre = Nombre(c, QStringLiteral("%1 %2 LoteFijo[%3]%4").arg(t.nombre, lotes, lf, peso ? " pesado" : ""));
+                            EXPECT_EQ(Renglon(c).value(AUX_NRO_LOTE), lotes) << c.nombre.toStdString();
+                            casos << c;
+                        }
+    }
+    // the three hand-backs the dialog is known to give
+    EXPECT_EQ(devueltas, QSet<QString>({"|L1|L1|L1|", "|L1|L1|L2|", "|-|L2|-|"}));
+    const QStringList desacuerdos = PosteaYCompara(casos);
+    std::cout << "devoluciones del dialogo de entrada posteadas: " << casos.size() << std::endl;
+    EXPECT_TRUE(desacuerdos.isEmpty()) << desacuerdos.size() << " desacuerdos:\n" << desacuerdos.join("\n").toStdString();
+}
+
 // ---- Every hand-back of the program's own dialogs posts --------------------------------
 // Stock layouts are generated (several lots, a typed lot beside an automatic
 // one of the same digits, one lot at several positions, lots kept in KG on a

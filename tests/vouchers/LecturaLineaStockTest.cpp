@@ -93,6 +93,11 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         {"las series son más que la línea", Series("1", "UN", "|" + Y + "S03|" + Y + "S04|", "|1|1|"), {}},
         {"una cantidad sin lote ni serie", Series("1", "UN", "|" + Y + "S03|", "|1|1|"), {}},
         {"sin cantidades", Series("1", "UN", "|" + Y + "S03|", ""), {}},
+        {"un lote para toda la línea", [] {
+             LineaGrilla l = Series("1", "UN", "|L1" + Y + "S03|", "|1|");
+             l[AUX_ES_PERECEDERO] = "-1";
+             return l;
+         }(), {}, "un lote para toda la línea"},
         {"series digitadas sin lotes", Series("2", "UN", "", "|123|456|"), {"|123|1|1", "|456|1|1"}},
         {"series digitadas con lotes", Series("2", "UN", "|L1|L2|", "|77|78|"), {"L1|77|1|1", "L2|78|1|1"}},
     };
@@ -208,6 +213,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         QStringList filas;  // lot|Cantidad|CantidadUD, in order; none: refused
         bool series = false;  // SRX, by serials (column 22), in place of LTK
         const char* nombra = "L1, L2";  // what a refusal names
+        QString col76 = "-1";  // with column 74 given: "0", a base quantity typed, not weighed
     };
     const QString auto2 = QString("2").rightJustified(25, ' ');
     const Caso casos[] = {
@@ -248,6 +254,9 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"un lote tres veces en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L1|", "", "15,35", "LF", {"L1|3|15,35"}},
         {"un lote tres veces en una línea pesada negativa", "-3", "KG", "0", "|L1|l1|L1|", "", "-3,35", "", {"L1|-3|-3,35"}},
         {"un lote dos veces en una línea sin pesar", "3", "CJ", "0", "|L1|L1|", "", "", "", {"L1|3|15"}},
+        {"un lote tres veces con su cantidad base tipeada", "3", "CJ", "0", "|L1|L1|L1|", "", "15,5", "", {"L1|3|15,5"}, false, "", "0"},
+        // a text beside the one lot of a line of lots is a serial: the line comes in whole
+        {"un lote con una serie escrita", "3", "KG", "0", "|L1|", "|S01|", "", "", {"L1|3|3"}},
         // Several lots of a weighed line share its weight by their units, four
         // decimals each, the last taking what is left: the weight adds up.
         {"varios lotes en una línea pesada", "3", "KG", "0", "|L1|L1|L2|", "", "3,35", "", {"L1|1|1,1167", "L1|1|1,1167", "L2|1|1,1166"}},
@@ -273,7 +282,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         LineaGrilla l = c.series ? Series(c.cantidad, c.unidad, c.col21, c.col22) : Linea(articulo, c.cantidad, c.unidad);
         if (!c.series) l[UD_BASE] = "KG", l[AUX_PIDE_LOTE] = "-1", l[AUX_NRO_LOTE] = c.col21, l[AUX_NRO_SERIE] = c.col22;
         l[AUX_ES_PERECEDERO] = c.col46;
-        if (!c.col74.isEmpty()) l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = c.col74;
+        if (!c.col74.isEmpty()) l[PESABLE] = c.col76, l[CANTIDAD_UD_BASE] = c.col74;
         // A plain line first: a refused line leaves nothing of the voucher.
         auto g = GrillaArticulos({Linea("TUE8", "1"), l});
         ParametrosStock p = Parametros("IR", id);

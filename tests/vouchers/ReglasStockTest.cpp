@@ -50,6 +50,9 @@ TEST_F(Reglas, CorteDeLineasEnItems) {
         {"salida con picks y una cantidad 0", {{AUX_NRO_LOTE, "|L1" + ff + "|L2" + ff + "S9|"}, {AUX_NRO_SERIE, "|3|0|"}}, -1, false, {},
          {{"L1", "", 3}}},
         {"salida sin listas", {}, -1, false, {}, {{"", "", 5}}},
+        // a blank column 61 is no sizes on an outgoing line: a pick keeps its serial
+        {"salida con la columna 61 en blanco", {{AUX_PIDE_TALLE, ""}, {AUX_NRO_LOTE, "|L1" + ff + "S9|"}, {AUX_NRO_SERIE, "|5|"}}, -1, false, {},
+         {{"L1", "S9", 5}}},
         {"salida por talles quita el separador final", {{AUX_PIDE_TALLE, "-1"}, {AUX_NRO_LOTE, "|M" + ff + "|XL" + ff + "|"}, {AUX_NRO_SERIE, "|2|3|"}},
          -1, false, {}, {{"M", "", 2}, {"XL", "", 3}}},
         {"salida por talles de un talle sin separador", {{AUX_PIDE_TALLE, "-1"}, {AUX_NRO_LOTE, "|M|"}, {AUX_NRO_SERIE, "|5|"}}, -1, false, {},

@@ -156,11 +156,15 @@ qint32 Cuenta_Series_Lotes(const QString& PipeSeries, const QString& PIPELotes, 
     return qint32(claves.size());
 }
 
-QString ExtraeSerieLote(const QString& Serie_Lote, qint32 QuePosicion) {
-    const QString resto = Normaliza(Serie_Lote);
+QStringList ItemsDeLista(const QString& lista) {
+    const QString resto = Normaliza(lista);
     if (resto.isEmpty()) return {};
     // A text without bars is one item.
-    const QStringList items = resto.contains(kBarra) ? ItemsCrudos(resto) : QStringList{resto};
+    return resto.contains(kBarra) ? ItemsCrudos(resto) : QStringList{resto};
+}
+
+QString ExtraeSerieLote(const QString& Serie_Lote, qint32 QuePosicion) {
+    const QStringList items = ItemsDeLista(Serie_Lote);
     if (QuePosicion < 1 || QuePosicion > items.size()) return {};
     return items.at(QuePosicion - 1);
 }

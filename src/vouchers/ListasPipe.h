@@ -79,6 +79,10 @@ qint32 Cantidad_Series_Lotes(const QString& Pipes);
 // otherwise its distinct items (any case) that are not blank.
 qint32 Cuenta_Series_Lotes(const QString& PipeSeries, const QString& PIPELotes, bool SinConsolidar);
 
+// The items of a list, as they stand (untrimmed), in order: what
+// `ExtraeSerieLote` gives for positions 1 to `Cantidad_Series_Lotes`.
+QStringList ItemsDeLista(const QString& lista);
+
 // The item at a position counted from 1, untrimmed (only the whole list is
 // trimmed); the empty text for a position below 1 or past the last item.
 QString ExtraeSerieLote(const QString& Serie_Lote, qint32 QuePosicion);

@@ -62,34 +62,5 @@ private:
     AsientoStock asiento_;
 };
 
-// ---- The item rules (how one line is cut into lots, series and sizes) ----------------
-
-// The flags of a line, read once when the posting takes it.
-struct BanderasLinea {
-    bool Talle = false;  // column 61
-    bool Serie = false;  // column 19
-    bool Lote = false;   // column 20
-};
-BanderasLinea LeeBanderasLinea(const Grilla& g, int fila);
-
-// The posting's default lot for incoming items: the caller's LoteFijo, or
-// an automatic lot (stored right-aligned).
-struct LoteFijoPosteo {
-    QString Texto;
-    bool Automatico = false;
-    // The lot as it is stored: AnchoFijo(Trim, 25), right-aligned when automatic.
-    QString Ancho25() const;
-};
-
-// The number of items of the line.
-qint32 CuentaItemsLinea(const Grilla& g, int fila, int signo, bool transferencia, const BanderasLinea& b,
-                        qint32 anterior);
-
-// Item j (from 1) of the line: lot, series and quantity, in and out (the
-// previous item's values come in). False drops the item. An outgoing line
-// whose column 61 is blank has no sizes (the posting writes "0" there).
-bool ItemDeLinea(const Grilla& g, int fila, int signo, bool transferencia, const LoteFijoPosteo& loteFijo, qint32 j,
-                 const BanderasLinea& b, QString& lote, QString& serie, double& cantidad);
-
-// Whether item j + 1 follows.
-bool HayOtroItem(const Grilla& g, int fila, int signo, qint32 j, qint32 cantidadItems, double cantidadLinea);
+// The reading of one line (how it is cut into items, and what each stores).
+#include "LineaStock.h"

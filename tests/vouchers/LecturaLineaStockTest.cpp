@@ -76,6 +76,7 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         const char* nombre;
         LineaGrilla linea;
         QStringList filas;  // lot|serial|Cantidad|CantidadUD, in order; none: refused
+        const char* dice = "SRX";  // what a refusal says
     };
     const Caso casos[] = {
         {"una serie sin lote", Series("1", "UN", "|" + Y + "S03|", "|1|"), {"|S03|1|1"}},
@@ -85,12 +86,18 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         {"una serie de una línea negativa", Series("-1", "UN", "|" + Y + "S03|", "|-1|"), {"|S03|-1|-1"}},
         {"una cantidad 0 no toma la serie", Series("1", "UN", "|" + Y + "S03|" + Y + "S04|", "|1|0|"), {"|S03|1|1"}},
         {"una serie no es dos piezas", Series("2", "UN", "|" + Y + "S03|", "|2|"), {}},
+        {"una pieza de -1 en una línea positiva", Series("1", "UN", "|" + Y + "S03|", "|-1|"), {}, "la serie S03 es una pieza, no -1"},
         {"la cantidad no es un número", Series("1", "UN", "|" + Y + "S03|", "|S03|"), {}},
         {"una serie dos veces", Series("2", "UN", "|" + Y + "S03|" + Y + "S03|", "|1|1|"), {}},
         {"las series no son la línea", Series("2", "UN", "|" + Y + "S03|", "|1|"), {}},
         {"las series son más que la línea", Series("1", "UN", "|" + Y + "S03|" + Y + "S04|", "|1|1|"), {}},
         {"una cantidad sin lote ni serie", Series("1", "UN", "|" + Y + "S03|", "|1|1|"), {}},
         {"sin cantidades", Series("1", "UN", "|" + Y + "S03|", ""), {}},
+        {"un lote para toda la línea", [] {
+             LineaGrilla l = Series("1", "UN", "|L1" + Y + "S03|", "|1|");
+             l[AUX_ES_PERECEDERO] = "-1";
+             return l;
+         }(), {}, "un lote para toda la línea"},
         {"series digitadas sin lotes", Series("2", "UN", "", "|123|456|"), {"|123|1|1", "|456|1|1"}},
         {"series digitadas con lotes", Series("2", "UN", "|L1|L2|", "|77|78|"), {"L1|77|1|1", "L2|78|1|1"}},
     };
@@ -111,7 +118,8 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
             EXPECT_TRUE(p.HayError);
             EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id)).ComoEntero(), 0);
             ASSERT_FALSE(respuestas.Cajas().isEmpty());
-            EXPECT_TRUE(respuestas.Cajas().last().texto.contains("SRX")) << respuestas.Cajas().last().texto.toStdString();
+            EXPECT_TRUE(respuestas.Cajas().last().texto.contains("SRX") && respuestas.Cajas().last().texto.contains(c.dice))
+                << respuestas.Cajas().last().texto.toStdString();
         } else {
             EXPECT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
             EXPECT_EQ(guardadas, c.filas);
@@ -205,6 +213,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         QStringList filas;  // lot|Cantidad|CantidadUD, in order; none: refused
         bool series = false;  // SRX, by serials (column 22), in place of LTK
         const char* nombra = "L1, L2";  // what a refusal names
+        QString col76 = "-1";  // with column 74 given: "0", a base quantity typed, not weighed
     };
     const QString auto2 = QString("2").rightJustified(25, ' ');
     const Caso casos[] = {
@@ -216,6 +225,11 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"col46, una lista en blanco toma el LoteFijo", "2", "KG", "-1", "| |", "", "", "LF", {"LF|2|2"}},
         {"col46, un lote de una línea pesada", "3", "KG", "-1", "|L1|", "", "3,35", "", {"L1|3|3,35"}},
         {"col46, las series de un lote", "2", "UN", "-1", "|L1|", "|S1|S2|", "", "", {"L1|1|1", "L1|1|1"}, true},
+        // with no serial typed the line comes in whole by its lot, its weight too
+        {"col46, una línea pesada de series sin series", "3", "UN", "-1", "|L1|", "", "3,35", "", {"L1|3|3,35"}, true},
+        // a blank column 46 reads as "0": the lots are cut as on any line
+        {"col46 en blanco, varios lotes", "3", "KG", "", "|L1|L2|", "", "", "", {"L1|1|1", "L2|1|1", "|1|1"}},
+        {"col46 en blanco, varios lotes en cajas con el LoteFijo", "-3", "CJ", " ", "|L1|L2|", "", "", "LF", {"L1|-1|-5", "L2|-1|-5", "LF|-1|-5"}},
         {"col46, varios lotes", "2", "KG", "-1", "|L1|L2|", "", "", "", {}},
         {"col46, varios lotes de una línea negativa", "-2", "KG", "-1", "|L1" + Y + "|L2|", "", "", "LF", {}},
         // An automatic lot is another lot than a typed one of the same digits.
@@ -233,11 +247,32 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"un lote en una línea pesada", "3", "KG", "0", "|L1|", "", "3,35", "", {"L1|3|3,35"}},
         {"un lote en una línea pesada con el LoteFijo", "3", "CJ", "0", "|L1|", "", "15,35", "LF", {"L1|3|15,35"}},
         {"un lote en una línea pesada negativa", "-3", "KG", "0", "|L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
+        // One lot named several times (the incoming dialog fills every unit's
+        // row with the lot typed on the first) is one lot named: the line
+        // comes in whole by it, its weight too.
+        {"un lote tres veces en una línea pesada", "3", "KG", "0", "|L1|L1|L1|", "", "3,35", "", {"L1|3|3,35"}},
+        {"un lote tres veces en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L1|", "", "15,35", "LF", {"L1|3|15,35"}},
+        {"un lote tres veces en una línea pesada negativa", "-3", "KG", "0", "|L1|l1|L1|", "", "-3,35", "", {"L1|-3|-3,35"}},
+        {"un lote dos veces en una línea sin pesar", "3", "CJ", "0", "|L1|L1|", "", "", "", {"L1|3|15"}},
+        {"un lote tres veces con su cantidad base tipeada", "3", "CJ", "0", "|L1|L1|L1|", "", "15,5", "", {"L1|3|15,5"}, false, "", "0"},
+        // a text beside the one lot of a line of lots is a serial: the line comes in whole
+        {"un lote con una serie escrita", "3", "KG", "0", "|L1|", "|S01|", "", "", {"L1|3|3"}},
+        // Several lots of a weighed line share its weight by their units, four
+        // decimals each, the last taking what is left: the weight adds up.
+        {"varios lotes en una línea pesada", "3", "KG", "0", "|L1|L1|L2|", "", "3,35", "", {"L1|1|1,1167", "L1|1|1,1167", "L2|1|1,1166"}},
+        {"varios lotes en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L2|", "", "15,35", "", {"L1|1|5,1167", "L1|1|5,1167", "L2|1|5,1166"}},
+        {"varios lotes y lo que dejan en una línea pesada negativa", "-3", "KG", "0", "|L1|L2|", "", "-3,35", "LF",
+         {"L1|-1|-1,1167", "L2|-1|-1,1167", "LF|-1|-1,1166"}},
+        {"lotes con sus cantidades en una línea pesada", "3", "KG", "0", "|L1|L2|", "|2|1|", "3,35", "", {"L1|2|2,2333", "L2|1|1,1167"}},
+        {"un lote con su cantidad en una línea pesada en cajas", "-3", "CJ", "0", "|L1|", "|-1|", "-15,35", "LF", {"L1|-1|-5,1167", "LF|-2|-10,2333"}},
         // A blank item takes nothing: the lots take the line as if it were not there.
         {"un blanco antes del lote", "3", "KG", "0", "| |L1|", "", "", "", {"L1|3|3"}},
         {"un blanco antes del lote con el LoteFijo", "3", "CJ", "0", "| |L1|", "", "", "LF", {"L1|3|15"}},
         {"un blanco antes del lote de una línea pesada", "-3", "KG", "0", "| |L1|", "", "-3,35", "LF", {"L1|-3|-3,35"}},
         {"un blanco entre dos lotes con el LoteFijo", "2", "KG", "0", "|L1| |L2|", "", "", "LF", {"L1|1|1", "L2|1|1"}},
+        // the incoming dialog writes "-" for a row left blank: a blank item
+        {"filas en blanco del diálogo", "3", "KG", "0", "|-|L2|-|", "", "3,35", "", {"L2|3|3,35"}},
+        {"filas en blanco del diálogo entre dos lotes", "-3", "CJ", "0", "|L1|-|L2|", "", "", "LF", {"L1|-1|-5", "L2|-1|-5", "LF|-1|-5"}},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -247,7 +282,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         LineaGrilla l = c.series ? Series(c.cantidad, c.unidad, c.col21, c.col22) : Linea(articulo, c.cantidad, c.unidad);
         if (!c.series) l[UD_BASE] = "KG", l[AUX_PIDE_LOTE] = "-1", l[AUX_NRO_LOTE] = c.col21, l[AUX_NRO_SERIE] = c.col22;
         l[AUX_ES_PERECEDERO] = c.col46;
-        if (!c.col74.isEmpty()) l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = c.col74;
+        if (!c.col74.isEmpty()) l[PESABLE] = c.col76, l[CANTIDAD_UD_BASE] = c.col74;
         // A plain line first: a refused line leaves nothing of the voucher.
         auto g = GrillaArticulos({Linea("TUE8", "1"), l});
         ParametrosStock p = Parametros("IR", id);

@@ -224,7 +224,7 @@ Esperado ModeloDeLinea(const Caso& c) {
     const auto aBase = [&](double x) { return Redondea4(x * factor); };
     const auto aLinea = [&](double x) { return Redondea4(x / factor); };
 
-    // ---- The line's base quantity and base unit ----
+    // ---- DatosDeLinea: the line's base quantity and base unit ----
     const auto lleno = [](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed().replace(',', '.').toDouble() != 0; };
     const auto num = [](const QString& t) { return t.trimmed().replace(',', '.').toDouble(); };
     std::optional<double> base;  // with the line's sign
@@ -306,13 +306,19 @@ Esperado ModeloDeLinea(const Caso& c) {
         return f;
     };
 
-    // ---- The items of the first pass: (lot, serial, base qty, line-unit qty) ----
+    // ---- ItemsDeLinea and CantidadesDeLinea: the items of the first pass
+    // (lot, serial, base qty, line-unit qty) ----
     struct Parte {
         QString lote, serie;
         double base, linea;
     };
     QVector<Parte> partes;
     const Pase p1 = pases[0];
+    // A production order with requisitions ends a first-pass line at its
+    // first negative item, wherever it stands: the items before it keep
+    // what they took, and what they leave is not posted.
+    const bool cortaEnNegativo = c.brsm && c.dir == Dir::OPEntra;
+    bool cortada = false;
     // Column 46 (read as "0" when empty): an incoming line takes one lot for
     // all of it, the lot column 21 names, whole. A list that names one lot
     // (its serial part, after the character 255, is none of the lot) names
@@ -365,12 +371,14 @@ Esperado ModeloDeLinea(const Caso& c) {
     } else {
         // Incoming items, cut as the rules read columns 21 (L) and 22 (S).
         QStringList L, S;
+        // The incoming dialog writes "-" for a row left blank: a blank item.
+        const auto celda = [](const QString& t) { return t.trimmed() == "-" ? QString() : t; };
         for (const Item& it : c.items) {
             if (c.listaSeries) {
-                S << it.serie;
-                if (c.lotesConSeries) L << it.lote;
+                S << celda(it.serie);
+                if (c.lotesConSeries) L << celda(it.lote);
             } else {
-                L << it.lote, S << it.cantidad;
+                L << celda(it.lote), S << celda(it.cantidad);
             }
         }
         bool conS = false;
@@ -411,6 +419,10 @@ Esperado ModeloDeLinea(const Caso& c) {
             QVector<Parte> piezas;
             QSet<QString> vistas;
             for (const Item& it : c.items) {
+                if (cortaEnNegativo && num(it.cantidad) < 0) {
+                    cortada = true;
+                    break;
+                }
                 // one serial is one piece: named twice, it is not two
                 if (vistas.contains(it.serie.trimmed().toUpper()) && !it.serie.trimmed().isEmpty())
                     return rechaza("una serie dos veces");
@@ -422,11 +434,12 @@ Esperado ModeloDeLinea(const Caso& c) {
                 suma += x;
                 piezas.push_back({FormaGuardada(it.lote, false), it.serie.trimmed(), signoPieza, 0});
             }
-            if (std::abs(suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("las series no cubren la linea");
+            // (a line cut short is checked against the pieces it took)
+            if (!cortada && std::abs(suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("las series no cubren la linea");
             if (!convertible) return rechaza("sin conversion");
             double resto = q;
             for (int i = 0; i < piezas.size(); ++i) {
-                piezas[i].linea = i + 1 == piezas.size() ? Redondea4(resto) : aLinea(signoPieza);
+                piezas[i].linea = i + 1 == piezas.size() && !cortada ? Redondea4(resto) : aLinea(signoPieza);
                 resto -= piezas[i].linea;
             }
             partes = piezas;
@@ -459,22 +472,40 @@ Esperado ModeloDeLinea(const Caso& c) {
         if (!talles && !series && lotesEnLista == 0 && soloNumeros &&
             std::any_of(S.cbegin(), S.cend(), [](const QString& x) { return !x.trimmed().isEmpty(); }))
             return rechaza("una cantidad sin lote");
-        // One lot named without a quantity beside it: the line comes in
-        // whole by that lot, with its own quantities (a weight, a base
-        // quantity typed or confirmed), as a line of the default lot alone
-        // does. Read as a lot per unit of the line, it kept the line's
-        // quantity converted and left a weight's difference as a row of 0
-        // without the lot: naming the lot cannot change what came in.
-        bool entera = false;
+        // One lot named, however many times (the incoming dialog fills every
+        // unit's row with the lot typed on the first), without a quantity
+        // beside it: the line comes in whole by that lot, with its own
+        // quantities (a weight, a base quantity typed or confirmed), as a
+        // line of the default lot alone does. Read as a lot per unit of the
+        // line, it kept the line's quantity converted and left a weight's
+        // difference as a row of 0 without the lot: naming the lot cannot
+        // change what came in.
+        QSet<QString> nombrados;
+        bool conDatos = false;
+        for (int j = 1; porLotes && j <= L.size(); ++j) {
+            if (en(L, j).trimmed().isEmpty()) continue;
+            nombrados.insert(FormaGuardada(en(L, j), false).toUpper());
+            conDatos = conDatos || !en(S, j).trimmed().isEmpty();
+        }
+        const bool entera = porLotes && nombrados.size() == 1 && !conDatos;
         for (int j = 1; porLotes && j <= L.size(); ++j) {
             if (en(L, j).trimmed().isEmpty()) continue;
             const QString dato = en(S, j).trimmed();
-            const double cant = !dato.isEmpty() ? Redondea4(num(dato)) : lotesEnLista > 1 ? (q < 0 ? -1 : 1) : q;
+            const double cant = !dato.isEmpty() ? Redondea4(num(dato)) : entera ? q : (q < 0 ? -1 : 1);
+            if (cortaEnNegativo && cant < 0) {
+                cortada = true;
+                break;
+            }
             if (cant == 0) continue;  // a quantity of 0 drops the item
-            entera = lotesEnLista == 1 && dato.isEmpty();
             dadas.push_back({FormaGuardada(en(L, j), false), {}, entera ? *base : 0, cant});
             pieza << false;
+            if (entera) break;
         }
+        // A weighed line of lots (column 76, column 74 filled and a base
+        // unit): the weight is shared among its lots and what they leave,
+        // in proportion to their units, four decimals each, the last taking
+        // what is left (amended: the Part gives no rule for several lots).
+        const bool pesada = porLotes && c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && lleno(col74);
         if (entera) {
             if (!convertible) return rechaza("sin conversion");
             partes = dadas;
@@ -541,7 +572,16 @@ Esperado ModeloDeLinea(const Caso& c) {
             return rechaza("los items pasan la linea");
         partes = dadas;
         const double restoBase = Redondea4(total - sumaBase), restoLinea = Redondea4(q - sumaLinea);
-        if (std::abs(restoBase) > 1e-9 || std::abs(restoLinea) > 1e-9) {
+        if (cortada) {
+            // nothing of what the items before the negative one leave
+        } else if (pesada && q != 0) {
+            if (std::abs(restoLinea) > 1e-9) partes.push_back({{}, {}, 0, restoLinea});
+            double rb = total;
+            for (int i = 0; i < partes.size(); ++i) {
+                partes[i].base = i + 1 == partes.size() ? Redondea4(rb) : Redondea4(total * partes[i].linea / q);
+                rb -= partes[i].base;
+            }
+        } else if (std::abs(restoBase) > 1e-9 || std::abs(restoLinea) > 1e-9) {
             partes.push_back({{}, {}, restoBase, restoLinea});
         } else if (!partes.isEmpty()) {
             // The last takes the remainder.
@@ -572,7 +612,8 @@ Esperado ModeloDeLinea(const Caso& c) {
     for (const Pase& p : pases)
         for (const Parte& x : partes)
             e.filas.push_back(fila(p.signo, p.deposito, x.lote, x.serie, x.linea, x.base));
-    if (!enUnidadDeLinea && !sinPar) e.baseLinea = *base;
+    // (a line cut short at a negative item is not the line)
+    if (!enUnidadDeLinea && !sinPar && !cortada) e.baseLinea = *base;
 
     // ---- A kit's inputs: per base unit of the kit, from the same base
     // quantity the kit's own row stores (amended); in the input's own base
@@ -1268,13 +1309,14 @@ QVector<Caso> Familias() {
                         continue;
                     }
                     const QStringList textos = col46 == "-1" ? QStringList{"", "L1", "|L1|", "|L1" + QString(Y) + "|", "|L1|L2|"}
-                                                             : QStringList{"", "|L1|"};
+                                                             : QStringList{"", "|L1|", "|L1|L2|"};
                     for (const QString& t : textos)
                         for (const QString& lf : {QString(), QString("LF")}) {
                             Caso c = Nueva("col46", dir, signo * 2, u);
                             c.col46 = col46;
                             if (col46 == "-1") c.col21Texto = t;
-                            else if (!t.isEmpty()) c.items = {{"L1", "", ""}};
+                            else if (t == "|L1|") c.items = {{"L1", "", ""}};
+                            else if (!t.isEmpty()) c.items = {{"L1", "", ""}, {"L2", "", ""}};
                             c.loteFijo = lf;
                             c.nombre = Nombre(c, "col46[" + col46 + "] col21[" + QString(t).replace(Y, "ÿ") + "] LoteFijo[" + lf + "]");
                             casos << c;
@@ -1324,6 +1366,25 @@ QVector<Caso> Familias() {
                     c.brsm = true;
                     PonItems(c, tipo, 0);
                     c.nombre = Nombre(c, nombresItems[tipo]);
+                    casos << c;
+                }
+
+    // ... and a negative item at every position of a positive line's lots
+    // (with their quantities) and of its serials carried as picks.
+    for (Dir dir : {Dir::OPEntra, Dir::OPSale})
+        for (const UnidadDeclarada& u : {kg, cj})
+            for (int negativo = 1; negativo <= 3; ++negativo)
+                for (bool series : {false, true}) {
+                    Caso c = series ? Serie("OP con requisiciones", dir, u.ud == "CJ" ? 0.3 : 3, u.ud == "CJ")
+                                    : Nueva("OP con requisiciones", dir, 3, u);
+                    c.brsm = true;
+                    for (int i = 1; i <= 3; ++i) {
+                        const QString cant = i == negativo ? "-1" : "1";
+                        if (series) c.items.push_back({QString("LS%1").arg(i), QString("S%1").arg(i, 2, 10, QChar('0')), cant});
+                        else c.items.push_back({QString("P%1").arg(i), "", cant});
+                    }
+                    c.serieEnLote = series;
+                    c.nombre = Nombre(c, QStringLiteral("%1 con el item %2 negativo").arg(series ? "series como picks" : "lotes con cantidades").arg(negativo));
                     casos << c;
                 }
 
@@ -1518,6 +1579,43 @@ QVector<Caso> Familias() {
                 casos << c;
             }
 
+    // Lists of lots on a weighed line and on one not weighed, of any length:
+    // one lot named however many times (what the incoming dialog hands back
+    // when one lot is typed), several lots, lots with their quantities, lots
+    // that leave part of the line; with and without the default lot.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (bool peso : {false, true})
+                    for (const QString& lf : {QString(), QString("LF")}) {
+                        const QVector<QPair<QString, QVector<Item>>> listas = {
+                            {"|L1|", {{"L1", "", ""}}},
+                            {"|L1|L1|L1|", {{"L1", "", ""}, {"L1", "", ""}, {"L1", "", ""}}},
+                            {"|L1|l1|", {{"L1", "", ""}, {"l1", "", ""}}},
+                            {"|L1|L1|L2|", {{"L1", "", ""}, {"L1", "", ""}, {"L2", "", ""}}},
+                            {"|L1|L2|", {{"L1", "", ""}, {"L2", "", ""}}},
+                            {"|L1|L2|L3|L4|", {{"L1", "", ""}, {"L2", "", ""}, {"L3", "", ""}, {"L4", "", ""}}},
+                            {"|L1|L2| con cantidades", {{"L1", "", "2"}, {"L2", "", "1"}}},
+                            {"|L1| con cantidad", {{"L1", "", "1"}}},
+                            {"|L1|L1| con cantidades", {{"L1", "", "1"}, {"L1", "", "1"}}},
+                        };
+                        for (const auto& [nombre, items] : listas) {
+                            Caso c = Nueva("lotes pesados", dir, signo * 3, u);
+                            c.loteFijo = lf;
+                            if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                            if (Entrante(dir)) {
+                                c.items = items;
+                                for (Item& it : c.items)
+                                    if (signo < 0 && !it.cantidad.isEmpty()) it.cantidad = "-" + it.cantidad;
+                            } else {
+                                if (peso || nombre != "|L1|L2|") continue;  // (a pick is its own weight)
+                                PonItems(c, VariosLotes, 0);
+                            }
+                            c.nombre = Nombre(c, nombre + QStringLiteral(" LoteFijo[%1]%2").arg(lf, peso ? " pesado" : ""));
+                            casos << c;
+                        }
+                    }
+
     // Lists with blank items.
     for (Dir dir : kDirecciones)
         for (double signo : {1.0, -1.0})
@@ -1573,7 +1671,6 @@ QVector<Caso> Familias() {
                             {"| |L1|L2|", {{" ", "", "", true}, {"L1", "", ""}, {"L2", "", ""}}},
                         };
                         for (const auto& [nombre, items] : listas) {
-                            if (peso && items.size() > 2) continue;  // (several lots share a weight by no rule here)
                             Caso b = c;
                             b.items = items;
                             b.nombre = Nombre(b, nombre + resto);
@@ -1721,7 +1818,7 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     const QStringList familias = {"col46", "lote fijo", "OP con requisiciones", "porcentaje", "insumos", "entrantes negativos",
                                   "series con lotes", "talles con series", "cantidades en series", "series en linea de lotes",
                                   "items en blanco", "cantidades sin lote", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia",
-                                  "insumos por lotes"};
+                                  "insumos por lotes", "lotes pesados"};
     QMap<QString, int> porFamilia, rechazadas;
     QSet<QString> vistos;
     for (const Caso& c : casos) {
@@ -1759,6 +1856,59 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     for (auto it = porFamilia.cbegin(); it != porFamilia.cend(); ++it)
         std::cout << "  " << it.key().toStdString() << ": " << it.value() << " lineas, " << rechazadas.value(it.key())
                   << " rechazadas por el modelo" << std::endl;
+    EXPECT_TRUE(desacuerdos.isEmpty()) << desacuerdos.size() << " desacuerdos:\n" << desacuerdos.join("\n").toStdString();
+}
+
+// ---- What the incoming lot dialog hands back posts as the model says ---------------------
+// The lot-and-series dialog is driven in its incoming mode through the
+// voucher's opener, one row per unit of the line: one lot typed on the first
+// row (the accept fills every blank row with it), a lot changed on the last
+// row, and a row left blank (the first: nothing fills the others, and the
+// dialog writes "-" for them). What it hands back goes into column 21 of a
+// line in KG and in CJ, weighed and not, of either sign, received and
+// produced, and the line is posted and compared with the model.
+TEST_F(ModeloLineaStock, LoQueDevuelveElDialogoDeEntradaSePostea) {
+    struct Tipeo {
+        const char* nombre;
+        QMap<int, QString> filas;  // row -> the lot typed on it
+    };
+    const QVector<Tipeo> tipeos = {
+        {"un lote tipeado", {{1, "L1"}}},
+        {"otro lote en la ultima fila", {{1, "L1"}, {3, "L2"}}},
+        {"una fila en blanco", {{2, "L2"}}},
+    };
+    QVector<Caso> casos;
+    QSet<QString> devueltas;
+    for (const Tipeo& t : tipeos) {
+        AnfitrionGuionado host;
+        host.Espera("FrmCargaLotesySeries", [&t](DialogoModal& dlg) {
+            auto& f = static_cast<FrmCargaLotesySeries&>(dlg);
+            for (auto it = t.filas.cbegin(); it != t.filas.cend(); ++it)
+                f.MSFlexGrid1.SetTextMatrix(it.key(), FrmCargaLotesySeries::COL_ENTRADA, it.value());
+            f.CmdAceptar_Click();
+        });
+        QString series, lotes;
+        PideSerieLote("MOD", 3, "", "", series, lotes, false, true, false);
+        ASSERT_TRUE(series.isEmpty()) << t.nombre;
+        devueltas << lotes;
+        for (Dir dir : {Dir::IR, Dir::OPEntra})
+            for (double signo : {1.0, -1.0})
+                for (const UnidadDeclarada& u : {UnidadDeclarada{"KG", 1.0}, UnidadDeclarada{"CJ", 5.0}})
+                    for (bool peso : {false, true})
+                        for (const QString& lf : {QString(), QString("LF")}) {
+                            Caso c = Nueva("dialogo de entrada", dir, signo * 3, u);
+                            c.loteFijo = lf;
+                            if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                            for (const QString& lote : lotes.split('|', Qt::SkipEmptyParts)) c.items.push_back({lote, "", ""});
+                            c.nombre = Nombre(c, QStringLiteral("%1 %2 LoteFijo[%3]%4").arg(t.nombre, lotes, lf, peso ? " pesado" : ""));
+                            EXPECT_EQ(Renglon(c).value(AUX_NRO_LOTE), lotes) << c.nombre.toStdString();
+                            casos << c;
+                        }
+    }
+    // the three hand-backs the dialog is known to give
+    EXPECT_EQ(devueltas, QSet<QString>({"|L1|L1|L1|", "|L1|L1|L2|", "|-|L2|-|"}));
+    const QStringList desacuerdos = PosteaYCompara(casos);
+    std::cout << "devoluciones del dialogo de entrada posteadas: " << casos.size() << std::endl;
     EXPECT_TRUE(desacuerdos.isEmpty()) << desacuerdos.size() << " desacuerdos:\n" << desacuerdos.join("\n").toStdString();
 }
 

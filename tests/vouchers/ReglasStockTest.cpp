@@ -22,17 +22,18 @@ struct Item {
 // ones left out).
 QVector<Item> Corta(Grilla& g, int signo, bool transferencia, const LoteFijoPosteo& loteFijo = {}) {
     QVector<Item> items;
-    const BanderasLinea b = LeeBanderasLinea(g, 1);
-    const qint32 n = CuentaItemsLinea(g, 1, signo, transferencia, b, 1);
+    const BanderasLinea b = LeeBanderasLinea(g, 1, signo);
+    const ListasLinea li = LeeListasLinea(g, 1);
+    const qint32 n = CuentaItemsLinea(li, signo, transferencia, b, 1);
     const double cantidadLinea = gFunciones().TextoAMoneda(Valor(g.TextMatrix(1, CANTIDAD)));
     QString lote, serie;
     qint32 j = 0;
     do {
         ++j;
         double cantidad = gFunciones().TextoADoble(Valor(g.TextMatrix(1, CANTIDAD)));
-        if (ItemDeLinea(g, 1, signo, transferencia, loteFijo, j, b, lote, serie, cantidad))
+        if (ItemDeLinea(li, signo, transferencia, loteFijo, j, b, lote, serie, cantidad))
             items << Item{RecortaBlancos(lote), RecortaBlancos(serie), cantidad};
-    } while (HayOtroItem(g, 1, signo, j, n, cantidadLinea) && j < 50);
+    } while (HayOtroItem(signo, b, j, n, cantidadLinea) && j < 50);
     return items;
 }
 
@@ -49,6 +50,9 @@ TEST_F(Reglas, CorteDeLineasEnItems) {
         {"salida con picks y una cantidad 0", {{AUX_NRO_LOTE, "|L1" + ff + "|L2" + ff + "S9|"}, {AUX_NRO_SERIE, "|3|0|"}}, -1, false, {},
          {{"L1", "", 3}}},
         {"salida sin listas", {}, -1, false, {}, {{"", "", 5}}},
+        // a blank column 61 is no sizes on an outgoing line: a pick keeps its serial
+        {"salida con la columna 61 en blanco", {{AUX_PIDE_TALLE, ""}, {AUX_NRO_LOTE, "|L1" + ff + "S9|"}, {AUX_NRO_SERIE, "|5|"}}, -1, false, {},
+         {{"L1", "S9", 5}}},
         {"salida por talles quita el separador final", {{AUX_PIDE_TALLE, "-1"}, {AUX_NRO_LOTE, "|M" + ff + "|XL" + ff + "|"}, {AUX_NRO_SERIE, "|2|3|"}},
          -1, false, {}, {{"M", "", 2}, {"XL", "", 3}}},
         {"salida por talles de un talle sin separador", {{AUX_PIDE_TALLE, "-1"}, {AUX_NRO_LOTE, "|M|"}, {AUX_NRO_SERIE, "|5|"}}, -1, false, {},

@@ -138,6 +138,23 @@ TEST_F(Posteo, OrdenConRequisicionesTerminaLaLineaEnSuPrimerItemNegativo) {
          {"1||S1|1", "2||S2|1", "3|||1"}},
         {"lotes de una línea positiva", con("TOR840", "2", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|L1|L2|"}}),
          {"1|L1||1", "2|L2||1", "3|||1"}},
+        // A negative item of a positive line ends it wherever it stands: what
+        // the items before it leave is not posted, nor taken by the last of them.
+        {"lotes con cantidades, la segunda negativa",
+         con("TOR840", "3", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|P1|P2|"}, {AUX_NRO_SERIE, "|2|-1|"}}), {"1|P1||2", "3|||1"}},
+        {"lotes con cantidades, la primera negativa",
+         con("TOR840", "3", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|P1|P2|"}, {AUX_NRO_SERIE, "|-1|2|"}}), {"2|||1"}},
+        {"lotes con cantidades, la tercera negativa",
+         con("TOR840", "3", {{AUX_PIDE_LOTE, "-1"}, {AUX_NRO_LOTE, "|P1|P2|P3|"}, {AUX_NRO_SERIE, "|1|1|-1|"}}),
+         {"1|P1||1", "2|P2||1", "4|||1"}},
+        // series carried as picks stop at the same place, and are checked
+        // against the pieces taken before it, not the whole line
+        {"series como picks, la segunda negativa",
+         con("TOR840", "2", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_LOTE, "|" + ff + "S1|" + ff + "S2|"}, {AUX_NRO_SERIE, "|1|-1|"}}),
+         {"1||S1|1", "3|||1"}},
+        {"series como picks, la primera negativa",
+         con("TOR840", "2", {{AUX_PIDE_SERIE, "-1"}, {AUX_NRO_LOTE, "|" + ff + "S1|" + ff + "S2|"}, {AUX_NRO_SERIE, "|-1|1|"}}),
+         {"2|||1"}},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -150,7 +167,7 @@ TEST_F(Posteo, OrdenConRequisicionesTerminaLaLineaEnSuPrimerItemNegativo) {
         auto g = GrillaArticulos({c.linea, primera(Linea("TUE8", "1"))});
         ParametrosStock p = Parametros("OP", id);
         Postea(*g, p);
-        ASSERT_FALSE(p.HayError);
+        EXPECT_FALSE(p.HayError) << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas().last().texto.toStdString());
         EXPECT_EQ(Filas(QStringLiteral("SELECT SECUENCIA, TRIM(COALESCE(NROLOTE, '')), TRIM(COALESCE(NROSERIE, '')), CANTIDAD "
                                        "FROM V_MV_STOCK WHERE TC = 'OP' AND IDCOMPROBANTE = '%1' ORDER BY SECUENCIA")
                           .arg(id)),

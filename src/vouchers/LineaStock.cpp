@@ -1,0 +1,847 @@
+#include "LineaStock.h"
+#include "ColumnasCpte.h"
+#include "ListasPipe.h"
+#include "PosteoStock.h"
+#include "SignosStock.h"
+#include "numbering/ModStock.h"
+#include "platform/Falla.h"
+#include "platform/KelvaraFunciones.h"
+#include "platform/db/LiteralSQL.h"
+#include "platform/ui/Grilla.h"
+#include "startup/Globales.h"
+#include "startup/Rutinas.h"
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+using namespace ColCpte;
+using LiteralSQL::Dobla;
+
+namespace {
+
+QString T(const QString& s) { return RecortaBlancos(s); }
+// Whether a text is empty once trimmed.
+bool Blanco(QStringView s) { return SinBlancosExtremos(s).isEmpty(); }
+QString Celda(const Grilla& g, int fila, int col) { return g.TextMatrix(fila, col); }
+QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
+// A cell's number as TextoADoble / TextoAMoneda read it.
+double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
+double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
+QString TextoNumero(double d) { return Valor(d).Texto(); }
+
+// A lot of an outgoing pick: an automatic lot picked as it is stored keeps
+// its leading blanks, which are part of its code; any other lot is trimmed.
+QString LoteDePick(const QString& lote) { return EsLoteAutomaticoGuardado(lote) ? lote.left(25) : Ancho(T(lote), 25); }
+
+// The picks of an outgoing line: its distinct items that are not blank, an
+// automatic lot in its stored form apart from a typed lot of the same digits.
+qint32 CuentaPicks(const QString& lotes) {
+    QStringList claves;
+    for (const QString& clave : PicksDeLista(lotes))
+        if (!clave.isEmpty() && !claves.contains(clave, Qt::CaseInsensitive)) claves << clave;
+    return qint32(claves.size());
+}
+
+// The part of an item before its first character 255 (the whole item without one).
+QString AntesDe255(const QString& s) {
+    const int i = s.indexOf(kSeparadorLoteSerie);
+    return i < 0 ? s : s.left(i);
+}
+QString DespuesDe255(const QString& s) {
+    const int i = s.indexOf(kSeparadorLoteSerie);
+    return i < 0 ? QString() : s.mid(i + 1);
+}
+
+}  // namespace
+
+// ---- Item rules -----------------------------------------------------------------------
+
+QString LoteFijoPosteo::Ancho25() const {
+    return Automatico ? AnchoLoteAutomatico(Texto) : Ancho(T(Texto), 25);
+}
+
+QString ListasLinea::Lote(qint32 j) const { return j >= 1 && j <= lotes.size() ? lotes.at(j - 1) : QString(); }
+QString ListasLinea::Dato(qint32 j) const { return j >= 1 && j <= datos.size() ? datos.at(j - 1) : QString(); }
+
+ListasLinea LeeListasLinea(const Grilla& g, int fila) {
+    ListasLinea li;
+    li.lista = Celda(g, fila, AUX_NRO_LOTE);
+    li.paralela = Celda(g, fila, AUX_NRO_SERIE);
+    // The lot dialogs write "-" for a row left blank: it names nothing.
+    const auto items = [](const QString& lista) {
+        QStringList t = ItemsDeLista(lista);
+        for (QString& item : t)
+            if (T(item) == QLatin1String("-")) item.clear();
+        return t;
+    };
+    li.lotes = items(li.lista);
+    li.datos = items(li.paralela);
+    const QString perecedero = Celda(g, fila, AUX_ES_PERECEDERO);
+    li.unLote = !Blanco(perecedero) && TextoABooleano(T(perecedero));
+    return li;
+}
+
+BanderasLinea LeeBanderasLinea(const Grilla& g, int fila, int signo) {
+    BanderasLinea b;
+    const QString talle = Celda(g, fila, AUX_PIDE_TALLE);
+    // a blank column 61 reads as "0" on an outgoing line (the posting writes it so)
+    b.Talle = !(signo == -1 && Blanco(talle)) && TextoABooleano(T(talle));
+    b.Serie = TextoABooleano(T(Celda(g, fila, AUX_PIDE_SERIE)));
+    b.Lote = TextoABooleano(T(Celda(g, fila, AUX_PIDE_LOTE)));
+    return b;
+}
+
+qint32 CuentaItemsLinea(const ListasLinea& li, int signo, bool transferencia, const BanderasLinea& b, qint32 anterior) {
+    if (signo == 1) {
+        if (b.Talle || (b.Serie && transferencia)) return Cuenta_Series_Lotes(li.lista, {}, false);
+        if (b.Serie) return Cuenta_Series_Lotes(li.paralela, li.lista, true);
+        return Cuenta_Series_Lotes(li.paralela, li.lista, false);
+    }
+    if (signo == -1) return CuentaPicks(li.lista);
+    return anterior;
+}
+
+bool ItemDeLinea(const ListasLinea& li, int signo, bool transferencia, const LoteFijoPosteo& loteFijo, qint32 j,
+                 const BanderasLinea& b, QString& lote, QString& serie, double& cantidad) {
+    auto cantidadDe = [&] { return Doble(li.Dato(j)); };
+    if (signo == 1) {
+        // A lot given in its stored form (an automatic lot, right-aligned) is
+        // kept in that form, as an outgoing pick is: trimmed, it would book a
+        // typed lot of the same digits. The separator that ends a lot item
+        // is removed by name.
+        lote = LoteDePick(AntesDe255(li.Lote(j)));
+        serie = Ancho(T(li.Dato(j)), 25);
+        if (li.unLote) {
+            lote = Ancho(T(li.lista), 25);
+            if (Blanco(lote) && !Blanco(loteFijo.Texto)) lote = loteFijo.Ancho25();
+            return true;
+        }
+        if (b.Talle) {
+            const QString item = li.Lote(j);
+            if (Blanco(item)) return true;
+            // a size named by an automatic lot in its stored form keeps it, as a lot does
+            lote = LoteDePick(AntesDe255(item));
+            serie.clear();
+            cantidad = cantidadDe();
+            return cantidad != 0;
+        }
+        if (Blanco(lote) && !Blanco(loteFijo.Texto)) lote = loteFijo.Ancho25();
+        if (b.Serie) {
+            const QString item = transferencia ? li.Lote(j) : li.Dato(j);
+            if (Blanco(item)) return true;
+            // Only a lot named by the item is widened again: the default lot is
+            // already in its stored form, and an automatic one is right-aligned
+            // (re-widening it would store a second code for the same lot, one
+            // the next automatic number would not see).
+            if (item.contains(kSeparadorLoteSerie)) {
+                lote = LoteDePick(AntesDe255(item));
+                serie = DespuesDe255(item);
+            }
+            serie = Ancho(T(serie), 25);
+            cantidad = transferencia ? cantidadDe() : 1;
+            return cantidad != 0;
+        }
+        if (loteFijo.Texto.isEmpty()) {
+            if (j > 1) cantidad = cantidadDe();
+            if (cantidad == 0 && (b.Talle || b.Serie || b.Lote)) return false;
+        }
+        return true;
+    }
+    if (signo == -1) {
+        if (b.Talle) {
+            QString t = T(li.Lote(j));
+            if (t.endsWith(kSeparadorLoteSerie)) t.chop(1);
+            lote = Ancho(T(t), 25);
+            serie.clear();
+            cantidad = cantidadDe();
+            return cantidad != 0;
+        }
+        const QString item = li.Lote(j);
+        if (Blanco(item)) return true;
+        lote = LoteDePick(AntesDe255(item));
+        serie = Ancho(T(DespuesDe255(item)), 25);
+        cantidad = cantidadDe();
+        return cantidad != 0;
+    }
+    // any other sign: no lot nor series, and column 7's quantity as it came in
+    lote.clear();
+    serie.clear();
+    return true;
+}
+
+bool HayOtroItem(int signo, const BanderasLinea& b, qint32 j, qint32 cantidadItems, double cantidadLinea) {
+    if (signo == 1) {
+        if (b.Talle || b.Serie) return j < cantidadItems && cantidadItems > 1;
+        return j < cantidadLinea && cantidadItems > 1;
+    }
+    if (signo == -1) return j < cantidadItems && cantidadItems > 1;
+    return false;
+}
+
+namespace {
+
+// An automatic lot is stored right-aligned ("                        1"),
+// a lot typed by hand left-aligned ("1                        "): two lots
+// that a balance by lot keeps apart (the database ignores trailing blanks,
+// not leading ones). A pick that names a lot in its stored form keeps it. A
+// pick that arrives trimmed ("2") may stand for either when the article has
+// both: the form with stock of the article in the movement's deposit is the
+// one meant, the typed form first. When the lot table has neither, a lot of
+// digits alone that the article stores only in the automatic form takes that
+// form again. Only the outgoing side is looked up: a receipt stores the lot
+// as it was typed, and a transfer's entry the lot its exit took.
+QString LoteConStock(const QString& articulo, const QString& deposito, const QString& lote) {
+    const QString t = T(lote);
+    if (t.isEmpty() || t.size() >= 25 || lote.startsWith(QLatin1Char(' '))) return lote;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return lote;
+    const QString automatico = AnchoLoteAutomatico(t);
+    const QString articulo25 = Dobla(Ancho(T(articulo), 25));
+    const QString formas = QStringLiteral("('") + Dobla(t) + QStringLiteral("', '") + Dobla(automatico) + QStringLiteral("')");
+    bool tipeado = false, conAutomatico = false;
+    Recordset rs;
+    gDatos().AbreRecordset(QStringLiteral("SELECT NROLOTE FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = '") + articulo25 +
+                               QStringLiteral("' AND IDDEPOSITO = ") + LiteralSQL::Texto(deposito) +
+                               QStringLiteral(" AND CANTIDAD > 0 AND NROLOTE IN ") + formas,
+                           rs, nullptr, 0, 1);
+    for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
+        (gFunciones().ValorNoNulo(rs.Fields(0)).Texto().startsWith(QLatin1Char(' ')) ? conAutomatico : tipeado) = true;
+    gDatos().CierraRecordset(rs);
+    if (tipeado) return lote;
+    if (conAutomatico) return automatico;
+    gDatos().AbreRecordset(QStringLiteral("SELECT NROLOTE FROM V_MV_STOCK  with(nolock)  WHERE IDARTICULO = '") + articulo25 +
+                               QStringLiteral("' AND NROLOTE IN ") + formas,
+                           rs, nullptr, 0, 1);
+    for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
+        (gFunciones().ValorNoNulo(rs.Fields(0)).Texto().startsWith(QLatin1Char(' ')) ? conAutomatico : tipeado) = true;
+    gDatos().CierraRecordset(rs);
+    return conAutomatico && !tipeado ? automatico : lote;
+}
+
+// The equivalence of a line's unit and its base unit, read once for the
+// line; a unit the article has no equivalence for cannot be posted: what
+// the line moves would be unknown.
+class ConversionLinea {
+public:
+    ConversionLinea(const QString& articulo, const QString& unidad, const QString& base)
+        : articulo_(articulo), conversion_(articulo, unidad, base) {}
+    double operator()(const QString& de, double cantidad, const QString& a) const {
+        const std::optional<double> q = conversion_.CantidadEnUnidad(de, cantidad, a);
+        if (!q)
+            throw Falla(0, QStringLiteral("El artículo %1 no tiene equivalencia de %2 a %3: no se puede decir en %3 lo que "
+                                          "mueve la línea.")
+                               .arg(articulo_, de, a));
+        return *q;
+    }
+
+private:
+    QString articulo_;
+    ConversionUnidades conversion_;
+};
+
+// How far a line's items may be from its base quantity `enBase` and still
+// be the line: half a unit of the fourth decimal column 7 is rounded to,
+// in the base unit. A pick of 6.1728 KG is a line of 1.23456 CJ, which
+// column 7 keeps as 1.2346 CJ (6.173 KG).
+double Redondeo(const LineaStock& l, double enBase) {
+    const double factor = l.otraUnidad && l.cantidad != 0 ? std::abs(enBase / l.cantidad) : 1;
+    return 0.00005 * factor * (1 + 1e-9);
+}
+
+// ---- Reading a line, step by step ----------------------------------------------------------
+// The line's data (its cells and settings), its items (the lists cut by the
+// rules), its quantities (each item in the line's unit and in the base
+// unit) and its inputs (what its input consumption is per unit of).
+
+// What the steps read of a line, read once.
+struct Lectura {
+    Lectura(const Grilla& grilla, int fila, const EntradaLinea& entrada) : g(grilla), r(fila), e(entrada) {}
+    const Grilla& g;
+    int r;
+    const EntradaLinea& e;
+    LineaStock l;
+    QString base;           // Trim(column 41)
+    bool pesable = false;   // column 76
+    bool talle = false;     // column 61: sizes
+    bool perecedero = false;  // column 46: one lot for the line
+    bool conSeries = false;   // column 19
+    double c74 = 0;         // column 74, the quantity in the base unit
+    QString udEquiv;        // column 9, widened to 4
+    ListasLinea listas;     // columns 21, 22 and 46, read once
+    bool salida = false, entrada = false;
+    BanderasLinea banderas;
+    double cantidad7 = 0;   // column 7 as an item's quantity starts (TextoADoble)
+    // read when a quantity is first converted
+    mutable std::optional<ConversionLinea> conversion;
+    // The line's quantity `q` from one of its two units to the other.
+    double EnUnidad(const QString& de, double q, const QString& a) const {
+        if (!conversion) conversion.emplace(l.articulo, l.unidad, base);
+        return (*conversion)(de, q, a);
+    }
+    // The line's quantity in the base unit.
+    double LineaEnBase() const { return l.otraUnidad ? EnUnidad(l.unidad, l.cantidad, base) : l.cantidad; }
+};
+
+// The line's data.
+Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
+    Lectura x(g, r, e);
+    LineaStock& l = x.l;
+    const CeldasLinea& celdas = l.celdas = CeldasDeLinea(g, r, e.signo);
+    l.fila = r;
+    l.articulo = T(Celda(g, r, ARTICULO));
+    l.unidad = T(Celda(g, r, UD));
+    x.base = T(Celda(g, r, UD_BASE));
+    l.otraUnidad = !l.unidad.isEmpty() && !x.base.isEmpty() && l.unidad.compare(x.base, Qt::CaseInsensitive) != 0;
+    l.cantidad = Moneda(Celda(g, r, CANTIDAD));
+    l.coeficiente = celdas.coeficiente;
+    x.udEquiv = celdas.udEquiv;
+    x.pesable = TextoABooleano(T(celdas.pesable));
+    x.c74 = Moneda(Celda(g, r, CANTIDAD_UD_BASE));
+    const QString porcentaje = Celda(g, r, AUX_INSUMOS_POR_PORCENTAJE);
+    l.porcentaje = !porcentaje.isEmpty() && TextoABooleano(T(porcentaje));
+    l.deposito = e.deposito;
+    l.descripcion = T(Celda(g, r, DESCRIPCION));
+    l.costo = Moneda(Celda(g, r, COSTO));
+    l.tipoOrigen = T(Celda(g, r, AUX_CPTE_ORIGEN).left(4));
+    x.banderas = LeeBanderasLinea(g, r, e.signo);
+    x.talle = x.banderas.Talle;
+    x.conSeries = x.banderas.Serie;
+    x.salida = e.signo == -1;
+    x.entrada = e.signo == 1;
+    x.listas = LeeListasLinea(g, r);
+    x.cantidad7 = Doble(Celda(g, r, CANTIDAD));
+    x.perecedero = x.listas.unLote;
+    return x;
+}
+
+// The items as the rules cut them.
+struct Corte {
+    QString lote, serie;
+    double cantidad;
+    // A serial received: one piece, 1 in the base unit whatever the line's unit.
+    bool pieza = false;
+    // An incoming lot whose quantity the parallel list gives, in the line's unit.
+    bool conCantidad = false;
+    // A lot of the whole line, not one its lists cut it into: the default
+    // lot of an item the lists name no lot for, or column 46's one lot.
+    bool deLaLinea = false;
+};
+struct Cortes {
+    QVector<Corte> cortes;
+    // The non-blank items of column 21: an outgoing line's picks (one lot
+    // picked at two positions is two picks) or an incoming line's lots.
+    qint32 itemsLista = 0;
+    bool todaLaLista = false;    // every item of column 21 was taken, in order
+    bool lotesDeEntrada = false;  // an incoming line of lots (no sizes, series or one lot for the line)
+    // Read as picks are: column 22 gives each item's quantity in the base unit.
+    bool comoPicks = false;
+    // The item count of the rules (distinct pairs, or the parallel list
+    // alone; the previous line's under a sign other than +1 and -1).
+    qint32 cantidadItems = 0;
+    // A production order with requisitions passed over the rest of the line
+    // at a negative item, whose sequence number stays used.
+    bool saltaSecuencia = false;
+};
+
+// Refuses a line whose series lists cannot be read.
+[[noreturn]] void SeriesIlegibles(const LineaStock& l, const QString& motivo) {
+    throw Falla(0, QStringLiteral("Los lotes y series de %1 no se pueden leer: %2. Revise sus lotes y series.").arg(l.articulo, motivo));
+}
+
+// The one lot column 46 gives an incoming line: the lot its column 21
+// names, as a list of one lot (an item's serial part, after the character
+// 255, is none of it) or as a plain text; the default lot when it names
+// none. A list naming several lots names no one lot for the line, and the
+// line is refused: which of them it all came in by cannot be said. Lots
+// are told apart in their stored form, as picks are: an automatic lot is
+// another lot than a typed one of the same digits.
+QString LoteDeLaLinea(const Lectura& x) {
+    QStringList lotes, nombres;
+    for (const QString& item : x.listas.lotes) {
+        const QString lote = AntesDe255(item);
+        if (Blanco(lote)) continue;
+        const QString guardado = LoteDePick(lote);
+        if (lotes.contains(guardado, Qt::CaseInsensitive)) continue;
+        lotes << guardado;
+        nombres << (EsLoteAutomaticoGuardado(lote) ? T(lote) + QStringLiteral(" (automático)") : T(lote));
+    }
+    if (lotes.size() > 1)
+        throw Falla(0, QStringLiteral("La línea %1 (%2) lleva un solo lote para toda la línea, pero su lista de lotes nombra "
+                                      "varios: %3. Deje uno solo.")
+                           .arg(x.l.fila)
+                           .arg(x.l.articulo, nombres.join(QStringLiteral(", "))));
+    if (lotes.isEmpty()) return Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25();
+    return lotes.first();
+}
+
+// Whether an incoming line of series carries them as an outgoing pick does:
+// a lot and a serial joined by the character 255 in column 21, and column
+// 22 the quantities (what a voucher load copies from a delivery). An
+// incoming line's own series come in column 22, beside column 21's lots.
+bool SeriesComoPicks(const Lectura& x) {
+    if (!x.entrada || x.e.transferencia || !x.conSeries || x.talle) return false;
+    return std::any_of(x.listas.lotes.cbegin(), x.listas.lotes.cend(),
+                       [](const QString& item) { return item.contains(kSeparadorLoteSerie); });
+}
+
+// The items of an incoming line of series carried as picks: each item of
+// column 21 with its quantity in column 22, in the base unit, as a pick is
+// read; a quantity of 0 (or none) takes nothing. Each item taken names its
+// serial and is one piece (-1 on a negative line), no serial twice, and
+// the pieces add up to the line, as a pick's quantities must. Column 22
+// never gives a serial here: a number there is a quantity.
+void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
+    const LineaStock& l = x.l;
+    if (x.perecedero) SeriesIlegibles(l, QStringLiteral("un lote para toda la línea no lleva series por lote"));
+    const double signoLinea = l.cantidad < 0 ? -1 : 1;
+    const ListasLinea& li = x.listas;
+    const qint32 n = qint32(li.lotes.size());
+    for (qint32 j = n + 1, m = qint32(li.datos.size()); j <= m; ++j)
+        if (!Blanco(li.Dato(j)))
+            SeriesIlegibles(l, QStringLiteral("la cantidad \"%1\" no tiene lote ni serie").arg(T(li.Dato(j))));
+    QStringList series;
+    double tomado = 0;
+    for (qint32 j = 1; j <= n; ++j) {
+        const QString item = li.Lote(j);
+        const QString dato = T(li.Dato(j));
+        if (!dato.isEmpty() && !LeeNumeroTexto(dato)) {
+            SeriesIlegibles(l, QStringLiteral("\"%1\" no es la cantidad de \"%2\"").arg(dato, T(item)));
+        }
+        const double cantidad = Doble(dato);
+        if (Blanco(item)) {
+            if (cantidad != 0) SeriesIlegibles(l, QStringLiteral("la cantidad \"%1\" no tiene lote ni serie").arg(dato));
+            continue;
+        }
+        if (cantidad == 0) continue;
+        // A production order with requisitions passes over the rest of a
+        // line from its first negative item; the item keeps its number.
+        if (cantidad < 0 && x.e.cortaEnNegativo) {
+            c.saltaSecuencia = true;
+            break;
+        }
+        Corte corte{LoteDePick(AntesDe255(item)), Ancho(T(DespuesDe255(item)), 25), signoLinea, true};
+        if (Blanco(corte.lote) && !Blanco(x.e.loteFijo.Texto)) corte.lote = x.e.loteFijo.Ancho25();
+        // A quantity without its serial would be pieces nobody can name.
+        if (Blanco(corte.serie)) SeriesIlegibles(l, QStringLiteral("\"%1\" no nombra su serie").arg(T(item)));
+        if (Valor::Moneda(cantidad).ComoDoble() != signoLinea)
+            SeriesIlegibles(l, QStringLiteral("la serie %1 es una pieza, no %2").arg(T(corte.serie), dato));
+        if (series.contains(T(corte.serie), Qt::CaseInsensitive))
+            SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
+        series << T(corte.serie);
+        tomado += corte.cantidad;
+        c.cortes << corte;
+    }
+    const double enBase = c.saltaSecuencia ? tomado : x.LineaEnBase();
+    if (std::abs(tomado - enBase) > Redondeo(l, enBase))
+        throw Falla(0, QStringLiteral("Lo que entra por los lotes y series de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
+                                      "revise sus lotes y series.")
+                           .arg(l.articulo, TextoNumero(tomado), x.base.isEmpty() ? l.unidad : x.base, TextoNumero(enBase)));
+    c.comoPicks = !c.cortes.isEmpty();
+    c.todaLaLista = true;
+}
+
+// Whether incoming item j's lot is the default lot because its lists name
+// no lot for it (a serial's item that joins a lot to it with the character
+// 255 names its lot).
+bool LoteDefecto(const Lectura& x, qint32 j, const QString& lote) {
+    if (Blanco(x.e.loteFijo.Texto) || lote != x.e.loteFijo.Ancho25()) return false;
+    if (!Blanco(AntesDe255(x.listas.Lote(j)))) return false;
+    return !x.conSeries || !(x.e.transferencia ? x.listas.Lote(j) : x.listas.Dato(j)).contains(kSeparadorLoteSerie);
+}
+
+// Refuses an incoming line without series whose column 21 names no lot and
+// whose column 22 holds numbers: such a line has no serials, and a number
+// there is the quantity of the lot beside it. With no lot named, whether
+// it came in by the default lot or by none cannot be said; a line that
+// asks for no lots either has no use for the numbers at all. (A column 22
+// holding more than numbers is read as the rules read it, as serials.)
+void RechazaCantidadesSinLote(const Lectura& x) {
+    if (!x.entrada || x.e.transferencia || x.talle || x.conSeries || x.perecedero) return;
+    for (const QString& item : x.listas.lotes)
+        if (!Blanco(item)) return;
+    QStringList numeros;
+    for (const QString& item : x.listas.datos) {
+        const QString dato = T(item);
+        if (dato.isEmpty()) continue;
+        if (!LeeNumeroTexto(dato)) return;
+        numeros << dato;
+    }
+    if (numeros.isEmpty()) return;
+    if (x.banderas.Lote)
+        throw Falla(0, QStringLiteral("La línea %1 (%2) da las cantidades %3 sin nombrar sus lotes: un artículo por lotes no lleva "
+                                      "series, y no se puede decir por qué lote entran. Indique sus lotes.")
+                           .arg(x.l.fila)
+                           .arg(x.l.articulo, numeros.join(QStringLiteral(", "))));
+    // A line that asks for neither lots nor series has no list at all: a
+    // number there is neither a serial nor a lot's quantity.
+    throw Falla(0, QStringLiteral("La línea %1 (%2) da las cantidades %3 en su lista de series, pero la línea no pide lotes ni "
+                                  "series: no se puede decir qué son. Quítelas de la línea.")
+                       .arg(x.l.fila)
+                       .arg(x.l.articulo, numeros.join(QStringLiteral(", "))));
+}
+
+// Whether column 21 has a blank item (a lot nobody typed) beside its lots.
+bool ListaConBlancos(const ListasLinea& li) {
+    return std::any_of(li.lotes.cbegin(), li.lotes.cend(), [](const QString& item) { return Blanco(item); });
+}
+
+// Whether an incoming line's lots name one lot (in its stored form: an
+// automatic lot is another lot than a typed one of the same digits), every
+// item without a quantity beside it.
+bool UnLoteNombrado(const QVector<Corte>& cortes) {
+    if (cortes.isEmpty()) return false;
+    return std::all_of(cortes.cbegin(), cortes.cend(), [&](const Corte& k) {
+        return !k.conCantidad && !Blanco(k.lote) && k.lote.compare(cortes.first().lote, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The line's items: the cuts, the item count of the rules and whether the
+// line stopped at a negative item.
+Cortes ItemsDeLinea(const Lectura& x) {
+    const EntradaLinea& e = x.e;
+    const LineaStock& l = x.l;
+    const ListasLinea& li = x.listas;
+    Cortes c;
+    c.cantidadItems = CuentaItemsLinea(li, e.signo, e.transferencia, x.banderas, e.itemsAnterior);
+    if (SeriesComoPicks(x)) {
+        CortaSeriesComoPicks(x, c);
+        if (c.cortes.isEmpty() && !c.saltaSecuencia) c.cortes << Corte{{}, {}, l.cantidad};
+        return c;
+    }
+    // Column 46 on an incoming line: the line comes in whole by its one lot
+    // (its serials, when it asks for them, are still cut by the rules). A
+    // production order with requisitions passes over a negative line.
+    QString loteDeLaLinea;
+    if (x.entrada && x.perecedero) {
+        loteDeLaLinea = LoteDeLaLinea(x);
+        if (!x.conSeries) {
+            if (l.cantidad < 0 && e.cortaEnNegativo) c.saltaSecuencia = true;
+            else c.cortes << Corte{loteDeLaLinea, {}, l.cantidad, false, false, true};
+            return c;
+        }
+    }
+    RechazaCantidadesSinLote(x);
+    c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && !Blanco(li.lista);
+    if (x.salida || c.lotesDeEntrada)
+        c.itemsLista = qint32(std::count_if(li.lotes.cbegin(), li.lotes.cend(), [](const QString& item) { return !Blanco(item); }));
+    QString lote, serie;
+    // Takes item j as the rules cut it; false when the line stops there.
+    const auto toma = [&](qint32 j) {
+        double cantidad = x.cantidad7;
+        // A lot listed on an incoming line is a unit of it (the incoming
+        // dialog gives one lot per unit) though the parallel list gives it
+        // no quantity, which would drop it.
+        if (!ItemDeLinea(li, e.signo, e.transferencia, e.loteFijo, j, x.banderas, lote, serie, cantidad) &&
+            !(c.lotesDeEntrada && !Blanco(li.Lote(j)) && Blanco(li.Dato(j))))
+            return true;
+        // The parallel list of a line of lots holds no serial: a number
+        // there is the lot's quantity, in the line's unit.
+        double enLista = 0;
+        const QString dato = c.lotesDeEntrada ? T(li.Dato(j)) : QString();
+        const bool conCantidad = !dato.isEmpty() && LeeNumeroTexto(dato, &enLista);
+        if (conCantidad) cantidad = Valor::Moneda(enLista).ComoDoble();
+        // A serial received is one piece, on the sizes path too, where it
+        // stands beside an empty size; the piece has the line's sign.
+        const bool pieza = x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
+                           (x.talle ? !Blanco(serie) : !Blanco(li.Dato(j)));
+        // A production order with requisitions passes over the rest of a
+        // line from its first negative item (a piece of a negative line is
+        // one, and a lot's is the quantity beside it, the first lot's too);
+        // the item keeps its number.
+        if ((pieza ? l.cantidad : cantidad) < 0 && e.cortaEnNegativo) {
+            c.saltaSecuencia = true;
+            return false;
+        }
+        // A pick is kept to four decimals, as every stored quantity is:
+        // with a fifth, the rows would not add up to the line.
+        if (x.salida && c.itemsLista > 0) cantidad = Valor::Moneda(cantidad).ComoDoble();
+        Corte corte{x.salida ? LoteConStock(l.articulo, e.depositoSalida, lote) : lote, serie, cantidad};
+        if (x.entrada && x.perecedero) corte.lote = loteDeLaLinea, corte.deLaLinea = true;
+        else if (x.entrada) corte.deLaLinea = LoteDefecto(x, j, corte.lote);
+        corte.pieza = pieza;
+        if (conCantidad) corte.serie.clear(), corte.conCantidad = true;
+        c.cortes << corte;
+        return true;
+    };
+    // Every item of the list that is not blank, in order.
+    const auto tomaLista = [&] {
+        for (qint32 j = 1, n = qint32(li.lotes.size()); j <= n; ++j)
+            if (!Blanco(li.Lote(j)) && !toma(j)) break;
+    };
+    // A blank item among an incoming line's lots takes nothing: the item
+    // rules, which count items by position, would give it the default lot
+    // (or the whole line) and pass over a lot after it; the lots listed are
+    // taken as if it were not there.
+    c.todaLaLista = (x.salida && c.itemsLista > 0) || (c.lotesDeEntrada && ListaConBlancos(li));
+    if (c.todaLaLista) {
+        tomaLista();
+    } else {
+        qint32 j = 0;
+        do {
+            ++j;
+            if (!toma(j)) break;
+        } while (HayOtroItem(e.signo, x.banderas, j, c.cantidadItems, l.cantidad));
+        // The item count of the rules (distinct pairs, or the parallel list
+        // alone) and the next-item rule (up to the line's quantity) pass
+        // over lots that are listed: lots with their quantities, or more
+        // lots than the line, are taken whole, every lot of the list.
+        if (c.lotesDeEntrada && !c.saltaSecuencia) {
+            const auto conLote = std::count_if(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) { return !Blanco(k.lote); });
+            const bool conCantidades = std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) { return k.conCantidad; });
+            if (conCantidades || (c.cantidadItems > 1 && conLote < c.itemsLista)) {
+                c.cortes.clear();
+                lote.clear(), serie.clear();
+                tomaLista();
+                c.todaLaLista = true;
+            }
+        }
+    }
+    // A list that names one lot, however many times (the incoming dialog
+    // fills every unit's row with the lot typed on the first), and gives it
+    // no quantity: the line comes in whole by that lot, with its own
+    // quantities (a weight included), as a line of the default lot does.
+    if (c.lotesDeEntrada && !c.saltaSecuencia && UnLoteNombrado(c.cortes)) {
+        Corte unico = c.cortes.first();
+        unico.cantidad = l.cantidad;
+        unico.deLaLinea = true;
+        c.cortes = {unico};
+    }
+    // Sizes without quantities all drop: the line then moves whole without
+    // a lot, as what a line's items do not cover does, rather than nothing.
+    // (Outgoing picks that all drop are refused later: they do not cover it.)
+    if (c.cortes.isEmpty() && !c.saltaSecuencia && !(x.salida && c.itemsLista > 0)) c.cortes << Corte{{}, {}, l.cantidad};
+    return c;
+}
+
+// The quantities of a line not cut into lots, series or sizes (or of the
+// items of a line without lists), each in the unit of the line and, by
+// the line's settings, in the base unit: the weighed quantity, the
+// equivalent unit's, the base quantity of the line or the line's own
+// quantity.
+void CantidadesSinItems(Lectura& x, const Cortes& c) {
+    LineaStock& l = x.l;
+    for (const Corte& corte : c.cortes) {
+        ItemLinea it;
+        it.lote = corte.lote;  // blank, or a lot of the whole line
+        double q = l.cantidad, enBase = x.c74;
+        if (x.salida) {
+            // column 7 with its four decimals, as it is read everywhere else
+            if (corte.cantidad > 0 && !l.otraUnidad) q = enBase = Valor::Moneda(corte.cantidad).ComoDoble();
+        } else if (x.talle) {
+            q = corte.cantidad;
+        }
+        it.cantidad = q;
+        // A base quantity left empty (or 0 on a line that moves
+        // something) was neither weighed nor typed: the line's quantity
+        // gives it, converted when the line is in another unit, so that
+        // both quantities tell the same movement. An outgoing line in
+        // its base unit already took its item's quantity above.
+        // A negative line (a return loaded from a negative source) keeps
+        // its sign, in its base unit as in its own.
+        const auto enBaseDeLinea = [&] {
+            if (enBase != 0 || q == 0) return enBase;
+            if (l.otraUnidad) return x.EnUnidad(l.unidad, q, x.base);
+            return q;
+        };
+        // A confirmed equivalent quantity is one typed: an empty or 0
+        // column 10 confirms nothing, and an empty column 9 names the
+        // base unit.
+        const double confirmada = x.e.confirmaUDEquiv ? Moneda(Celda(x.g, x.r, CANT_EQUIV)) : 0;
+        if (x.pesable) {
+            l.conBase = !x.base.isEmpty();
+            l.unidadBase = x.base;
+            it.cantidadBase = enBaseDeLinea();
+        } else if (confirmada != 0) {
+            l.unidadBase = T(x.udEquiv);
+            if (l.unidadBase.isEmpty())
+                l.unidadBase = x.base.isEmpty() ? UnidadBaseArticulo(l.articulo).value_or(l.unidad) : x.base;
+            if (l.unidadBase.isEmpty()) l.unidadBase = l.unidad;
+            it.cantidadBase = confirmada;
+        } else if (!x.base.isEmpty()) {
+            l.unidadBase = x.base;
+            it.cantidadBase = enBaseDeLinea();
+        } else {
+            l.unidadBase = l.unidad;
+            it.cantidadBase = l.cantidad;
+        }
+        l.items << it;
+    }
+}
+
+// The quantities of an outgoing line's picks, or of incoming items read
+// as picks: each stores its own pick, in the base unit, and in the line's
+// unit its pick converted. Outgoing picks that do not add up to the line
+// are refused: the dialogs hand back no such picks.
+void CantidadesDePicks(Lectura& x, const Cortes& c) {
+    LineaStock& l = x.l;
+    double tomado = 0;
+    for (const Corte& corte : c.cortes) {
+        ItemLinea it{corte.lote, corte.serie, corte.cantidad, corte.cantidad};
+        if (l.otraUnidad) it.cantidad = x.EnUnidad(x.base, corte.cantidad, l.unidad);
+        tomado += corte.cantidad;
+        l.items << it;
+    }
+    if (!x.salida) return;  // incoming picks were checked as they were cut
+    const double enBase = x.LineaEnBase();
+    if (std::abs(tomado - enBase) > Redondeo(l, enBase))
+        throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
+                                      "elija de nuevo sus lotes.")
+                           .arg(l.articulo, TextoNumero(tomado), l.unidadBase, TextoNumero(enBase)));
+}
+
+// The quantities of an incoming line's lots, series or sizes: each item in
+// the line's unit and in the base unit; a serial is one piece of the base
+// unit. A negative line's items are negative. What its lots or serials do
+// not cover comes in without one, and items beyond the line are refused:
+// the line cannot be read (a quantity in another unit, a serial too many).
+void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
+    LineaStock& l = x.l;
+    const double signoLinea = l.cantidad < 0 ? -1 : 1;
+    const qint32 varios = c.todaLaLista ? c.itemsLista : c.cantidadItems;
+    bool porPiezas = false;
+    // One piece in the line's unit: the same for every serial, converted once.
+    std::optional<double> piezaEnLinea;
+    for (const Corte& corte : c.cortes) {
+        if (Blanco(corte.lote) && Blanco(corte.serie)) continue;  // what the lots leave comes in without one, below
+        if (corte.pieza) {
+            porPiezas = true;
+            if (!piezaEnLinea) piezaEnLinea = l.otraUnidad ? x.EnUnidad(x.base, signoLinea, l.unidad) : signoLinea;
+            l.items << ItemLinea{corte.lote, corte.serie, *piezaEnLinea, signoLinea};
+            continue;
+        }
+        double q = l.cantidad;
+        if (corte.conCantidad || x.talle || (!Blanco(corte.serie) && Blanco(corte.lote))) q = corte.cantidad;
+        else if (varios > 1) q = signoLinea;
+        l.items << ItemLinea{corte.lote, corte.serie, q, l.otraUnidad ? x.EnUnidad(l.unidad, q, x.base) : q};
+    }
+    // An item of the other sign than the line's is no part of it.
+    if (std::any_of(l.items.cbegin(), l.items.cend(), [&](const ItemLinea& it) { return signoLinea * it.cantidad < 0; }))
+        throw Falla(0, QStringLiteral("Los lotes, series o talles de %1 tienen otro signo que la cantidad de la línea (%2): "
+                                      "revise sus cantidades.")
+                           .arg(l.articulo, TextoNumero(l.cantidad)));
+    const double enBase = x.LineaEnBase();
+    // Serials are counted in pieces, anything else in the line's unit.
+    const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? l.BaseFilas() : l.CantidadFilas();
+    const double redondeo = porPiezas ? Redondeo(l, enBase) : 0.00005;
+    if (!c.saltaSecuencia && signoLinea * (cubierto - linea) > redondeo)
+        throw Falla(0, QStringLiteral("Lo que entra por lotes, series o talles de %1 (%2 %3) es más que la cantidad de la "
+                                      "línea (%4 %3): revise sus lotes y series.")
+                           .arg(l.articulo, TextoNumero(cubierto), porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad,
+                                TextoNumero(linea)));
+    // What the items leave takes the default lot, as every incoming item
+    // without a lot does; a line stopped at a negative item posts no more
+    // than the items before it.
+    if (!c.saltaSecuencia && signoLinea * (linea - cubierto) > redondeo)
+        l.items << ItemLinea{Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25(), {}, l.cantidad - l.CantidadFilas(),
+                             porPiezas ? enBase - l.BaseFilas()
+                                       : l.otraUnidad ? x.EnUnidad(l.unidad, l.cantidad - l.CantidadFilas(), x.base)
+                                                      : l.cantidad - l.CantidadFilas()};
+}
+
+// The line's quantities.
+void CantidadesDeLinea(Lectura& x, const Cortes& c) {
+    LineaStock& l = x.l;
+    // A line cut into lots, series or sizes, or not. A line whose one item
+    // has only a lot of the whole line (the default lot, column 46's, the
+    // one lot its list names) is cut by nothing its lists hold: it keeps its
+    // quantities, a weight included.
+    const bool deLaLinea = c.cortes.size() == 1 && c.cortes[0].deLaLinea && Blanco(c.cortes[0].serie);
+    const bool porItems = x.salida ? c.itemsLista > 0
+                          : c.comoPicks ? true
+                                        : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) {
+                                              return !Blanco(k.lote) || !Blanco(k.serie);
+                                          });
+    if (!porItems) {
+        CantidadesSinItems(x, c);
+        return;
+    }
+    // By items: each stores its own quantity in the base unit, whatever
+    // the equivalent-unit setting says of the line.
+    l.conBase = !(x.pesable && x.base.isEmpty());
+    l.unidadBase = x.base.isEmpty() ? l.unidad : x.base;
+    const bool picks = x.salida || c.comoPicks;
+    if (picks) CantidadesDePicks(x, c);
+    else CantidadesDeEntrada(x, c);
+    // The last item takes what the others leave of the line, in both units
+    // (a pick's base quantity is its own). A negative line's last item
+    // likewise, with the line's sign.
+    if (l.items.size() > 1 && l.cantidad != 0 && !c.saltaSecuencia) {
+        const double signoLinea = l.cantidad < 0 ? -1 : 1;
+        ItemLinea& ultimo = l.items.last();
+        const double restoU = l.cantidad - (l.CantidadFilas() - ultimo.cantidad);
+        const double enBase = x.LineaEnBase();
+        const double restoB = enBase - (l.BaseFilas() - ultimo.cantidadBase);
+        if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
+        if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
+    }
+    // A weighed line of several lots (or of lots and what they leave): the
+    // weight is shared among them in proportion to their units, each share
+    // to four decimals and the last taking what is left, so that the base
+    // quantities add up to the weight as the line-unit ones to the line.
+    if (c.lotesDeEntrada && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !c.saltaSecuencia) {
+        double resto = x.c74;
+        for (qsizetype i = 0; i + 1 < l.items.size(); ++i) {
+            ItemLinea& it = l.items[i];
+            it.cantidadBase = Valor::Moneda(x.c74 * it.cantidad / l.cantidad).ComoDoble();
+            resto -= it.cantidadBase;
+        }
+        l.items.last().cantidadBase = Valor::Moneda(resto).ComoDoble();
+    }
+}
+
+// The quantity the line's inputs are per unit of: the base quantity its
+// own rows store (a box of 10 kits consumes for 10 kits), a percentage
+// line's column 74 when it is filled.
+double InsumosDeLinea(const Lectura& x) {
+    const LineaStock& l = x.l;
+    const bool enSuBase = l.conBase && (x.base.isEmpty() || l.unidadBase.compare(x.base, Qt::CaseInsensitive) == 0);
+    double enBase = l.cantidad;
+    if (enSuBase) enBase = l.BaseFilas();
+    else if (x.c74 != 0) enBase = x.c74;
+    else if (l.otraUnidad) enBase = x.EnUnidad(l.unidad, l.cantidad, x.base);
+    if (l.porcentaje) return x.c74 > 0 ? x.c74 : l.otraUnidad ? enBase : l.cantidad;
+    return enBase;
+}
+
+}  // namespace
+
+// A line is read in four steps, each one beside the rule it follows: its
+// data (its cells, and columns 21, 22 and 46 parsed once into its lists),
+// its items (the cuts of the lists, the rules' item count, and whether a
+// production order with requisitions stopped the line at a negative item),
+// its quantities (each item in both units) and its inputs (what its input
+// consumption is per unit of).
+//
+// An outgoing pick is told in the base unit, the unit the lots are kept in
+// and the lot dialogs hand back; each item stores its own pick, and in the
+// line's unit its pick converted, the last item taking what is left of the
+// line so that the items add up to it. An incoming line's items are in the
+// line's unit, except a serial, which is one piece of the base unit, and
+// series carried as picks (lot and serial in column 21), which are read as
+// picks are.
+LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e) {
+    Lectura x = DatosDeLinea(g, fila, e);
+    const Cortes c = ItemsDeLinea(x);
+    x.l.cantidadItems = c.cantidadItems;
+    x.l.saltaSecuencia = c.saltaSecuencia;
+    CantidadesDeLinea(x, c);
+    x.l.cantidadInsumos = InsumosDeLinea(x);
+    return std::move(x.l);
+}
+
+CeldasLinea CeldasDeLinea(const Grilla& g, int fila, int signo) {
+    CeldasLinea c{Ancho(T(Celda(g, fila, UD_EQUIV)), 4), Celda(g, fila, PESABLE), Celda(g, fila, AUX_COEFICIENTE),
+                  Celda(g, fila, AUX_PIDE_TALLE)};
+    if (c.pesable.isEmpty()) c.pesable = QStringLiteral("0");
+    if (c.coeficiente.isEmpty()) c.coeficiente = QStringLiteral("1");
+    if (signo == -1 && Blanco(c.talle)) c.talle = QStringLiteral("0");
+    return c;
+}
+
+void NormalizaCeldasDeLinea(Grilla& g, int fila, const CeldasLinea& c) {
+    if (c.udEquiv != Celda(g, fila, UD_EQUIV)) g.SetTextMatrix(fila, UD_EQUIV, c.udEquiv);
+    if (c.pesable != Celda(g, fila, PESABLE)) g.SetTextMatrix(fila, PESABLE, c.pesable);
+    if (c.coeficiente != Celda(g, fila, AUX_COEFICIENTE)) g.SetTextMatrix(fila, AUX_COEFICIENTE, c.coeficiente);
+    if (c.talle != Celda(g, fila, AUX_PIDE_TALLE)) g.SetTextMatrix(fila, AUX_PIDE_TALLE, c.talle);
+}

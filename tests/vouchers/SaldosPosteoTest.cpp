@@ -529,7 +529,9 @@ TEST_F(SaldosPosteo, LosInsumosPorLotesSalenYVuelvenPorLosLotesQueTienenStock) {
         ASSERT_FALSE(p.HayError) << que << ": " << (respuestas.Cajas().isEmpty() ? "" : respuestas.Cajas()[0].texto.toStdString());
         EXPECT_EQ(Movimientos("PE", "TRIM(NROLOTE), IDDEPOSITO, CANTIDADUD"), c.consumo) << que;
         ActualizaLotes();
-        if (p.EsTransferencia) EXPECT_EQ(SaldosLotes("'ELE25'"), antes) << que;
+        if (p.EsTransferencia) {
+            EXPECT_EQ(SaldosLotes("'ELE25'"), antes) << que;
+        }
         for (const QString& saldo : SaldosLotes("'ELE25'")) EXPECT_GE(saldo.section('|', 3).toDouble(), 0) << saldo.toStdString();
     }
 }

@@ -26,11 +26,12 @@
 // statistics), never over a backup from a file that is none. Neither writes
 // a file named as SQLite names a work file of an existing file (X-journal,
 // X-wal, X-shm), and both refuse when two of the files they touch (the two
-// named, each one's work files) are one file. --respaldar writes its copy into a file of its own beside
-// the backup (BACKUP.parcial-XXXXXX, left only by a run killed mid-copy) and
-// renames it over the backup once sound. Exit status 0 when done, 1
+// named, each one's work files) are one file. --respaldar writes its copy
+// into a file of its own beside the backup (BACKUP.parcial-XXXXXX, left
+// only by a run killed mid-copy) and renames it over the backup once sound. Exit status 0 when done, 1
 // when not (the reason on standard error, in a sentence that says what to
 // do), 2 for usage. A name that is not valid UTF-8 is refused (status 1).
+#include "../comun/NombreDado.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
@@ -103,13 +104,7 @@ bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
     out.flush();
     return bien;
 }
-// The name as typed, made absolute from the working folder and left as it
-// is otherwise: the system resolves it (a "x/.." is not dropped as text,
-// which would name another file when x is a link).
-QString Absoluto(const char* argumento) {
-    const QString n = QFile::decodeName(argumento);
-    return n.startsWith(QLatin1Char('/')) ? n : QDir::currentPath() + QLatin1Char('/') + n;
-}
+QString Absoluto(const char* argumento) { return NombreDado(QFile::decodeName(argumento)); }
 
 // The folder the name is in, as typed (its ".." kept for the system).
 QString CarpetaDe(const QString& nombre) {

@@ -129,50 +129,32 @@ bool DepositoExiste(const QString& deposito) {
 // line: both are posted as the voucher window posts them; so is a blank
 // deposit (the voucher's) and a blank unit.
 bool LineasDeclaradas(const Grilla& g) {
+    // The file is refused over one value of a line, named in the message.
+    const auto rechaza = [](int fila, const char* que, const QString& valor, const char* por) {
+        std::fprintf(stderr, "stock-post: renglón %d: %s \"%s\" %s; no se registra nada\n", fila, que, Visible(valor).constData(),
+                     por);
+        return false;
+    };
+    const char* const kNulo = "lleva un carácter nulo";
     for (int fila = 1; fila < g.Rows(); ++fila) {
         const QString crudo = g.TextMatrix(fila, ColCpte::ARTICULO);
         const QString codigo = RecortaBlancos(crudo);
-        if (crudo.contains(QChar(0))) {
-            std::fprintf(stderr, "stock-post: renglón %d: el código del artículo \"%s\" lleva un carácter nulo; no se registra nada\n",
-                         fila, Visible(crudo).constData());
-            return false;
-        }
-        if (!crudo.isEmpty() && codigo.isEmpty()) {
-            std::fprintf(stderr, "stock-post: renglón %d: el código del artículo \"%s\" está en blanco; no se registra nada\n", fila,
-                         crudo.toLocal8Bit().constData());
-            return false;
-        }
+        if (crudo.contains(QChar(0))) return rechaza(fila, "el código del artículo", crudo, kNulo);
+        if (!crudo.isEmpty() && codigo.isEmpty()) return rechaza(fila, "el código del artículo", crudo, "está en blanco");
         if (codigo.isEmpty()) continue;
-        if (codigo != QLatin1String("*") && !UnidadBaseArticulo(codigo)) {
-            std::fprintf(stderr, "stock-post: renglón %d: el artículo \"%s\" no está en la tabla de artículos; no se registra nada\n",
-                         fila, codigo.toLocal8Bit().constData());
-            return false;
-        }
+        if (codigo != QLatin1String("*") && !UnidadBaseArticulo(codigo))
+            return rechaza(fila, "el artículo", codigo, "no está en la tabla de artículos");
         // A NUL in a deposit or a unit would be dropped as it is from a code:
         // the line would post to another deposit or in another unit.
         const QString deposito = RecortaBlancos(g.TextMatrix(fila, ColCpte::DEPOSITO));
-        if (deposito.contains(QChar(0))) {
-            std::fprintf(stderr, "stock-post: renglón %d: el depósito \"%s\" lleva un carácter nulo; no se registra nada\n", fila,
-                         Visible(deposito).constData());
-            return false;
-        }
-        if (!deposito.isEmpty() && !DepositoExiste(deposito)) {
-            std::fprintf(stderr, "stock-post: renglón %d: el depósito \"%s\" no está en la tabla de depósitos; no se registra nada\n",
-                         fila, Visible(deposito).constData());
-            return false;
-        }
+        if (deposito.contains(QChar(0))) return rechaza(fila, "el depósito", deposito, kNulo);
+        if (!deposito.isEmpty() && !DepositoExiste(deposito))
+            return rechaza(fila, "el depósito", deposito, "no está en la tabla de depósitos");
         const QString unidad = RecortaBlancos(g.TextMatrix(fila, ColCpte::UD));
-        if (unidad.contains(QChar(0))) {
-            std::fprintf(stderr, "stock-post: renglón %d: la unidad \"%s\" lleva un carácter nulo; no se registra nada\n", fila,
-                         Visible(unidad).constData());
-            return false;
-        }
+        if (unidad.contains(QChar(0))) return rechaza(fila, "la unidad", unidad, kNulo);
         if (!unidad.isEmpty() &&
-            !gDatos().ExisteCodigo(QStringLiteral("V_TA_UNIDAD"), ComoSeGuarda(unidad, 4), QStringLiteral("IDUNIDAD"))) {
-            std::fprintf(stderr, "stock-post: renglón %d: la unidad \"%s\" no está en la tabla de unidades; no se registra nada\n",
-                         fila, Visible(unidad).constData());
-            return false;
-        }
+            !gDatos().ExisteCodigo(QStringLiteral("V_TA_UNIDAD"), ComoSeGuarda(unidad, 4), QStringLiteral("IDUNIDAD")))
+            return rechaza(fila, "la unidad", unidad, "no está en la tabla de unidades");
     }
     return true;
 }

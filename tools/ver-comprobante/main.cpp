@@ -3,9 +3,11 @@
 // the requisition window does: TC is the voucher type, ID the 13-character
 // voucher number (branch, number, letter). Further IDs are shown one after
 // another in the same viewer, three seconds apart. --demo creates DB, a new
-// file (an existing one is refused, never replaced), with the demo data; --compra reads the purchase tables; --tiempos prints
-// how long writing the page and showing it took. The exit status is 1 when
-// an error dialog came up, 2 for usage and connection faults.
+// file (an existing one is refused, never replaced), with the demo data;
+// --compra reads the purchase tables; --tiempos prints how long writing the
+// page and showing it took. The exit status is 1 when an error dialog came
+// up, 2 for usage and connection faults.
+#include "../comun/NombreDado.h"
 #include "../comun/RespondedorConFallas.h"
 #include "platform/db/BaseEmbebida.h"
 #include "viewer/DetalleComprobante.h"
@@ -13,7 +15,6 @@
 #include "viewer/FrmConsCpteVtasDetalle.h"
 #include "viewer/FrmPaginaVinculada.h"
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
@@ -43,14 +44,14 @@ int main(int argc, char** argv) {
         else resto << a;
     }
     if (resto.size() < 3) return Uso();
-    // the name left for the system to resolve (a "x/.." is not dropped as text)
-    const QString dado = resto[0].startsWith(QLatin1Char('/')) ? resto[0] : QDir::currentPath() + QLatin1Char('/') + resto[0];
+    const QString dado = NombreDado(resto[0]);
     QString error;
     if (demo && !BaseEmbebida::Crea(dado, true, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    const QString archivo = BaseEmbebida::RutaResuelta(dado).isEmpty() ? dado : BaseEmbebida::RutaResuelta(dado);
+    const QString resuelta = BaseEmbebida::RutaResuelta(dado);
+    const QString archivo = resuelta.isEmpty() ? dado : resuelta;
     gDatos().ServidorSesion = QStringLiteral("sqlite");
     gDatos().BaseDatosSesion = archivo;
     if (!gDatos().Conectar()) {

@@ -67,9 +67,9 @@ Tablas CuentaTablas(const QString& archivo, const QStringList& nombres);
 // removed first. A `destino` that is a symbolic link is written where it
 // points (the copy beside that file), and the link stays; the copy takes
 // the mode of the backup it replaces, and its owner and group where the
-// process may set them. No other file is removed or written; two runs onto one `destino` each write a copy of their own, and
-// the later rename wins. The source must be a database of this system (a
-// backup too); `destino` must be absent, empty, or a backup of the same
+// process may set them. No other file is removed or written; two runs onto
+// one `destino` each write a copy of their own, and the later rename wins.
+// The source must be a database of this system (a backup too); `destino` must be absent, empty, or a backup of the same
 // kind: a database without the mark (one in use, or an older build's
 // backup), a backup of the other kind, a read-only file, a name SQLite gives
 // a work file of an existing file (X-journal, X-wal, X-shm), a name longer

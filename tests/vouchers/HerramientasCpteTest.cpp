@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QStringConverter>
+#include <QStringEncoder>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -26,6 +28,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -189,9 +192,10 @@ TEST_F(Herramientas, StockPostRechazaUnArticuloQueNoExiste) {
 
 // What a line of the file names must exist: a code holding a NUL (the
 // posting would drop it and post another code) or made of blanks, a deposit
-// (column 6 or --deposito) or a unit (column 5) that is not in its table
-// are refused before anything is stored, naming the line and the value. A
-// blank deposit is the voucher's, a free-text line may leave its unit
+// (column 6, --deposito or --transferencia) or a unit (column 5) that is not
+// in its table are refused before anything is stored, naming the line and
+// the value; so is a cell that is not UTF-8, naming the line and the column.
+// A blank deposit is the voucher's, a free-text line may leave its unit
 // blank, and a line without a code is no article's line: those post.
 TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
     const QString grilla = QDir(dir.path()).filePath(QStringLiteral("grilla.csv"));
@@ -214,11 +218,23 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
         {"TOR840;Tornillo;K'G;;2", {}, 2, {"renglón 2", "la unidad \"K'G\" no está"}, {}},
         {"*;Flete;XX;;2", {}, 2, {"renglón 2", "la unidad \"XX\""}, {}},
         {"TOR840;Tornillo;UN;;2", {"--deposito", "0009"}, 2, {"--deposito", "el depósito \"0009\" no está en la tabla de depósitos"}, {}},
+        // a transfer's destination, checked as the posting takes it (without
+        // its apostrophes; "ELDELGRID" is no deposit there)
+        {"TOR840;Tornillo;UN;;2", {"--transferencia", "9999"}, 2,
+         {"--transferencia: el depósito \"9999\" no está en la tabla de depósitos; no se registra nada"}, {}},
+        {"TOR840;Tornillo;UN;;2", {"--transferencia", "99'99"}, 2, {"--transferencia: el depósito \"99'99\" no está"}, {}},
+        {"TOR840;Tornillo;UN;;2", {"--transferencia", "ELDELGRID"}, 2, {"--transferencia: el depósito \"ELDELGRID\""}, {}},
+        // a text that is not UTF-8 (a spreadsheet saved in Latin-1), in any cell
+        {"TOR840;Tornillo \xf1\xe1;UN;;2", {}, 2,
+         {"renglón 2, columna 1: \"Tornillo \xef\xbf\xbd\xef\xbf\xbd\" no es un texto UTF-8 válido; no se registra nada"}, {}},
+        {"TOR\xd1" "840;Tornillo;UN;;2", {}, 2, {"renglón 2, columna 0:", "no es un texto UTF-8 válido"}, {}},
         // Accepted: what the deposit, the unit and the code may leave blank.
         {"TOR840;Tornillo;UN;   ;2", {}, 0, {}, {"BUL1050|0001|-1", "TOR840|0001|-2"}},
         {"TOR840;Tornillo;UN;0002;2", {}, 0, {}, {"BUL1050|0001|-1", "TOR840|0002|-2"}},
         {"TOR840;Tornillo;UN;;2", {"--deposito", "0002"}, 0, {}, {"BUL1050|0002|-1", "TOR840|0002|-2"}},
         {"*;Flete;;;2", {}, 0, {}, {"BUL1050|0001|-1", "*|0001|-2"}},
+        {"TOR840;Tornillo;UN;;2", {"--transferencia", "00'02"}, 0, {},
+         {"BUL1050|0001|-1", "TOR840|0001|-2", "BUL1050|0002|1", "TOR840|0002|2"}},
         {";;;;", {}, 0, {}, {"BUL1050|0001|-1"}},
     };
     int numero = 0;
@@ -245,6 +261,90 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
         for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
             filas << rs.Fields(0).Texto().trimmed() + "|" + rs.Fields(1).Texto().trimmed() + "|" + rs.Fields(2).Texto();
         EXPECT_EQ(filas, c.guardadas);
+    }
+}
+
+// A spreadsheet's "CSV UTF-8" begins with a byte-order mark, and its
+// "Unicode text" is UTF-16 with one: both are read as the text they hold.
+TEST_F(Herramientas, StockPostLeeUnArchivoConMarcaDeOrdenDeBytes) {
+    const QString grilla = QDir(dir.path()).filePath(QStringLiteral("grilla.csv"));
+    int numero = 0;
+    for (const QStringConverter::Encoding codificacion : {QStringConverter::Utf8, QStringConverter::Utf16LE}) {
+        SCOPED_TRACE(numero);
+        QStringEncoder codificador(codificacion, QStringEncoder::Flag::WriteBom);
+        const QByteArray bytes = codificador(QStringLiteral("0;1;5;7\r\nBUL1050;Bulón;UN;1\r\n"));
+        QFile f(grilla);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        const QString id = QStringLiteral("00010000000%1X").arg(++numero);
+        QString error;
+        EXPECT_EQ(Corre(KV_STOCK_POST, {"--fecha", "12/03/2024", archivo, grilla, "RM", id}, &error), 0) << error.toStdString();
+        KelvaraDatos d;
+        ASSERT_NO_FATAL_FAILURE(Conecta(d));
+        Recordset rs;
+        d.AbreRecordset(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, CANTIDAD FROM V_MV_STOCK WHERE TC = 'RM' AND "
+                                       "IDCOMPROBANTE = '%1'").arg(id),
+                        rs);
+        ASSERT_FALSE(rs.Bof() || rs.Eof());
+        EXPECT_EQ(rs.Fields(0).Texto().trimmed() + "|" + rs.Fields(1).Texto() + "|" + rs.Fields(2).Texto(),
+                  QStringLiteral("BUL1050|Bulón|-1"));
+    }
+}
+
+// Runs `programa` with its arguments given as bytes (a name that is not
+// UTF-8 cannot pass through a QString) and nothing on standard input; its
+// exit status, its standard error in `error`.
+int CorreConBytes(const char* programa, const QList<QByteArray>& argumentos, QByteArray* error) {
+    std::vector<char*> argv{const_cast<char*>(programa)};
+    for (const QByteArray& a : argumentos) argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    int tubo[2];
+    if (::pipe(tubo) != 0) return -1;
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const int nulo = ::open("/dev/null", O_RDONLY);
+        ::dup2(nulo, 0);
+        ::dup2(tubo[1], 2);
+        ::close(tubo[0]);
+        ::execv(programa, argv.data());
+        ::_exit(127);
+    }
+    ::close(tubo[1]);
+    error->clear();
+    char b[512];
+    for (ssize_t k; (k = ::read(tubo[0], b, sizeof b)) > 0;) error->append(b, k);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+// A name that is not UTF-8 would be created or opened under another name
+// (each wrong byte replaced): --init, --demo and a plain sqlrun refuse it,
+// as the backup commands do, before anything is created or opened. The name
+// its bytes would turn into holds a database.
+TEST_F(Herramientas, SqlrunRechazaUnNombreQueNoEsUtf8) {
+    const QByteArray carpeta = QFile::encodeName(dir.path());
+    ASSERT_TRUE(QFile::copy(archivo, dir.path() + QStringLiteral("/vivo\uFFFD.db")));
+    const QList<QList<QByteArray>> casos = {
+        {"--init", carpeta + "/nuevo\xff.db"},
+        {"--demo", carpeta + "/demo\xff.db"},
+        {carpeta + "/vivo\xff.db"},
+    };
+    const auto archivos = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(' ').toStdString();
+    };
+    const std::string antes = archivos();
+    for (const QList<QByteArray>& argumentos : casos) {
+        SCOPED_TRACE(argumentos.first().toStdString());
+        QByteArray error;
+        EXPECT_EQ(CorreConBytes(KV_SQLRUN, argumentos, &error), 2);
+        EXPECT_TRUE(error.contains("sqlrun: el nombre '" + carpeta + "/") &&
+                    error.contains("\xef\xbf\xbd.db' no es un texto UTF-8 válido, y el archivo se escribiría o leería "
+                                   "con otro nombre: no se hizo nada. Use un nombre escrito en UTF-8"))
+            << error.toStdString();
+        EXPECT_EQ(archivos(), antes);
     }
 }
 

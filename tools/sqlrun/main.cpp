@@ -30,7 +30,9 @@
 // into a file of its own beside the backup (BACKUP.parcial-XXXXXX, left
 // only by a run killed mid-copy) and renames it over the backup once sound. Exit status 0 when done, 1
 // when not (the reason on standard error, in a sentence that says what to
-// do), 2 for usage. A name that is not valid UTF-8 is refused (status 1).
+// do), 2 for usage. A name that is not valid UTF-8 is refused (status 1;
+// status 2 for the name of --init, --demo and a plain sqlrun), before
+// anything is created or opened.
 #include "../comun/NombreDado.h"
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionSQLite.h"
@@ -106,6 +108,19 @@ bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
 }
 QString Absoluto(const char* argumento) { return NombreDado(QFile::decodeName(argumento)); }
 
+// A name whose bytes are not UTF-8 would be created, written or read under
+// another name (each wrong byte replaced): refused, saying so.
+bool NombreUtf8(const char* argumento) {
+    const QByteArray nombre(argumento);
+    if (QString::fromUtf8(nombre).toUtf8() == nombre) return true;
+    std::fprintf(stderr,
+                 "sqlrun: el nombre '%s' no es un texto UTF-8 válido, y el archivo se escribiría o leería "
+                 "con otro nombre: no se hizo nada. Use un nombre escrito en UTF-8 (cambie el nombre del "
+                 "archivo o de su carpeta).\n",
+                 QString::fromUtf8(nombre).toUtf8().constData());
+    return false;
+}
+
 // The folder the name is in, as typed (its ".." kept for the system).
 QString CarpetaDe(const QString& nombre) {
     const qsizetype barra = nombre.lastIndexOf(QLatin1Char('/'));
@@ -159,19 +174,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s", kUso);
             return 2;
         }
-        // A name whose bytes are not UTF-8 would be written or read under
-        // another name (each wrong byte replaced): refused.
-        for (int i = 2; i < 4; ++i) {
-            const QByteArray nombre(argv[i]);
-            if (QString::fromUtf8(nombre).toUtf8() != nombre) {
-                std::fprintf(stderr,
-                             "sqlrun: el nombre '%s' no es un texto UTF-8 válido, y el archivo se escribiría o leería "
-                             "con otro nombre: no se hizo nada. Use un nombre escrito en UTF-8 (cambie el nombre del "
-                             "archivo o de su carpeta).\n",
-                             QString::fromUtf8(nombre).toUtf8().constData());
-                return 1;
-            }
-        }
+        if (!NombreUtf8(argv[2]) || !NombreUtf8(argv[3])) return 1;
         BaseEmbebida::IniciaProceso();
         return Copia(QString::fromLocal8Bit(argv[1]), Absoluto(argv[2]), Absoluto(argv[3]));
     }
@@ -191,6 +194,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", kUso);
         return 2;
     }
+    if (!NombreUtf8(nombre)) return 2;
     const QString dado = Absoluto(nombre);
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     if (init || demo) {

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringConverter>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -65,19 +67,35 @@ bool NumeroFinito(const QString& celda) {
     return !mantisa.contains(QRegularExpression(QStringLiteral("[1-9]")));
 }
 
+// A value written into a message: a NUL shows as \0, since the terminal
+// would drop it.
+QByteArray Visible(QString v) { return v.replace(QChar(0), QStringLiteral("\\0")).toLocal8Bit(); }
+
+// The lines of the file, as its bytes, every "\r" dropped (as a text
+// stream drops it). The file is read as UTF-8 (a leading byte-order mark
+// skipped); one with the mark of UTF-16 or UTF-32 is read in that encoding.
+QList<QByteArray> Renglones(QFile& f) {
+    QByteArray datos = f.readAll();
+    const auto codificacion = QStringConverter::encodingForData(datos);
+    if (codificacion == QStringConverter::Utf8) datos.remove(0, 3);
+    else if (codificacion) datos = QString(QStringDecoder(*codificacion).decode(datos)).toUtf8();
+    datos.removeIf([](char c) { return c == '\r'; });
+    return datos.split('\n');
+}
+
 bool LeeGrilla(const QString& archivo, Grilla& g) {
     QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    QTextStream in(&f);
+    if (!f.open(QIODevice::ReadOnly)) return false;
     QList<int> columnas;
     bool primera = true;
     int fila = 0;
     g.SetCols(ColCpte::COLUMNAS_ARTICULOS);
     g.SetRows(1);
-    while (!in.atEnd()) {
-        const QString linea = in.readLine();
-        if (linea.trimmed().isEmpty()) continue;
-        const QStringList celdas = linea.split(QLatin1Char(';'));
+    for (const QByteArray& crudo : Renglones(f)) {
+        if (QString::fromUtf8(crudo).trimmed().isEmpty()) continue;
+        const QList<QByteArray> bytes = crudo.split(';');
+        QStringList celdas;
+        for (const QByteArray& b : bytes) celdas << QString::fromUtf8(b);
         if (primera) {
             for (const QString& c : celdas) {
                 bool ok = false;
@@ -92,8 +110,17 @@ bool LeeGrilla(const QString& archivo, Grilla& g) {
             continue;
         }
         g.SetRows(++fila + 1);
+        // A text in another encoding (a spreadsheet saved as Latin-1) would be
+        // stored with each of its letters beyond ASCII replaced.
         for (int i = 0; i < celdas.size() && i < columnas.size(); ++i) {
             const int c = columnas[i];
+            if (celdas[i].toUtf8() != bytes[i]) {
+                std::fprintf(stderr,
+                             "stock-post: renglón %d, columna %d: \"%s\" no es un texto UTF-8 válido; no se registra "
+                             "nada. Guarde el archivo en UTF-8.\n",
+                             fila, c, Visible(celdas[i]).constData());
+                return false;
+            }
             if (std::find(std::begin(kCeldasNumericas), std::end(kCeldasNumericas), c) != std::end(kCeldasNumericas) &&
                 !celdas[i].trimmed().isEmpty() && !NumeroFinito(celdas[i])) {
                 std::fprintf(stderr, "stock-post: renglón %d, columna %d: \"%s\" no es un número finito (cantidad o precio)\n",
@@ -106,16 +133,20 @@ bool LeeGrilla(const QString& archivo, Grilla& g) {
     return !primera;
 }
 
-// A value written into a message: a NUL shows as \0, since the terminal
-// would drop it.
-QByteArray Visible(QString v) { return v.replace(QChar(0), QStringLiteral("\\0")).toLocal8Bit(); }
-
 // A code of a table as the posting stores it: trimmed, brought to its
 // width (longer codes cut), and trimmed again.
 QString ComoSeGuarda(const QString& valor, int ancho) { return RecortaBlancos(gFunciones().AnchoFijo(RecortaBlancos(valor), ancho)); }
 
-bool DepositoExiste(const QString& deposito) {
-    return gDatos().ExisteCodigo(QStringLiteral("V_TA_DEPOSITO"), ComoSeGuarda(deposito, 4), QStringLiteral("IDDEPOSITO"));
+const char* const kNulo = "lleva un carácter nulo";
+
+// Why a deposit given (a line's, the voucher's or a transfer's destination)
+// cannot be posted to, or null when it can: a NUL would be dropped as it is
+// from a code, and the line would post to another deposit.
+const char* DepositoRechazado(const QString& deposito) {
+    if (deposito.contains(QChar(0))) return kNulo;
+    if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_DEPOSITO"), ComoSeGuarda(deposito, 4), QStringLiteral("IDDEPOSITO")))
+        return "no está en la tabla de depósitos";
+    return nullptr;
 }
 
 // A voucher file comes from outside: what a line names must exist, or the
@@ -135,7 +166,6 @@ bool LineasDeclaradas(const Grilla& g) {
                      por);
         return false;
     };
-    const char* const kNulo = "lleva un carácter nulo";
     for (int fila = 1; fila < g.Rows(); ++fila) {
         const QString crudo = g.TextMatrix(fila, ColCpte::ARTICULO);
         const QString codigo = RecortaBlancos(crudo);
@@ -144,12 +174,11 @@ bool LineasDeclaradas(const Grilla& g) {
         if (codigo.isEmpty()) continue;
         if (codigo != QLatin1String("*") && !UnidadBaseArticulo(codigo))
             return rechaza(fila, "el artículo", codigo, "no está en la tabla de artículos");
-        // A NUL in a deposit or a unit would be dropped as it is from a code:
-        // the line would post to another deposit or in another unit.
         const QString deposito = RecortaBlancos(g.TextMatrix(fila, ColCpte::DEPOSITO));
-        if (deposito.contains(QChar(0))) return rechaza(fila, "el depósito", deposito, kNulo);
-        if (!deposito.isEmpty() && !DepositoExiste(deposito))
-            return rechaza(fila, "el depósito", deposito, "no está en la tabla de depósitos");
+        if (const char* por = deposito.isEmpty() ? nullptr : DepositoRechazado(deposito))
+            return rechaza(fila, "el depósito", deposito, por);
+        // A NUL in a unit would be dropped as it is from a code: the line
+        // would post in another unit.
         const QString unidad = RecortaBlancos(g.TextMatrix(fila, ColCpte::UD));
         if (unidad.contains(QChar(0))) return rechaza(fila, "la unidad", unidad, kNulo);
         if (!unidad.isEmpty() &&
@@ -223,15 +252,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stock-post: no se pudo leer la grilla %s\n", libres[1].toLocal8Bit().constData());
         return 2;
     }
-    // The voucher's deposit: the posting takes it without its apostrophes;
-    // "ELDELGRID" is each line's own, and a blank one the default.
-    const QString deposito = RecortaBlancos(p.IdDeposito);
-    if (!deposito.isEmpty() && deposito.compare(QLatin1String("ELDELGRID"), Qt::CaseInsensitive) != 0 &&
-        !DepositoExiste(QString(deposito).remove(QLatin1Char('\'')))) {
-        std::fprintf(stderr, "stock-post: --deposito: el depósito \"%s\" no está en la tabla de depósitos; no se registra nada\n",
-                     Visible(deposito).constData());
+    // The voucher's deposit and a transfer's destination: the posting takes
+    // them without their apostrophes. A blank deposit is the default and a
+    // blank destination none; the deposit "ELDELGRID" is each line's own.
+    const auto depositoDeOpcion = [](const char* opcion, const QString& valor, bool delGrid) {
+        const QString deposito = RecortaBlancos(valor);
+        if (deposito.isEmpty() || (delGrid && deposito.compare(QLatin1String("ELDELGRID"), Qt::CaseInsensitive) == 0))
+            return true;
+        const char* por = DepositoRechazado(QString(deposito).remove(QLatin1Char('\'')));
+        if (por)
+            std::fprintf(stderr, "stock-post: %s: el depósito \"%s\" %s; no se registra nada\n", opcion,
+                         Visible(deposito).constData(), por);
+        return !por;
+    };
+    if (!depositoDeOpcion("--deposito", p.IdDeposito, true) ||
+        (p.EsTransferencia && !depositoDeOpcion("--transferencia", p.IdDepositoDestino, false)))
         return 2;
-    }
     if (!LineasDeclaradas(g)) return 2;
     ClsCmnCptes cls;
     StockCpte stock(cls);

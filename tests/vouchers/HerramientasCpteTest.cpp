@@ -227,6 +227,7 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
         // a text that is not UTF-8 (a spreadsheet saved in Latin-1), in any cell
         {"TOR840;Tornillo \xf1\xe1;UN;;2", {}, 2,
          {"renglón 2, columna 1: \"Tornillo \xef\xbf\xbd\xef\xbf\xbd\" no es un texto UTF-8 válido; no se registra nada"}, {}},
+        {"TOR840;Caf\xe9;UN;;2", {}, 2, {"renglón 2, columna 1: \"Caf\xef\xbf\xbd\" no es un texto UTF-8 válido"}, {}},
         {"TOR\xd1" "840;Tornillo;UN;;2", {}, 2, {"renglón 2, columna 0:", "no es un texto UTF-8 válido"}, {}},
         // Accepted: what the deposit, the unit and the code may leave blank.
         {"TOR840;Tornillo;UN;   ;2", {}, 0, {}, {"BUL1050|0001|-1", "TOR840|0001|-2"}},

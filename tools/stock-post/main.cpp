@@ -83,6 +83,15 @@ QList<QByteArray> Renglones(QFile& f) {
     return datos.split('\n');
 }
 
+// A cell's text; `utf8` false when its bytes are not UTF-8 (each wrong byte
+// then reads as U+FFFD). A leading U+FEFF is a character of the cell.
+QString Celda(const QByteArray& bytes, bool* utf8) {
+    QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    const QString texto = decodificador(bytes);
+    *utf8 = !decodificador.hasError();
+    return texto;
+}
+
 bool LeeGrilla(const QString& archivo, Grilla& g) {
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -93,9 +102,13 @@ bool LeeGrilla(const QString& archivo, Grilla& g) {
     g.SetRows(1);
     for (const QByteArray& crudo : Renglones(f)) {
         if (QString::fromUtf8(crudo).trimmed().isEmpty()) continue;
-        const QList<QByteArray> bytes = crudo.split(';');
         QStringList celdas;
-        for (const QByteArray& b : bytes) celdas << QString::fromUtf8(b);
+        QList<bool> utf8;
+        for (const QByteArray& bytes : crudo.split(';')) {
+            bool valida = false;
+            celdas << Celda(bytes, &valida);
+            utf8 << valida;
+        }
         if (primera) {
             for (const QString& c : celdas) {
                 bool ok = false;
@@ -114,7 +127,7 @@ bool LeeGrilla(const QString& archivo, Grilla& g) {
         // stored with each of its letters beyond ASCII replaced.
         for (int i = 0; i < celdas.size() && i < columnas.size(); ++i) {
             const int c = columnas[i];
-            if (celdas[i].toUtf8() != bytes[i]) {
+            if (!utf8[i]) {
                 std::fprintf(stderr,
                              "stock-post: renglón %d, columna %d: \"%s\" no es un texto UTF-8 válido; no se registra "
                              "nada. Guarde el archivo en UTF-8.\n",

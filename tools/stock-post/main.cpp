@@ -4,7 +4,7 @@
 // consumption voucher and the entry lines) or, with --text, the batch of
 // statements text mode builds (one per line; nothing of it is run).
 //
-// GRID.csv: ";"-separated. The first line names the grid columns by index
+// GRID.csv: ";"-separated UTF-8 text. The first line names the grid columns by index
 // (0 code, 1 description, 5 unit, 6 deposit, 7 quantity, 21 lots, 22 series
 // or quantities ...); each further line is one grid row. Messages the
 // posting shows go to standard error.
@@ -83,8 +83,9 @@ QList<QByteArray> Renglones(QFile& f) {
     return datos.split('\n');
 }
 
-// A cell's text; `utf8` false when its bytes are not UTF-8 (each wrong byte
-// then reads as U+FFFD). A leading U+FEFF is a character of the cell.
+// A cell's text; `utf8` false when its bytes are not UTF-8 (each wrong
+// sequence then reads as U+FFFD). A leading U+FEFF is a character of the
+// cell.
 QString Celda(const QByteArray& bytes, bool* utf8) {
     QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString texto = decodificador(bytes);

@@ -649,7 +649,10 @@ Esperado ModeloDeLinea(const Caso& c) {
                     const double mueve = signo * consumo * in.factor;  // in the base unit; what comes in is positive
                     const double sentido = mueve < 0 ? -1 : 1;
                     double resto = std::abs(mueve);
-                    for (const auto& [lote, saldo] : kLotes[in.codigo][dep]) {
+                    // (the const map's operator[] hands back a copy: a loop over
+                    // a list inside it would read that copy once it is gone)
+                    const QVector<QPair<QString, double>> lotes = kLotes.value(in.codigo).value(dep);
+                    for (const auto& [lote, saldo] : lotes) {
                         const double toma = std::min(saldo, resto);
                         if (toma <= 0) break;
                         e.filas << Fila{"PE", in.codigo, FormaGuardada(lote, false), {}, dep, sentido * toma, sentido * toma, in.udBase, 1};

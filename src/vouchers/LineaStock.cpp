@@ -776,10 +776,22 @@ void CantidadesDeLinea(Lectura& x, const Cortes& c) {
         if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
     // A weighed line of several lots (or of lots and what they leave): the
-    // weight is shared among them in proportion to their units, each share
-    // to four decimals and the last taking what is left, so that the base
-    // quantities add up to the weight as the line-unit ones to the line.
+    // weight is shared among the lots in proportion to their units, each
+    // lot's share to four decimals and the last lot taking what is left, so
+    // that the base quantities add up to the weight as the line-unit ones
+    // to the line. The rows that name one lot (the incoming dialog gives one
+    // per unit) are one item first: a share rounded per row would put each
+    // row's rounding on its lot, as many times as the lot has rows.
     if (c.lotesDeEntrada && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !c.saltaSecuencia) {
+        QVector<ItemLinea> porLote;
+        for (const ItemLinea& it : std::as_const(l.items)) {
+            const auto mismo = std::find_if(porLote.begin(), porLote.end(), [&](const ItemLinea& k) {
+                return k.lote.compare(it.lote, Qt::CaseInsensitive) == 0 && k.serie.compare(it.serie, Qt::CaseInsensitive) == 0;
+            });
+            if (mismo == porLote.end()) porLote << it;
+            else mismo->cantidad = Valor::Moneda(mismo->cantidad + it.cantidad).ComoDoble();
+        }
+        l.items = std::move(porLote);
         double resto = x.c74;
         for (qsizetype i = 0; i + 1 < l.items.size(); ++i) {
             ItemLinea& it = l.items[i];

@@ -216,6 +216,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         QString col76 = "-1";  // with column 74 given: "0", a base quantity typed, not weighed
     };
     const QString auto2 = QString("2").rightJustified(25, ' ');
+    const QString filas40 = "|" + QStringList(39, "L1").join('|') + "|L2|";  // the incoming dialog's 40 rows
     const Caso casos[] = {
         {"col46, una lista de un lote", "2", "KG", "-1", "|L1|", "", "", "", {"L1|2|2"}},
         {"col46, una lista de un lote con el LoteFijo", "2", "KG", "-1", "|L1|", "", "", "LF", {"L1|2|2"}},
@@ -257,10 +258,17 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"un lote tres veces con su cantidad base tipeada", "3", "CJ", "0", "|L1|L1|L1|", "", "15,5", "", {"L1|3|15,5"}, false, "", "0"},
         // a text beside the one lot of a line of lots is a serial: the line comes in whole
         {"un lote con una serie escrita", "3", "KG", "0", "|L1|", "|S01|", "", "", {"L1|3|3"}},
-        // Several lots of a weighed line share its weight by their units, four
-        // decimals each, the last taking what is left: the weight adds up.
-        {"varios lotes en una línea pesada", "3", "KG", "0", "|L1|L1|L2|", "", "3,35", "", {"L1|1|1,1167", "L1|1|1,1167", "L2|1|1,1166"}},
-        {"varios lotes en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L2|", "", "15,35", "", {"L1|1|5,1167", "L1|1|5,1167", "L2|1|5,1166"}},
+        // Several lots of a weighed line share its weight by their units: the
+        // rows that name one lot are summed first, each lot's share is
+        // rounded once to four decimals, the last lot taking what is left.
+        {"varios lotes en una línea pesada", "3", "KG", "0", "|L1|L1|L2|", "", "3,35", "", {"L1|2|2,2333", "L2|1|1,1167"}},
+        {"varios lotes en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L2|", "", "15,35", "", {"L1|2|10,2333", "L2|1|5,1167"}},
+        {"un lote nombrado otra vez tras otro en una línea pesada", "3", "KG", "0", "|L1|L2|l1|", "", "3,35", "", {"L1|2|2,2333", "L2|1|1,1167"}},
+        // 39 rows of L1 and one of L2: 41.003 x 39 / 40 is 39.977925 (per
+        // row, 39 x 1.0251 would give L1 39.9789)
+        {"39 filas de un lote y una de otro en una línea pesada", "40", "KG", "0", filas40, "", "41,003", "", {"L1|39|39,9779", "L2|1|1,0251"}},
+        {"39 filas de un lote y una de otro en una línea pesada negativa en cajas", "-40", "CJ", "0", filas40, "", "-201,003", "LF",
+         {"L1|-39|-195,9779", "L2|-1|-5,0251"}},
         {"varios lotes y lo que dejan en una línea pesada negativa", "-3", "KG", "0", "|L1|L2|", "", "-3,35", "LF",
          {"L1|-1|-1,1167", "L2|-1|-1,1167", "LF|-1|-1,1166"}},
         {"lotes con sus cantidades en una línea pesada", "3", "KG", "0", "|L1|L2|", "|2|1|", "3,35", "", {"L1|2|2,2333", "L2|1|1,1167"}},

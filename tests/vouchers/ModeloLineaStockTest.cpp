@@ -576,6 +576,16 @@ Esperado ModeloDeLinea(const Caso& c) {
             // nothing of what the items before the negative one leave
         } else if (pesada && q != 0) {
             if (std::abs(restoLinea) > 1e-9) partes.push_back({{}, {}, 0, restoLinea});
+            // The units that name one lot are summed first: the weight is
+            // shared by lot, each lot's share rounded once.
+            QVector<Parte> porLote;
+            for (const Parte& x : std::as_const(partes)) {
+                int i = 0;
+                while (i < porLote.size() && porLote[i].lote.toUpper() != x.lote.toUpper()) ++i;
+                if (i == porLote.size()) porLote << x;
+                else porLote[i].linea = Redondea4(porLote[i].linea + x.linea);
+            }
+            partes = porLote;
             double rb = total;
             for (int i = 0; i < partes.size(); ++i) {
                 partes[i].base = i + 1 == partes.size() ? Redondea4(rb) : Redondea4(total * partes[i].linea / q);
@@ -1390,7 +1400,6 @@ QVector<Caso> Familias() {
                     c.nombre = Nombre(c, QStringLiteral("%1 con el item %2 negativo").arg(series ? "series como picks" : "lotes con cantidades").arg(negativo));
                     casos << c;
                 }
-
     // Percentage articles: in the base unit (column 74 the line, or empty)
     // and in a box with column 74 empty.
     for (Dir dir : kDirecciones)
@@ -1617,6 +1626,30 @@ QVector<Caso> Familias() {
                             c.nombre = Nombre(c, nombre + QStringLiteral(" LoteFijo[%1]%2").arg(lf, peso ? " pesado" : ""));
                             casos << c;
                         }
+                    }
+    // Many rows of one lot followed by another on a weighed line (one row
+    // per unit, as the incoming dialog hands a lot typed on the first row
+    // and another on the last back): the weight is shared by lot, each
+    // lot's share rounded once; a share rounded per row would give the
+    // first lot each row's rounding. Lines of 40, 7 and 3 units, weights
+    // whose share of one unit has a fifth decimal, a lot named again after
+    // the other.
+    for (Dir dir : {Dir::IR, Dir::OPEntra})
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const auto& [unidades, ultimas] : QVector<QPair<int, int>>{{40, 1}, {7, 3}, {3, 1}})
+                    for (bool vuelve : {false, true}) {
+                        if (vuelve && ultimas == 1) continue;  // (L1 alone: one lot named)
+                        Caso c = Nueva("lotes pesados", dir, signo * unidades, u);
+                        c.col74 = N(Redondea4(BaseDe(c) + signo * 1.003)), c.col76 = "-1";
+                        for (int i = 0; i < unidades; ++i) c.items << Item{i < unidades - ultimas ? "L1" : "L2", "", ""};
+                        if (vuelve) c.items.last().lote = "L1";
+                        c.nombre = Nombre(c, QStringLiteral("%1 filas, L1 x%2, L2 x%3%4 pesado")
+                                                 .arg(unidades)
+                                                 .arg(unidades - ultimas)
+                                                 .arg(vuelve ? ultimas - 1 : ultimas)
+                                                 .arg(vuelve ? ", L1 al final" : ""));
+                        casos << c;
                     }
 
     // Lists with blank items.

@@ -344,6 +344,13 @@ struct Cortes {
     bool saltaSecuencia = false;
 };
 
+// Refuses a line whose items take more than it (`linea`, in `unidad`).
+[[noreturn]] void MasQueLaLinea(const LineaStock& l, double cubierto, const QString& unidad, double linea) {
+    throw Falla(0, QStringLiteral("Lo que entra por lotes, series o talles de %1 (%2 %3) es más que la cantidad de la línea "
+                                  "(%4 %3): revise sus lotes y series.")
+                       .arg(l.articulo, TextoNumero(cubierto), unidad, TextoNumero(linea)));
+}
+
 // Refuses a line whose series lists cannot be read.
 [[noreturn]] void SeriesIlegibles(const LineaStock& l, const QString& motivo) {
     throw Falla(0, QStringLiteral("Los lotes y series de %1 no se pueden leer: %2. Revise sus lotes y series.").arg(l.articulo, motivo));
@@ -432,7 +439,17 @@ void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
         tomado += corte.cantidad;
         c.cortes << corte;
     }
-    const double enBase = c.saltaSecuencia ? tomado : x.LineaEnBase();
+    // A line stopped at a negative item posts the pieces before it, which
+    // may fall short of the line but never go over it.
+    if (c.saltaSecuencia) {
+        const double enBase = x.LineaEnBase();
+        if (signoLinea * (tomado - enBase) > Redondeo(l, enBase))
+            MasQueLaLinea(l, tomado, x.base.isEmpty() ? l.unidad : x.base, enBase);
+        c.comoPicks = !c.cortes.isEmpty();
+        c.todaLaLista = true;
+        return;
+    }
+    const double enBase = x.LineaEnBase();
     if (std::abs(tomado - enBase) > Redondeo(l, enBase))
         throw Falla(0, QStringLiteral("Lo que entra por los lotes y series de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
                                       "revise sus lotes y series.")
@@ -724,11 +741,10 @@ void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
     // Serials are counted in pieces, anything else in the line's unit.
     const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? l.BaseFilas() : l.CantidadFilas();
     const double redondeo = porPiezas ? Redondeo(l, enBase) : 0.00005;
-    if (!c.saltaSecuencia && signoLinea * (cubierto - linea) > redondeo)
-        throw Falla(0, QStringLiteral("Lo que entra por lotes, series o talles de %1 (%2 %3) es más que la cantidad de la "
-                                      "línea (%4 %3): revise sus lotes y series.")
-                           .arg(l.articulo, TextoNumero(cubierto), porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad,
-                                TextoNumero(linea)));
+    // A line stopped at a negative item is no exception: what its items
+    // before that one take is all it posts, and that is not more than it.
+    if (signoLinea * (cubierto - linea) > redondeo)
+        MasQueLaLinea(l, cubierto, porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad, linea);
     // What the items leave takes the default lot, as every incoming item
     // without a lot does; a line stopped at a negative item posts no more
     // than the items before it.

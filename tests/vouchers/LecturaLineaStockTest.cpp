@@ -4,6 +4,7 @@
 // writes nothing, the equivalence a line reads once, and the lots of an
 // incoming line (column 46's one lot, the default lot).
 #include "EntornoStock.h"
+#include "platform/Falla.h"
 #include "platform/db/ConexionSQLite.h"
 #include "vouchers/PosteoStock.h"
 #include <QRegularExpression>
@@ -396,6 +397,54 @@ TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
         if (!corta) {
             EXPECT_EQ(l.items[0].lote.trimmed() + " " + QString::number(l.items[0].cantidad), "L1 -2");
         }
+    }
+}
+
+// A production order with requisitions stops a line at its first negative
+// item: the line posts what the items before it take, which may fall short
+// of the line or be all of it, never more (the same refusal as a line whose
+// items go over it).
+TEST_F(LecturaLinea, UnaLineaCortadaNoPasaLaLinea) {
+    DeclaraLTK();
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        QStringList items;  // lot|Cantidad; none: refused, saying so
+    };
+    const Caso casos[] = {
+        {"lotes que pasan la línea", Lotes("3", "|P1|P2|P3|", "|2|2|-1|"), {}},
+        {"lotes que son la línea", Lotes("3", "|P1|P2|P3|", "|2|1|-1|"), {"P1|2", "P2|1"}},
+        {"lotes que no llegan a la línea", Lotes("3", "|P1|P2|P3|", "|1|1|-1|"), {"P1|1", "P2|1"}},
+        {"series que pasan la línea", Series("3", "UN", "|A" + Y + "S1|A" + Y + "S2|A" + Y + "S3|A" + Y + "S4|A" + Y + "S5|",
+                                             "|1|1|1|1|-1|"),
+         {}},
+        {"series que son la línea", Series("3", "UN", "|A" + Y + "S1|A" + Y + "S2|A" + Y + "S3|A" + Y + "S4|", "|1|1|1|-1|"),
+         {"A|1", "A|1", "A|1"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto g = GrillaArticulos({c.linea});
+        EntradaLinea e;
+        e.signo = 1;
+        e.deposito = "0001";
+        e.cortaEnNegativo = true;
+        if (c.items.isEmpty()) {
+            try {
+                LeeLineaStock(*g, 1, e);
+                ADD_FAILURE() << "la línea se leyó";
+            } catch (const Falla& f) {
+                const bool series = c.linea[ARTICULO] == "SRX";
+                EXPECT_TRUE(f.Descripcion.contains(series ? "(4 UN) es más que la cantidad de la línea (3 UN)"
+                                                          : "(4 KG) es más que la cantidad de la línea (3 KG)"))
+                    << f.Descripcion.toStdString();
+            }
+            continue;
+        }
+        const LineaStock l = LeeLineaStock(*g, 1, e);
+        EXPECT_TRUE(l.saltaSecuencia);
+        QStringList items;
+        for (const ItemLinea& it : l.items) items << it.lote.trimmed() + "|" + QString::number(it.cantidad);
+        EXPECT_EQ(items, c.items);
     }
 }
 

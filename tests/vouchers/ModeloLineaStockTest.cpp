@@ -436,6 +436,8 @@ Esperado ModeloDeLinea(const Caso& c) {
             }
             // (a line cut short is checked against the pieces it took)
             if (!cortada && std::abs(suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("las series no cubren la linea");
+            // (a line cut short posts the pieces it took, never more than the line)
+            if (cortada && signoPieza * (suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("las series pasan la linea");
             if (!convertible) return rechaza("sin conversion");
             double resto = q;
             for (int i = 0; i < piezas.size(); ++i) {
@@ -1400,6 +1402,27 @@ QVector<Caso> Familias() {
                     c.nombre = Nombre(c, QStringLiteral("%1 con el item %2 negativo").arg(series ? "series como picks" : "lotes con cantidades").arg(negativo));
                     casos << c;
                 }
+    // ... and items before the negative one that take more than the line
+    // (|2|2|-1| on a line of 3; four serials on a line of three pieces), or
+    // all of it: a stopped line posts what they take, never more than it.
+    for (const UnidadDeclarada& u : {kg, cj})
+        for (bool series : {false, true})
+            for (bool pasa : {false, true}) {
+                Caso c = series ? Serie("OP con requisiciones", Dir::OPEntra, u.ud == "CJ" ? 0.3 : 3, u.ud == "CJ")
+                                : Nueva("OP con requisiciones", Dir::OPEntra, 3, u);
+                c.brsm = true;
+                const QStringList cantidades = series ? (pasa ? QStringList{"1", "1", "1", "1", "-1"} : QStringList{"1", "1", "1", "-1"})
+                                                      : (pasa ? QStringList{"2", "2", "-1"} : QStringList{"2", "1", "-1"});
+                for (int i = 1; i <= cantidades.size(); ++i) {
+                    if (series) c.items.push_back({QString("LS%1").arg(i), QString("S%1").arg(i, 2, 10, QChar('0')), cantidades[i - 1]});
+                    else c.items.push_back({QString("P%1").arg(i), "", cantidades[i - 1]});
+                }
+                c.serieEnLote = series;
+                c.nombre = Nombre(c, QStringLiteral("%1 |%2| antes del negativo").arg(series ? "series como picks" : "lotes con cantidades",
+                                                                                      cantidades.join('|')));
+                casos << c;
+            }
+
     // Percentage articles: in the base unit (column 74 the line, or empty)
     // and in a box with column 74 empty.
     for (Dir dir : kDirecciones)

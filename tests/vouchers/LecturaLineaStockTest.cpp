@@ -101,6 +101,14 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
          }(), {}, "un lote para toda la línea"},
         {"series digitadas sin lotes", Series("2", "UN", "", "|123|456|"), {"|123|1|1", "|456|1|1"}},
         {"series digitadas con lotes", Series("2", "UN", "|L1|L2|", "|77|78|"), {"L1|77|1|1", "L2|78|1|1"}},
+        // The incoming series dialog writes "-" for a row left blank, in
+        // column 22 as in column 21: it names no serial (nor lot), and the
+        // piece it leaves comes in without one.
+        {"una fila sin serie del diálogo", Series("3", "UN", "", "|S1|-|S3|"), {"|S1|1|1", "|S3|1|1", "||1|1"}},
+        {"una fila sin serie ni lote del diálogo", Series("3", "UN", "|-|-|-|", "|S1|-|S3|"), {"|S1|1|1", "|S3|1|1", "||1|1"}},
+        {"filas sin serie con su lote", Series("3", "UN", "|L1|L1|L1|", "|-|S2|-|"), {"L1||1|1", "L1|S2|1|1", "L1||1|1"}},
+        {"una fila sin serie en una línea negativa en cajas", Series("-0,3", "CJ", "", "|-|S2|S3|"),
+         {"|S2|-0,1|-1", "|S3|-0,1|-1", "||-0,1|-1"}},
     };
     int n = 0;
     for (const Caso& c : casos) {

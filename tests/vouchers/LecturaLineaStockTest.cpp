@@ -6,7 +6,7 @@
 #include "EntornoStock.h"
 #include "platform/Falla.h"
 #include "platform/db/ConexionSQLite.h"
-#include "vouchers/PosteoStock.h"
+#include "vouchers/LineaStock.h"
 #include <QRegularExpression>
 #include <sqlite3.h>
 

@@ -1741,12 +1741,12 @@ QVector<Caso> Familias() {
                         Caso c = Nueva("lotes pesados", dir, signo * unidades, u);
                         c.col74 = N(Redondea4(BaseDe(c) + signo * 1.003)), c.col76 = "-1";
                         for (int i = 0; i < unidades; ++i) c.items << Item{i < unidades - ultimas ? "L1" : "L2", "", ""};
-                        if (vuelve) c.items.last().lote = "L1";
+                        if (vuelve) c.items.last().lote = "l1";  // (one lot, however it is spelt)
                         c.nombre = Nombre(c, QStringLiteral("%1 filas, L1 x%2, L2 x%3%4 pesado")
                                                  .arg(unidades)
                                                  .arg(unidades - ultimas)
                                                  .arg(vuelve ? ultimas - 1 : ultimas)
-                                                 .arg(vuelve ? ", L1 al final" : ""));
+                                                 .arg(vuelve ? ", l1 al final" : ""));
                         casos << c;
                     }
 

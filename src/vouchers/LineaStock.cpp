@@ -432,21 +432,17 @@ void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
         tomado += corte.cantidad;
         c.cortes << corte;
     }
+    const double enBase = x.LineaEnBase();
     // A line stopped at a negative item posts the pieces before it, which
     // may fall short of the line but never go over it.
     if (c.saltaSecuencia) {
-        const double enBase = x.LineaEnBase();
         if (signoLinea * (tomado - enBase) > Redondeo(l, enBase))
             MasQueLaLinea(l, tomado, x.base.isEmpty() ? l.unidad : x.base, enBase);
-        c.comoPicks = !c.cortes.isEmpty();
-        c.todaLaLista = true;
-        return;
-    }
-    const double enBase = x.LineaEnBase();
-    if (std::abs(tomado - enBase) > Redondeo(l, enBase))
+    } else if (std::abs(tomado - enBase) > Redondeo(l, enBase)) {
         throw Falla(0, QStringLiteral("Lo que entra por los lotes y series de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
                                       "revise sus lotes y series.")
                            .arg(l.articulo, TextoNumero(tomado), x.base.isEmpty() ? l.unidad : x.base, TextoNumero(enBase)));
+    }
     c.comoPicks = !c.cortes.isEmpty();
     c.todaLaLista = true;
 }
@@ -778,8 +774,8 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
     const bool deLaLinea = c.cortes.size() == 1 && c.cortes[0].deLaLinea && Blanco(c.cortes[0].serie);
     const bool porItems = x.salida ? c.itemsLista > 0
                           : c.comoPicks ? true
-                                        : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) {
-                                              return !Blanco(k.lote) || !Blanco(k.serie);
+                                        : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& corte) {
+                                              return !Blanco(corte.lote) || !Blanco(corte.serie);
                                           });
     if (!porItems) {
         CantidadesSinItems(x, c, k);
@@ -814,8 +810,8 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
     if (c.lotesDeEntrada && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !c.saltaSecuencia) {
         QVector<ItemLinea> porLote;
         for (const ItemLinea& it : std::as_const(k.items)) {
-            const auto mismo = std::find_if(porLote.begin(), porLote.end(), [&](const ItemLinea& k) {
-                return k.lote.compare(it.lote, Qt::CaseInsensitive) == 0 && k.serie.compare(it.serie, Qt::CaseInsensitive) == 0;
+            const auto mismo = std::find_if(porLote.begin(), porLote.end(), [&](const ItemLinea& p) {
+                return p.lote.compare(it.lote, Qt::CaseInsensitive) == 0 && p.serie.compare(it.serie, Qt::CaseInsensitive) == 0;
             });
             if (mismo == porLote.end()) porLote << it;
             else mismo->cantidad = Valor::Moneda(mismo->cantidad + it.cantidad).ComoDoble();

@@ -1,7 +1,7 @@
 #include "LineaStock.h"
+#include "CeldasPosteo.h"
 #include "ColumnasCpte.h"
 #include "ListasPipe.h"
-#include "PosteoStock.h"
 #include "SignosStock.h"
 #include "numbering/ModStock.h"
 #include "platform/Falla.h"
@@ -15,19 +15,12 @@
 #include <optional>
 #include <utility>
 
+using namespace CeldasPosteo;
 using namespace ColCpte;
 using LiteralSQL::Dobla;
 
 namespace {
 
-QString T(const QString& s) { return RecortaBlancos(s); }
-// Whether a text is empty once trimmed.
-bool Blanco(QStringView s) { return SinBlancosExtremos(s).isEmpty(); }
-QString Celda(const Grilla& g, int fila, int col) { return g.TextMatrix(fila, col); }
-QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
-// A cell's number as TextoADoble / TextoAMoneda read it.
-double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
-double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
 QString TextoNumero(double d) { return Valor(d).Texto(); }
 
 // A lot of an outgoing pick: an automatic lot picked as it is stored keeps
@@ -256,9 +249,7 @@ double Redondeo(const LineaStock& l, double enBase) {
 
 // What the steps read of a line, read once.
 struct Lectura {
-    Lectura(const Grilla& grilla, int fila, const EntradaLinea& entrada) : g(grilla), r(fila), e(entrada) {}
-    const Grilla& g;
-    int r;
+    explicit Lectura(const EntradaLinea& entrada) : e(entrada) {}
     const EntradaLinea& e;
     LineaStock l;
     QString base;           // Trim(column 41)
@@ -267,6 +258,7 @@ struct Lectura {
     bool perecedero = false;  // column 46: one lot for the line
     bool conSeries = false;   // column 19
     double c74 = 0;         // column 74, the quantity in the base unit
+    double confirmada = 0;  // column 10 when "ConfirmaUDEquiv" is set: an equivalent quantity typed
     QString udEquiv;        // column 9, widened to 4
     ListasLinea listas;     // columns 21, 22 and 46, read once
     bool salida = false, entrada = false;
@@ -285,7 +277,7 @@ struct Lectura {
 
 // The line's data.
 Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
-    Lectura x(g, r, e);
+    Lectura x(e);
     LineaStock& l = x.l;
     const CeldasLinea& celdas = l.celdas = CeldasDeLinea(g, r, e.signo);
     l.fila = r;
@@ -298,6 +290,7 @@ Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
     x.udEquiv = celdas.udEquiv;
     x.pesable = TextoABooleano(T(celdas.pesable));
     x.c74 = Moneda(Celda(g, r, CANTIDAD_UD_BASE));
+    x.confirmada = e.confirmaUDEquiv ? Moneda(Celda(g, r, CANT_EQUIV)) : 0;
     const QString porcentaje = Celda(g, r, AUX_INSUMOS_POR_PORCENTAJE);
     l.porcentaje = !porcentaje.isEmpty() && TextoABooleano(T(porcentaje));
     l.deposito = e.deposito;
@@ -343,6 +336,13 @@ struct Cortes {
     // at a negative item, whose sequence number stays used.
     bool saltaSecuencia = false;
 };
+
+// Refuses a line whose items take more than it (`linea`, in `unidad`).
+[[noreturn]] void MasQueLaLinea(const LineaStock& l, double cubierto, const QString& unidad, double linea) {
+    throw Falla(0, QStringLiteral("Lo que entra por lotes, series o talles de %1 (%2 %3) es más que la cantidad de la línea "
+                                  "(%4 %3): revise sus lotes y series.")
+                       .arg(l.articulo, TextoNumero(cubierto), unidad, TextoNumero(linea)));
+}
 
 // Refuses a line whose series lists cannot be read.
 [[noreturn]] void SeriesIlegibles(const LineaStock& l, const QString& motivo) {
@@ -432,11 +432,17 @@ void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
         tomado += corte.cantidad;
         c.cortes << corte;
     }
-    const double enBase = c.saltaSecuencia ? tomado : x.LineaEnBase();
-    if (std::abs(tomado - enBase) > Redondeo(l, enBase))
+    const double enBase = x.LineaEnBase();
+    // A line stopped at a negative item posts the pieces before it, which
+    // may fall short of the line but never go over it.
+    if (c.saltaSecuencia) {
+        if (signoLinea * (tomado - enBase) > Redondeo(l, enBase))
+            MasQueLaLinea(l, tomado, x.base.isEmpty() ? l.unidad : x.base, enBase);
+    } else if (std::abs(tomado - enBase) > Redondeo(l, enBase)) {
         throw Falla(0, QStringLiteral("Lo que entra por los lotes y series de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
                                       "revise sus lotes y series.")
                            .arg(l.articulo, TextoNumero(tomado), x.base.isEmpty() ? l.unidad : x.base, TextoNumero(enBase)));
+    }
     c.comoPicks = !c.cortes.isEmpty();
     c.todaLaLista = true;
 }
@@ -614,13 +620,32 @@ Cortes ItemsDeLinea(const Lectura& x) {
     return c;
 }
 
+// What the quantities step gives a line: its items, each in both units, and
+// the unit its base quantities are stored in (none when `conBase` is false).
+struct Cantidades {
+    QVector<ItemLinea> items;
+    bool conBase = true;
+    QString unidadBase;
+    // The sums of the items so far.
+    double CantidadFilas() const {
+        double t = 0;
+        for (const ItemLinea& i : items) t += i.cantidad;
+        return t;
+    }
+    double BaseFilas() const {
+        double t = 0;
+        for (const ItemLinea& i : items) t += i.cantidadBase;
+        return t;
+    }
+};
+
 // The quantities of a line not cut into lots, series or sizes (or of the
 // items of a line without lists), each in the unit of the line and, by
 // the line's settings, in the base unit: the weighed quantity, the
 // equivalent unit's, the base quantity of the line or the line's own
 // quantity.
-void CantidadesSinItems(Lectura& x, const Cortes& c) {
-    LineaStock& l = x.l;
+void CantidadesSinItems(const Lectura& x, const Cortes& c, Cantidades& k) {
+    const LineaStock& l = x.l;
     for (const Corte& corte : c.cortes) {
         ItemLinea it;
         it.lote = corte.lote;  // blank, or a lot of the whole line
@@ -647,25 +672,25 @@ void CantidadesSinItems(Lectura& x, const Cortes& c) {
         // A confirmed equivalent quantity is one typed: an empty or 0
         // column 10 confirms nothing, and an empty column 9 names the
         // base unit.
-        const double confirmada = x.e.confirmaUDEquiv ? Moneda(Celda(x.g, x.r, CANT_EQUIV)) : 0;
+        const double confirmada = x.confirmada;
         if (x.pesable) {
-            l.conBase = !x.base.isEmpty();
-            l.unidadBase = x.base;
+            k.conBase = !x.base.isEmpty();
+            k.unidadBase = x.base;
             it.cantidadBase = enBaseDeLinea();
         } else if (confirmada != 0) {
-            l.unidadBase = T(x.udEquiv);
-            if (l.unidadBase.isEmpty())
-                l.unidadBase = x.base.isEmpty() ? UnidadBaseArticulo(l.articulo).value_or(l.unidad) : x.base;
-            if (l.unidadBase.isEmpty()) l.unidadBase = l.unidad;
+            k.unidadBase = T(x.udEquiv);
+            if (k.unidadBase.isEmpty())
+                k.unidadBase = x.base.isEmpty() ? UnidadBaseArticulo(l.articulo).value_or(l.unidad) : x.base;
+            if (k.unidadBase.isEmpty()) k.unidadBase = l.unidad;
             it.cantidadBase = confirmada;
         } else if (!x.base.isEmpty()) {
-            l.unidadBase = x.base;
+            k.unidadBase = x.base;
             it.cantidadBase = enBaseDeLinea();
         } else {
-            l.unidadBase = l.unidad;
+            k.unidadBase = l.unidad;
             it.cantidadBase = l.cantidad;
         }
-        l.items << it;
+        k.items << it;
     }
 }
 
@@ -673,21 +698,21 @@ void CantidadesSinItems(Lectura& x, const Cortes& c) {
 // as picks: each stores its own pick, in the base unit, and in the line's
 // unit its pick converted. Outgoing picks that do not add up to the line
 // are refused: the dialogs hand back no such picks.
-void CantidadesDePicks(Lectura& x, const Cortes& c) {
-    LineaStock& l = x.l;
+void CantidadesDePicks(const Lectura& x, const Cortes& c, Cantidades& k) {
+    const LineaStock& l = x.l;
     double tomado = 0;
     for (const Corte& corte : c.cortes) {
         ItemLinea it{corte.lote, corte.serie, corte.cantidad, corte.cantidad};
         if (l.otraUnidad) it.cantidad = x.EnUnidad(x.base, corte.cantidad, l.unidad);
         tomado += corte.cantidad;
-        l.items << it;
+        k.items << it;
     }
     if (!x.salida) return;  // incoming picks were checked as they were cut
     const double enBase = x.LineaEnBase();
     if (std::abs(tomado - enBase) > Redondeo(l, enBase))
         throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
                                       "elija de nuevo sus lotes.")
-                           .arg(l.articulo, TextoNumero(tomado), l.unidadBase, TextoNumero(enBase)));
+                           .arg(l.articulo, TextoNumero(tomado), k.unidadBase, TextoNumero(enBase)));
 }
 
 // The quantities of an incoming line's lots, series or sizes: each item in
@@ -695,8 +720,8 @@ void CantidadesDePicks(Lectura& x, const Cortes& c) {
 // unit. A negative line's items are negative. What its lots or serials do
 // not cover comes in without one, and items beyond the line are refused:
 // the line cannot be read (a quantity in another unit, a serial too many).
-void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
-    LineaStock& l = x.l;
+void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
+    const LineaStock& l = x.l;
     const double signoLinea = l.cantidad < 0 ? -1 : 1;
     const qint32 varios = c.todaLaLista ? c.itemsLista : c.cantidadItems;
     bool porPiezas = false;
@@ -707,41 +732,41 @@ void CantidadesDeEntrada(Lectura& x, const Cortes& c) {
         if (corte.pieza) {
             porPiezas = true;
             if (!piezaEnLinea) piezaEnLinea = l.otraUnidad ? x.EnUnidad(x.base, signoLinea, l.unidad) : signoLinea;
-            l.items << ItemLinea{corte.lote, corte.serie, *piezaEnLinea, signoLinea};
+            k.items << ItemLinea{corte.lote, corte.serie, *piezaEnLinea, signoLinea};
             continue;
         }
         double q = l.cantidad;
         if (corte.conCantidad || x.talle || (!Blanco(corte.serie) && Blanco(corte.lote))) q = corte.cantidad;
         else if (varios > 1) q = signoLinea;
-        l.items << ItemLinea{corte.lote, corte.serie, q, l.otraUnidad ? x.EnUnidad(l.unidad, q, x.base) : q};
+        k.items << ItemLinea{corte.lote, corte.serie, q, l.otraUnidad ? x.EnUnidad(l.unidad, q, x.base) : q};
     }
     // An item of the other sign than the line's is no part of it.
-    if (std::any_of(l.items.cbegin(), l.items.cend(), [&](const ItemLinea& it) { return signoLinea * it.cantidad < 0; }))
+    if (std::any_of(k.items.cbegin(), k.items.cend(), [&](const ItemLinea& it) { return signoLinea * it.cantidad < 0; }))
         throw Falla(0, QStringLiteral("Los lotes, series o talles de %1 tienen otro signo que la cantidad de la línea (%2): "
                                       "revise sus cantidades.")
                            .arg(l.articulo, TextoNumero(l.cantidad)));
     const double enBase = x.LineaEnBase();
     // Serials are counted in pieces, anything else in the line's unit.
-    const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? l.BaseFilas() : l.CantidadFilas();
+    const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? k.BaseFilas() : k.CantidadFilas();
     const double redondeo = porPiezas ? Redondeo(l, enBase) : 0.00005;
-    if (!c.saltaSecuencia && signoLinea * (cubierto - linea) > redondeo)
-        throw Falla(0, QStringLiteral("Lo que entra por lotes, series o talles de %1 (%2 %3) es más que la cantidad de la "
-                                      "línea (%4 %3): revise sus lotes y series.")
-                           .arg(l.articulo, TextoNumero(cubierto), porPiezas ? l.unidadBase : l.unidad.isEmpty() ? l.unidadBase : l.unidad,
-                                TextoNumero(linea)));
+    // A line stopped at a negative item is no exception: what its items
+    // before that one take is all it posts, and that is not more than it.
+    if (signoLinea * (cubierto - linea) > redondeo)
+        MasQueLaLinea(l, cubierto, porPiezas ? k.unidadBase : l.unidad.isEmpty() ? k.unidadBase : l.unidad, linea);
     // What the items leave takes the default lot, as every incoming item
     // without a lot does; a line stopped at a negative item posts no more
     // than the items before it.
     if (!c.saltaSecuencia && signoLinea * (linea - cubierto) > redondeo)
-        l.items << ItemLinea{Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25(), {}, l.cantidad - l.CantidadFilas(),
-                             porPiezas ? enBase - l.BaseFilas()
-                                       : l.otraUnidad ? x.EnUnidad(l.unidad, l.cantidad - l.CantidadFilas(), x.base)
-                                                      : l.cantidad - l.CantidadFilas()};
+        k.items << ItemLinea{Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25(), {}, l.cantidad - k.CantidadFilas(),
+                             porPiezas ? enBase - k.BaseFilas()
+                                       : l.otraUnidad ? x.EnUnidad(l.unidad, l.cantidad - k.CantidadFilas(), x.base)
+                                                      : l.cantidad - k.CantidadFilas()};
 }
 
 // The line's quantities.
-void CantidadesDeLinea(Lectura& x, const Cortes& c) {
-    LineaStock& l = x.l;
+Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
+    const LineaStock& l = x.l;
+    Cantidades k;
     // A line cut into lots, series or sizes, or not. A line whose one item
     // has only a lot of the whole line (the default lot, column 46's, the
     // one lot its list names) is cut by nothing its lists hold: it keeps its
@@ -749,45 +774,58 @@ void CantidadesDeLinea(Lectura& x, const Cortes& c) {
     const bool deLaLinea = c.cortes.size() == 1 && c.cortes[0].deLaLinea && Blanco(c.cortes[0].serie);
     const bool porItems = x.salida ? c.itemsLista > 0
                           : c.comoPicks ? true
-                                        : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& k) {
-                                              return !Blanco(k.lote) || !Blanco(k.serie);
+                                        : !deLaLinea && std::any_of(c.cortes.cbegin(), c.cortes.cend(), [](const Corte& corte) {
+                                              return !Blanco(corte.lote) || !Blanco(corte.serie);
                                           });
     if (!porItems) {
-        CantidadesSinItems(x, c);
-        return;
+        CantidadesSinItems(x, c, k);
+        return k;
     }
     // By items: each stores its own quantity in the base unit, whatever
     // the equivalent-unit setting says of the line.
-    l.conBase = !(x.pesable && x.base.isEmpty());
-    l.unidadBase = x.base.isEmpty() ? l.unidad : x.base;
+    k.conBase = !(x.pesable && x.base.isEmpty());
+    k.unidadBase = x.base.isEmpty() ? l.unidad : x.base;
     const bool picks = x.salida || c.comoPicks;
-    if (picks) CantidadesDePicks(x, c);
-    else CantidadesDeEntrada(x, c);
+    if (picks) CantidadesDePicks(x, c, k);
+    else CantidadesDeEntrada(x, c, k);
     // The last item takes what the others leave of the line, in both units
     // (a pick's base quantity is its own). A negative line's last item
     // likewise, with the line's sign.
-    if (l.items.size() > 1 && l.cantidad != 0 && !c.saltaSecuencia) {
+    if (k.items.size() > 1 && l.cantidad != 0 && !c.saltaSecuencia) {
         const double signoLinea = l.cantidad < 0 ? -1 : 1;
-        ItemLinea& ultimo = l.items.last();
-        const double restoU = l.cantidad - (l.CantidadFilas() - ultimo.cantidad);
+        ItemLinea& ultimo = k.items.last();
+        const double restoU = l.cantidad - (k.CantidadFilas() - ultimo.cantidad);
         const double enBase = x.LineaEnBase();
-        const double restoB = enBase - (l.BaseFilas() - ultimo.cantidadBase);
+        const double restoB = enBase - (k.BaseFilas() - ultimo.cantidadBase);
         if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
         if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
     // A weighed line of several lots (or of lots and what they leave): the
-    // weight is shared among them in proportion to their units, each share
-    // to four decimals and the last taking what is left, so that the base
-    // quantities add up to the weight as the line-unit ones to the line.
+    // weight is shared among the lots in proportion to their units, each
+    // lot's share to four decimals and the last lot taking what is left, so
+    // that the base quantities add up to the weight as the line-unit ones
+    // to the line. The rows that name one lot (the incoming dialog gives one
+    // per unit) are one item first: a share rounded per row would put each
+    // row's rounding on its lot, as many times as the lot has rows.
     if (c.lotesDeEntrada && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !c.saltaSecuencia) {
+        QVector<ItemLinea> porLote;
+        for (const ItemLinea& it : std::as_const(k.items)) {
+            const auto mismo = std::find_if(porLote.begin(), porLote.end(), [&](const ItemLinea& p) {
+                return p.lote.compare(it.lote, Qt::CaseInsensitive) == 0 && p.serie.compare(it.serie, Qt::CaseInsensitive) == 0;
+            });
+            if (mismo == porLote.end()) porLote << it;
+            else mismo->cantidad = Valor::Moneda(mismo->cantidad + it.cantidad).ComoDoble();
+        }
+        k.items = std::move(porLote);
         double resto = x.c74;
-        for (qsizetype i = 0; i + 1 < l.items.size(); ++i) {
-            ItemLinea& it = l.items[i];
+        for (qsizetype i = 0; i + 1 < k.items.size(); ++i) {
+            ItemLinea& it = k.items[i];
             it.cantidadBase = Valor::Moneda(x.c74 * it.cantidad / l.cantidad).ComoDoble();
             resto -= it.cantidadBase;
         }
-        l.items.last().cantidadBase = Valor::Moneda(resto).ComoDoble();
+        k.items.last().cantidadBase = Valor::Moneda(resto).ComoDoble();
     }
+    return k;
 }
 
 // The quantity the line's inputs are per unit of: the base quantity its
@@ -825,7 +863,10 @@ LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e) {
     const Cortes c = ItemsDeLinea(x);
     x.l.cantidadItems = c.cantidadItems;
     x.l.saltaSecuencia = c.saltaSecuencia;
-    CantidadesDeLinea(x, c);
+    Cantidades k = CantidadesDeLinea(x, c);
+    x.l.items = std::move(k.items);
+    x.l.conBase = k.conBase;
+    x.l.unidadBase = std::move(k.unidadBase);
     x.l.cantidadInsumos = InsumosDeLinea(x);
     return std::move(x.l);
 }

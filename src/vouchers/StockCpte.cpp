@@ -1,5 +1,6 @@
 #include "StockCpte.h"
 #include "CargaCpte.h"
+#include "CeldasPosteo.h"
 #include "ColumnasCpte.h"
 #include "ConsumoInsumos.h"
 #include "ListasPipe.h"
@@ -21,6 +22,7 @@
 #include <stdexcept>
 #include <utility>
 
+using namespace CeldasPosteo;
 using namespace ColCpte;
 using LiteralSQL::Dobla;
 
@@ -29,14 +31,6 @@ namespace {
 const QString kDelGrid = QStringLiteral("ELDELGRID");
 bool Es(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool EsSi(const QString& v) { return Es(v, QStringLiteral("SI")); }
-QString T(const QString& s) { return RecortaBlancos(s); }
-// Whether a text is empty once trimmed.
-bool Blanco(QStringView s) { return SinBlancosExtremos(s).isEmpty(); }
-QString Celda(const Grilla& g, int fila, int col) { return g.TextMatrix(fila, col); }
-QString Ancho(const QString& s, int n) { return gFunciones().AnchoFijo(s, n); }
-// A cell's number as TextoADoble / TextoAMoneda read it.
-double Doble(const QString& s) { return gFunciones().TextoADoble(Valor(s)); }
-double Moneda(const QString& s) { return gFunciones().TextoAMoneda(Valor(s)); }
 QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
 // While the posting holds the database's write lock no message may wait for
 // the user: every other session's save would wait behind it and fail after

@@ -61,6 +61,3 @@ private:
     ClsCmnCptes& cls_;
     AsientoStock asiento_;
 };
-
-// The reading of one line (how it is cut into items, and what each stores).
-#include "LineaStock.h"

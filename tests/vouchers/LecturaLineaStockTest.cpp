@@ -4,8 +4,9 @@
 // writes nothing, the equivalence a line reads once, and the lots of an
 // incoming line (column 46's one lot, the default lot).
 #include "EntornoStock.h"
+#include "platform/Falla.h"
 #include "platform/db/ConexionSQLite.h"
-#include "vouchers/PosteoStock.h"
+#include "vouchers/LineaStock.h"
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -100,6 +101,14 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
          }(), {}, "un lote para toda la línea"},
         {"series digitadas sin lotes", Series("2", "UN", "", "|123|456|"), {"|123|1|1", "|456|1|1"}},
         {"series digitadas con lotes", Series("2", "UN", "|L1|L2|", "|77|78|"), {"L1|77|1|1", "L2|78|1|1"}},
+        // The incoming series dialog writes "-" for a row left blank, in
+        // column 22 as in column 21: it names no serial (nor lot), and the
+        // piece it leaves comes in without one.
+        {"una fila sin serie del diálogo", Series("3", "UN", "", "|S1|-|S3|"), {"|S1|1|1", "|S3|1|1", "||1|1"}},
+        {"una fila sin serie ni lote del diálogo", Series("3", "UN", "|-|-|-|", "|S1|-|S3|"), {"|S1|1|1", "|S3|1|1", "||1|1"}},
+        {"filas sin serie con su lote", Series("3", "UN", "|L1|L1|L1|", "|-|S2|-|"), {"L1||1|1", "L1|S2|1|1", "L1||1|1"}},
+        {"una fila sin serie en una línea negativa en cajas", Series("-0,3", "CJ", "", "|-|S2|S3|"),
+         {"|S2|-0,1|-1", "|S3|-0,1|-1", "||-0,1|-1"}},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -216,6 +225,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         QString col76 = "-1";  // with column 74 given: "0", a base quantity typed, not weighed
     };
     const QString auto2 = QString("2").rightJustified(25, ' ');
+    const QString filas40 = "|" + QStringList(39, "L1").join('|') + "|L2|";  // the incoming dialog's 40 rows
     const Caso casos[] = {
         {"col46, una lista de un lote", "2", "KG", "-1", "|L1|", "", "", "", {"L1|2|2"}},
         {"col46, una lista de un lote con el LoteFijo", "2", "KG", "-1", "|L1|", "", "", "LF", {"L1|2|2"}},
@@ -257,10 +267,17 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"un lote tres veces con su cantidad base tipeada", "3", "CJ", "0", "|L1|L1|L1|", "", "15,5", "", {"L1|3|15,5"}, false, "", "0"},
         // a text beside the one lot of a line of lots is a serial: the line comes in whole
         {"un lote con una serie escrita", "3", "KG", "0", "|L1|", "|S01|", "", "", {"L1|3|3"}},
-        // Several lots of a weighed line share its weight by their units, four
-        // decimals each, the last taking what is left: the weight adds up.
-        {"varios lotes en una línea pesada", "3", "KG", "0", "|L1|L1|L2|", "", "3,35", "", {"L1|1|1,1167", "L1|1|1,1167", "L2|1|1,1166"}},
-        {"varios lotes en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L2|", "", "15,35", "", {"L1|1|5,1167", "L1|1|5,1167", "L2|1|5,1166"}},
+        // Several lots of a weighed line share its weight by their units: the
+        // rows that name one lot are summed first, each lot's share is
+        // rounded once to four decimals, the last lot taking what is left.
+        {"varios lotes en una línea pesada", "3", "KG", "0", "|L1|L1|L2|", "", "3,35", "", {"L1|2|2,2333", "L2|1|1,1167"}},
+        {"varios lotes en una línea pesada en cajas", "3", "CJ", "0", "|L1|L1|L2|", "", "15,35", "", {"L1|2|10,2333", "L2|1|5,1167"}},
+        {"un lote nombrado otra vez tras otro en una línea pesada", "3", "KG", "0", "|L1|L2|l1|", "", "3,35", "", {"L1|2|2,2333", "L2|1|1,1167"}},
+        // 39 rows of L1 and one of L2: 41.003 x 39 / 40 is 39.977925 (per
+        // row, 39 x 1.0251 would give L1 39.9789)
+        {"39 filas de un lote y una de otro en una línea pesada", "40", "KG", "0", filas40, "", "41,003", "", {"L1|39|39,9779", "L2|1|1,0251"}},
+        {"39 filas de un lote y una de otro en una línea pesada negativa en cajas", "-40", "CJ", "0", filas40, "", "-201,003", "LF",
+         {"L1|-39|-195,9779", "L2|-1|-5,0251"}},
         {"varios lotes y lo que dejan en una línea pesada negativa", "-3", "KG", "0", "|L1|L2|", "", "-3,35", "LF",
          {"L1|-1|-1,1167", "L2|-1|-1,1167", "LF|-1|-1,1166"}},
         {"lotes con sus cantidades en una línea pesada", "3", "KG", "0", "|L1|L2|", "|2|1|", "3,35", "", {"L1|2|2,2333", "L2|1|1,1167"}},
@@ -388,6 +405,54 @@ TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
         if (!corta) {
             EXPECT_EQ(l.items[0].lote.trimmed() + " " + QString::number(l.items[0].cantidad), "L1 -2");
         }
+    }
+}
+
+// A production order with requisitions stops a line at its first negative
+// item: the line posts what the items before it take, which may fall short
+// of the line or be all of it, never more (the same refusal as a line whose
+// items go over it).
+TEST_F(LecturaLinea, UnaLineaCortadaNoPasaLaLinea) {
+    DeclaraLTK();
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        QStringList items;  // lot|Cantidad; none: refused, saying so
+    };
+    const Caso casos[] = {
+        {"lotes que pasan la línea", Lotes("3", "|P1|P2|P3|", "|2|2|-1|"), {}},
+        {"lotes que son la línea", Lotes("3", "|P1|P2|P3|", "|2|1|-1|"), {"P1|2", "P2|1"}},
+        {"lotes que no llegan a la línea", Lotes("3", "|P1|P2|P3|", "|1|1|-1|"), {"P1|1", "P2|1"}},
+        {"series que pasan la línea", Series("3", "UN", "|A" + Y + "S1|A" + Y + "S2|A" + Y + "S3|A" + Y + "S4|A" + Y + "S5|",
+                                             "|1|1|1|1|-1|"),
+         {}},
+        {"series que son la línea", Series("3", "UN", "|A" + Y + "S1|A" + Y + "S2|A" + Y + "S3|A" + Y + "S4|", "|1|1|1|-1|"),
+         {"A|1", "A|1", "A|1"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto g = GrillaArticulos({c.linea});
+        EntradaLinea e;
+        e.signo = 1;
+        e.deposito = "0001";
+        e.cortaEnNegativo = true;
+        if (c.items.isEmpty()) {
+            try {
+                LeeLineaStock(*g, 1, e);
+                ADD_FAILURE() << "la línea se leyó";
+            } catch (const Falla& f) {
+                const bool series = c.linea[ARTICULO] == "SRX";
+                EXPECT_TRUE(f.Descripcion.contains(series ? "(4 UN) es más que la cantidad de la línea (3 UN)"
+                                                          : "(4 KG) es más que la cantidad de la línea (3 KG)"))
+                    << f.Descripcion.toStdString();
+            }
+            continue;
+        }
+        const LineaStock l = LeeLineaStock(*g, 1, e);
+        EXPECT_TRUE(l.saltaSecuencia);
+        QStringList items;
+        for (const ItemLinea& it : l.items) items << it.lote.trimmed() + "|" + QString::number(it.cantidad);
+        EXPECT_EQ(items, c.items);
     }
 }
 

@@ -202,46 +202,70 @@ Esperado Modelo(const Caso& dado) {
     return e;
 }
 
-Esperado ModeloDeLinea(const Caso& c) {
-    Esperado e;
-    const auto rechaza = [&](const QString& regla) {
-        e.rechazo = true;
-        e.porQue = regla;
-        e.filas.clear();
-        return e;
-    };
-    // A production order with requisitions posts its first pass alone: its
-    // other lines are never read.
-    if (c.brsm && c.dir == Dir::OPSale) return e;
-    const double q = Redondea4(c.cantidad);  // column 7 as a currency number
-    const QString ud = c.unidad.ud.trimmed();
-    const bool enBase = ud.isEmpty() || ud.compare(c.baseArticulo, Qt::CaseInsensitive) == 0;
-    // One conversion for the whole line: a blank unit is the base unit; a unit
-    // without an equivalence, or one whose coefficient is 0, cannot be
-    // converted and the line is refused, nothing stored, in every direction.
-    const double factor = enBase ? 1.0 : c.unidad.base.value_or(0);
-    const bool convertible = enBase || (c.unidad.base && !c.coeficienteCero);
-    const auto aBase = [&](double x) { return Redondea4(x * factor); };
-    const auto aLinea = [&](double x) { return Redondea4(x / factor); };
+// ---- The model, in the reader's four steps ----------------------------------------------
+// DatosDeLinea (the line's quantity, its units and its passes), ItemsDeLinea
+// (the items its lists give), CantidadesDeLinea (each item in both units)
+// and InsumosDeLinea (its kit's inputs), each beside the product's step of
+// the same name. A step that refuses the line names the rule that does.
+using Regla = std::optional<QString>;
 
-    // ---- DatosDeLinea: the line's base quantity and base unit ----
-    const auto lleno = [](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed().replace(',', '.').toDouble() != 0; };
-    const auto num = [](const QString& t) { return t.trimmed().replace(',', '.').toDouble(); };
-    std::optional<double> base;  // with the line's sign
-    QString udBase = c.col41.trimmed();
+const auto kLleno = [](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed().replace(',', '.').toDouble() != 0; };
+const auto kNum = [](const QString& t) { return t.trimmed().replace(',', '.').toDouble(); };
+
+struct Pase {
+    int signo;
+    QString deposito;
+    bool entra;
+};
+
+// What the model reads of a line.
+struct DatosModelo {
+    double q = 0;  // column 7 as a currency number
+    QString ud;    // the line's unit, trimmed
+    bool enBase = true;
+    // One conversion for the whole line: a blank unit is the base unit; a
+    // unit without an equivalence, or one whose coefficient is 0, cannot be
+    // converted.
+    double factor = 1;
+    bool convertible = true;
+    bool sale = false;
+    bool hayItems = false;       // a list whose items are all blank ("| |") lists nothing
+    QString col74;               // column 74 as the base quantity is read from it
+    std::optional<double> base;  // the line's base quantity, with the line's sign
+    QString udBase;
+    bool sinPar = false;           // no base-unit pair at all
+    bool enUnidadDeLinea = false;  // the line's own unit stands for the base unit
+    double equiv = 1;              // column 8
+    QString tc, depLinea;
+    QVector<Pase> pases;
+    double bultos = 0;
+    // A production order with requisitions ends a first-pass line at its
+    // first negative item, wherever it stands: the items before it keep
+    // what they took, and what they leave is not posted.
+    bool cortaEnNegativo = false;
+    double ABase(double x) const { return Redondea4(x * factor); }
+    double ALinea(double x) const { return Redondea4(x / factor); }
+};
+
+// ---- DatosDeLinea: the line's base quantity and base unit, and its passes ----
+Regla DatosDeLinea(const Caso& c, DatosModelo& d) {
+    d.q = Redondea4(c.cantidad);
+    d.ud = c.unidad.ud.trimmed();
+    d.enBase = d.ud.isEmpty() || d.ud.compare(c.baseArticulo, Qt::CaseInsensitive) == 0;
+    d.factor = d.enBase ? 1.0 : c.unidad.base.value_or(0);
+    d.convertible = d.enBase || (c.unidad.base && !c.coeficienteCero);
+    const double q = d.q;
+    d.udBase = c.col41.trimmed();
     // An outgoing line in its base unit with a positive quantity and no
     // items writes column 7 into column 74 before its base quantity is read
     // (the item's quantity, which the rules then read as a currency number,
     // four decimals): a weight or another figure there is not read.
-    const bool sale = c.dir == Dir::RM || c.dir == Dir::TR || c.dir == Dir::OPSale;
-    // A list whose items are all blank ("| |") lists nothing.
-    const bool hayItems = std::any_of(c.items.cbegin(), c.items.cend(), [](const Item& it) {
+    d.sale = c.dir == Dir::RM || c.dir == Dir::TR || c.dir == Dir::OPSale;
+    d.hayItems = std::any_of(c.items.cbegin(), c.items.cend(), [](const Item& it) {
         return !it.lote.trimmed().isEmpty() || !it.serie.trimmed().isEmpty() || !it.cantidad.trimmed().isEmpty();
     });
-    const QString col74 = sale && q > 0 && enBase && !hayItems ? QString::number(q, 'f', 4) : c.col74;
+    d.col74 = d.sale && q > 0 && d.enBase && !d.hayItems ? QString::number(q, 'f', 4) : c.col74;
     bool requiereConversion = false;
-    bool sinPar = false;  // no base-unit pair at all
-    bool enUnidadDeLinea = false;
     if (c.col76.trimmed() == "-1") {
         // The weighable flag is read first, the confirmation after it, as the
         // rules stand. A weighable line stores its weight (column 74) in column 41's unit,
@@ -249,76 +273,83 @@ Esperado ModeloDeLinea(const Caso& c) {
         // weighed (column 74 empty) stores its own quantity converted; an
         // entered weight is kept.
         // (its items, without a base unit, are still checked against the line)
-        if (udBase.isEmpty()) sinPar = true, base = q;
-        else if (lleno(col74)) base = num(col74);
+        if (d.udBase.isEmpty()) d.sinPar = true, d.base = q;
+        else if (kLleno(d.col74)) d.base = kNum(d.col74);
         else requiereConversion = true;
-    } else if (c.confirma && lleno(c.col10)) {
+    } else if (c.confirma && kLleno(c.col10)) {
         // Column 10 confirms the base quantity. Amended: column 10 empty or 0
         // is no confirmation and the ordinary rule applies; column 9 empty
         // names the article's base unit.
-        base = num(c.col10);
-        udBase = c.col9.trimmed().isEmpty() ? c.baseArticulo : c.col9.trimmed();
-    } else if (udBase.isEmpty()) {
+        d.base = kNum(c.col10);
+        d.udBase = c.col9.trimmed().isEmpty() ? c.baseArticulo : c.col9.trimmed();
+    } else if (d.udBase.isEmpty()) {
         // No base unit in column 41: the line's own unit and quantity stand
         // for them.
-        udBase = ud;
-        base = q;
-        enUnidadDeLinea = true;
-    } else if (lleno(col74)) {
+        d.udBase = d.ud;
+        d.base = q;
+        d.enUnidadDeLinea = true;
+    } else if (kLleno(d.col74)) {
         // Column 74 when filled and not 0.
-        base = num(col74);
+        d.base = kNum(d.col74);
     } else {
         // Amended: the base quantity is the line converted with its sign,
         // whatever the unit.
         requiereConversion = true;
     }
     if (requiereConversion) {
-        // (nothing is nothing in every unit)
-        if (!convertible && q != 0) return rechaza("sin conversion");
-        base = q == 0 ? 0 : aBase(q);
+        // (nothing is nothing in every unit; a line that cannot be converted
+        // is refused, nothing stored, in every direction)
+        if (!d.convertible && q != 0) return "sin conversion";
+        d.base = q == 0 ? 0 : d.ABase(q);
     }
-    const double equiv = c.col8.trimmed().isEmpty() ? 1.0 : num(c.col8);
-
-    struct Pase {
-        int signo;
-        QString deposito;
-        bool entra;
-    };
-    QVector<Pase> pases;
-    const QString tc = c.dir == Dir::OPEntra || c.dir == Dir::OPSale ? "OP" : NombreDir(c.dir);
+    d.equiv = c.col8.trimmed().isEmpty() ? 1.0 : kNum(c.col8);
+    d.tc = c.dir == Dir::OPEntra || c.dir == Dir::OPSale ? "OP" : NombreDir(c.dir);
     // The first pass moves the line in its own deposit (column 6), or in the
     // voucher's when the remote sign is 1; a transfer's entry goes to the
     // destination, a production order's second pass to the voucher's deposit.
-    const QString depLinea = c.signoRemota == 1 || c.col6.trimmed().isEmpty() ? QString("0001") : c.col6.trimmed();
+    d.depLinea = c.signoRemota == 1 || c.col6.trimmed().isEmpty() ? QString("0001") : c.col6.trimmed();
     switch (c.dir) {
-    case Dir::RM: pases = {{-1, depLinea, false}}; break;
-    case Dir::IR: pases = {{1, depLinea, true}}; break;
-    case Dir::TR: pases = {{-1, depLinea, false}, {1, "0002", true}}; break;
-    case Dir::OPEntra: pases = {{1, depLinea, true}}; break;
-    case Dir::OPSale: pases = {{-1, "0001", false}}; break;
+    case Dir::RM: d.pases = {{-1, d.depLinea, false}}; break;
+    case Dir::IR: d.pases = {{1, d.depLinea, true}}; break;
+    case Dir::TR: d.pases = {{-1, d.depLinea, false}, {1, "0002", true}}; break;
+    case Dir::OPEntra: d.pases = {{1, d.depLinea, true}}; break;
+    case Dir::OPSale: d.pases = {{-1, "0001", false}}; break;
     }
     // Packages: every movement row carries them, whole, with the pass's sign.
-    const double bultos = std::nearbyint(num(c.col63));
-    const auto fila = [&](int signo, const QString& dep, const QString& lote, const QString& serie, double enLinea,
-                          std::optional<double> enBaseUD) {
-        Fila f{tc, c.articulo, lote, serie, dep, signo * enLinea, {}, sinPar ? QString() : udBase, equiv, signo * bultos};
-        if (!sinPar && enBaseUD) f.cantidadUD = signo * *enBaseUD;
-        return f;
-    };
+    d.bultos = std::nearbyint(kNum(c.col63));
+    d.cortaEnNegativo = c.brsm && c.dir == Dir::OPEntra;
+    return {};
+}
 
-    // ---- ItemsDeLinea and CantidadesDeLinea: the items of the first pass
-    // (lot, serial, base qty, line-unit qty) ----
-    struct Parte {
-        QString lote, serie;
-        double base, linea;
+// An item of the first pass: lot, serial, base quantity, line-unit quantity.
+struct Parte {
+    QString lote, serie;
+    double base, linea;
+};
+
+// The items a line's lists give, before their quantities are worked out.
+struct ItemsModelo {
+    enum Forma {
+        DeLaLinea,        // one item, the whole line: column 46's lot, or no items
+        Picks,            // outgoing picks, in the base unit (`base`)
+        SeriesComoPicks,  // incoming serials carried as picks, one piece each (`base`)
+        UnLoteNombrado,   // a list of lots naming one lot: the line whole, by it
+        PorItems,         // incoming items in the line's unit (`linea`), serials one piece (`base`)
     };
+    Forma forma = DeLaLinea;
     QVector<Parte> partes;
-    const Pase p1 = pases[0];
-    // A production order with requisitions ends a first-pass line at its
-    // first negative item, wherever it stands: the items before it keep
-    // what they took, and what they leave is not posted.
-    const bool cortaEnNegativo = c.brsm && c.dir == Dir::OPEntra;
-    bool cortada = false;
+    QVector<bool> pieza;      // PorItems: the item is a serial, one piece
+    double suma = 0;          // Picks, SeriesComoPicks: what they take
+    bool nombraLote = false;  // DeLaLinea: column 46 names a lot
+    bool cortada = false;     // the line stopped at a negative item
+    // A weighed line of lots (column 76, column 74 filled and a base unit).
+    bool pesada = false;
+};
+
+// ---- ItemsDeLinea: the items of the first pass, as the lists give them ----
+Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
+    const double q = d.q;
+    const Pase p1 = d.pases[0];
     // Column 46 (read as "0" when empty): an incoming line takes one lot for
     // all of it, the lot column 21 names, whole. A list that names one lot
     // (its serial part, after the character 255, is none of the lot) names
@@ -335,247 +366,276 @@ Esperado ModeloDeLinea(const Caso& c) {
             lotes.insert(l.toUpper());
             elLote = l;
         }
-        if (lotes.size() > 1) return rechaza("varios lotes en una linea de un lote");
-        if (!convertible && !elLote.isEmpty()) return rechaza("sin conversion");
-        partes.push_back({FormaGuardada(elLote, false), {}, base.value_or(0), q});
-    } else if (!hayItems) {
-        partes.push_back({{}, {}, base.value_or(0), q});
-    } else if ((sinPar || enUnidadDeLinea) && !enBase) {
-        // the generator keeps column 41 filled for lines with items in a unit other than the base unit
-        return rechaza("caso no generado");
-    } else if (!p1.entra) {
+        if (lotes.size() > 1) return "varios lotes en una linea de un lote";
+        r.forma = ItemsModelo::DeLaLinea;
+        r.nombraLote = !elLote.isEmpty();
+        r.partes.push_back({FormaGuardada(elLote, false), {}, 0, 0});
+        return {};
+    }
+    if (!d.hayItems) {
+        r.forma = ItemsModelo::DeLaLinea;
+        r.partes.push_back({{}, {}, 0, 0});
+        return {};
+    }
+    // the generator keeps column 41 filled for lines with items in a unit other than the base unit
+    if ((d.sinPar || d.enUnidadDeLinea) && !d.enBase) return "caso no generado";
+    if (!p1.entra) {
         // Outgoing picks, in the base unit. An item is lot, the character 255
         // and serial; with column 61 true (sizes) the item's last character
         // is cut instead. Every item of column 21 counts, the same lot named
         // twice included (amended: a lot picked at two positions is two
-        // picks). Picks cover the line when they differ from its base
-        // quantity by less than the rounding of column 7, half a unit of
-        // its fourth decimal converted (amended); otherwise the line is
-        // refused, whether they fall short or go over.
-        double suma = 0;
+        // picks).
+        r.forma = ItemsModelo::Picks;
         for (const Item& it : c.items) {
-            const double b = Redondea4(num(it.cantidad));
+            const double b = Redondea4(kNum(it.cantidad));
             if (b == 0) continue;  // a quantity of 0 drops the item
-            partes.push_back({FormaGuardada(it.lote, true, p1.deposito), it.serie, b, 0});
-            suma += b;
+            r.partes.push_back({FormaGuardada(it.lote, true, p1.deposito), it.serie, b, 0});
+            r.suma += b;
         }
-        if (std::abs(suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("los picks no cubren la linea");
-        // Each pick is converted once into the line's unit; the last takes
-        // the remainder so that the line-unit quantities add up to the line.
-        if (!convertible && !enBase) return rechaza("sin conversion");
-        double resto = q;
-        for (int i = 0; i < partes.size(); ++i) {
-            partes[i].linea = i + 1 == partes.size() ? Redondea4(resto) : aLinea(partes[i].base);
-            resto -= partes[i].linea;
-        }
-    } else {
-        // Incoming items, cut as the rules read columns 21 (L) and 22 (S).
-        QStringList L, S;
-        // The incoming dialog writes "-" for a row left blank: a blank item.
-        const auto celda = [](const QString& t) { return t.trimmed() == "-" ? QString() : t; };
-        for (const Item& it : c.items) {
-            if (c.listaSeries) {
-                S << celda(it.serie);
-                if (c.lotesConSeries) L << celda(it.lote);
-            } else {
-                L << celda(it.lote), S << celda(it.cantidad);
-            }
-        }
-        bool conS = false;
-        for (const QString& x : S) conS = conS || !x.trimmed().isEmpty();
-        if (!conS) S.clear();
-        const auto en = [](const QStringList& l, int j) { return j <= l.size() ? l[j - 1] : QString(); };
-        const auto bandera = [](const QString& t) {
-            const QString x = t.trimmed().toUpper();
-            return !(x == "FALSE" || x == "FALSO" || x == "0" || x == "NO" || x == "N");
-        };
-        const bool talles = bandera(c.col61);  // empty reads true on an incoming line
-        const bool series = bandera(c.col19), lotes = bandera(c.col20);
-        // The item count reads one list: column 22 when it holds anything
-        // (as series: the rule is kept where column 22 holds more than
-        // numbers, see the lots below), else column 21; every item with the
-        // series flag, its distinct non-blank items otherwise; sizes count
-        // column 21's distinct lots.
-        int cuenta = 0;
-        {
-            const QStringList& lista = talles || S.isEmpty() ? L : S;
-            QSet<QString> vistos;
-            for (const QString& x : lista)
-                if (!x.trimmed().isEmpty()) vistos.insert(x.trimmed().toUpper());
-            cuenta = series && !talles ? int(lista.size()) : int(vistos.size());
-        }
-        // A line of serials whose column 21 carries each serial after the
-        // character 255 and whose column 22 carries quantities (a return
-        // loaded from a delivery: the delivery's picks, in the base unit):
-        // each item is its lot and serial, one piece. Read as a pick is: every
-        // item names a serial, every quantity is one piece (with the line's
-        // sign), and they cover
-        // the line to its rounding; otherwise the two lists cannot be read
-        // together and the line is refused. A number in column 22 is never
-        // a serial there.
-        if (c.serieEnLote && series && !talles) {
-            const double signoPieza = q < 0 ? -1 : 1;
-            double suma = 0;
-            QVector<Parte> piezas;
-            QSet<QString> vistas;
-            for (const Item& it : c.items) {
-                if (cortaEnNegativo && num(it.cantidad) < 0) {
-                    cortada = true;
-                    break;
-                }
-                // one serial is one piece: named twice, it is not two
-                if (vistas.contains(it.serie.trimmed().toUpper()) && !it.serie.trimmed().isEmpty())
-                    return rechaza("una serie dos veces");
-                vistas.insert(it.serie.trimmed().toUpper());
-                bool ok = false;
-                const double x = QString(it.cantidad).trimmed().replace(',', '.').toDouble(&ok);
-                if (it.serie.trimmed().isEmpty() || !ok || Redondea4(x) != signoPieza)
-                    return rechaza("series y cantidades que no se leen juntas");
-                suma += x;
-                piezas.push_back({FormaGuardada(it.lote, false), it.serie.trimmed(), signoPieza, 0});
-            }
-            // (a line cut short is checked against the pieces it took)
-            if (!cortada && std::abs(suma - *base) >= 0.00005 * factor - 1e-12) return rechaza("las series no cubren la linea");
-            if (!convertible) return rechaza("sin conversion");
-            double resto = q;
-            for (int i = 0; i < piezas.size(); ++i) {
-                piezas[i].linea = i + 1 == piezas.size() && !cortada ? Redondea4(resto) : aLinea(signoPieza);
-                resto -= piezas[i].linea;
-            }
-            partes = piezas;
+        return {};
+    }
+    // Incoming items, cut as the rules read columns 21 (L) and 22 (S).
+    QStringList L, S;
+    // The incoming dialog writes "-" for a row left blank: a blank item.
+    const auto celda = [](const QString& t) { return t.trimmed() == "-" ? QString() : t; };
+    for (const Item& it : c.items) {
+        if (c.listaSeries) {
+            S << celda(it.serie);
+            if (c.lotesConSeries) L << celda(it.lote);
         } else {
-        const double signoLinea = q < 0 ? -1 : 1;
-        QVector<Parte> dadas;
-        QVector<bool> pieza;
-        // Amended: "an incoming item's quantity is in the line's unit (the
-        // incoming dialog gives one row per unit of the line)". On a line of
-        // lots (no sizes, no series) every lot of column 21 is an item: its
-        // quantity is the number column 22 gives beside it (a return that
-        // copied its delivery's picks), else one unit of the line, or the
-        // whole line when it names one lot; a lot without a quantity is
-        // not dropped. A column 22 that holds anything but numbers is read
-        // as the rules read it, as series.
-        int lotesEnLista = 0;
-        bool soloNumeros = true;
-        for (const QString& x : L) lotesEnLista += !x.trimmed().isEmpty();
-        for (const QString& x : S) {
-            bool ok = x.trimmed().isEmpty();
-            if (!ok) QString(x).trimmed().replace(',', '.').toDouble(&ok);
-            soloNumeros = soloNumeros && ok;
+            L << celda(it.lote), S << celda(it.cantidad);
         }
-        const bool porLotes = !talles && !series && lotesEnLista > 0 && soloNumeros;
-        // A line without series whose column 21 names no lot at all, with a
-        // number in column 22: a number there is a lot's quantity, and there
-        // is no lot for it (nor a serial: the line asks for none). Whether it
-        // is the default lot's, or nothing's, cannot be said; on a line that
-        // asks for no lots it is nothing at all: refused.
-        if (!talles && !series && lotesEnLista == 0 && soloNumeros &&
-            std::any_of(S.cbegin(), S.cend(), [](const QString& x) { return !x.trimmed().isEmpty(); }))
-            return rechaza("una cantidad sin lote");
-        // One lot named, however many times (the incoming dialog fills every
-        // unit's row with the lot typed on the first), without a quantity
-        // beside it: the line comes in whole by that lot, with its own
-        // quantities (a weight, a base quantity typed or confirmed), as a
-        // line of the default lot alone does. Read as a lot per unit of the
-        // line, it kept the line's quantity converted and left a weight's
-        // difference as a row of 0 without the lot: naming the lot cannot
-        // change what came in.
-        QSet<QString> nombrados;
-        bool conDatos = false;
-        for (int j = 1; porLotes && j <= L.size(); ++j) {
-            if (en(L, j).trimmed().isEmpty()) continue;
-            nombrados.insert(FormaGuardada(en(L, j), false).toUpper());
-            conDatos = conDatos || !en(S, j).trimmed().isEmpty();
-        }
-        const bool entera = porLotes && nombrados.size() == 1 && !conDatos;
-        for (int j = 1; porLotes && j <= L.size(); ++j) {
-            if (en(L, j).trimmed().isEmpty()) continue;
-            const QString dato = en(S, j).trimmed();
-            const double cant = !dato.isEmpty() ? Redondea4(num(dato)) : entera ? q : (q < 0 ? -1 : 1);
-            if (cortaEnNegativo && cant < 0) {
-                cortada = true;
+    }
+    bool conS = false;
+    for (const QString& x : S) conS = conS || !x.trimmed().isEmpty();
+    if (!conS) S.clear();
+    const auto en = [](const QStringList& l, int j) { return j <= l.size() ? l[j - 1] : QString(); };
+    const bool talles = Bandera(c.col61);  // empty reads true on an incoming line
+    const bool series = Bandera(c.col19), lotes = Bandera(c.col20);
+    // The item count reads one list: column 22 when it holds anything
+    // (as series: the rule is kept where column 22 holds more than
+    // numbers, see the lots below), else column 21; every item with the
+    // series flag, its distinct non-blank items otherwise; sizes count
+    // column 21's distinct lots.
+    int cuenta = 0;
+    {
+        const QStringList& lista = talles || S.isEmpty() ? L : S;
+        QSet<QString> vistos;
+        for (const QString& x : lista)
+            if (!x.trimmed().isEmpty()) vistos.insert(x.trimmed().toUpper());
+        cuenta = series && !talles ? int(lista.size()) : int(vistos.size());
+    }
+    // A line of serials whose column 21 carries each serial after the
+    // character 255 and whose column 22 carries quantities (a return
+    // loaded from a delivery: the delivery's picks, in the base unit):
+    // each item is its lot and serial, one piece. Read as a pick is: every
+    // item names a serial, every quantity is one piece (with the line's
+    // sign). A number in column 22 is never a serial there.
+    if (c.serieEnLote && series && !talles) {
+        r.forma = ItemsModelo::SeriesComoPicks;
+        const double signoPieza = q < 0 ? -1 : 1;
+        QSet<QString> vistas;
+        for (const Item& it : c.items) {
+            if (d.cortaEnNegativo && kNum(it.cantidad) < 0) {
+                r.cortada = true;
                 break;
             }
-            if (cant == 0) continue;  // a quantity of 0 drops the item
-            dadas.push_back({FormaGuardada(en(L, j), false), {}, entera ? *base : 0, cant});
-            pieza << false;
-            if (entera) break;
+            // one serial is one piece: named twice, it is not two
+            if (vistas.contains(it.serie.trimmed().toUpper()) && !it.serie.trimmed().isEmpty()) return "una serie dos veces";
+            vistas.insert(it.serie.trimmed().toUpper());
+            bool ok = false;
+            const double x = QString(it.cantidad).trimmed().replace(',', '.').toDouble(&ok);
+            if (it.serie.trimmed().isEmpty() || !ok || Redondea4(x) != signoPieza) return "series y cantidades que no se leen juntas";
+            r.suma += x;
+            r.partes.push_back({FormaGuardada(it.lote, false), it.serie.trimmed(), signoPieza, 0});
         }
-        // A weighed line of lots (column 76, column 74 filled and a base
-        // unit): the weight is shared among its lots and what they leave,
-        // in proportion to their units, four decimals each, the last taking
-        // what is left (amended: the Part gives no rule for several lots).
-        const bool pesada = porLotes && c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && lleno(col74);
-        if (entera) {
-            if (!convertible) return rechaza("sin conversion");
-            partes = dadas;
-        } else {
-        for (int j = 1; !porLotes && (j == 1 || j <= cuenta); ++j) {
-            // A blank item of a list of serials names nothing.
-            if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
-            // Lot and series from the two lists; the quantity column 7's.
-            QString lote = FormaGuardada(en(L, j), false), serie = en(S, j).trimmed();
-            double cant = q;
-            bool cae = false;
-            if (talles) {
-                // Sizes: a non-empty item of column 21 is a lot with its
-                // quantity in column 22 and no series; an empty one changes
-                // nothing. A quantity of 0 drops the item. Amended: a lot
-                // given in its stored form keeps it.
-                if (!en(L, j).trimmed().isEmpty()) {
-                    // (a size written as a pick, "size ÿ", is the size)
-                    lote = FormaGuardada(en(L, j).section(Y, 0, 0), false);
-                    serie.clear();
-                    cant = Redondea4(num(en(S, j)));
-                    cae = cant == 0;
-                }
-            } else if (series) {
-                // Series: column 22's item is the series, one piece.
-                if (!en(S, j).trimmed().isEmpty()) cant = 1;
-            } else if (j > 1) {
-                // Later items take column 22's quantity; 0 drops the item
-                // when the line asks for sizes, series or lots.
-                cant = Redondea4(num(en(S, j)));
-                cae = cant == 0 && (talles || series || lotes);
+        return {};
+    }
+    const double signoLinea = q < 0 ? -1 : 1;
+    // Amended: "an incoming item's quantity is in the line's unit (the
+    // incoming dialog gives one row per unit of the line)". On a line of
+    // lots (no sizes, no series) every lot of column 21 is an item: its
+    // quantity is the number column 22 gives beside it (a return that
+    // copied its delivery's picks), else one unit of the line, or the
+    // whole line when it names one lot; a lot without a quantity is
+    // not dropped. A column 22 that holds anything but numbers is read
+    // as the rules read it, as series.
+    int lotesEnLista = 0;
+    bool soloNumeros = true;
+    for (const QString& x : L) lotesEnLista += !x.trimmed().isEmpty();
+    for (const QString& x : S) {
+        bool ok = x.trimmed().isEmpty();
+        if (!ok) QString(x).trimmed().replace(',', '.').toDouble(&ok);
+        soloNumeros = soloNumeros && ok;
+    }
+    const bool porLotes = !talles && !series && lotesEnLista > 0 && soloNumeros;
+    // A line without series whose column 21 names no lot at all, with a
+    // number in column 22: a number there is a lot's quantity, and there
+    // is no lot for it (nor a serial: the line asks for none). Whether it
+    // is the default lot's, or nothing's, cannot be said; on a line that
+    // asks for no lots it is nothing at all: refused.
+    if (!talles && !series && lotesEnLista == 0 && soloNumeros &&
+        std::any_of(S.cbegin(), S.cend(), [](const QString& x) { return !x.trimmed().isEmpty(); }))
+        return "una cantidad sin lote";
+    // One lot named, however many times (the incoming dialog fills every
+    // unit's row with the lot typed on the first), without a quantity
+    // beside it: the line comes in whole by that lot, with its own
+    // quantities (a weight, a base quantity typed or confirmed), as a
+    // line of the default lot alone does. Read as a lot per unit of the
+    // line, it kept the line's quantity converted and left a weight's
+    // difference as a row of 0 without the lot: naming the lot cannot
+    // change what came in.
+    QSet<QString> nombrados;
+    bool conDatos = false;
+    for (int j = 1; porLotes && j <= L.size(); ++j) {
+        if (en(L, j).trimmed().isEmpty()) continue;
+        nombrados.insert(FormaGuardada(en(L, j), false).toUpper());
+        conDatos = conDatos || !en(S, j).trimmed().isEmpty();
+    }
+    const bool entera = porLotes && nombrados.size() == 1 && !conDatos;
+    r.forma = entera ? ItemsModelo::UnLoteNombrado : ItemsModelo::PorItems;
+    for (int j = 1; porLotes && j <= L.size(); ++j) {
+        if (en(L, j).trimmed().isEmpty()) continue;
+        const QString dato = en(S, j).trimmed();
+        const double cant = !dato.isEmpty() ? Redondea4(kNum(dato)) : entera ? q : (q < 0 ? -1 : 1);
+        if (d.cortaEnNegativo && cant < 0) {
+            r.cortada = true;
+            break;
+        }
+        if (cant == 0) continue;  // a quantity of 0 drops the item
+        r.partes.push_back({FormaGuardada(en(L, j), false), {}, entera ? *d.base : 0, cant});
+        r.pieza << false;
+        if (entera) break;
+    }
+    r.pesada = porLotes && c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && kLleno(d.col74);
+    for (int j = 1; !porLotes && (j == 1 || j <= cuenta); ++j) {
+        // A blank item of a list of serials names nothing.
+        if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
+        // Lot and series from the two lists; the quantity column 7's.
+        QString lote = FormaGuardada(en(L, j), false), serie = en(S, j).trimmed();
+        double cant = q;
+        bool cae = false;
+        if (talles) {
+            // Sizes: a non-empty item of column 21 is a lot with its
+            // quantity in column 22 and no series; an empty one changes
+            // nothing. A quantity of 0 drops the item. Amended: a lot
+            // given in its stored form keeps it.
+            if (!en(L, j).trimmed().isEmpty()) {
+                // (a size written as a pick, "size ÿ", is the size)
+                lote = FormaGuardada(en(L, j).section(Y, 0, 0), false);
+                serie.clear();
+                cant = Redondea4(kNum(en(S, j)));
+                cae = cant == 0;
             }
-            if (cae) continue;
-            // The quantity stored: sizes, the item's; a series without a lot,
-            // the item's; a lot or series of a line of several items, one;
-            // otherwise the line's.
-            double enL = q;
-            if (talles) enL = cant;
-            else if (!serie.isEmpty() && lote.isEmpty()) enL = cant;
-            else if ((!lote.isEmpty() || !serie.isEmpty()) && cuenta > 1) enL = signoLinea;
-            // Amended: a serial is one piece, 1 in the base unit and that
-            // piece converted to the line's unit.
-            // (a negative line's pieces, and its items of one, are negative)
-            const bool esPieza = series && !serie.isEmpty();
-            dadas.push_back({lote, serie, esPieza ? signoLinea : 0.0, esPieza ? 0.0 : enL});
-            pieza << esPieza;
+        } else if (series) {
+            // Series: column 22's item is the series, one piece.
+            if (!en(S, j).trimmed().isEmpty()) cant = 1;
+        } else if (j > 1) {
+            // Later items take column 22's quantity; 0 drops the item
+            // when the line asks for sizes, series or lots.
+            cant = Redondea4(kNum(en(S, j)));
+            cae = cant == 0 && (talles || series || lotes);
         }
-        // Amended: each item's quantity is in the line's unit (the incoming
-        // dialog gives one row per unit of the line); items adding up to more
+        if (cae) continue;
+        // The quantity stored: sizes, the item's; a series without a lot,
+        // the item's; a lot or series of a line of several items, one;
+        // otherwise the line's.
+        double enL = q;
+        if (talles) enL = cant;
+        else if (!serie.isEmpty() && lote.isEmpty()) enL = cant;
+        else if ((!lote.isEmpty() || !serie.isEmpty()) && cuenta > 1) enL = signoLinea;
+        // Amended: a serial is one piece, 1 in the base unit and that
+        // piece converted to the line's unit.
+        // (a negative line's pieces, and its items of one, are negative)
+        const bool esPieza = series && !serie.isEmpty();
+        r.partes.push_back({lote, serie, esPieza ? signoLinea : 0.0, esPieza ? 0.0 : enL});
+        r.pieza << esPieza;
+    }
+    // A lone item without lot or serial is the line, not an item of it.
+    if (!porLotes && r.partes.size() == 1 && r.partes[0].lote.isEmpty() && r.partes[0].serie.isEmpty()) r.partes.clear(), r.pieza.clear();
+    return {};
+}
+
+// ---- CantidadesDeLinea: each item of the first pass in both units, and
+// the posting's default lot ----
+Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& r, QVector<Parte>& partes) {
+    const double q = d.q, factor = d.factor;
+    partes = r.partes;
+    switch (r.forma) {
+    case ItemsModelo::DeLaLinea:
+        if (r.nombraLote && !d.convertible) return "sin conversion";
+        partes[0].base = d.base.value_or(0), partes[0].linea = q;
+        break;
+    case ItemsModelo::Picks: {
+        // Picks cover the line when they differ from its base quantity by
+        // less than the rounding of column 7, half a unit of its fourth
+        // decimal converted (amended); otherwise the line is refused,
+        // whether they fall short or go over.
+        if (std::abs(r.suma - *d.base) >= 0.00005 * factor - 1e-12) return "los picks no cubren la linea";
+        // Each pick is converted once into the line's unit; the last takes
+        // the remainder so that the line-unit quantities add up to the line.
+        if (!d.convertible && !d.enBase) return "sin conversion";
+        double resto = q;
+        for (int i = 0; i < partes.size(); ++i) {
+            partes[i].linea = i + 1 == partes.size() ? Redondea4(resto) : d.ALinea(partes[i].base);
+            resto -= partes[i].linea;
+        }
+        break;
+    }
+    case ItemsModelo::SeriesComoPicks: {
+        // The pieces cover the line to its rounding; otherwise the two lists
+        // cannot be read together and the line is refused. A line cut short
+        // is checked against the pieces it took: it posts them, never more
+        // than the line.
+        const double signoPieza = q < 0 ? -1 : 1;
+        if (!r.cortada && std::abs(r.suma - *d.base) >= 0.00005 * factor - 1e-12) return "las series no cubren la linea";
+        if (r.cortada && signoPieza * (r.suma - *d.base) >= 0.00005 * factor - 1e-12) return "las series pasan la linea";
+        if (!d.convertible) return "sin conversion";
+        double resto = q;
+        for (int i = 0; i < partes.size(); ++i) {
+            partes[i].linea = i + 1 == partes.size() && !r.cortada ? Redondea4(resto) : d.ALinea(signoPieza);
+            resto -= partes[i].linea;
+        }
+        break;
+    }
+    case ItemsModelo::UnLoteNombrado:
+        if (!d.convertible) return "sin conversion";
+        break;
+    case ItemsModelo::PorItems: {
+        // Amended: each item's quantity is in the line's unit (the
+        // incoming dialog gives one row per unit of the line); items adding up to more
         // than the line are refused, nothing stored; what the items do not
         // cover comes in without a lot (or serial), and when they cover it
         // the last takes the remainder.
-        if (dadas.size() == 1 && dadas[0].lote.isEmpty() && dadas[0].serie.isEmpty()) dadas.clear();
-        if (!dadas.isEmpty() && !convertible) return rechaza("sin conversion");
+        const double signoLinea = q < 0 ? -1 : 1;
+        if (!partes.isEmpty() && !d.convertible) return "sin conversion";
         double sumaBase = 0, sumaLinea = 0;
-        for (int i = 0; i < dadas.size(); ++i) {
-            Parte& d = dadas[i];
-            if (pieza[i]) d.linea = aLinea(signoLinea);
-            else d.base = aBase(d.linea);
-            sumaBase += d.base, sumaLinea += d.linea;
+        for (int i = 0; i < partes.size(); ++i) {
+            Parte& x = partes[i];
+            if (r.pieza[i]) x.linea = d.ALinea(signoLinea);
+            else x.base = d.ABase(x.linea);
+            sumaBase += x.base, sumaLinea += x.linea;
         }
-        const double total = *base;
-        if (std::abs(sumaBase) > std::abs(total) + 1e-9 || std::abs(sumaLinea) > std::abs(q) + 1e-9)
-            return rechaza("los items pasan la linea");
-        partes = dadas;
+        const double total = *d.base;
+        if (std::abs(sumaBase) > std::abs(total) + 1e-9 || std::abs(sumaLinea) > std::abs(q) + 1e-9) return "los items pasan la linea";
         const double restoBase = Redondea4(total - sumaBase), restoLinea = Redondea4(q - sumaLinea);
-        if (cortada) {
+        if (r.cortada) {
             // nothing of what the items before the negative one leave
-        } else if (pesada && q != 0) {
+        } else if (r.pesada && q != 0) {
+            // A weighed line of lots: the weight is shared among its lots and
+            // what they leave, in proportion to their units, four decimals
+            // each, the last taking what is left (amended: the Part gives no
+            // rule for several lots). The units that name one lot are summed
+            // first: the weight is shared by lot, each lot's share rounded once.
             if (std::abs(restoLinea) > 1e-9) partes.push_back({{}, {}, 0, restoLinea});
+            QVector<Parte> porLote;
+            for (const Parte& x : std::as_const(partes)) {
+                int i = 0;
+                while (i < porLote.size() && porLote[i].lote.toUpper() != x.lote.toUpper()) ++i;
+                if (i == porLote.size()) porLote << x;
+                else porLote[i].linea = Redondea4(porLote[i].linea + x.linea);
+            }
+            partes = porLote;
             double rb = total;
             for (int i = 0; i < partes.size(); ++i) {
                 partes[i].base = i + 1 == partes.size() ? Redondea4(rb) : Redondea4(total * partes[i].linea / q);
@@ -589,8 +649,8 @@ Esperado ModeloDeLinea(const Caso& c) {
             for (int i = 0; i + 1 < partes.size(); ++i) rb -= partes[i].base, rl -= partes[i].linea;
             partes.last().base = Redondea4(rb), partes.last().linea = Redondea4(rl);
         }
-        }
-        }
+        break;
+    }
     }
     // The posting's default lot (LoteFijo, or the automatic lot the posting
     // takes when it moves stock in and the setting asks for one) is the lot
@@ -601,67 +661,97 @@ Esperado ModeloDeLinea(const Caso& c) {
     QString loteDefecto;
     if ((c.loteAuto == 1 || (c.loteAuto == 2 && esOP)) && entraPorSigno) loteDefecto = QString("3").rightJustified(25, ' ');
     else if (!c.loteFijo.trimmed().isEmpty()) loteDefecto = FormaGuardada(c.loteFijo, false);
-    if (p1.entra && !loteDefecto.isEmpty())
+    if (d.pases[0].entra && !loteDefecto.isEmpty())
         for (Parte& x : partes)
             if (x.lote.isEmpty()) x.lote = loteDefecto;
     // A production order with requisitions passes over a first-pass line
     // from its first negative item: a negative line moves nothing.
     if (c.brsm && c.dir == Dir::OPEntra && q < 0) partes.clear();
+    return {};
+}
 
-    // ---- The rows, pass by pass; a transfer's entry mirrors its exit ----
-    for (const Pase& p : pases)
-        for (const Parte& x : partes)
-            e.filas.push_back(fila(p.signo, p.deposito, x.lote, x.serie, x.linea, x.base));
-    // (a line cut short at a negative item is not the line)
-    if (!enUnidadDeLinea && !sinPar && !cortada) e.baseLinea = *base;
-
-    // ---- A kit's inputs: per base unit of the kit, from the same base
-    // quantity the kit's own row stores (amended); in the input's own base
-    // unit. A transfer consumes and gives back in its destination. ----
-    // The inputs are consumed where the kit moves (a transfer in its
-    // destination, first with the entry's sign and then with the opposite).
-    // A kit among the inputs is consumed as an article: its own inputs are
-    // not. A text input is consumed in the bill's unit. An input in a unit
-    // of its own stores its quantity in that unit and, converted, in its
-    // base unit. An input kept by lots leaves from its lots in the order of
-    // their numbers, whole lots until the quantity is covered, and what they
-    // do not cover leaves without a lot; what comes in goes into the same
-    // lots in the same shares (the lots with stock in the deposit where it
-    // comes in, each up to its balance), and what they do not cover comes
-    // in without a lot. An input whose lots hold nothing there moves without
-    // a lot. A line of percentages also brings its own article in as its
-    // rows took it out (it is made of its inputs on the spot), and its
-    // inputs are per hundred of its base quantity.
-    if (c.kit && q != 0 && !partes.isEmpty()) {
-        QVector<QPair<int, QString>> corridas;
-        if (c.dir == Dir::TR) corridas = {{1, "0002"}, {-1, "0002"}};
-        else if (c.dir == Dir::RM) corridas = {{-1, depLinea}};
-        else if (c.dir == Dir::IR) corridas = {{1, depLinea}};
-        const bool porcentaje = !c.col68.isEmpty() && Bandera(c.col68);
-        const double kits = base.value_or(0);
-        for (const auto& [signo, dep] : corridas) {
-            if (porcentaje) e.filas << Fila{"PE", c.articulo, {}, {}, dep, -signo * q, -signo * kits, udBase, 1};
-            for (const Insumo& in : InsumosDe(c.articulo)) {
-                const double consumo = porcentaje ? kits * in.cantidad / 100 : kits * in.cantidad;
-                if (in.codigo == "*") {
-                    e.filas << Fila{"PE", "*", {}, {}, dep, signo * consumo, signo * consumo, in.udBill, 1};
-                } else if (in.lotes && kLotes.value(in.codigo).contains(dep)) {
-                    const double mueve = signo * consumo * in.factor;  // in the base unit; what comes in is positive
-                    const double sentido = mueve < 0 ? -1 : 1;
-                    double resto = std::abs(mueve);
-                    for (const auto& [lote, saldo] : kLotes[in.codigo][dep]) {
-                        const double toma = std::min(saldo, resto);
-                        if (toma <= 0) break;
-                        e.filas << Fila{"PE", in.codigo, FormaGuardada(lote, false), {}, dep, sentido * toma, sentido * toma, in.udBase, 1};
-                        resto -= toma;
-                    }
-                    if (resto > 1e-9) e.filas << Fila{"PE", in.codigo, {}, {}, dep, sentido * resto, sentido * resto, in.udBase, 1};
-                } else {
-                    e.filas << Fila{"PE", in.codigo, {}, {}, dep, signo * consumo, signo * consumo * in.factor, in.udBase, in.factor};
+// ---- InsumosDeLinea: a kit's inputs, per base unit of the kit, from the
+// same base quantity the kit's own row stores (amended); in the input's own
+// base unit ----
+// The inputs are consumed where the kit moves (a transfer in its
+// destination, first with the entry's sign and then with the opposite).
+// A kit among the inputs is consumed as an article: its own inputs are
+// not. A text input is consumed in the bill's unit. An input in a unit
+// of its own stores its quantity in that unit and, converted, in its
+// base unit. An input kept by lots leaves from its lots in the order of
+// their numbers, whole lots until the quantity is covered, and what they
+// do not cover leaves without a lot; what comes in goes into the same
+// lots in the same shares (the lots with stock in the deposit where it
+// comes in, each up to its balance), and what they do not cover comes
+// in without a lot. An input whose lots hold nothing there moves without
+// a lot. A line of percentages also brings its own article in as its
+// rows took it out (it is made of its inputs on the spot), and its
+// inputs are per hundred of its base quantity.
+QVector<Fila> InsumosDeLinea(const Caso& c, const DatosModelo& d) {
+    QVector<Fila> filas;
+    QVector<QPair<int, QString>> corridas;
+    if (c.dir == Dir::TR) corridas = {{1, "0002"}, {-1, "0002"}};
+    else if (c.dir == Dir::RM) corridas = {{-1, d.depLinea}};
+    else if (c.dir == Dir::IR) corridas = {{1, d.depLinea}};
+    const bool porcentaje = !c.col68.isEmpty() && Bandera(c.col68);
+    const double kits = d.base.value_or(0);
+    for (const auto& [signo, dep] : corridas) {
+        if (porcentaje) filas << Fila{"PE", c.articulo, {}, {}, dep, -signo * d.q, -signo * kits, d.udBase, 1};
+        for (const Insumo& in : InsumosDe(c.articulo)) {
+            const double consumo = porcentaje ? kits * in.cantidad / 100 : kits * in.cantidad;
+            if (in.codigo == "*") {
+                filas << Fila{"PE", "*", {}, {}, dep, signo * consumo, signo * consumo, in.udBill, 1};
+            } else if (in.lotes && kLotes.value(in.codigo).contains(dep)) {
+                const double mueve = signo * consumo * in.factor;  // in the base unit; what comes in is positive
+                const double sentido = mueve < 0 ? -1 : 1;
+                double resto = std::abs(mueve);
+                // (the const map's operator[] hands back a copy: a loop over
+                // a list inside it would read that copy once it is gone)
+                const QVector<QPair<QString, double>> lotes = kLotes.value(in.codigo).value(dep);
+                for (const auto& [lote, saldo] : lotes) {
+                    const double toma = std::min(saldo, resto);
+                    if (toma <= 0) break;
+                    filas << Fila{"PE", in.codigo, FormaGuardada(lote, false), {}, dep, sentido * toma, sentido * toma, in.udBase, 1};
+                    resto -= toma;
                 }
+                if (resto > 1e-9) filas << Fila{"PE", in.codigo, {}, {}, dep, sentido * resto, sentido * resto, in.udBase, 1};
+            } else {
+                filas << Fila{"PE", in.codigo, {}, {}, dep, signo * consumo, signo * consumo * in.factor, in.udBase, in.factor};
             }
         }
     }
+    return filas;
+}
+
+Esperado ModeloDeLinea(const Caso& c) {
+    Esperado e;
+    const auto rechaza = [&](const QString& regla) {
+        e.rechazo = true;
+        e.porQue = regla;
+        e.filas.clear();
+        return e;
+    };
+    // A production order with requisitions posts its first pass alone: its
+    // other lines are never read.
+    if (c.brsm && c.dir == Dir::OPSale) return e;
+    DatosModelo d;
+    if (const Regla regla = DatosDeLinea(c, d)) return rechaza(*regla);
+    ItemsModelo items;
+    if (const Regla regla = ItemsDeLinea(c, d, items)) return rechaza(*regla);
+    QVector<Parte> partes;
+    if (const Regla regla = CantidadesDeLinea(c, d, items, partes)) return rechaza(*regla);
+
+    // ---- The rows, pass by pass; a transfer's entry mirrors its exit ----
+    for (const Pase& p : d.pases)
+        for (const Parte& x : partes) {
+            Fila f{d.tc, c.articulo, x.lote, x.serie, p.deposito, p.signo * x.linea, {}, d.sinPar ? QString() : d.udBase, d.equiv,
+                   p.signo * d.bultos};
+            if (!d.sinPar) f.cantidadUD = p.signo * x.base;
+            e.filas.push_back(f);
+        }
+    // (a line cut short at a negative item is not the line)
+    if (!d.enUnidadDeLinea && !d.sinPar && !items.cortada) e.baseLinea = *d.base;
+    if (c.kit && d.q != 0 && !partes.isEmpty()) e.filas << InsumosDeLinea(c, d);
     return e;
 }
 
@@ -1387,6 +1477,26 @@ QVector<Caso> Familias() {
                     c.nombre = Nombre(c, QStringLiteral("%1 con el item %2 negativo").arg(series ? "series como picks" : "lotes con cantidades").arg(negativo));
                     casos << c;
                 }
+    // ... and items before the negative one that take more than the line
+    // (|2|2|-1| on a line of 3; four serials on a line of three pieces), or
+    // all of it: a stopped line posts what they take, never more than it.
+    for (const UnidadDeclarada& u : {kg, cj})
+        for (bool series : {false, true})
+            for (bool pasa : {false, true}) {
+                Caso c = series ? Serie("OP con requisiciones", Dir::OPEntra, u.ud == "CJ" ? 0.3 : 3, u.ud == "CJ")
+                                : Nueva("OP con requisiciones", Dir::OPEntra, 3, u);
+                c.brsm = true;
+                const QStringList cantidades = series ? (pasa ? QStringList{"1", "1", "1", "1", "-1"} : QStringList{"1", "1", "1", "-1"})
+                                                      : (pasa ? QStringList{"2", "2", "-1"} : QStringList{"2", "1", "-1"});
+                for (int i = 1; i <= cantidades.size(); ++i) {
+                    if (series) c.items.push_back({QString("LS%1").arg(i), QString("S%1").arg(i, 2, 10, QChar('0')), cantidades[i - 1]});
+                    else c.items.push_back({QString("P%1").arg(i), "", cantidades[i - 1]});
+                }
+                c.serieEnLote = series;
+                c.nombre = Nombre(c, QStringLiteral("%1 |%2| antes del negativo").arg(series ? "series como picks" : "lotes con cantidades",
+                                                                                      cantidades.join('|')));
+                casos << c;
+            }
 
     // Percentage articles: in the base unit (column 74 the line, or empty)
     // and in a box with column 74 empty.
@@ -1614,6 +1724,30 @@ QVector<Caso> Familias() {
                             c.nombre = Nombre(c, nombre + QStringLiteral(" LoteFijo[%1]%2").arg(lf, peso ? " pesado" : ""));
                             casos << c;
                         }
+                    }
+    // Many rows of one lot followed by another on a weighed line (one row
+    // per unit, as the incoming dialog hands a lot typed on the first row
+    // and another on the last back): the weight is shared by lot, each
+    // lot's share rounded once; a share rounded per row would give the
+    // first lot each row's rounding. Lines of 40, 7 and 3 units, weights
+    // whose share of one unit has a fifth decimal, a lot named again after
+    // the other.
+    for (Dir dir : {Dir::IR, Dir::OPEntra})
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const auto& [unidades, ultimas] : QVector<QPair<int, int>>{{40, 1}, {7, 3}, {3, 1}})
+                    for (bool vuelve : {false, true}) {
+                        if (vuelve && ultimas == 1) continue;  // (L1 alone: one lot named)
+                        Caso c = Nueva("lotes pesados", dir, signo * unidades, u);
+                        c.col74 = N(Redondea4(BaseDe(c) + signo * 1.003)), c.col76 = "-1";
+                        for (int i = 0; i < unidades; ++i) c.items << Item{i < unidades - ultimas ? "L1" : "L2", "", ""};
+                        if (vuelve) c.items.last().lote = "l1";  // (one lot, however it is spelt)
+                        c.nombre = Nombre(c, QStringLiteral("%1 filas, L1 x%2, L2 x%3%4 pesado")
+                                                 .arg(unidades)
+                                                 .arg(unidades - ultimas)
+                                                 .arg(vuelve ? ultimas - 1 : ultimas)
+                                                 .arg(vuelve ? ", l1 al final" : ""));
+                        casos << c;
                     }
 
     // Lists with blank items.

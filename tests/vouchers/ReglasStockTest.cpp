@@ -2,6 +2,7 @@
 // items, the stock and VAT-book signs, the automatic lot, the requisition
 // test and the pending quantity.
 #include "EntornoStock.h"
+#include "vouchers/LineaStock.h"
 #include "vouchers/ListasPipe.h"
 #include "vouchers/SignosStock.h"
 

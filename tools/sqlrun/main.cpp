@@ -33,6 +33,7 @@
 // do), 2 for usage. A name that is not valid UTF-8 is refused (status 1).
 #include "../comun/NombreDado.h"
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/RespaldoBase.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
 #include "platform/KelvaraFunciones.h"

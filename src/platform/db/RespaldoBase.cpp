@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace BaseEmbebida {
@@ -69,13 +70,18 @@ QString MotivoSistema(int e, const QString& carpeta, const QString& que) {
                               "borrar los suyos). Dé el permiso o indique otra carpeta.")
             .arg(que, carpeta);
     case EROFS:
-        return QStringLiteral("la carpeta '%1' está en un disco de solo lectura. Indique otra carpeta.").arg(carpeta);
+        return QStringLiteral("la carpeta '%1' está en un disco montado como de solo lectura: no se puede escribir en "
+                              "él. Indique una carpeta de otro disco, o monte este con permiso de escritura.")
+            .arg(carpeta);
     case ENOSPC:
     case EDQUOT:
         return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
     case ENOENT:
-    case ENOTDIR:
         return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta);
+    case ENOTDIR:
+        return QStringLiteral("en la ruta '%1' hay un archivo donde debería haber una carpeta: no es la ruta de una "
+                              "carpeta. Revise la ruta o indique otra carpeta.")
+            .arg(carpeta);
     case ENAMETOOLONG:
         return QStringLiteral("la ruta de la carpeta '%1' es más larga de lo que admite el sistema. Indique una "
                               "carpeta de ruta más corta.").arg(carpeta);
@@ -371,6 +377,7 @@ struct Rol {
     QString que;   // the role, in Spanish ("el diario (-journal) del respaldo")
     QString ruta;  // resolved
     Identidad id;
+    bool trabajo = false;  // a work file's name, beside a file named to the command
 };
 
 // The one rule by which every check knows two roles for one file: the same
@@ -387,7 +394,7 @@ QVector<Rol> RolesDe(const QString& ruta, const QString& quien, const QString& d
     QVector<Rol> r{{quien, ruta, IdentidadDe(ruta)}};
     for (const auto& [sufijo, nombre] : kTrabajo) {
         const QString anexo = ruta + QLatin1String(sufijo);
-        r.push_back({QLatin1String(nombre) + QLatin1Char(' ') + de, anexo, IdentidadDe(anexo)});
+        r.push_back({QLatin1String(nombre) + QLatin1Char(' ') + de, anexo, IdentidadDe(anexo), true});
     }
     return r;
 }
@@ -413,6 +420,82 @@ QString SentenciaDeChoque(const Rol& a, const Rol& b) {
                           "nombre de un archivo de trabajo de la base se copia con otro nombre (cp) y se indica la "
                           "copia.")
         .arg(a.que, b.que, b.ruta);
+}
+
+// What a name that is not a regular file is, in Spanish ("una carpeta").
+QString QueEs(const QString& ruta, mode_t tipo) {
+    switch (tipo) {
+    case S_IFLNK:
+        return QFileInfo::exists(ruta)
+                   ? QStringLiteral("un enlace simbólico a '%1'").arg(Apunta(ruta))
+                   : QStringLiteral("un enlace simbólico a '%1', que no lleva a ningún archivo").arg(Apunta(ruta));
+    case S_IFDIR: return QStringLiteral("una carpeta");
+    case S_IFIFO: return QStringLiteral("una tubería con nombre (FIFO)");
+    case S_IFCHR:
+    case S_IFBLK: return QStringLiteral("un dispositivo");
+    case S_IFSOCK: return QStringLiteral("un socket");
+    }
+    return QStringLiteral("algo que no es un archivo");
+}
+
+// The first work file's name of `roles` that something other than a
+// regular file holds (a symbolic link, dangling or not, a folder, a FIFO, a
+// device): SQLite would open it, or fail to, as the file's own work file,
+// and a restore would take a failure there for a write it had begun. Its
+// refusal; empty when each is free or a regular file (a journal left by a
+// save that did not end, which SQLite plays back).
+QString TrabajoAjeno(const QVector<Rol>& roles) {
+    for (const Rol& r : roles)
+        if (r.trabajo && r.id.existe && r.id.tipo != S_IFREG)
+            return QStringLiteral("%1, '%2', es %3, y con ese nombre SQLite solo puede usar un archivo común, suyo: "
+                                  "no se leyó ni se escribió nada. Quite '%2' o cámbielo de nombre y vuelva a "
+                                  "intentarlo.")
+                .arg(r.que, r.ruta, QueEs(r.ruta, r.id.tipo));
+    return {};
+}
+
+// Whether the name lies on a disk mounted read-only: told before any
+// permission, which such a disk refuses whatever the modes say.
+bool EnDiscoDeSoloLectura(const QString& ruta) {
+    struct statvfs v {};
+    return ::statvfs(QFile::encodeName(ruta).constData(), &v) == 0 && (v.f_flag & ST_RDONLY);
+}
+
+// Why `nombre`, given to a command as `quien` ("la base de datos", "el
+// respaldo"), names no regular file the command may take, as the system
+// tells it; empty when nothing is wrong with it, or when it names nothing
+// (a name the caller tells by its own sentence). Nothing is opened: a FIFO
+// would keep the command waiting.
+QString MotivoDelNombre(const QString& nombre, const QString& quien) {
+    const QByteArray n = QFile::encodeName(nombre);
+    struct stat st {};
+    const int e = ::stat(n.constData(), &st) == 0 ? 0 : errno;
+    if (nombre.size() > 1 && nombre.endsWith(QLatin1Char('/')) && (e != 0 || !S_ISDIR(st.st_mode)))
+        return QStringLiteral("el nombre '%1' termina en una barra, que es la marca de una carpeta, y %2 es un "
+                              "archivo, no una carpeta. Quite la barra final y vuelva a intentarlo.")
+            .arg(nombre, quien);
+    if (e == ELOOP)
+        return QStringLiteral("el nombre '%1' pasa por enlaces simbólicos que forman un ciclo (de enlace en enlace "
+                              "vuelven al mismo): no lleva a ningún archivo. Corrija o quite esos enlaces, o indique "
+                              "otro nombre.")
+            .arg(nombre);
+    if (e == ENOTDIR)
+        return QStringLiteral("en el nombre '%1' hay un archivo donde debería haber una carpeta: no lleva a ningún "
+                              "archivo. Revise la ruta.")
+            .arg(nombre);
+    if (e != 0) return {};
+    // a descriptor's link (/proc/self/fd/N) to a file deleted while open,
+    // whose text is no name of it
+    if (st.st_nlink == 0)
+        return QStringLiteral("'%1' lleva a un archivo que se borró (un programa lo tiene abierto todavía, pero ya no "
+                              "tiene nombre en ninguna carpeta): no se lee ni se escribe a través de él. Indique %2 "
+                              "por su nombre en su carpeta.")
+            .arg(nombre, quien);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1, '%2', existe y no es un archivo común: es %3. Indique %1 por el nombre de su "
+                              "archivo.")
+            .arg(quien, nombre, QueEs(nombre, st.st_mode & S_IFMT));
+    return {};
 }
 
 // Whether the process may not read the file, which is then said as a
@@ -545,6 +628,9 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
     // Both names as the system resolves them: every file below is named so
     // (a backup named through a link is written where the link points, and
     // the link stays).
+    for (const auto& [nombre, quien] : {std::pair{nombreArchivo, QStringLiteral("la base de datos")},
+                                        std::pair{nombreDestino, QStringLiteral("el respaldo")}})
+        if (const QString por = MotivoDelNombre(nombre, quien); !por.isEmpty()) return por;
     const QString archivo = Resuelve(nombreArchivo);
     if (archivo.isEmpty() || !QFileInfo(archivo).isFile())
         return QStringLiteral("el archivo no existe. Revise la ruta de la base de datos.");
@@ -576,6 +662,11 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
                                   "respaldo y después la base de datos, y un respaldo en otro archivo.");
         return SentenciaDeChoque(choque->first, choque->second);
     }
+    if (const QString por = TrabajoAjeno(RolesDe(archivo, QStringLiteral("la base de datos"),
+                                                 QStringLiteral("de la base de datos")) +
+                                         RolesDe(destino, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")));
+        !por.isEmpty())
+        return por;
     {
         const QString carpeta = QFileInfo(destino).absolutePath();
         const qsizetype largo = QFile::encodeName(QFileInfo(destino).fileName()).size();
@@ -585,8 +676,6 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
                 .arg(largo)
                 .arg(MaximoNombre(carpeta));
     }
-    if (QFileInfo(destino).exists() && !QFileInfo(destino).isFile())
-        return QStringLiteral("el destino no es un archivo. Indique la ruta de un archivo.");
     // The source: a database of this system, with its tables (a backup of a
     // backup too). A journal a program killed in its save left beside it is
     // played back by the copy's first read, as by every program that opens it.
@@ -638,12 +727,13 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
             return QStringLiteral("'%1' es %2, no un respaldo de este sistema: no se escribe encima. Indique "
                                   "otro archivo.").arg(destino, NombreDe(previo.clase));
     }
-    if (QFileInfo(destino).exists() && SoloLectura(destino))
-        return QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
-                              "indique otro archivo.");
     const QString carpeta = QFileInfo(destino).absolutePath();
     if (!QFileInfo(carpeta).isDir())
         return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta);
+    if (EnDiscoDeSoloLectura(carpeta)) return MotivoSistema(EROFS, carpeta, {});
+    if (QFileInfo(destino).exists() && SoloLectura(destino))
+        return QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
+                              "indique otro archivo.");
     if (::access(QFile::encodeName(carpeta).constData(), W_OK) != 0)
         return QStringLiteral("no hay permiso para escribir en la carpeta '%1'. Dé permiso de escritura o "
                               "indique otra carpeta.").arg(carpeta);
@@ -765,6 +855,9 @@ struct PlanDeRestauracion {
 // check of its own.
 QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreArchivo, int esperaSegundos,
                            PlanDeRestauracion& plan) {
+    for (const auto& [nombre, quien] : {std::pair{nombreRespaldo, QStringLiteral("el respaldo")},
+                                        std::pair{nombreArchivo, QStringLiteral("la base de datos")}})
+        if (const QString por = MotivoDelNombre(nombre, quien); !por.isEmpty()) return por;
     // Both names as the system resolves them: every file below is named so.
     const QString archivo = Resuelve(nombreArchivo), respaldo = Resuelve(nombreRespaldo);
     if (archivo.isEmpty() || !QFileInfo(archivo).isFile())
@@ -781,6 +874,11 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
             return QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo.");
         return SentenciaDeChoque(choque->first, choque->second);
     }
+    if (const QString por = TrabajoAjeno(RolesDe(respaldo, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")) +
+                                         RolesDe(archivo, QStringLiteral("la base de datos"),
+                                                 QStringLiteral("de la base de datos")));
+        !por.isEmpty())
+        return por;
     if (const auto anexo = AnexoDeOtro(archivo))
         return QStringLiteral("el nombre de la base de datos es el que SQLite da al archivo de trabajo (%1) de "
                               "'%2', que existe: el próximo programa que abra '%2' tomaría la base restaurada por "
@@ -791,6 +889,9 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
         return QStringLiteral("no hay permiso para leer el respaldo '%1'. Dé permiso de lectura sobre el "
                               "archivo a quien restaura, o restaure como un usuario que pueda leerlo.")
             .arg(respaldo);
+    if (EnDiscoDeSoloLectura(archivo))
+        return QStringLiteral("la base de datos está en un disco montado como de solo lectura: no se puede escribir "
+                              "en ella. Monte el disco con permiso de escritura y vuelva a intentarlo.");
     if (SoloLectura(archivo))
         return QStringLiteral("la base de datos es de solo lectura: no hay permiso para escribirla. Dé permiso "
                               "de escritura sobre el archivo y vuelva a intentarlo.");
@@ -897,6 +998,9 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos) {
 
 namespace Respaldo {
 QString NombreOcupado(const QString& archivo) {
+    if (const QString por = MotivoDelNombre(archivo, QStringLiteral("la base de datos"));
+        !por.isEmpty() && archivo.endsWith(QLatin1Char('/')))
+        return por;
     const Identidad id = IdentidadDe(archivo);
     if (id.existe)
         return id.tipo == S_IFREG && QFileInfo(archivo).size() == 0

@@ -1058,12 +1058,13 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
     ::umask(umaskAntes);
 }
 
-// A restore that fails in the middle of its write (the disk full, here a
-// file-size limit above the live file's size and below the backup's, so
-// that the write of the copy fails and not that of its journal) undoes what
-// it wrote before the command ends: the live file is byte for byte as it
-// was, alone (no journal left beside it for anyone to delete), and the
-// sentence says so.
+// A restore that fails in its write (the disk full; here a file-size limit)
+// ends with the live file byte for byte as it was, alone (no journal left
+// beside it for anyone to delete), and the sentence says which way: a limit
+// above the live file's size and below the backup's fails the write of the
+// copy, which is undone before the command ends; a limit below the
+// journal's first write fails before any page of the file is written, and
+// nothing was written.
 TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
     const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("falla"));
     ASSERT_TRUE(QDir().mkpath(carpeta));
@@ -1074,22 +1075,33 @@ TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
           "FROM n");
     QString error;
     ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
-    const qint64 limite = QFileInfo(vivo).size() * 2 + 256 * 1024;
-    ASSERT_LT(limite * 2, QFileInfo(respaldo).size());
-    const QMap<QString, QString> antes = Arbol(carpeta);
-    const QString filas = EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR");
-    const QString dicho = EnHijo([&] {
-        const rlimit r{rlim_t(limite), rlim_t(limite)};
-        if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
-        std::signal(SIGXFSZ, SIG_IGN);
-        QString e;
-        return BaseEmbebida::Restaura(respaldo, vivo, 5, &e) ? QStringLiteral("restaurada") : e;
-    });
-    EXPECT_TRUE(dicho.contains(QString::fromUtf8("La base de datos quedó como estaba antes de restaurar")))
-        << dicho.toStdString();
-    EXPECT_FALSE(DiceAlgoEnIngles(dicho)) << dicho.toStdString();
-    EXPECT_EQ(Diferencias(antes, Arbol(carpeta)), "");
-    EXPECT_EQ(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), filas);
+    const qint64 aMitad = QFileInfo(vivo).size() * 2 + 256 * 1024;
+    ASSERT_LT(aMitad * 2, QFileInfo(respaldo).size());
+    const struct {
+        qint64 limite;
+        const char *dice, *noDice;
+    } casos[] = {
+        {aMitad, "La base de datos quedó como estaba antes de restaurar: lo escrito se deshizo",
+         "No se escribió nada"},
+        {10, "No se escribió nada en la base de datos: quedó como estaba.", "se deshizo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.limite);
+        const QMap<QString, QString> antes = Arbol(carpeta);
+        const QString filas = EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR");
+        const QString dicho = EnHijo([&] {
+            const rlimit r{rlim_t(c.limite), rlim_t(c.limite)};
+            if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
+            std::signal(SIGXFSZ, SIG_IGN);
+            QString e;
+            return BaseEmbebida::Restaura(respaldo, vivo, 5, &e) ? QStringLiteral("restaurada") : e;
+        });
+        EXPECT_TRUE(dicho.contains(QString::fromUtf8(c.dice))) << dicho.toStdString();
+        EXPECT_FALSE(dicho.contains(QString::fromUtf8(c.noDice))) << dicho.toStdString();
+        EXPECT_FALSE(DiceAlgoEnIngles(dicho)) << dicho.toStdString();
+        EXPECT_EQ(Diferencias(antes, Arbol(carpeta)), "");
+        EXPECT_EQ(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), filas);
+    }
 }
 
 // A file the user may not read, named as the source of a backup or as the

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
@@ -838,7 +839,8 @@ TEST_F(Respaldos, DosRespaldosALaVezSobreElMismoArchivoTerminanAmbos) {
 
 // A folder's whole tree: each entry, by its path under the folder, told by
 // what it is: a file by its size, the hash of its bytes, its mode, owner and
-// group; a link by where it points; a folder by its mode.
+// group; a link by where it points; a folder, a FIFO or a device by its type
+// and mode.
 QMap<QString, QString> Arbol(const QString& raiz) {
     QMap<QString, QString> r;
     QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -854,6 +856,9 @@ QMap<QString, QString> Arbol(const QString& raiz) {
             d = QStringLiteral("enlace a ") + QFile::decodeName(QByteArray(destino, int(qMax<ssize_t>(n, 0))));
         } else if (S_ISDIR(st.st_mode)) {
             d = QStringLiteral("carpeta %1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        } else if (!S_ISREG(st.st_mode)) {
+            // never opened: a FIFO would keep the test waiting
+            d = QStringLiteral("tipo %1 modo %2").arg(st.st_mode & S_IFMT, 0, 8).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
         } else {
             d = QStringLiteral("%1 bytes %2 modo %3 de %4:%5")
                     .arg(st.st_size)
@@ -914,7 +919,9 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
     struct Fila {
         const char* que;
         QStringList arma;  // "x=base", "x=respaldo [modo [dueño:grupo]]", "x=vacio", "x=texto", "x/", "x->destino"
-                           // (a symbolic link), "x=>y" (a hard link to y, made before it)
+                           // (a symbolic link), "x=>y" (a hard link to y, made before it), "x=fifo", "x=borrado"
+                           // (a copy of the base, open in this process and deleted: "@x" in the command is
+                           // its descriptor's link, /proc/self/fd/N, which sqlrun inherits)
         QString desde;     // the folder the command runs in
         QStringList orden;
         int salida;
@@ -975,6 +982,40 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
          "ya existe un archivo con ese nombre"},
         {"--init en una carpeta que no existe", {}, ".", {"--init", "nada/nuevo.db"}, 2, "la carpeta"},
         {"--init de un archivo nuevo", {}, ".", {"--init", "nuevo.db"}, 0, "", {{"nuevo.db", "creada"}}},
+        // a work file's name that holds no regular file, beside either file
+        {"un enlace colgante en el lugar del diario de la base restaurada",
+         {"base.db=base", "r.db=respaldo", "base.db-journal->r.db-journal"}, ".", {"--restaurar", "r.db", "base.db"}, 1,
+         "base.db-journal', es un enlace simbólico a 'r.db-journal', que no lleva a ningún archivo, y con ese nombre "
+         "SQLite solo puede usar un archivo común"},
+        {"una carpeta en el lugar del diario de la base restaurada",
+         {"base.db=base", "r.db=respaldo", "base.db-journal/"}, ".", {"--restaurar", "r.db", "base.db"}, 1,
+         "el diario (-journal) de la base de datos, '"},
+        {"un enlace en el lugar del registro de un respaldo que existe",
+         {"live.db=base", "bk.db=respaldo", "otro.db=texto", "bk.db-wal->otro.db"}, ".", {"--respaldar", "bk.db", "live.db"},
+         1, "el registro (-wal) del respaldo, '"},
+        {"una tubería en el lugar de la memoria compartida de la base respaldada", {"live.db=base", "live.db-shm=fifo"},
+         ".", {"--respaldar", "bk.db", "live.db"}, 1, "live.db-shm', es una tubería con nombre (FIFO)"},
+        // each refusal by its cause
+        {"un ciclo de enlaces como respaldo", {"a.db->b.db", "b.db->a.db", "live.db=base"}, ".",
+         {"--respaldar", "a.db", "live.db"}, 1, "pasa por enlaces simbólicos que forman un ciclo"},
+        {"un respaldo que existe nombrado con una barra final", {"bk.db=respaldo", "live.db=base"}, ".",
+         {"--respaldar", "bk.db/", "live.db"}, 1, "bk.db/' termina en una barra"},
+        {"un archivo como carpeta en el nombre del respaldo", {"bk.db=respaldo", "live.db=base"}, ".",
+         {"--respaldar", "bk.db/x.db", "live.db"}, 1, "hay un archivo donde debería haber una carpeta"},
+        {"--init de un nombre con una barra final", {}, ".", {"--init", "nuevo.db/"}, 2, "nuevo.db/' termina en una barra"},
+        {"una tubería como base a respaldar", {"f.db=fifo"}, ".", {"--respaldar", "bk.db", "f.db"}, 1,
+         "la base de datos, '"},
+        {"una tubería como respaldo a restaurar", {"f.db=fifo", "live.db=base"}, ".", {"--restaurar", "f.db", "live.db"}, 1,
+         "el respaldo, '"},
+        {"un dispositivo como base a respaldar", {}, ".", {"--respaldar", "bk.db", "/dev/null"}, 1,
+         "'/dev/null', existe y no es un archivo común: es un dispositivo"},
+        {"una carpeta como respaldo a restaurar", {"d.db/", "live.db=base"}, ".", {"--restaurar", "d.db", "live.db"}, 1,
+         "d.db', existe y no es un archivo común: es una carpeta"},
+        // a descriptor's link to a deleted file
+        {"el enlace de un descriptor a un archivo borrado como respaldo", {"d5.db=borrado", "live.db=base"}, ".",
+         {"--respaldar", "@d5.db", "live.db"}, 1, "lleva a un archivo que se borró"},
+        {"el enlace de un descriptor a un archivo borrado como respaldo a restaurar", {"d5.db=borrado", "live.db=base"},
+         ".", {"--restaurar", "@d5.db", "live.db"}, 1, "lleva a un archivo que se borró"},
     };
     const mode_t umaskAntes = ::umask(022);
     int n = 0;
@@ -983,6 +1024,10 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
         const QString raiz = QDir(dir.path()).filePath(QStringLiteral("fila%1").arg(++n));
         ASSERT_TRUE(QDir().mkpath(raiz));
         bool ajeno = false;  // an owner only root may give
+        QMap<QString, int> abiertos;  // "@x": the descriptor of x, deleted
+        const auto cierra = qScopeGuard([&] {
+            for (const int fd : abiertos) ::close(fd);
+        });
         for (const QString& a : f.arma) {
             if (a.endsWith(QLatin1Char('/'))) {
                 ASSERT_TRUE(QDir().mkpath(raiz + "/" + a));
@@ -1001,6 +1046,19 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
             const QStringList partes = a.split(QLatin1Char(' '));
             const QString nombre = raiz + "/" + partes[0].section(QLatin1Char('='), 0, 0);
             const QString clase = partes[0].section(QLatin1Char('='), 1);
+            if (clase == QLatin1String("fifo")) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(nombre).constData(), 0644), 0);
+                continue;
+            }
+            if (clase == QLatin1String("borrado")) {
+                ASSERT_TRUE(QFile::copy(archivo, nombre));
+                // no O_CLOEXEC: sqlrun inherits it
+                const int fd = ::open(QFile::encodeName(nombre).constData(), O_RDONLY);
+                ASSERT_GE(fd, 0);
+                abiertos[QLatin1Char('@') + partes[0].section(QLatin1Char('='), 0, 0)] = fd;
+                ASSERT_TRUE(QFile::remove(nombre));
+                continue;
+            }
             if (clase == QLatin1String("base")) ASSERT_TRUE(QFile::copy(archivo, nombre));
             else if (clase == QLatin1String("respaldo")) ASSERT_TRUE(QFile::copy(molde, nombre));
             else {
@@ -1023,7 +1081,10 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
         QProcess p;
         p.setWorkingDirectory(raiz + "/" + f.desde);
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QString::fromUtf8(KV_SQLRUN), f.orden);
+        QStringList orden = f.orden;
+        for (QString& a : orden)
+            if (abiertos.contains(a)) a = QStringLiteral("/proc/self/fd/%1").arg(abiertos.value(a));
+        p.start(QString::fromUtf8(KV_SQLRUN), orden);
         ASSERT_TRUE(p.waitForFinished(60000));
         const QString dicho = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), f.salida) << dicho.toStdString();

@@ -1165,6 +1165,41 @@ TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
     }
 }
 
+// A disk mounted read-only is told as that, before any permission: an
+// existing backup there (its mode lets it be written), a new backup's name
+// there, and a database there to restore into. Nothing is written. The
+// folder is mounted read-only over itself (a bind mount), which needs root:
+// skipped where the system does not allow it.
+TEST_F(Respaldos, UnDiscoDeSoloLecturaSeDiceComoTal) {
+    const QString ro = QDir(dir.path()).filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(ro));
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("bk.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(respaldo, ro + "/bk.db"));
+    ASSERT_TRUE(QFile::copy(archivo, ro + "/live.db"));
+    for (const char* f : {"/bk.db", "/live.db"}) ::chmod(QFile::encodeName(ro + f).constData(), 0644);
+    const auto monta = [](const QStringList& a) { return QProcess::execute(QStringLiteral("mount"), a) == 0; };
+    if (!monta({"--bind", ro, ro})) GTEST_SKIP() << "mount --bind no está permitido";
+    const auto desmonta = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {ro}); });
+    if (!monta({"-o", "remount,bind,ro", ro})) GTEST_SKIP() << "no se pudo montar de solo lectura";
+    const QMap<QString, QString> antes = Arbol(dir.path());
+    const struct {
+        QStringList orden;
+        const char* dice;
+    } casos[] = {
+        {{"--respaldar", ro + "/bk.db", archivo}, "está en un disco montado como de solo lectura"},
+        {{"--respaldar", ro + "/nuevo.db", archivo}, "está en un disco montado como de solo lectura"},
+        {{"--restaurar", respaldo, ro + "/live.db"}, "la base de datos está en un disco montado como de solo lectura"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.orden.join(' ').toStdString());
+        EXPECT_EQ(Corre(KV_SQLRUN, c.orden, &error), 1);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.dice))) << error.toStdString();
+        EXPECT_EQ(Diferencias(antes, Arbol(dir.path())), "");
+    }
+}
+
 // A file the user may not read, named as the source of a backup or as the
 // backup to restore, is told as what it is: no permission to read it,
 // naming it (not "a file that cannot be opened", which sends one looking

@@ -523,25 +523,14 @@ bool AbreYLee(const QString& archivo, int esperaSegundos, const std::function<bo
     return bien;
 }
 
-// Whether a journal that may hold a write which did not end lies beside
-// `archivo`: a regular file, not empty, at its -journal name. SQLite
-// writes a page of the file only once the journal holds the page's old
-// content, and leaves that journal behind when the write fails; an empty
-// one holds nothing to play back.
-bool DiarioPendiente(const QString& archivo) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(archivo + QStringLiteral("-journal")).constData(), &st) == 0 &&
-           S_ISREG(st.st_mode) && st.st_size > 0;
-}
-
 // Undoes a write into `archivo` that did not end (its journal is hot beside
 // it): the file is opened and read, which plays the journal back, then
 // checked. True when the file is back as it was: the read went through (a
-// journal SQLite could not play back fails it), PRAGMA integrity_check says
-// "ok", and no journal is pending.
+// hot journal SQLite could not play back fails it, a name left at -journal
+// that holds nothing to play back does not), and PRAGMA integrity_check
+// says "ok".
 bool Repone(const QString& archivo, int esperaSegundos) {
-    return AbreYLee(archivo, esperaSegundos, [](sqlite3* db) { return Revision(db) == QLatin1String("ok"); }) &&
-           !DiarioPendiente(archivo);
+    return AbreYLee(archivo, esperaSegundos, [](sqlite3* db) { return Revision(db) == QLatin1String("ok"); });
 }
 
 // The file a backup's copy is written into, created by this run.
@@ -989,10 +978,11 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos) {
         hacia.reset();
         // Another program's lock: nothing was written.
         if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) return por;
-        // A failure before the copy's first page (its journal could not be
-        // created or written): no journal holds anything, and the file was
-        // not touched.
-        if (!DiarioPendiente(archivo))
+        // A failure before the copy's first page: SQLite writes a page of
+        // the file only once its journal holds the page's old content, and
+        // leaves that journal behind when a write fails, so with no journal
+        // (it could not be created or written) the file was not touched.
+        if (!HayNombre(archivo + QStringLiteral("-journal")))
             return por + QStringLiteral(" No se escribió nada en la base de datos: quedó como estaba.");
         // The copy had begun to write (a disk that filled up, a write the
         // system refused): what it wrote is undone here, from the file's

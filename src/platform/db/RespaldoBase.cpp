@@ -292,16 +292,6 @@ qsizetype MaximoNombre(const QString& carpeta) {
     return n > 0 ? qsizetype(n) : qsizetype(NAME_MAX);
 }
 
-
-// The name as the kernel resolves it when a program opens or creates the
-// file: every symbolic link followed, a ".." taken after the link before it
-// (never dropped as text: with b -> ../otra/sub, "b/../x" is "otra/x"). A
-// name that does not exist yet is its folder resolved with its last
-// component kept, and a link whose target does not exist yet resolves to
-// that target, so a file created through it is created where it points.
-// Empty when a folder on the way does not exist (or cannot be searched).
-QString Resuelve(const QString& nombre, int saltos = 0);
-
 // Where a symbolic link points, as it is written in the link; empty for a
 // name that is no link.
 QString Apunta(const QString& nombre) {
@@ -312,7 +302,14 @@ QString Apunta(const QString& nombre) {
     return QFile::decodeName(destino);
 }
 
-QString Resuelve(const QString& nombre, int saltos) {
+// The name as the kernel resolves it when a program opens or creates the
+// file: every symbolic link followed, a ".." taken after the link before it
+// (never dropped as text: with b -> ../otra/sub, "b/../x" is "otra/x"). A
+// name that does not exist yet is its folder resolved with its last
+// component kept, and a link whose target does not exist yet resolves to
+// that target, so a file created through it is created where it points.
+// Empty when a folder on the way does not exist (or cannot be searched).
+QString Resuelve(const QString& nombre, int saltos = 0) {
     const QByteArray n = QFile::encodeName(nombre);
     if (n.isEmpty() || saltos > 40) return {};
     if (char* r = ::realpath(n.constData(), nullptr)) {

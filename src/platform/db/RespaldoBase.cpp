@@ -1,0 +1,1045 @@
+#include "RespaldoBase.h"
+#include "BaseEmbebida.h"
+#include "ConexionSQLite.h"
+#include "MarcaRespaldo.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QVector>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace BaseEmbebida {
+namespace Respaldo {
+QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que) {
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. Vuelva a "
+                              "intentarlo cuando termine de grabar.")
+            .arg(esperaSegundos);
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("no hay permiso para escribir el archivo o su carpeta. Dé permiso de escritura y vuelva "
+                              "a intentarlo.");
+    case SQLITE_CANTOPEN:
+        // SQLite opens a journal beside the file too, whose name is longer
+        if (db && sqlite3_system_errno(db) == ENAMETOOLONG)
+            return QStringLiteral("el nombre del archivo, o el de su diario (-journal), que SQLite crea junto a él, es "
+                                  "más largo de lo que admite el sistema. Use un nombre más corto.");
+        return QStringLiteral("no se pudo abrir el archivo. Revise que la carpeta exista y que haya permiso para "
+                              "leerla y escribir en ella.");
+    case SQLITE_NOTADB:
+        return QStringLiteral("el archivo no es una base de datos.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("el archivo está dañado. Use otro respaldo.");
+    case SQLITE_IOERR:
+        return QStringLiteral("el disco no pudo leer o escribir el archivo (error del sistema %1). Revise el disco y "
+                              "vuelva a intentarlo.")
+            .arg(db ? sqlite3_system_errno(db) : 0);
+    case SQLITE_NOMEM:
+        return QStringLiteral("no hay memoria suficiente. Cierre otros programas y vuelva a intentarlo.");
+    default:
+        return QStringLiteral("SQLite no pudo %1 (código de error %2 de SQLite). Vuelva a intentarlo.")
+            .arg(que)
+            .arg(rc);
+    }
+}
+
+QString MotivoSistema(int e, const QString& carpeta, const QString& que) {
+    switch (e) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para %1 en la carpeta '%2' (falta permiso de escritura en ella, o un "
+                              "archivo de ese nombre es de otro usuario en una carpeta que solo deja a cada uno "
+                              "borrar los suyos). Dé el permiso o indique otra carpeta.")
+            .arg(que, carpeta);
+    case EROFS:
+        return QStringLiteral("la carpeta '%1' está en un disco montado como de solo lectura: no se puede escribir en "
+                              "él. Indique una carpeta de otro disco, o monte este con permiso de escritura.")
+            .arg(carpeta);
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
+    case ENOENT:
+        return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta);
+    case ENOTDIR:
+        return QStringLiteral("en la ruta '%1' hay un archivo donde debería haber una carpeta: no es la ruta de una "
+                              "carpeta. Revise la ruta o indique otra carpeta.")
+            .arg(carpeta);
+    case ENAMETOOLONG:
+        return QStringLiteral("la ruta de la carpeta '%1' es más larga de lo que admite el sistema. Indique una "
+                              "carpeta de ruta más corta.").arg(carpeta);
+    default:
+        return QStringLiteral("no se pudo %1 en la carpeta '%2' (error del sistema %3). Revise el disco y la carpeta y "
+                              "vuelva a intentarlo.")
+            .arg(que, carpeta)
+            .arg(e);
+    }
+}
+}  // namespace Respaldo
+
+namespace {
+using Respaldo::MotivoSistema;
+using Respaldo::MotivoSqlite;
+
+// Copies every page of `desde` into `hacia` in one step (one read
+// transaction on the first, one write transaction on the second).
+int CopiaPaginas(sqlite3* hacia, sqlite3* desde) {
+    sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
+    if (!b) return sqlite3_errcode(hacia);
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The same, a stretch of pages at a time: between two stretches the read
+// lock on `desde` is let go, and a program waiting to commit (its pending
+// lock keeps the next stretch waiting) commits. A commit by another program
+// starts the copy again; after a few such starts the rest goes in one step,
+// writers waiting for it, so that the copy always ends.
+int CopiaPorTramos(sqlite3* hacia, sqlite3* desde) {
+    constexpr int kTramo = 1024;  // pages: 4 MB of 4 KB pages
+    sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
+    if (!b) return sqlite3_errcode(hacia);
+    int rc = SQLITE_OK, reinicios = 0, antes = INT_MAX;
+    while ((rc = sqlite3_backup_step(b, kTramo)) == SQLITE_OK) {
+        const int resta = sqlite3_backup_remaining(b);
+        if (resta > antes && ++reinicios >= 3) {
+            rc = sqlite3_backup_step(b, -1);
+            break;
+        }
+        antes = resta;
+    }
+    sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The two kinds of database of this system, told by their tables; and what
+// else a file named as one may be.
+enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre, Vacia, Danada, ConDiario, Ocupada };
+
+// Whether the file begins as every SQLite database does. Read only where no
+// connection of this process has the file open.
+bool EmpiezaComoBase(const QString& archivo) {
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+const QStringList& TablasPrincipal() {
+    // the tables the start-up asks the main database for
+    static const QStringList t{QStringLiteral("BRISOMAR"), QStringLiteral("BRISOMARDET"), QStringLiteral("TA_USUARIOS"),
+                               QStringLiteral("CONTROL_ACCESO"), QStringLiteral("TA_CONFIGURACION")};
+    return t;
+}
+
+int Milisegundos(int esperaSegundos) {
+    return esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000;
+}
+
+// What a file named to a command is: its kind, told by its tables, and its
+// backup's mark, both read through SQLite in one read transaction of a
+// read-only connection (the file is never changed), waiting for another
+// program's save up to esperaSegundos.
+struct Examen {
+    Clase clase = Clase::Otra;
+    MarcaRespaldo::Estado marca;
+    // A backup of this kind: its mark valid, and of the kind its tables say.
+    bool EsRespaldo() const {
+        return marca.vigente && ((clase == Clase::Principal && marca.clase == MarcaRespaldo::Clase::Principal) ||
+                                 (clase == Clase::Estadisticas && marca.clase == MarcaRespaldo::Clase::Estadisticas));
+    }
+    bool DeEsteSistema() const { return clase == Clase::Principal || clase == Clase::Estadisticas; }
+};
+
+Examen Examina(const QString& archivo, int esperaSegundos) {
+    Examen x;
+    // SQLite takes an empty file for an empty database
+    if (QFileInfo(archivo).size() == 0) {
+        x.clase = Clase::Vacia;
+        return x;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        x.clase = Clase::NoSeAbre;
+        return x;
+    }
+    sqlite3_busy_timeout(db, Milisegundos(esperaSegundos));
+    QByteArray sql = "SELECT count(*), sum(upper(name) = 'TA_CONFIGURACION') FROM sqlite_schema WHERE type = 'table' "
+                     "AND upper(name) IN (";
+    for (int i = 0; i < TablasPrincipal().size(); ++i) sql += (i ? ", '" : "'") + TablasPrincipal()[i].toUtf8() + "'";
+    sql += ')';
+    int codigo = SQLITE_OK;
+    long long principales = -1, configuracion = 0;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            principales = sqlite3_column_int64(st, 0);
+            configuracion = sqlite3_column_int64(st, 1);
+        } else {
+            codigo = sqlite3_extended_errcode(db);
+        }
+        sqlite3_finalize(st);
+        if (principales >= 0) x.marca = MarcaRespaldo::Lee(db);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    } else {
+        codigo = sqlite3_extended_errcode(db);
+    }
+    sqlite3_close(db);
+    if (principales == TablasPrincipal().size()) x.clase = Clase::Principal;
+    // the statistics database holds its configuration table and no other
+    // table of the main one: of those five, that one alone
+    else if (principales == 1 && configuracion == 1) x.clase = Clase::Estadisticas;
+    else if (principales >= 0) x.clase = Clase::Otra;
+    // a journal of a save that did not end, which a read-only look cannot
+    // play back (SQLite will not read the file without it)
+    else if (codigo == SQLITE_READONLY_ROLLBACK) x.clase = Clase::ConDiario;
+    else if ((codigo & 0xFF) == SQLITE_BUSY || (codigo & 0xFF) == SQLITE_LOCKED) x.clase = Clase::Ocupada;
+    // a database cut short (a copy that stopped half way) or written over
+    else if ((codigo & 0xFF) == SQLITE_CORRUPT) x.clase = Clase::Danada;
+    else if ((codigo & 0xFF) == SQLITE_NOTADB) x.clase = EmpiezaComoBase(archivo) ? Clase::Danada : Clase::NoEsBase;
+    else if ((codigo & 0xFF) == SQLITE_CANTOPEN || (codigo & 0xFF) == SQLITE_PERM) x.clase = Clase::NoSeAbre;
+    return x;
+}
+
+QString NombreDe(Clase c) {
+    switch (c) {
+    case Clase::Principal: return QStringLiteral("la base de datos principal");
+    case Clase::Estadisticas: return QStringLiteral("la base de estadísticas (RB_MOLVENTIPRAC.db)");
+    case Clase::NoEsBase: return QStringLiteral("un archivo que no es una base de datos");
+    case Clase::NoSeAbre: return QStringLiteral("un archivo que no se puede abrir");
+    case Clase::Vacia: return QStringLiteral("un archivo vacío");
+    case Clase::Danada: return QStringLiteral("una base de datos dañada o incompleta");
+    case Clase::ConDiario: return QStringLiteral("una base de datos con un diario (-journal) pendiente");
+    case Clase::Ocupada: return QStringLiteral("una base de datos que otro programa tiene tomada");
+    case Clase::Otra: break;
+    }
+    return QStringLiteral("una base de datos que no es de este sistema");
+}
+
+MarcaRespaldo::Clase MarcaDe(Clase c) {
+    return c == Clase::Principal ? MarcaRespaldo::Clase::Principal : MarcaRespaldo::Clase::Estadisticas;
+}
+
+// The work files SQLite keeps beside a database: the suffix, and the
+// role's name before "de".
+const std::pair<const char*, const char*> kTrabajo[] = {{"-journal", "el diario (-journal)"},
+                                                        {"-wal", "el registro (-wal)"},
+                                                        {"-shm", "la memoria compartida (-shm)"}};
+
+
+// Read-only by its mode, for root too (whom the system lets write it): the
+// same rule for both commands.
+bool SoloLectura(const QString& archivo) {
+    const QFileInfo i(archivo);
+    const QFileDevice::Permissions escritura = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !i.isWritable() || !(i.permissions() & escritura);
+}
+
+// The result of PRAGMA integrity_check on db ("ok" for a sound file), with
+// the collation the indexes use.
+QString Revision(sqlite3* db) {
+    RegistraFuncionesTSQL(db);
+    QString r;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT group_concat(integrity_check, '; ') FROM pragma_integrity_check", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return r;
+}
+
+const QString& Orden() {
+    static const QString t = QStringLiteral("El orden es primero el respaldo y después la base de datos: sqlrun "
+                                            "--respaldar RESPALDO BASE para respaldar, sqlrun --restaurar RESPALDO BASE "
+                                            "para volver a un respaldo.");
+    return t;
+}
+
+// When `nombre` is the name SQLite gives a work file (-journal, -wal,
+// -shm) of a file that exists: that file's name, and the suffix. The next
+// program to open that file would take a file of this name for its own
+// work file, and delete or write over it.
+std::optional<std::pair<QString, const char*>> AnexoDeOtro(const QString& nombre) {
+    for (const auto& [sufijo, rol] : kTrabajo) {
+        if (!nombre.endsWith(QLatin1String(sufijo))) continue;
+        const QString base = nombre.chopped(qsizetype(std::strlen(sufijo)));
+        if (!base.isEmpty() && QFileInfo(base).isFile()) return std::pair{base, sufijo};
+    }
+    return std::nullopt;
+}
+
+// The longest file name the folder takes, in bytes.
+qsizetype MaximoNombre(const QString& carpeta) {
+    const long n = ::pathconf(QFile::encodeName(carpeta).constData(), _PC_NAME_MAX);
+    return n > 0 ? qsizetype(n) : qsizetype(NAME_MAX);
+}
+
+// Where a symbolic link points, as it is written in the link; empty for a
+// name that is no link.
+QString Apunta(const QString& nombre) {
+    QByteArray destino(4096, '\0');
+    const ssize_t largo = ::readlink(QFile::encodeName(nombre).constData(), destino.data(), size_t(destino.size()));
+    if (largo <= 0 || largo >= destino.size()) return {};
+    destino.truncate(largo);
+    return QFile::decodeName(destino);
+}
+
+// The name as the kernel resolves it when a program opens or creates the
+// file: every symbolic link followed, a ".." taken after the link before it
+// (never dropped as text: with b -> ../otra/sub, "b/../x" is "otra/x"). A
+// name that does not exist yet is its folder resolved with its last
+// component kept, and a link whose target does not exist yet resolves to
+// that target, so a file created through it is created where it points.
+// Empty when a folder on the way does not exist (or cannot be searched).
+QString Resuelve(const QString& nombre, int saltos = 0) {
+    const QByteArray n = QFile::encodeName(nombre);
+    if (n.isEmpty() || saltos > 40) return {};
+    if (char* r = ::realpath(n.constData(), nullptr)) {
+        const QString s = QFile::decodeName(r);
+        std::free(r);
+        return s;
+    }
+    const qsizetype barra = nombre.lastIndexOf(QLatin1Char('/'));
+    const QString carpeta = barra < 0 ? QStringLiteral(".") : barra == 0 ? QStringLiteral("/") : nombre.left(barra);
+    const QString ultimo = nombre.mid(barra + 1);
+    if (ultimo.isEmpty() || ultimo == QLatin1String(".") || ultimo == QLatin1String("..")) return {};
+    struct stat st {};
+    if (::lstat(n.constData(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) return {};
+        // a link to nothing yet: where it points, read from the link's folder
+        QString apunta = Apunta(nombre);
+        if (apunta.isEmpty()) return {};
+        if (!apunta.startsWith(QLatin1Char('/'))) apunta = carpeta + QLatin1Char('/') + apunta;
+        return Resuelve(apunta, saltos + 1);
+    }
+    char* r = ::realpath(QFile::encodeName(carpeta).constData(), nullptr);
+    if (!r) return {};
+    QString s = QFile::decodeName(r);
+    std::free(r);
+    return (s.endsWith(QLatin1Char('/')) ? s : s + QLatin1Char('/')) + ultimo;
+}
+
+// What has a name, and which file it is. The name itself is looked at
+// without following a link there (the links on the way are followed, as
+// the kernel follows them): its type says what it is (a regular file, a
+// symbolic link, a folder, a FIFO, a device). The file it names is known by
+// device and inode, a link there followed; none for a link to nothing.
+struct Identidad {
+    bool existe = false;    // something has the name (a dangling link too)
+    mode_t tipo = 0;        // what the name is (S_IFREG, S_IFLNK, ...), when it exists
+    bool alcanzado = false; // a file is reached through the name
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+Identidad IdentidadDe(const QString& ruta) {
+    const QByteArray n = QFile::encodeName(ruta);
+    Identidad id;
+    struct stat st {};
+    if (::lstat(n.constData(), &st) != 0) return id;
+    id.existe = true;
+    id.tipo = st.st_mode & S_IFMT;
+    if (S_ISLNK(st.st_mode) && ::stat(n.constData(), &st) != 0) return id;
+    id.alcanzado = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    return id;
+}
+
+// Whether a file (a dangling link too) has that name.
+bool HayNombre(const QString& ruta) { return IdentidadDe(ruta).existe; }
+
+// A file a command reads, writes, creates or removes, in a role of its own:
+// a database or backup named to it, the copy, or one of the work files
+// SQLite keeps beside such a file, which SQLite reads, writes and removes
+// with it.
+struct Rol {
+    QString que;   // the role, in Spanish ("el diario (-journal) del respaldo")
+    QString ruta;  // resolved
+    Identidad id;
+    bool trabajo = false;  // a work file's name, beside a file named to the command
+};
+
+// The one rule by which every check knows two roles for one file: the same
+// resolved name, or the same device and inode.
+bool UnoMismo(const Rol& a, const Rol& b) {
+    return a.ruta == b.ruta ||
+           (a.id.alcanzado && b.id.alcanzado && a.id.dev == b.id.dev && a.id.ino == b.id.ino);
+}
+
+// The four roles a file named to a command brings: the file and its three
+// work files. `quien` says whose ("la base de datos", "el respaldo"); `de`
+// the same after "de" ("de la base de datos", "del respaldo").
+QVector<Rol> RolesDe(const QString& ruta, const QString& quien, const QString& de) {
+    QVector<Rol> r{{quien, ruta, IdentidadDe(ruta)}};
+    for (const auto& [sufijo, nombre] : kTrabajo) {
+        const QString anexo = ruta + QLatin1String(sufijo);
+        r.push_back({QLatin1String(nombre) + QLatin1Char(' ') + de, anexo, IdentidadDe(anexo), true});
+    }
+    return r;
+}
+
+// The first of `otros` that is the file `uno` is.
+std::optional<Rol> ChoqueCon(const Rol& uno, const QVector<Rol>& otros) {
+    for (const Rol& otro : otros)
+        if (UnoMismo(uno, otro)) return otro;
+    return std::nullopt;
+}
+
+// The first two roles that are one file.
+std::optional<std::pair<Rol, Rol>> Choque(const QVector<Rol>& roles) {
+    for (qsizetype i = 0; i < roles.size(); ++i)
+        if (const auto otro = ChoqueCon(roles[i], roles.mid(i + 1))) return std::pair{roles[i], *otro};
+    return std::nullopt;
+}
+
+// The refusal of two roles that are one file: nothing was read or written.
+QString SentenciaDeChoque(const Rol& a, const Rol& b) {
+    return QStringLiteral("%1 y %2 son el mismo archivo ('%3'): SQLite lo leería o lo borraría como si fuera el "
+                          "otro. No se leyó ni se escribió nada. Indique archivos distintos; un respaldo que lleva el "
+                          "nombre de un archivo de trabajo de la base se copia con otro nombre (cp) y se indica la "
+                          "copia.")
+        .arg(a.que, b.que, b.ruta);
+}
+
+// What a name that is not a regular file is, in Spanish ("una carpeta").
+QString QueEs(const QString& ruta, mode_t tipo) {
+    switch (tipo) {
+    case S_IFLNK:
+        return QFileInfo::exists(ruta)
+                   ? QStringLiteral("un enlace simbólico a '%1'").arg(Apunta(ruta))
+                   : QStringLiteral("un enlace simbólico a '%1', que no lleva a ningún archivo").arg(Apunta(ruta));
+    case S_IFDIR: return QStringLiteral("una carpeta");
+    case S_IFIFO: return QStringLiteral("una tubería con nombre (FIFO)");
+    case S_IFCHR:
+    case S_IFBLK: return QStringLiteral("un dispositivo");
+    case S_IFSOCK: return QStringLiteral("un socket");
+    }
+    return QStringLiteral("algo que no es un archivo");
+}
+
+// The first work file's name of `roles` that something other than a
+// regular file holds (a symbolic link, dangling or not, a folder, a FIFO, a
+// device): SQLite would open it, or fail to, as the file's own work file,
+// and a restore would take a failure there for a write it had begun. Its
+// refusal; empty when each is free or a regular file (a journal left by a
+// save that did not end, which SQLite plays back).
+QString TrabajoAjeno(const QVector<Rol>& roles) {
+    for (const Rol& r : roles)
+        if (r.trabajo && r.id.existe && r.id.tipo != S_IFREG)
+            return QStringLiteral("%1, '%2', es %3, y con ese nombre SQLite solo puede usar un archivo común, suyo: "
+                                  "no se leyó ni se escribió nada. Quite '%2' o cámbielo de nombre y vuelva a "
+                                  "intentarlo.")
+                .arg(r.que, r.ruta, QueEs(r.ruta, r.id.tipo));
+    return {};
+}
+
+// Whether the name lies on a disk mounted read-only: told before any
+// permission, which such a disk refuses whatever the modes say.
+bool EnDiscoDeSoloLectura(const QString& ruta) {
+    struct statvfs v {};
+    return ::statvfs(QFile::encodeName(ruta).constData(), &v) == 0 && (v.f_flag & ST_RDONLY);
+}
+
+// Why `nombre`, given to a command as `quien` ("la base de datos", "el
+// respaldo"), names no regular file the command may take, as the system
+// tells it; empty when nothing is wrong with it, or when it names nothing
+// (a name the caller tells by its own sentence). Nothing is opened: a FIFO
+// would keep the command waiting.
+QString MotivoDelNombre(const QString& nombre, const QString& quien) {
+    const QByteArray n = QFile::encodeName(nombre);
+    struct stat st {};
+    const int e = ::stat(n.constData(), &st) == 0 ? 0 : errno;
+    if (nombre.size() > 1 && nombre.endsWith(QLatin1Char('/')) && (e != 0 || !S_ISDIR(st.st_mode)))
+        return QStringLiteral("el nombre '%1' termina en una barra, que es la marca de una carpeta, y %2 es un "
+                              "archivo, no una carpeta. Quite la barra final y vuelva a intentarlo.")
+            .arg(nombre, quien);
+    if (e == ELOOP)
+        return QStringLiteral("el nombre '%1' pasa por enlaces simbólicos que forman un ciclo (de enlace en enlace "
+                              "vuelven al mismo): no lleva a ningún archivo. Corrija o quite esos enlaces, o indique "
+                              "otro nombre.")
+            .arg(nombre);
+    if (e == ENOTDIR)
+        return QStringLiteral("en el nombre '%1' hay un archivo donde debería haber una carpeta: no lleva a ningún "
+                              "archivo. Revise la ruta.")
+            .arg(nombre);
+    if (e != 0) return {};
+    // a descriptor's link (/proc/self/fd/N) to a file deleted while open,
+    // whose text is no name of it
+    if (st.st_nlink == 0)
+        return QStringLiteral("'%1' lleva a un archivo que se borró (un programa lo tiene abierto todavía, pero ya no "
+                              "tiene nombre en ninguna carpeta): no se lee ni se escribe a través de él. Indique %2 "
+                              "por su nombre en su carpeta.")
+            .arg(nombre, quien);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1, '%2', existe y no es un archivo común: es %3. Indique %1 por el nombre de su "
+                              "archivo.")
+            .arg(quien, nombre, QueEs(nombre, st.st_mode & S_IFMT));
+    return {};
+}
+
+// Whether the process may not read the file, which is then said as a
+// permission failure, naming it. Asked of the system by name: no descriptor
+// is opened (closing one would drop the locks of a connection of this
+// process on the file).
+bool SinPermisoDeLectura(const QString& ruta) {
+    return ::access(QFile::encodeName(ruta).constData(), R_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+// Opens `archivo` read-write on a connection of its own, waiting for
+// another program's lock up to esperaSegundos, and reads it once: SQLite
+// plays back, and deletes, a journal that a save which did not end left
+// beside it, as the next program to open the file does. `luego` runs on
+// the connection after the read. True when the read and `luego` succeeded.
+bool AbreYLee(const QString& archivo, int esperaSegundos, const std::function<bool(sqlite3*)>& luego = {}) {
+    sqlite3* db = nullptr;
+    bool bien = false;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, Milisegundos(esperaSegundos));
+        bien = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK &&
+               (!luego || luego(db));
+    }
+    sqlite3_close(db);
+    return bien;
+}
+
+// Undoes a write into `archivo` that did not end (its journal is hot beside
+// it): the file is opened and read, which plays the journal back, then
+// checked. True when the file is back as it was: the read went through (a
+// hot journal SQLite could not play back fails it, a name left at -journal
+// that holds nothing to play back does not), and PRAGMA integrity_check
+// says "ok".
+bool Repone(const QString& archivo, int esperaSegundos) {
+    return AbreYLee(archivo, esperaSegundos, [](sqlite3* db) { return Revision(db) == QLatin1String("ok"); });
+}
+
+// The file a backup's copy is written into, created by this run.
+struct Parcial {
+    QString ruta;   // the file, empty and closed; empty on failure
+    QString error;  // otherwise why it could not be created
+};
+
+// Creates, in the backup's folder, the file its copy is written into: the
+// backup's name (cut short where it would not fit) followed by ".parcial-"
+// and six random characters, so the name says what it is; a run killed
+// mid-copy leaves it behind, and it may be deleted.
+//
+// It is created exclusively (O_CREAT | O_EXCL): a name some file already has,
+// whoever's (the source itself, a file of another run onto the same backup,
+// anything else), makes another name be drawn and that file is never
+// touched, and two runs onto one backup each write a file of their own. A
+// name beside which a -journal, -wal or -shm already lies is skipped too:
+// SQLite would take that file for the copy's own. So the only files a run
+// ever removes are this one and the journal SQLite keeps beside it.
+//
+// The name leaves room for the "-journal" SQLite opens beside it, within
+// the longest name the folder takes: a backup under a valid long name gets a
+// copy of a name that fits.
+//
+// The mode is the one SQLite gives a new database (0644, less the umask), not
+// mkstemp's 0600: a backup another account reads stays readable. A copy that
+// replaces an older backup (`viejo`) takes that file's mode, and its owner
+// and group where the process may set them, before anything is written into
+// it: a backup kept private stays private, from the first byte on.
+//
+// The descriptor is closed here, before SQLite ever opens the file: no
+// connection of this process has it open yet, so closing it drops no lock of
+// SQLite's (closing any descriptor of a file SQLite has open would drop the
+// process's POSIX locks on it). SQLite then opens the empty file, ours, as a
+// new database, through its own descriptor.
+Parcial CreaParcial(const QString& destino, const struct stat* viejo) {
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    static const QLatin1String kMedio(".parcial-");
+    constexpr int kAzar = 6;
+    const qsizetype cabe = MaximoNombre(carpeta) - qsizetype(std::strlen("-journal")) - kMedio.size() - kAzar;
+    QString base = QFileInfo(destino).fileName();
+    while (!base.isEmpty() && QFile::encodeName(base).size() > cabe) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate()) base.chop(1);
+    }
+    static const char kLetras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int intento = 0; intento < 100; ++intento) {
+        QString ruta = carpeta + QLatin1Char('/') + base + kMedio;
+        for (int k = 0; k < kAzar; ++k) ruta += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(36)]);
+        bool ajenos = false;
+        for (const auto& [sufijo, rol] : kTrabajo) ajenos = ajenos || HayNombre(ruta + QLatin1String(sufijo));
+        if (ajenos) continue;
+        const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            if (viejo) {
+                // the group alone where the owner may not be given away, and
+                // neither where the process may set none of them
+                if (::fchown(fd, viejo->st_uid, viejo->st_gid) != 0) {
+                    const int grupo = ::fchown(fd, uid_t(-1), viejo->st_gid);
+                    Q_UNUSED(grupo);
+                }
+                // after the owner, whose change may clear the set-id bits
+                const int modo = ::fchmod(fd, viejo->st_mode & 07777);
+                Q_UNUSED(modo);
+            }
+            ::close(fd);
+            return {ruta, {}};
+        }
+        if (errno != EEXIST) return {{}, MotivoSistema(errno, carpeta, QStringLiteral("crear el archivo de la copia"))};
+    }
+    return {{}, QStringLiteral("no se encontró un nombre libre para el archivo de la copia en la carpeta '%1'. Revise "
+                               "qué archivos hay en ella y vuelva a intentarlo.").arg(carpeta)};
+}
+// A connection, closed when it goes.
+using Conexion = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+Conexion Abre(const QString& archivo, int modo, int* rc) {
+    sqlite3* db = nullptr;
+    *rc = sqlite3_open_v2(archivo.toUtf8().constData(), &db, modo, nullptr);
+    return Conexion(db, sqlite3_close);
+}
+
+// What a backup that passed every check copies: the two files, resolved,
+// and the source's kind.
+struct PlanDeRespaldo {
+    QString archivo, destino;
+    Clase clase = Clase::Otra;
+};
+
+// Every check of a backup, before anything is written: the refusal, or
+// nothing with the plan filled in. A journal left beside the source by a
+// save that did not end is played back here, as the next program to open
+// the file does.
+QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestino, int esperaSegundos,
+                       PlanDeRespaldo& plan) {
+    // Both names as the system resolves them: every file below is named so
+    // (a backup named through a link is written where the link points, and
+    // the link stays).
+    for (const auto& [nombre, quien] : {std::pair{nombreArchivo, QStringLiteral("la base de datos")},
+                                        std::pair{nombreDestino, QStringLiteral("el respaldo")}})
+        if (const QString por = MotivoDelNombre(nombre, quien); !por.isEmpty()) return por;
+    const QString archivo = Resuelve(nombreArchivo);
+    if (archivo.isEmpty() || !QFileInfo(archivo).isFile())
+        return QStringLiteral("el archivo no existe. Revise la ruta de la base de datos.");
+    const QString destino = Resuelve(nombreDestino);
+    if (destino.isEmpty()) {
+        if (const QString apunta = Apunta(nombreDestino); !apunta.isEmpty())
+            return QStringLiteral("'%1' es un enlace simbólico a '%2', en una carpeta que no existe: no se "
+                                  "escribe a través de él. Cree esa carpeta o indique otro archivo.")
+                .arg(nombreDestino, apunta);
+        return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(QFileInfo(nombreDestino).path());
+    }
+    if (SinPermisoDeLectura(archivo))
+        return QStringLiteral("no hay permiso para leer la base de datos '%1'. Dé permiso de lectura sobre el "
+                              "archivo a quien respalda, o respalde como un usuario que pueda leerlo.")
+            .arg(archivo);
+    if (const auto anexo = AnexoDeOtro(destino))
+        return QStringLiteral("el nombre del respaldo es el que SQLite da al archivo de trabajo (%1) de '%2', "
+                              "que existe: el próximo programa que abra '%2' tomaría el respaldo por un archivo "
+                              "de trabajo suyo y lo borraría o escribiría encima. Indique otro nombre para el "
+                              "respaldo.")
+            .arg(QLatin1String(anexo->second), anexo->first);
+    // One rule for every file the copy reads, writes or removes: no two of
+    // them (the source, the backup, and each one's work files) may be one
+    // file, by name or by device and inode, whatever the names say.
+    if (const auto choque = Choque(RolesDe(archivo, QStringLiteral("la base de datos"), QStringLiteral("de la base de datos")) +
+                                   RolesDe(destino, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")))) {
+        if (choque->first.ruta == archivo && choque->second.ruta == destino)
+            return QStringLiteral("el respaldo sería la misma base de datos. Indique primero el archivo del "
+                                  "respaldo y después la base de datos, y un respaldo en otro archivo.");
+        return SentenciaDeChoque(choque->first, choque->second);
+    }
+    if (const QString por = TrabajoAjeno(RolesDe(archivo, QStringLiteral("la base de datos"),
+                                                 QStringLiteral("de la base de datos")) +
+                                         RolesDe(destino, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")));
+        !por.isEmpty())
+        return por;
+    {
+        const QString carpeta = QFileInfo(destino).absolutePath();
+        const qsizetype largo = QFile::encodeName(QFileInfo(destino).fileName()).size();
+        if (largo > MaximoNombre(carpeta))
+            return QStringLiteral("el nombre del respaldo tiene %1 bytes y la carpeta admite nombres de hasta %2. "
+                                  "Indique un nombre más corto.")
+                .arg(largo)
+                .arg(MaximoNombre(carpeta));
+    }
+    // The source: a database of this system, with its tables (a backup of a
+    // backup too). A journal a program killed in its save left beside it is
+    // played back by the copy's first read, as by every program that opens it.
+    Examen fuente = Examina(archivo, esperaSegundos);
+    if (fuente.clase == Clase::ConDiario) {
+        AbreYLee(archivo, esperaSegundos);
+        fuente = Examina(archivo, esperaSegundos);
+    }
+    switch (fuente.clase) {
+    case Clase::Principal:
+    case Clase::Estadisticas: break;
+    case Clase::Vacia:
+        return QStringLiteral("el archivo está vacío: no es una base de datos. Nada se copió; revise la ruta de "
+                              "la base de datos.");
+    case Clase::Danada:
+        return QStringLiteral("la base de datos está dañada o incompleta. Nada se copió; el respaldo anterior "
+                              "queda como estaba.");
+    case Clase::ConDiario:
+        return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
+                              "terminó, y no se pudo aplicar. Dé permiso de escritura sobre el archivo y su "
+                              "carpeta y vuelva a intentarlo.");
+    case Clase::Ocupada:
+        return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
+                              "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos);
+    default:
+        return QStringLiteral("el archivo es %1, no una base de datos de este sistema. Nada se copió; revise "
+                              "la ruta de la base de datos.").arg(NombreDe(fuente.clase));
+    }
+    // The destination: written only where there is no file, an empty file,
+    // or a backup of the same kind (its mark tells, not its time or size).
+    if (QFileInfo(destino).exists() && QFileInfo(destino).size() > 0) {
+        const Examen previo = Examina(destino, esperaSegundos);
+        if (previo.DeEsteSistema() && !previo.EsRespaldo())
+            return QStringLiteral("'%1' es una base de datos que no es un respaldo (una base en uso, o un "
+                                  "respaldo que ya se usó o que hizo una versión anterior del programa): no se "
+                                  "escribe encima. %2 Si es un respaldo viejo, bórrelo o indique otro archivo.")
+                .arg(destino, Orden());
+        if (previo.EsRespaldo() && previo.clase != fuente.clase)
+            return QStringLiteral("'%1' es un respaldo de %2 y '%3' es %4: no se escribe un respaldo de una base "
+                                  "sobre el de la otra. Indique otro archivo.")
+                .arg(destino, NombreDe(previo.clase), archivo, NombreDe(fuente.clase));
+        if (previo.clase == Clase::ConDiario)
+            return QStringLiteral("junto a '%1' hay un diario (-journal) de una grabación que no terminó: no se "
+                                  "sabe si es un respaldo o una base en uso. Indique otro archivo.").arg(destino);
+        if (previo.clase == Clase::Ocupada)
+            return QStringLiteral("otro programa tiene abierto '%1' y no lo soltó en %2 segundos: es una base en "
+                                  "uso. %3").arg(destino).arg(esperaSegundos).arg(Orden());
+        if (!previo.EsRespaldo())
+            return QStringLiteral("'%1' es %2, no un respaldo de este sistema: no se escribe encima. Indique "
+                                  "otro archivo.").arg(destino, NombreDe(previo.clase));
+    }
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    if (!QFileInfo(carpeta).isDir())
+        return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta);
+    if (EnDiscoDeSoloLectura(carpeta)) return MotivoSistema(EROFS, carpeta, {});
+    if (QFileInfo(destino).exists() && SoloLectura(destino))
+        return QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
+                              "indique otro archivo.");
+    if (::access(QFile::encodeName(carpeta).constData(), W_OK) != 0)
+        return QStringLiteral("no hay permiso para escribir en la carpeta '%1'. Dé permiso de escritura o "
+                              "indique otra carpeta.").arg(carpeta);
+    plan = {archivo, destino, fuente.clase};
+    return {};
+}
+
+// The copy of a checked backup: written into a file of its own, marked,
+// checked, and renamed over the backup once sound. Why it failed, or
+// nothing; a failure leaves every file but this run's own as it was.
+QString CopiaRespaldo(const PlanDeRespaldo& plan, int esperaSegundos) {
+    const QString &archivo = plan.archivo, &destino = plan.destino;
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    int rc = SQLITE_OK;
+    Conexion desde = Abre(archivo, SQLITE_OPEN_READWRITE, &rc);
+    if (rc != SQLITE_OK) return MotivoSqlite(rc, desde.get());
+    // the copy reads once a save in progress has committed
+    sqlite3_busy_timeout(desde.get(), Milisegundos(esperaSegundos));
+    // a rotation: the new backup takes the old one's mode, owner and group
+    struct stat viejo {};
+    const bool hayViejo = ::stat(QFile::encodeName(destino).constData(), &viejo) == 0 && S_ISREG(viejo.st_mode);
+    const Parcial parcial = CreaParcial(destino, hayViejo ? &viejo : nullptr);
+    if (parcial.ruta.isEmpty()) return parcial.error;
+    // this run's own file and the journal SQLite keeps beside it: the only
+    // files a failure removes
+    const auto quitaParcial = [&] {
+        for (const char* sufijo : {"", "-journal"}) QFile::remove(parcial.ruta + QLatin1String(sufijo));
+    };
+    QString por;
+    {
+        Conexion hacia = Abre(parcial.ruta, SQLITE_OPEN_READWRITE, &rc);
+        if (rc != SQLITE_OK) {
+            por = MotivoSqlite(rc, hacia.get());
+        } else {
+            rc = CopiaPorTramos(hacia.get(), desde.get());
+            if (rc != SQLITE_OK)
+                por = rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? MotivoSqlite(rc, desde.get(), esperaSegundos)
+                                                               : MotivoSqlite(rc, hacia.get());
+            // the source is let go before the copy is checked: the check's
+            // read holds nobody's save
+            desde.reset();
+            // the copy is one file: its header no longer says it keeps a log beside it
+            if (rc == SQLITE_OK &&
+                (rc = sqlite3_exec(hacia.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+                por = MotivoSqlite(rc, hacia.get());
+            // it says it is a backup, of which database
+            if (rc == SQLITE_OK && (rc = MarcaRespaldo::Pon(hacia.get(), MarcaDe(plan.clase))) != SQLITE_OK)
+                por = rc == SQLITE_ERROR ? QStringLiteral("la copia no quedó marcada como respaldo y se descartó; el "
+                                                          "archivo del respaldo queda como estaba. Vuelva a intentarlo.")
+                                         : MotivoSqlite(rc, hacia.get());
+            // and it is sound, before it takes the destination's name
+            if (rc == SQLITE_OK) {
+                const QString revision = Revision(hacia.get());
+                if (revision != QLatin1String("ok")) {
+                    rc = SQLITE_CORRUPT;
+                    por = QStringLiteral("la copia no pasó la revisión (PRAGMA integrity_check: %1): la base de datos "
+                                         "está dañada. El respaldo anterior queda como estaba; restaure la base de un "
+                                         "respaldo sano con sqlrun --restaurar.")
+                              .arg(revision.isEmpty() ? QStringLiteral("sin respuesta") : revision.left(300));
+                }
+            }
+        }
+    }
+    desde.reset();
+    if (rc != SQLITE_OK) {
+        quitaParcial();
+        return por;
+    }
+    // Work files left beside the destination by an older database of that
+    // name would be read as this file's: they go before the copy takes the
+    // name, each once shown to be none of the other files this run touched
+    // (the source and its work files, the copy), as it is now.
+    for (const auto& [sufijo, nombre] : kTrabajo) {
+        const QString anexo = destino + QLatin1String(sufijo);
+        const Rol viejoAnexo{QStringLiteral("el archivo de trabajo (%1) del respaldo").arg(QLatin1String(sufijo)), anexo,
+                             IdentidadDe(anexo)};
+        if (!viejoAnexo.id.existe) continue;
+        QVector<Rol> otros = RolesDe(archivo, QStringLiteral("la base de datos"), QStringLiteral("de la base de datos"));
+        otros.push_back({QStringLiteral("la copia"), parcial.ruta, IdentidadDe(parcial.ruta)});
+        if (const auto otro = ChoqueCon(viejoAnexo, otros)) {
+            quitaParcial();
+            return SentenciaDeChoque(*otro, viejoAnexo);
+        }
+        if (::unlink(QFile::encodeName(anexo).constData()) != 0) {
+            const int e = errno;
+            quitaParcial();
+            return QStringLiteral("junto al destino está '%1', un archivo de trabajo que dejó un archivo anterior de "
+                                  "ese nombre y que se leería como parte del respaldo, y no se pudo quitar: %2 El "
+                                  "respaldo anterior queda como estaba.")
+                .arg(anexo, MotivoSistema(e, carpeta, QStringLiteral("quitarlo")));
+        }
+    }
+    // Another run onto the same backup renames its own copy the same way:
+    // the later rename wins, and the backup is either copy, whole.
+    if (std::rename(QFile::encodeName(parcial.ruta).constData(), QFile::encodeName(destino).constData()) != 0) {
+        const int e = errno;
+        quitaParcial();
+        if (e == ENOENT)
+            return QStringLiteral("el archivo de la copia, '%1', desapareció antes de tomar el nombre del respaldo "
+                                  "(otro programa lo borró o lo movió). El archivo del respaldo queda como estaba; "
+                                  "vuelva a intentarlo.").arg(parcial.ruta);
+        return MotivoSistema(e, carpeta, QStringLiteral("dar a la copia el nombre del respaldo"));
+    }
+    return {};
+}
+
+// What a restore that passed every check copies: the database, resolved,
+// what the backup is, and a read-only connection to it, whose
+// PRAGMA integrity_check answered "ok".
+struct PlanDeRestauracion {
+    QString archivo;
+    Examen origen;
+    Conexion desde{nullptr, sqlite3_close};
+};
+
+// Every check of a restore, before anything is written: the refusal, or
+// nothing with the plan filled in. A journal left beside the database by a
+// save that did not end is played back here, once the backup passed every
+// check of its own.
+QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreArchivo, int esperaSegundos,
+                           PlanDeRestauracion& plan) {
+    for (const auto& [nombre, quien] : {std::pair{nombreRespaldo, QStringLiteral("el respaldo")},
+                                        std::pair{nombreArchivo, QStringLiteral("la base de datos")}})
+        if (const QString por = MotivoDelNombre(nombre, quien); !por.isEmpty()) return por;
+    // Both names as the system resolves them: every file below is named so.
+    const QString archivo = Resuelve(nombreArchivo), respaldo = Resuelve(nombreRespaldo);
+    if (archivo.isEmpty() || !QFileInfo(archivo).isFile())
+        return QStringLiteral("la base de datos no existe. Indique primero el respaldo y después la base de datos.");
+    if (respaldo.isEmpty() || !QFileInfo(respaldo).isFile())
+        return QStringLiteral("el respaldo no existe. Indique primero el respaldo y después la base de datos.");
+    // One rule for every file the restore reads, writes or removes: no two of
+    // them (the backup, the database, and each one's work files) may be one
+    // file. A backup named as a work file of the database would be taken by
+    // SQLite for the database's own, and played back or deleted.
+    if (const auto choque = Choque(RolesDe(respaldo, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")) +
+                                   RolesDe(archivo, QStringLiteral("la base de datos"), QStringLiteral("de la base de datos")))) {
+        if (choque->first.ruta == respaldo && choque->second.ruta == archivo)
+            return QStringLiteral("el respaldo es la misma base de datos. Indique otro archivo de respaldo.");
+        return SentenciaDeChoque(choque->first, choque->second);
+    }
+    if (const QString por = TrabajoAjeno(RolesDe(respaldo, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")) +
+                                         RolesDe(archivo, QStringLiteral("la base de datos"),
+                                                 QStringLiteral("de la base de datos")));
+        !por.isEmpty())
+        return por;
+    if (const auto anexo = AnexoDeOtro(archivo))
+        return QStringLiteral("el nombre de la base de datos es el que SQLite da al archivo de trabajo (%1) de "
+                              "'%2', que existe: el próximo programa que abra '%2' tomaría la base restaurada por "
+                              "un archivo de trabajo suyo y la borraría o escribiría encima. Cambie el nombre de "
+                              "la base de datos o indique otra.")
+            .arg(QLatin1String(anexo->second), anexo->first);
+    if (SinPermisoDeLectura(respaldo))
+        return QStringLiteral("no hay permiso para leer el respaldo '%1'. Dé permiso de lectura sobre el "
+                              "archivo a quien restaura, o restaure como un usuario que pueda leerlo.")
+            .arg(respaldo);
+    if (EnDiscoDeSoloLectura(archivo))
+        return QStringLiteral("la base de datos está en un disco montado como de solo lectura: no se puede escribir "
+                              "en ella. Monte el disco con permiso de escritura y vuelva a intentarlo.");
+    if (SoloLectura(archivo))
+        return QStringLiteral("la base de datos es de solo lectura: no hay permiso para escribirla. Dé permiso "
+                              "de escritura sobre el archivo y vuelva a intentarlo.");
+    // The backup: sound and of this system, checked whole before anything
+    // touches the database.
+    const Examen origen = Examina(respaldo, esperaSegundos);
+    switch (origen.clase) {
+    case Clase::Principal:
+    case Clase::Estadisticas: break;
+    case Clase::Vacia: return QStringLiteral("el respaldo está vacío: no tiene ningún dato. Use otro respaldo.");
+    case Clase::Danada:
+        return QStringLiteral("el respaldo está dañado o incompleto (una copia que no terminó, o un archivo "
+                              "escrito encima). Use otro respaldo.");
+    case Clase::ConDiario:
+        return QStringLiteral("junto al respaldo hay un diario (-journal) de una grabación que no terminó en "
+                              "él, que es parte del respaldo: sin aplicarlo el respaldo no se puede leer. Ábralo "
+                              "una vez con sqlrun (echo \"PRAGMA integrity_check\" | sqlrun RESPALDO), que "
+                              "aplica el diario y lo quita, y vuelva a restaurar.");
+    case Clase::Ocupada:
+        return QStringLiteral("otro programa tiene tomado el respaldo y no lo soltó en %1 segundos. Vuelva a "
+                              "intentarlo cuando termine.").arg(esperaSegundos);
+    default:
+        return QStringLiteral("el respaldo es %1: solo se restaura un respaldo de una base de este sistema. "
+                              "Indique el respaldo que corresponde.").arg(NombreDe(origen.clase));
+    }
+    // PRAGMA integrity_check, which compares every index with its table
+    int rc = SQLITE_OK;
+    Conexion desde = Abre(respaldo, SQLITE_OPEN_READONLY, &rc);
+    if (rc != SQLITE_OK) return MotivoSqlite(rc, desde.get());
+    sqlite3_busy_timeout(desde.get(), Milisegundos(esperaSegundos));
+    const QString revision = Revision(desde.get());
+    if (revision != QLatin1String("ok"))
+        return QStringLiteral("el respaldo está dañado (PRAGMA integrity_check: %1). Use otro respaldo.")
+            .arg(revision.isEmpty() ? QStringLiteral("sin respuesta") : revision.left(300));
+    // Every check of the backup passed: only now is a journal that a program
+    // killed in its save left beside the database played back, as the next
+    // program to open the file does (the look at its tables, read-only,
+    // cannot), and the file told for what it is.
+    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) AbreYLee(archivo, esperaSegundos);
+    // A backup goes only over a database of its own kind: the main one, or
+    // the statistics database.
+    const Examen destino = Examina(archivo, esperaSegundos);
+    if (destino.clase == Clase::Ocupada)
+        return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
+                              "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos);
+    if (!destino.DeEsteSistema())
+        return QStringLiteral("el archivo a restaurar es %1, no una base de este sistema. Indique primero el "
+                              "respaldo y después la base de datos.").arg(NombreDe(destino.clase));
+    if (origen.clase != destino.clase)
+        return QStringLiteral("el respaldo es %1 y el archivo a restaurar es %2: solo se restaura un respaldo "
+                              "de la misma base. Indique el respaldo que corresponde.")
+            .arg(NombreDe(origen.clase), NombreDe(destino.clase));
+    // The names swapped (--restaurar BASE RESPALDO) would lose the backup
+    // under the live database: a backup is written over only by a backup.
+    if (destino.EsRespaldo() && !origen.EsRespaldo())
+        return QStringLiteral("'%1' es un respaldo (una base restaurada de un respaldo lo sigue siendo hasta su "
+                              "primer cambio) y '%2' no lo es: es una base en uso, o un respaldo que hizo una "
+                              "versión anterior del programa o que ya se usó (un archivo sin la marca de "
+                              "respaldo no se distingue de una base en uso), y no se escribe una base sobre un "
+                              "respaldo. %3 Si '%1' es la base que restauró antes y quiere restaurar en ella "
+                              "'%2', abra el programa una vez sobre '%1' (el ingreso de un usuario ya es un "
+                              "cambio) o haga en ella cualquier cambio, y vuelva a restaurar.")
+            .arg(archivo, respaldo, Orden());
+    plan.archivo = archivo;
+    plan.origen = origen;
+    plan.desde = std::move(desde);
+    return {};
+}
+
+// The copy of a checked restore, as one write into the database. Why it
+// failed, and whether the file is as it was, or nothing.
+QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos) {
+    const QString& archivo = plan.archivo;
+    int rc = SQLITE_OK;
+    Conexion hacia = Abre(archivo, SQLITE_OPEN_READWRITE, &rc);
+    if (rc != SQLITE_OK) return MotivoSqlite(rc, hacia.get());
+    sqlite3_busy_timeout(hacia.get(), Milisegundos(esperaSegundos));
+    // in the journal mode every program runs the file in (a file left in WAL
+    // mode is switched, as a program's connection switches it)
+    sqlite3_exec(hacia.get(), ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
+    if (rc = CopiaPaginas(hacia.get(), plan.desde.get()); rc != SQLITE_OK) {
+        const QString por = MotivoSqlite(rc, hacia.get(), esperaSegundos);
+        hacia.reset();
+        // Another program's lock: nothing was written.
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) return por;
+        // A failure before the copy's first page: SQLite writes a page of
+        // the file only once its journal holds the page's old content, and
+        // leaves that journal behind when a write fails, so with no journal
+        // (it could not be created or written) the file was not touched.
+        if (!HayNombre(archivo + QStringLiteral("-journal")))
+            return por + QStringLiteral(" No se escribió nada en la base de datos: quedó como estaba.");
+        // The copy had begun to write (a disk that filled up, a write the
+        // system refused): what it wrote is undone here, from the file's
+        // journal, before the command ends, and the file checked.
+        if (Repone(archivo, esperaSegundos))
+            return por + QStringLiteral(" La base de datos quedó como estaba antes de restaurar: lo escrito se "
+                                        "deshizo y la revisión (PRAGMA integrity_check) la da por sana.");
+        return por + QStringLiteral(" La base de datos quedó a medio escribir y no se pudo devolver a como "
+                                    "estaba: su diario, '%1-journal', guarda lo que tenía y es parte de ella: "
+                                    "no lo borre ni lo mueva. En cuanto se resuelva la causa, el próximo programa "
+                                    "que la abra la devolverá a como estaba; compruébelo con echo \"PRAGMA "
+                                    "integrity_check\" | sqlrun BASE.").arg(archivo);
+    }
+    // The restored file is the backup until its first change of the data:
+    // its mark records the counter the restore left (not the backup's).
+    if (plan.origen.EsRespaldo()) MarcaRespaldo::Renueva(hacia.get(), MarcaRespaldo::VersionDeDatos(hacia.get()));
+    return {};
+}
+}  // namespace
+
+namespace Respaldo {
+QString NombreOcupado(const QString& archivo) {
+    if (const QString por = MotivoDelNombre(archivo, QStringLiteral("la base de datos"));
+        !por.isEmpty() && archivo.endsWith(QLatin1Char('/')))
+        return por;
+    const Identidad id = IdentidadDe(archivo);
+    if (id.existe)
+        return id.tipo == S_IFREG && QFileInfo(archivo).size() == 0
+                   ? QStringLiteral("ya existe un archivo vacío con ese nombre (puede ser otra base que se está "
+                                    "creando en este momento): no se reemplaza; indique un nombre nuevo.")
+                   : QStringLiteral("ya existe un archivo con ese nombre: no se reemplaza; indique un nombre nuevo.");
+    // SQLite would take a work file already there for the new file's own
+    for (const auto& [sufijo, rol] : kTrabajo) {
+        const QString anexo = archivo + QLatin1String(sufijo);
+        if (HayNombre(anexo))
+            return QStringLiteral("ya existe '%1', con el nombre que SQLite da al archivo de trabajo (%2) de la base: "
+                                  "SQLite lo tomaría por suyo. No se reemplaza ni se quita; indique un nombre nuevo.")
+                .arg(anexo, QLatin1String(sufijo));
+    }
+    return {};
+}
+}  // namespace Respaldo
+
+bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error) {
+    PlanDeRespaldo plan;
+    QString por = RevisaRespaldo(archivo, destino, esperaSegundos, plan);
+    if (por.isEmpty()) por = CopiaRespaldo(plan, esperaSegundos);
+    if (por.isEmpty()) return true;
+    if (error) *error = QStringLiteral("No se pudo respaldar '%1' en '%2': %3").arg(archivo, destino, por);
+    return false;
+}
+
+bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error) {
+    PlanDeRestauracion plan;
+    QString por = RevisaRestauracion(respaldo, archivo, esperaSegundos, plan);
+    if (por.isEmpty()) por = CopiaRestauracion(plan, esperaSegundos);
+    if (por.isEmpty()) return true;
+    if (error) *error = QStringLiteral("No se restauró '%1' en '%2': %3").arg(respaldo, archivo, por);
+    return false;
+}
+
+QString RutaResuelta(const QString& nombre) { return Resuelve(nombre); }
+}  // namespace BaseEmbebida

@@ -1,0 +1,76 @@
+#pragma once
+// The backup and the restore of a database file (sqlrun --respaldar and
+// --restaurar), the rule by which a command knows each file it touches, and
+// the sentences that say why a file could not be copied or created.
+#include <QString>
+#include <sys/types.h>
+
+struct sqlite3;
+
+namespace BaseEmbebida {
+// Both commands below resolve each name as the kernel does (RutaResuelta)
+// and know every file they read, write, create or remove by what it is:
+// the two files named, the copy, and each one's work files (-journal, -wal,
+// -shm). When any two of them are one file, by name or by device and inode
+// (a backup named as the other file's work file, a link to the other one),
+// the command refuses, naming both roles, before anything is read or
+// written.
+//
+// Copies the database `archivo` into the file `destino` through SQLite's
+// online backup, while programs may be writing on it: the copy holds what
+// their transactions committed, each whole or not at all; it waits for a save
+// in progress up to esperaSegundos. The copy is written into a file this
+// run creates, exclusively, beside `destino` ("<name>.parcial-XXXXXX", left
+// behind only by a run killed mid-copy), marked as a backup of its kind
+// (MarcaRespaldo), checked with PRAGMA integrity_check, and renamed over
+// `destino` once sound, as one file: work files (-wal, -shm, -journal) of an
+// older file of that name, each shown to be none of the other files, are
+// removed first. A `destino` that is a symbolic link is written where it
+// points (the copy beside that file), and the link stays; the copy takes
+// the mode of the backup it replaces, and its owner and group where the
+// process may set them. No other file is removed or written; two runs onto
+// one `destino` each write a copy of their own, and the later rename wins.
+// The source must be a database of this system (a backup too); `destino`
+// must be absent, empty, or a backup of the same kind: a database without
+// the mark (one in use, or an older build's backup), a backup of the other
+// kind, a read-only file, a name SQLite gives a work file of an existing
+// file (X-journal, X-wal, X-shm), a name longer than the folder takes, or
+// anything else is refused, with nothing written. False with a message (a
+// Spanish sentence that says what to do) on failure.
+bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error);
+// Replaces the content of the database `archivo` with that of the backup
+// `respaldo` (it passes PRAGMA integrity_check, and is of the same kind: both
+// the main database, or both the statistics database) as one write: it
+// waits for the write lock up to esperaSegundos, and every program that has
+// the file open reads the backup's content at its next read. Refused: a
+// read-only `archivo`, an `archivo` named as SQLite names a work file of an
+// existing file, a backup with a journal of its own beside it, and a
+// marked `archivo` when `respaldo` is no backup (the names swapped). A
+// journal left beside `archivo` is played back only once the backup passed
+// every check. The restored file keeps a backup's mark until its first
+// change of the data. A copy that fails after it began to write (a full
+// disk) is undone before the call returns (the file's journal played back,
+// the file checked with PRAGMA integrity_check), and the message says
+// whether the file is as it was. False with a message when nothing was
+// replaced.
+bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error);
+
+// What creation shares with the two commands.
+namespace Respaldo {
+// The reason of a failure of SQLite, for the administrator: what happened
+// and what to do, in a sentence. `rc` is the code the failing call
+// returned (a handle's own code may be SQLITE_OK by then); `db` gives the
+// system's error number of a failed read, write or open; `que` what SQLite
+// could not do, for a code the sentences do not name. Never SQLite's
+// English text.
+QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
+                     const QString& que = QStringLiteral("completar la copia"));
+// Why the system refused to create or rename a file in `carpeta` (errno
+// `e`), in a sentence that says what to do; `que` says what was being done.
+QString MotivoSistema(int e, const QString& carpeta, const QString& que);
+// Whether a new database may be created under `archivo`: the refusal, in
+// a sentence, when a file (a link, an empty file, anything) has that name
+// or one of its work-file names; empty when the name is free.
+QString NombreOcupado(const QString& archivo);
+}  // namespace Respaldo
+}  // namespace BaseEmbebida

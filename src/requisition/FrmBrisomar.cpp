@@ -361,8 +361,8 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             // the way out); after a save, or a refusal that points nowhere,
             // to the promised-date box.
             [&] {
-                auto* caja = salta ? qobject_cast<CampoTexto*>(ControlDelRechazo) : nullptr;
-                if (salta && ControlDelRechazo == &MSFlexGrid2) MSFlexGrid2.SetFocus();
+                auto* caja = qobject_cast<CampoTexto*>(ControlDelRechazo);
+                if (ControlDelRechazo == &MSFlexGrid2) MSFlexGrid2.SetFocus();
                 else if (caja && caja->Visible() && caja->Enabled()) caja->SetFocus();
                 else TxtFields[4]->SetFocus();
             },

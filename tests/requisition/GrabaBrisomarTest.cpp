@@ -183,7 +183,7 @@ TEST_F(GrabaBrisomarTest, UnaLineaSinEquivalenciaConSuInsumoSeRehusaAntesDeEmpez
     Lineas({kTuerca, cajas});
     ConexionEnvuelta& e = Envuelve();
     respuestas.Espera(Respuesta::Aceptar);
-    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(TecladoTrasGrabar(w), QStringLiteral("líneas 2,4"));
     ASSERT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_EQ(respuestas.Cajas()[0].texto,
               QStringLiteral("No se grabó la solicitud: la línea 2 (TOR840) pide 2 CJ, y el insumo de OT 000100000245X "
@@ -193,8 +193,6 @@ TEST_F(GrabaBrisomarTest, UnaLineaSinEquivalenciaConSuInsumoSeRehusaAntesDeEmpez
         EXPECT_FALSE(t.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) << t.toStdString();
     EXPECT_TRUE(w.HayError());
     EXPECT_EQ(w.MSFlexGrid2.TextMatrix(2, 0), QStringLiteral("TOR840"));
-    EXPECT_EQ(w.MSFlexGrid2.Row(), 2);
-    EXPECT_EQ(w.MSFlexGrid2.Col(), 4);
     NadaGrabado();
 }
 

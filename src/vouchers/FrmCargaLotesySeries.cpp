@@ -367,7 +367,7 @@ bool FrmCargaLotesySeries::CampoValida() {
         else if (IdDeposito.trimmed().isEmpty()) IdDeposito = kIgnorar;
         return CantidadesLotes::Rechaza(RechazoCantidad(g.Row(), texto));
     }
-    if (!EsConsultaDeSerieLote && CantidadesLotes::Rechaza(RechazoEntrada(g.Col(), texto))) return true;
+    if (CantidadesLotes::Rechaza(RechazoEntrada(g.Col(), texto))) return true;
     if (g.Row() == 1) {
         g.SetText(texto);
         CompletaTodoIgual();

@@ -334,7 +334,7 @@ TEST_P(LotesySeries, EntradaUnGuionNoEsUnLoteNiUnaSerie) {
         // Put in the cell unchecked: the accept names its row and hands
         // nothing back.
         g.Editor.TeclaEnEditor(Tecla::Escape);
-        g.MSFlexGrid1.SetTextMatrix(2, c.col, QStringLiteral("-"));
+        g.MSFlexGrid1.SetTextMatrix(2, c.col, QStringLiteral(" - "));
         respuestas.Espera(Respuesta::Aceptar);
         g.CmdAceptar_Click();
         ASSERT_EQ(respuestas.Cajas().size(), 2);

@@ -441,11 +441,14 @@ TEST_F(FocoEnX, TrasElAvisoDeCantidadesLoEscritoVaALaCeldaQueSenala) {
         pasos << Paso{QStringLiteral("el aviso de que ningún artículo tiene cantidad"),
                       [] { return Caja(QStringLiteral("Ningún artículo de la solicitud tiene cantidad")); },
                       [] { Teclas({QStringLiteral("Return")}); }};
-        pasos << Paso{QStringLiteral("el teclado en la cantidad del primer renglón"),
+        // No header box wears the focus colours beside the lines.
+        pasos << Paso{QStringLiteral("el teclado en la cantidad del primer renglón, y solo en ella"),
                       [this] {
+                          bool colores = false;
+                          for (const CampoTexto* caja : f->TxtFields) colores |= caja->BackColor() != 0xFFFFFF;
                           return Activa() == vista.get() && !QApplication::activeModalWidget() &&
                                  QApplication::focusWidget() == vista->Lineas() && f->MSFlexGrid2.Row() == 1 &&
-                                 f->MSFlexGrid2.Col() == 4;
+                                 f->MSFlexGrid2.Col() == 4 && !colores;
                       },
                       [] {
                           Escribe(QStringLiteral("5"));

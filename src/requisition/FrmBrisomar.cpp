@@ -333,7 +333,10 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
     } else if (es("GRABAR")) {
         bool salta = false;
         CorrePasos({
-            [&] { Grabando = true; },
+            [&] {
+                Grabando = true;
+                ControlDelRechazo = nullptr;
+            },
             [&] { salta = !Datosvalidos(); },
             [&] {
                 if (!salta && CantidadSpl > 1) ImprimeUno = true;
@@ -353,7 +356,16 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
                 Inicializa();
             },
             [&] { Grabando = false; },
-            [&] { TxtFields[4]->SetFocus(); },
+            // The keyboard goes to what a refusal pointed at, only now that
+            // the verdict is settled (the box it leaves validates itself on
+            // the way out); after a save, or a refusal that points nowhere,
+            // to the promised-date box.
+            [&] {
+                auto* caja = qobject_cast<CampoTexto*>(ControlDelRechazo);
+                if (ControlDelRechazo == &MSFlexGrid2) MSFlexGrid2.SetFocus();
+                else if (caja && caja->Visible() && caja->Enabled()) caja->SetFocus();
+                else TxtFields[4]->SetFocus();
+            },
         }, regla);
     } else if (es("PLANILLA")) {
         // nothing

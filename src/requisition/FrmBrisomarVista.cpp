@@ -332,6 +332,17 @@ void FrmBrisomarVista::closeEvent(QCloseEvent* e) {
 bool FrmBrisomarVista::eventFilter(QObject* objeto, QEvent* e) {
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         razonFoco_ = static_cast<QFocusEvent*>(e)->reason();
+        // Another control of this window takes the keyboard while a header
+        // box still counts as holding it: the box lost it while the window
+        // was not active (a load from an order gives the lines the keyboard
+        // behind its picker), got no focus-out, and would keep the focus
+        // colours beside the control the clerk types in.
+        auto* w = qobject_cast<QWidget*>(objeto);
+        if (e->type() == QEvent::FocusIn && focoLogico_ >= 0 && w && w->window() == this &&
+            !cajas_.contains(qobject_cast<CajaTexto*>(w))) {
+            f_.TxtFields_LostFocus(focoLogico_);
+            focoLogico_ = -1;
+        }
         return false;
     }
     if (e->type() != QEvent::KeyPress) return false;

@@ -97,7 +97,7 @@ bool ImportesGrabables(FrmBrisomar& f) {
         }
         MsgBox(mensaje, Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
         f.ConError = Valor(true);
-        g.SetFocus();
+        f.ControlDelRechazo = &g;
         return false;
     }
     return true;
@@ -121,7 +121,7 @@ bool HayCantidades(FrmBrisomar& f) {
            Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al Usuario"));
     f.ConError = Valor(true);
     g.MueveA(primera, ColCantidad);
-    g.SetFocus();
+    f.ControlDelRechazo = &g;
     return false;
 }
 
@@ -602,7 +602,7 @@ void Graba(FrmBrisomar& f) {
                    TituloAplicacion());
             f.ConError = Valor(true);
             f.MSFlexGrid2.MueveA(r, ColCantidad);
-            f.MSFlexGrid2.SetFocus();
+            f.ControlDelRechazo = &f.MSFlexGrid2;
             return;
         }
         d.Conexion().Execute(insert.Hecho());
@@ -614,7 +614,7 @@ void Graba(FrmBrisomar& f) {
         MsgBox(QStringLiteral("No se encontraron artículos para la solicitud!!!"),
                Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al Usuario"));
         f.ConError = Valor(true);
-        f.MSFlexGrid2.SetFocus();
+        f.ControlDelRechazo = &f.MSFlexGrid2;
         return;
     }
     d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
@@ -640,7 +640,10 @@ bool Valida(FrmBrisomar& f) {
     }
     for (CampoTexto* caja : f.TxtFields) {
         f.CampoValida(*caja);
-        if (f.HayError()) break;
+        if (f.HayError()) {
+            f.ControlDelRechazo = caja;
+            break;
+        }
     }
     if (!f.HayError() && !f.PermiteSinOT) {
         const Grilla& g = f.MSFlexGrid2;
@@ -662,7 +665,7 @@ bool Valida(FrmBrisomar& f) {
                    TituloAplicacion());
             f.ConError = Valor(true);
             f.MSFlexGrid2.MueveA(r, ColCantidad);
-            f.MSFlexGrid2.SetFocus();
+            f.ControlDelRechazo = &f.MSFlexGrid2;
         }
     }
     return !f.HayError();

@@ -70,6 +70,9 @@ void FrmCargaLotesySeries::CargaDatos() {
     }
     MSFlexGrid1.SetRedraw(true);
     propuestas_ = CantidadesLotes::Columna(MSFlexGrid1, COL_CANT);
+    restauradas_.clear();
+    if (!EsConsultaDeSerieLote)
+        for (int c : ColumnasEntrada()) restauradas_.insert(c, CantidadesLotes::Columna(MSFlexGrid1, c));
 }
 
 QVector<int> FrmCargaLotesySeries::ColumnasEntrada() const {
@@ -342,6 +345,18 @@ QString FrmCargaLotesySeries::RechazoCantidad(int fila, const QString& texto) co
     return {};
 }
 
+QString FrmCargaLotesySeries::RechazoEntrada(int col, const QString& texto) const {
+    // The lists write a blank row as "-", and whoever reads them takes a
+    // "-" for one: a lot or series typed as "-" would come in as none, with
+    // no word.
+    if (texto.trimmed() != QLatin1String("-")) return {};
+    const bool lote = EsSerieYLote ? col == 1 : EsLote;
+    const QString entrada = EsTalle ? QStringLiteral("El Talle")
+                            : lote  ? QStringLiteral("El Número de Lote")
+                                    : QStringLiteral("El Número de Serie");
+    return entrada + QStringLiteral(" no puede ser \"-\", que indica una fila en blanco");
+}
+
 bool FrmCargaLotesySeries::CampoValida() {
     const QString texto = TxtEdit.Text().trimmed();
     const QString campo = TxtEdit.DataField.trimmed();
@@ -352,6 +367,7 @@ bool FrmCargaLotesySeries::CampoValida() {
         else if (IdDeposito.trimmed().isEmpty()) IdDeposito = kIgnorar;
         return CantidadesLotes::Rechaza(RechazoCantidad(g.Row(), texto));
     }
+    if (CantidadesLotes::Rechaza(RechazoEntrada(g.Col(), texto))) return true;
     if (g.Row() == 1) {
         g.SetText(texto);
         CompletaTodoIgual();
@@ -426,6 +442,22 @@ void FrmCargaLotesySeries::CmdAceptar_Click() {
         return;
     }
 
+    // A "-" that reached a cell without its check (left with the mouse,
+    // copied down) is refused as a typed one is, before the blank rows are
+    // filled; one the earlier lists restored is a blank row already.
+    for (int c : ColumnasEntrada()) {
+        if (c >= g.Cols()) continue;
+        const QStringList restaurada = restauradas_.value(c);
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString texto = g.TextMatrix(r, c);
+            if (r < restaurada.size() && texto == restaurada.at(r)) continue;
+            const QString mensaje = RechazoEntrada(c, texto);
+            if (mensaje.isEmpty()) continue;
+            MsgBox(mensaje + kCrLf + QStringLiteral("Fila %1").arg(r), Estilo::SoloAceptar | Estilo::Critico,
+                   QStringLiteral("Aviso al Operador"));
+            return;
+        }
+    }
     CompletaTodoIgual();
     const int colSerie = EsSerieYLote ? 2 : COL_ENTRADA;
     if (EsSerie && formatoSerie_) {

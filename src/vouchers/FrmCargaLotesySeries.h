@@ -99,6 +99,10 @@ private:
     QString Clave(int fila) const;
     // Why a quantity cannot be taken from a row; empty when it can.
     QString RechazoCantidad(int fila, const QString& texto) const;
+    // Why an incoming entry cannot be the text of column `col`: "-", which
+    // the lists the dialog hands back hold for a blank row; empty when it
+    // can.
+    QString RechazoEntrada(int col, const QString& texto) const;
     QVector<int> ColumnasEntrada() const;
 
     bool cargado_ = false;
@@ -112,4 +116,8 @@ private:
     // The quantity column as the dialog proposed or restored it, by row:
     // what the accept lets through unjudged.
     QStringList propuestas_;
+    // Incoming: each entry column as the line's earlier lists restored it
+    // (a blank row of those lists comes back as "-"), by column and row:
+    // what the accept lets through unjudged.
+    QHash<int, QStringList> restauradas_;
 };

@@ -251,6 +251,19 @@ protected:
                 }};
     }
 
+    // The window closed and opened again by `usuario`.
+    void AbreComo(const QString& usuario) {
+        vista.reset();
+        Reinicia();
+        Fija(P(usuario));
+        f = std::make_unique<FrmBrisomar>();
+        f->TerminaProceso = [this](int c) { fines << c; };
+        vista = std::make_unique<FrmBrisomarVista>(*f);
+        EnlazaModulos(*f, *vista);
+        f->Form_Load();
+        vista->Abre();
+    }
+
     RespondedorQt qt;
     std::unique_ptr<FrmBrisomarVista> vista;
 };
@@ -371,6 +384,100 @@ TEST_F(FocoEnX, UnValorRechazadoQuedaSeleccionadoYLoEscritoLoReemplaza) {
     const QString falta = Corre(pasos);
     EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " editor: "
                                  << f->txtEdit2.Text().toStdString();
+}
+
+// Lines still at quantity 0 (a production order's kit lines, loaded with
+// Alt+P and Enter on the order; a line typed at 0): F4 is refused with the
+// box that marks the first quantity cell, and after Enter on the box the
+// keyboard is in that cell, so the 5 the clerk types there is the line's
+// quantity, and the next F4 stores the requisition with it.
+TEST_F(FocoEnX, TrasElAvisoDeCantidadesLoEscritoVaALaCeldaQueSenala) {
+    struct Caso {
+        QString como;
+        QVector<Paso> lineas;   // ends with the keyboard on the lines at quantity 0
+        QString articulo;       // of the first line
+    };
+    const auto enLineas = [this](int filas, const QString& articulo) {
+        return [this, filas, articulo] {
+            const Grilla& g = f->MSFlexGrid2;
+            int conArticulo = 0;
+            for (int r = 1; r < g.Rows(); ++r) conArticulo += !g.TextMatrix(r, 0).trimmed().isEmpty();
+            return Activa() == vista.get() && !QApplication::activeModalWidget() && conArticulo == filas &&
+                   g.TextMatrix(1, 0).trimmed() == articulo && g.TextMatrix(1, 4).trimmed() == QLatin1String("0") &&
+                   QApplication::focusWidget() == vista->Lineas();
+        };
+    };
+    const QVector<Caso> casos{
+        {QStringLiteral("la orden de producción 31"),
+         {{QStringLiteral("Alt+P"), [] { return true; }, [] { Teclas({QStringLiteral("alt+p")}); }},
+          {QStringLiteral("el buscador de órdenes de producción"),
+           [] { return ActivaDe<QDialog>(QStringLiteral("FrmConsComprobantes")); },
+           [] { Teclas({QStringLiteral("Return")}); }},
+          {QStringLiteral("los tres insumos del kit en cantidad 0"), enLineas(3, QStringLiteral("ARA10")), {}}},
+         QStringLiteral("ARA10")},
+        {QStringLiteral("un renglón escrito en cantidad 0"),
+         {{QStringLiteral("Alt+A"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }},
+          {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+           [] {
+               Escribe(QStringLiteral("TOR840"));
+               Teclas({QStringLiteral("Return")});
+               Escribe(QStringLiteral("0"));
+               Teclas({QStringLiteral("Return")});
+           }},
+          {QStringLiteral("TOR840 en cantidad 0"), enLineas(1, QStringLiteral("TOR840")), {}}},
+         QStringLiteral("TOR840")},
+    };
+    // A clerk who may save lines without an origin order, so that a line
+    // typed by hand can be saved.
+    Sql(QStringLiteral("UPDATE TA_USUARIOS SET CHKBRISOMARSINOT = 1 WHERE NOMBRE = 'ANA'"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como.toStdString());
+        AbreComo(QStringLiteral("ANA"));
+        const long long antes = Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR"));
+        QVector<Paso> pasos{Abierta()};
+        pasos << LaFechaLlega(QStringLiteral("abrir la ventana"));
+        pasos << c.lineas;
+        pasos.last().accion = [] { Teclas({QStringLiteral("F4")}); };
+        pasos << Paso{QStringLiteral("el aviso de que ningún artículo tiene cantidad"),
+                      [] { return Caja(QStringLiteral("Ningún artículo de la solicitud tiene cantidad")); },
+                      [] { Teclas({QStringLiteral("Return")}); }};
+        // No header box wears the focus colours beside the lines.
+        pasos << Paso{QStringLiteral("el teclado en la cantidad del primer renglón, y solo en ella"),
+                      [this] {
+                          bool colores = false;
+                          for (const CampoTexto* caja : f->TxtFields) colores |= caja->BackColor() != 0xFFFFFF;
+                          return Activa() == vista.get() && !QApplication::activeModalWidget() &&
+                                 QApplication::focusWidget() == vista->Lineas() && f->MSFlexGrid2.Row() == 1 &&
+                                 f->MSFlexGrid2.Col() == 4 && !colores;
+                      },
+                      [] {
+                          Escribe(QStringLiteral("5"));
+                          Teclas({QStringLiteral("Return")});
+                      }};
+        pasos << Paso{QStringLiteral("la cantidad 5 en el primer renglón"),
+                      [this] {
+                          return !QApplication::activeModalWidget() && f->MSFlexGrid2.TextMatrix(1, 4) == QLatin1String("5");
+                      },
+                      [] { Teclas({QStringLiteral("F4")}); }};
+        pasos << Paso{QStringLiteral("la vista previa de la solicitud grabada"),
+                      [] { return Activa() && Activa()->inherits("QPrintPreviewDialog"); },
+                      [] { Teclas({QStringLiteral("Escape")}); }};
+        pasos << LaFechaLlega(QStringLiteral("GRABAR"));
+        const QString falta = Corre(pasos, 60000);
+        EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " celda " << f->MSFlexGrid2.Row() << ","
+                                     << f->MSFlexGrid2.Col() << " fecha: " << f->TxtFields[4]->Text().toStdString()
+                                     << " comentario: " << f->TxtFields[5]->Text().toStdString();
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR")), antes + 1);
+        // The first line alone, at 5; the lines left at 0 are not stored.
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X'")), 1);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X' AND "
+                                        "IDARTICULO = '") +
+                         c.articulo + QStringLiteral("' AND CANTIDAD = 5")),
+                  1);
+        if (!falta.isEmpty()) break;
+        Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X'"));
+        Sql(QStringLiteral("DELETE FROM BRISOMAR WHERE NROSOLICITUD > '000100000003X'"));
+    }
 }
 
 // NUEVO (F2) with the keyboard on the pending list, CANCELAR (F9, Sí) and a

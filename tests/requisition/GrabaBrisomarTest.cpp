@@ -116,6 +116,23 @@ protected:
                                         .arg(QString::fromLatin1(articulo)));
         return f.value(0);
     }
+    // Runs GRABAR and answers which control the window last asked to take
+    // the keyboard: "fecha" for the promised-date box, "caja N" for another
+    // header box, "líneas R,C" for the lines grid with its cursor on (R, C).
+    QString TecladoTrasGrabar(FrmBrisomar& w) {
+        QString pedido;
+        QList<QMetaObject::Connection> enlaces;
+        enlaces << QObject::connect(&w.MSFlexGrid2, &Grilla::FocoPedido, [&] {
+            pedido = QStringLiteral("líneas %1,%2").arg(w.MSFlexGrid2.Row()).arg(w.MSFlexGrid2.Col());
+        });
+        for (int i = 0; i < w.TxtFields.size(); ++i)
+            enlaces << QObject::connect(w.TxtFields[i], &CampoTexto::FocoPedido, [&pedido, i] {
+                pedido = i == 4 ? QStringLiteral("fecha") : QStringLiteral("caja %1").arg(i);
+            });
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        for (const auto& e : enlaces) QObject::disconnect(e);
+        return pedido;
+    }
     long long Solicitudes() { return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR")); }
     long long Renglones(const QString& nro) {
         return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD = '%1'").arg(nro));
@@ -166,7 +183,7 @@ TEST_F(GrabaBrisomarTest, UnaLineaSinEquivalenciaConSuInsumoSeRehusaAntesDeEmpez
     Lineas({kTuerca, cajas});
     ConexionEnvuelta& e = Envuelve();
     respuestas.Espera(Respuesta::Aceptar);
-    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_EQ(TecladoTrasGrabar(w), QStringLiteral("líneas 2,4"));
     ASSERT_EQ(respuestas.Cajas().size(), 1);
     EXPECT_EQ(respuestas.Cajas()[0].texto,
               QStringLiteral("No se grabó la solicitud: la línea 2 (TOR840) pide 2 CJ, y el insumo de OT 000100000245X "
@@ -176,8 +193,6 @@ TEST_F(GrabaBrisomarTest, UnaLineaSinEquivalenciaConSuInsumoSeRehusaAntesDeEmpez
         EXPECT_FALSE(t.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive)) << t.toStdString();
     EXPECT_TRUE(w.HayError());
     EXPECT_EQ(w.MSFlexGrid2.TextMatrix(2, 0), QStringLiteral("TOR840"));
-    EXPECT_EQ(w.MSFlexGrid2.Row(), 2);
-    EXPECT_EQ(w.MSFlexGrid2.Col(), 4);
     NadaGrabado();
 }
 
@@ -373,6 +388,10 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         std::vector<int> respuestas;  // queued answers
         const char* mensaje;          // part of the last box's text
         const char* titulo;
+        // Where the keyboard is sent once the refusal is told: "fecha" (the
+        // promised-date box) for a refusal about nothing the clerk types in,
+        // else the lines grid with its cursor on the cell to correct.
+        const char* teclado;
     };
     Linea sinOrigen = kTuerca;
     sinOrigen.cpte = "";
@@ -394,29 +413,30 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
     inmensa.cantidad = "99999999999999";
     const Caso casos[] = {
         {"sin origen", {kTornillo, sinOrigen, sinOrigen}, {Respuesta::Aceptar},
-         "No esta habilitado para generar Brisomar sin una OT asociada", "Solicitudes al Pañol"},
+         "No esta habilitado para generar Brisomar sin una OT asociada", "Solicitudes al Pañol", "fecha"},
         {"sin artículos", {kBlanco}, {Respuesta::Aceptar}, "No se encontraron artículos para la solicitud!!!",
-         "Aviso al Usuario"},
+         "Aviso al Usuario", "líneas 1,0"},
         // Articles, all of them still at quantity 0: that is what is told.
         {"sin cantidades", {cero, kBlanco}, {Respuesta::Aceptar},
-         "Ningún artículo de la solicitud tiene cantidad: las líneas con cantidad 0 no se graban.", "Aviso al Usuario"},
+         "Ningún artículo de la solicitud tiene cantidad: las líneas con cantidad 0 no se graban.", "Aviso al Usuario",
+         "líneas 1,4"},
         // The first line and its prepared quantity are in when the second
         // breaks the width of the article column: both are undone.
         {"renglón rechazado", {kTornillo, largo}, {Respuesta::Abortar}, "String or binary data would be truncated",
-         nullptr},
+         nullptr, "fecha"},
         // "Retry" runs the failing statement again; it fails again.
         {"reintento", {kTornillo, largo}, {Respuesta::Reintentar, Respuesta::Abortar},
-         "String or binary data would be truncated", nullptr},
+         "String or binary data would be truncated", nullptr, "fecha"},
         {"cantidad enorme", {kTornillo, enorme}, {Respuesta::Aceptar},
          "La cantidad del renglón 2 (\"1e308\") no es un número o no es menor que 100000000000000",
-         "Solicitudes al Pañol"},
+         "Solicitudes al Pañol", "líneas 2,4"},
         {"cantidad infinita", {kTornillo, infinita}, {Respuesta::Aceptar}, "La cantidad del renglón 2 (\"1e309\")",
-         "Solicitudes al Pañol"},
+         "Solicitudes al Pañol", "líneas 2,4"},
         {"precio infinito", {kTornillo, carisima}, {Respuesta::Aceptar},
          "El precio del renglón 2 (\"1e309\") no es un número o no es menor que 922337203685477,5",
-         "Solicitudes al Pañol"},
+         "Solicitudes al Pañol", "líneas 2,5"},
         {"cantidad preparada fuera de rango", {kTuerca, inmensa}, {Respuesta::Abortar},
-         "Arithmetic overflow error converting numeric to data type numeric.", nullptr},
+         "Arithmetic overflow error converting numeric to data type numeric.", nullptr, "fecha"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -426,7 +446,7 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         const Grilla& g = w.MSFlexGrid2;
         respuestas.Olvida();
         for (int r : c.respuestas) respuestas.Espera(r);
-        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        const QString teclado = TecladoTrasGrabar(w);
         ASSERT_EQ(respuestas.Cajas().size(), c.respuestas.size());
         EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromUtf8(c.mensaje)))
             << respuestas.Cajas().back().texto.toStdString();
@@ -440,8 +460,29 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         EXPECT_FALSE(w.Grabando);
         EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
         EXPECT_EQ(g.TextMatrix(1, 0), QString::fromUtf8(c.lineas[0].articulo));
+        EXPECT_EQ(teclado, QString::fromUtf8(c.teclado));
         Reinicia();
     }
+}
+
+// A header box the validation refuses keeps the keyboard (the comment box,
+// refused here by a validation of the test's own); a save sends it to the
+// promised-date box, where the next requisition starts.
+TEST_F(GrabaBrisomarTest, UnaCajaRechazadaConservaElTecladoYUnaGrabacionLoLlevaALaFecha) {
+    FrmBrisomar& w = Abre();
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    Lineas({kTornillo});
+    w.Enlaces.CampoValida = [](FrmBrisomar& v, CampoTexto& caja) {
+        v.ConError = Valor(caja.DataField.compare(QLatin1String("Comentario"), Qt::CaseInsensitive) == 0 &&
+                           caja.Text() == QLatin1String("queda"));
+    };
+    EXPECT_EQ(TecladoTrasGrabar(w), QStringLiteral("caja 5"));
+    EXPECT_TRUE(w.HayError());
+    NadaGrabado();
+    w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("corregido"));
+    EXPECT_EQ(TecladoTrasGrabar(w), QStringLiteral("fecha"));
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 1);
 }
 
 TEST_F(GrabaBrisomarTest, UnaBaseBloqueadaMasAllaDelTiempoSeAvisaUnaVezYReintentarOCancelarNoDejanNadaAMedias) {

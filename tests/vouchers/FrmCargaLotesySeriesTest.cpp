@@ -291,6 +291,72 @@ TEST_P(LotesySeries, EntradaLasUnidadesEnBlancoSeEscribenComoGuiones) {
     EXPECT_EQ(f.Series, QString());
 }
 
+// The lists handed back write a blank unit row as "-", and the posting
+// reads a "-" as one: an entry typed as "-" is refused, whatever the kind,
+// as typed and at the accept (a cell left with the mouse is not checked on
+// its way in); a "-" the line's earlier lists restored is a blank row
+// already and passes.
+TEST_P(LotesySeries, EntradaUnGuionNoEsUnLoteNiUnaSerie) {
+    const QString blanco = QStringLiteral(" no puede ser \"-\", que indica una fila en blanco");
+    struct Caso {
+        const char* tipo;
+        bool lote, serie, talle;
+        int col;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"lote", true, false, false, 1, "El Número de Lote" + blanco},
+        {"serie", false, true, false, 1, "El Número de Serie" + blanco},
+        {"lote de lote y serie", true, true, false, 1, "El Número de Lote" + blanco},
+        {"serie de lote y serie", true, true, false, 2, "El Número de Serie" + blanco},
+        {"talle", false, true, true, 1, "El Talle" + blanco},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        FrmCargaLotesySeries g;
+        g.Cantidad = 3;
+        g.EsLote = c.lote;
+        g.EsSerie = c.serie;
+        g.EsTalle = c.talle;
+        g.CargaDatos();
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Aceptar);
+        g.MSFlexGrid1.MueveA(2, c.col);
+        g.Editor.Abre(Tecla::Espacio);
+        g.TxtEdit.SetText(QStringLiteral(" - "));
+        g.Editor.TeclaEnEditor(Tecla::Enter);
+        ASSERT_EQ(respuestas.Cajas().size(), 1);
+        EXPECT_EQ(respuestas.Cajas()[0].texto, c.rechazo);
+        EXPECT_EQ(respuestas.Cajas()[0].titulo, QStringLiteral("Aviso al Operador"));
+        EXPECT_EQ(respuestas.Cajas()[0].estilo, Estilo::SoloAceptar | Estilo::Critico);
+        EXPECT_TRUE(g.TxtEdit.Visible());
+        EXPECT_TRUE(g.MSFlexGrid1.TextMatrix(2, c.col).isEmpty());
+        // Put in the cell unchecked: the accept names its row and hands
+        // nothing back.
+        g.Editor.TeclaEnEditor(Tecla::Escape);
+        g.MSFlexGrid1.SetTextMatrix(2, c.col, QStringLiteral(" - "));
+        respuestas.Espera(Respuesta::Aceptar);
+        g.CmdAceptar_Click();
+        ASSERT_EQ(respuestas.Cajas().size(), 2);
+        EXPECT_EQ(respuestas.Cajas()[1].texto, c.rechazo + QStringLiteral("\r\nFila 2"));
+        EXPECT_FALSE(g.Descargado());
+        EXPECT_TRUE(g.Lotes.isEmpty());
+        EXPECT_TRUE(g.Series.isEmpty());
+        EXPECT_TRUE(g.MSFlexGrid1.TextMatrix(3, c.col).isEmpty());   // the blank rows not filled yet
+    }
+    // Earlier lists with a blank row: it comes back as "-" and is handed
+    // back as one.
+    respuestas.Olvida();
+    Entrante(3, true, false);
+    f.LotesAnteriores = QStringLiteral("|A|-|");
+    f.CargaDatos();
+    EXPECT_EQ(Columna(1), QStringList({"A", "-", ""}));
+    f.CmdAceptar_Click();
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Lotes, QStringLiteral("|A|-|A|"));
+}
+
 TEST_P(LotesySeries, SalidaControlesDeCantidadPorTipo) {
     Stock({{"L1", {}, "5"}, {"L2", {}, "3"}});
     Saliente(1);
@@ -704,6 +770,42 @@ TEST_P(LotesySeries, LaVentanaRealTomaSeriesEscritasConAbajoEntreEllas) {
     EXPECT_TRUE(f.Descargado());
     EXPECT_EQ(f.Series, QStringLiteral("|A1|B2|C3|"));
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    f.AlDescargar({});
+}
+
+// A lot typed as "-" in the first row is refused, not copied into the
+// rows below it; the lot typed next is.
+TEST_P(LotesySeries, LaVentanaRealRehusaUnGuionComoLote) {
+    AppDePrueba();
+    Entrante(3, true, false);
+    f.CargaDatos();
+    auto vista = f.CreaVista(nullptr);
+    f.AlDescargar([&] { vista->done(QDialog::Accepted); });
+    Muestra(*vista);
+    auto* grilla = vista->findChild<VistaGrilla*>(QStringLiteral("MSFlexGrid1"));
+    auto* caja = vista->findChild<CajaTexto*>(QStringLiteral("TxtEdit"));
+    ASSERT_TRUE(grilla && caja);
+    ASSERT_EQ(f.MSFlexGrid1.Row(), 1);
+    ASSERT_EQ(f.MSFlexGrid1.Col(), 1);
+    respuestas.Espera(Respuesta::Aceptar);
+    PulsaTecla(grilla, Qt::Key_Minus, QStringLiteral("-"));
+    ASSERT_TRUE(f.TxtEdit.Visible());
+    PulsaTecla(caja, Qt::Key_Return, "\r");
+    QApplication::processEvents();
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_EQ(respuestas.Cajas()[0].texto,
+              QStringLiteral("El Número de Lote no puede ser \"-\", que indica una fila en blanco"));
+    EXPECT_TRUE(f.TxtEdit.Visible());
+    EXPECT_EQ(Columna(1), QStringList({"", "", ""}));
+    PulsaTecla(caja, Qt::Key_Backspace, QString(QChar(8)));
+    ::Escribe(caja, QStringLiteral("L1"));
+    PulsaTecla(caja, Qt::Key_Return, "\r");
+    QApplication::processEvents();
+    EXPECT_EQ(Columna(1), QStringList({"L1", "L1", "L1"}));
+    vista->findChild<QPushButton*>(QStringLiteral("CmdAceptar"))->click();
+    EXPECT_TRUE(f.Descargado());
+    EXPECT_EQ(f.Lotes, QStringLiteral("|L1|L1|L1|"));
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
     f.AlDescargar({});
 }
 

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 constexpr int kTwips = Grilla::TwipsPorPixel;
@@ -337,11 +338,17 @@ bool FrmBrisomarVista::eventFilter(QObject* objeto, QEvent* e) {
         // was not active (a load from an order gives the lines the keyboard
         // behind its picker), got no focus-out, and would keep the focus
         // colours beside the control the clerk types in.
-        auto* w = qobject_cast<QWidget*>(objeto);
-        if (e->type() == QEvent::FocusIn && focoLogico_ >= 0 && w && w->window() == this &&
-            !cajas_.contains(qobject_cast<CajaTexto*>(w))) {
-            f_.TxtFields_LostFocus(focoLogico_);
-            focoLogico_ = -1;
+        // Focus events also reach this filter for objects of the embedded
+        // browser's scene that may no longer be whole, so nothing is called
+        // on `objeto`: the widget is the application's focus widget (set
+        // before its focus-in is sent), known to be this event's by address.
+        if (e->type() == QEvent::FocusIn && focoLogico_ >= 0) {
+            QWidget* w = QApplication::focusWidget();
+            const bool caja = std::any_of(cajas_.cbegin(), cajas_.cend(), [&](const CajaTexto* c) { return c == w; });
+            if (w && static_cast<QObject*>(w) == objeto && w->window() == this && !caja) {
+                f_.TxtFields_LostFocus(focoLogico_);
+                focoLogico_ = -1;
+            }
         }
         return false;
     }

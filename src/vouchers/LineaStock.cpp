@@ -10,6 +10,7 @@
 #include "platform/ui/Grilla.h"
 #include "startup/Globales.h"
 #include "startup/Rutinas.h"
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -808,13 +809,20 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
     // per unit) are one item first: a share rounded per row would put each
     // row's rounding on its lot, as many times as the lot has rows.
     if (c.lotesDeEntrada && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !c.saltaSecuencia) {
+        // Each lot found by its name, letter case aside, in one pass: a line
+        // of many units of many lots stays linear.
         QVector<ItemLinea> porLote;
+        QHash<std::pair<QString, QString>, qsizetype> dondeEsta;
         for (const ItemLinea& it : std::as_const(k.items)) {
-            const auto mismo = std::find_if(porLote.begin(), porLote.end(), [&](const ItemLinea& p) {
-                return p.lote.compare(it.lote, Qt::CaseInsensitive) == 0 && p.serie.compare(it.serie, Qt::CaseInsensitive) == 0;
-            });
-            if (mismo == porLote.end()) porLote << it;
-            else mismo->cantidad = Valor::Moneda(mismo->cantidad + it.cantidad).ComoDoble();
+            const std::pair<QString, QString> clave{it.lote.toCaseFolded(), it.serie.toCaseFolded()};
+            const auto donde = dondeEsta.constFind(clave);
+            if (donde == dondeEsta.cend()) {
+                dondeEsta.insert(clave, porLote.size());
+                porLote << it;
+            } else {
+                ItemLinea& lote = porLote[*donde];
+                lote.cantidad = Valor::Moneda(lote.cantidad + it.cantidad).ComoDoble();
+            }
         }
         k.items = std::move(porLote);
         double resto = x.c74;

@@ -34,19 +34,6 @@ namespace {
 
 class Respaldos : public BaseDeHerramientas {};
 
-// What the file holds: PRAGMA integrity_check and the requisitions from
-// number 10 on, read by a connection of its own.
-QString Estado(const QString& archivo) {
-    return EstadoArchivo(archivo, "SELECT group_concat(NROSOLICITUD, ' ') FROM (SELECT NROSOLICITUD FROM BRISOMAR WHERE "
-                                  "NROSOLICITUD >= '000100000010X' ORDER BY 1)");
-}
-
-QString Solicitud(int n) {
-    return QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, USUARIO, UNEGOCIO) VALUES ('0001%1X', "
-                          "'01/03/2024 08:00', 'JUAN', '   1')")
-        .arg(n, 8, 10, QLatin1Char('0'));
-}
-
 // An administrator backs up and restores with sqlrun while a window has the
 // database open and saves on it: the backup holds what was committed; the
 // restore waits for a save in progress up to the configured time-out, then

@@ -186,12 +186,7 @@ protected:
         // The real message boxes and dialogs, as the program shows them.
         EstableceRespondedor(&qt);
         EstableceAnfitrion(nullptr);
-        f = std::make_unique<FrmBrisomar>();
-        f->TerminaProceso = [this](int c) { fines << c; };
-        vista = std::make_unique<FrmBrisomarVista>(*f);
-        EnlazaModulos(*f, *vista);
-        f->Form_Load();
-        vista->Abre();
+        AbreVentana();
     }
     void TearDown() override {
         vista.reset();
@@ -251,17 +246,21 @@ protected:
                 }};
     }
 
-    // The window closed and opened again by `usuario`.
-    void AbreComo(const QString& usuario) {
-        vista.reset();
-        Reinicia();
-        Fija(P(usuario));
+    // The window opened as the program opens it.
+    void AbreVentana() {
         f = std::make_unique<FrmBrisomar>();
         f->TerminaProceso = [this](int c) { fines << c; };
         vista = std::make_unique<FrmBrisomarVista>(*f);
         EnlazaModulos(*f, *vista);
         f->Form_Load();
         vista->Abre();
+    }
+    // The window closed and opened again by `usuario`.
+    void AbreComo(const QString& usuario) {
+        vista.reset();
+        Reinicia();
+        Fija(P(usuario));
+        AbreVentana();
     }
 
     RespondedorQt qt;

@@ -5,6 +5,7 @@
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
+#include "support/EstadoArchivo.h"
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -75,3 +76,17 @@ protected:
         return p.exitCode();
     }
 };
+
+// What the file holds: PRAGMA integrity_check and the requisitions from
+// number 10 on, read by a connection of its own.
+inline QString Estado(const QString& archivo) {
+    return EstadoArchivo(archivo, "SELECT group_concat(NROSOLICITUD, ' ') FROM (SELECT NROSOLICITUD FROM BRISOMAR WHERE "
+                                  "NROSOLICITUD >= '000100000010X' ORDER BY 1)");
+}
+
+// A requisition header numbered n, as a window inserts it.
+inline QString Solicitud(int n) {
+    return QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, USUARIO, UNEGOCIO) VALUES ('0001%1X', "
+                          "'01/03/2024 08:00', 'JUAN', '   1')")
+        .arg(n, 8, 10, QLatin1Char('0'));
+}

@@ -815,8 +815,8 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
         case TrasLaFalla::ElRespaldo:
             *hecha = true;
             return QStringLiteral("la base de datos tiene el contenido del respaldo, entero (la revisión, PRAGMA "
-                                  "integrity_check, la da por sana), pero el último paso de la copia informó un "
-                                  "error: %1").arg(por);
+                                  "integrity_check, la da por sana); falló solo el último paso de la copia: %1")
+                .arg(por);
         case TrasLaFalla::ConSuDiario:
             return por + QStringLiteral(" La base de datos quedó a medio escribir y no se pudo devolver a como "
                                         "estaba: su diario, '%1-journal', guarda lo que tenía y es parte de ella: "

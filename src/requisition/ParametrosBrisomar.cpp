@@ -18,9 +18,7 @@ bool EsBaseDelSistema(const QString& archivo, QString& motivo) {
         motivo = QStringLiteral("No existe el archivo de la base de datos '%1'.").arg(archivo);
         return false;
     }
-    const BaseEmbebida::Tablas t = BaseEmbebida::CuentaTablas(
-        archivo, {QStringLiteral("BRISOMAR"), QStringLiteral("BRISOMARDET"), QStringLiteral("TA_USUARIOS"),
-                  QStringLiteral("CONTROL_ACCESO"), QStringLiteral("TA_CONFIGURACION")});
+    const BaseEmbebida::Tablas t = BaseEmbebida::CuentaTablas(archivo, BaseEmbebida::TablasPrincipal());
     if (t.lectura == BaseEmbebida::Tablas::NoSeAbre) {
         motivo = QStringLiteral("No se pudo abrir la base de datos '%1'.").arg(archivo);
         return false;
@@ -33,7 +31,7 @@ bool EsBaseDelSistema(const QString& archivo, QString& motivo) {
         motivo = QStringLiteral("El archivo '%1' no es una base de datos.").arg(archivo);
         return false;
     }
-    if (t.encontradas < 5) {
+    if (t.encontradas < BaseEmbebida::TablasPrincipal().size()) {
         motivo = QStringLiteral("El archivo '%1' no es una base de datos de este sistema.").arg(archivo);
         return false;
     }

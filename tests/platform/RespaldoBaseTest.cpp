@@ -8,6 +8,7 @@
 #include "platform/db/KelvaraDatos.h"
 #include "platform/db/MarcaRespaldo.h"
 #include "support/BaseDeHerramientas.h"
+#include "support/DiscoConFallas.h"
 #include "support/EnHijo.h"
 #include "support/EstadoArchivo.h"
 #include <QCryptographicHash>
@@ -498,6 +499,10 @@ TEST_F(Respaldos, SqlrunRespaldaYRestauraSoloLoQueCorresponde) {
         {{"--restaurar", estadisticas, archivo}, "el respaldo es la base de estadísticas"},
         {{"--restaurar", otraBase, archivo}, "el respaldo es una base de datos que no es de este sistema"},
         {{"--restaurar", respaldo, estadisticas}, "el archivo a restaurar es la base de estadísticas"},
+        // a database of another program is said to be that, once
+        {{"--restaurar", respaldo, otraBase}, "el archivo a restaurar es una base de datos que no es de este sistema. Indique"},
+        {{"--respaldar", carpeta + "/bk-otra.db", otraBase},
+         "el archivo es una base de datos que no es de este sistema. Nada se copió"},
         {{"--respaldar", archivo, archivo}, "sería la misma base de datos"},
         {{"--respaldar", carpeta + "/no/hay/carpeta.db", archivo}, "la carpeta"},
         {{"--restaurar", carpeta + "/no-existe.db", archivo}, "el respaldo no existe"},
@@ -854,6 +859,7 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
         int salida;
         const char* dice;  // a part of what it says on standard error; "" when done
         std::vector<Queda> cambian = {};
+        bool entradaTuberia = false;  // standard input a pipe from the test (else /dev/null)
     };
     const QStringList plantas{"plantA/", "plantB/sub/", "plantA/b->../plantB/sub"};
     const std::vector<Fila> filas = {
@@ -906,7 +912,9 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
         {"--init junto a un diario", {"nuevo.db-journal=texto"}, ".", {"--init", "nuevo.db"}, 2, "nuevo.db-journal"},
         {"--demo junto a un registro", {"nuevo.db-wal=texto"}, ".", {"--demo", "nuevo.db"}, 2, "nuevo.db-wal"},
         {"--init sobre un enlace a una base", {"enlace.db->live.db", "live.db=base"}, ".", {"--init", "enlace.db"}, 2,
-         "ya existe un archivo con ese nombre"},
+         "ya existe un enlace simbólico a 'live.db' con ese nombre: no se reemplaza"},
+        {"--init sobre una carpeta", {"d.db/"}, ".", {"--init", "d.db"}, 2,
+         "ya existe una carpeta con ese nombre: no se reemplaza"},
         {"--init en una carpeta que no existe", {}, ".", {"--init", "nada/nuevo.db"}, 2, "la carpeta"},
         {"--init de un archivo nuevo", {}, ".", {"--init", "nuevo.db"}, 0, "", {{"nuevo.db", "creada"}}},
         // a work file's name that holds no regular file, beside either file
@@ -938,6 +946,8 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
          "'/dev/null', existe y no es un archivo común: es un dispositivo"},
         {"una carpeta como respaldo a restaurar", {"d.db/", "live.db=base"}, ".", {"--restaurar", "d.db", "live.db"}, 1,
          "d.db', existe y no es un archivo común: es una carpeta"},
+        {"la entrada estándar, una tubería sin nombre, como base a respaldar", {}, ".", {"--respaldar", "bk.db", "/dev/stdin"},
+         1, "'/dev/stdin', existe y no es un archivo común: es una tubería (pipe) entre dos programas", {}, true},
         // a descriptor's link to a deleted file
         {"el enlace de un descriptor a un archivo borrado como respaldo", {"d5.db=borrado", "live.db=base"}, ".",
          {"--respaldar", "@d5.db", "live.db"}, 1, "lleva a un archivo que se borró"},
@@ -1007,11 +1017,15 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
         const QMap<QString, QString> antes = Arbol(raiz);
         QProcess p;
         p.setWorkingDirectory(raiz + "/" + f.desde);
-        p.setStandardInputFile(QProcess::nullDevice());
+        if (!f.entradaTuberia) p.setStandardInputFile(QProcess::nullDevice());
         QStringList orden = f.orden;
         for (QString& a : orden)
             if (abiertos.contains(a)) a = QStringLiteral("/proc/self/fd/%1").arg(abiertos.value(a));
         p.start(QString::fromUtf8(KV_SQLRUN), orden);
+        if (f.entradaTuberia) {
+            ASSERT_TRUE(p.waitForStarted(60000));
+            p.closeWriteChannel();
+        }
         ASSERT_TRUE(p.waitForFinished(60000));
         const QString dicho = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), f.salida) << dicho.toStdString();
@@ -1046,13 +1060,19 @@ TEST_F(Respaldos, CadaOrdenTocaSoloLosArchivosQueElSistemaNombra) {
     ::umask(umaskAntes);
 }
 
-// A restore that fails in its write (the disk full; here a file-size limit)
-// ends with the live file byte for byte as it was, alone (no journal left
-// beside it for anyone to delete), and the sentence says which way: a limit
-// above the live file's size and below the backup's fails the write of the
-// copy, which is undone before the command ends; a limit below the
-// journal's first write fails before any page of the file is written, and
-// nothing was written.
+// A restore that fails in its write (the disk full; here a file-size limit,
+// said as that and not as the disk's fault) is told by what the live file
+// then is, read from the file: a limit above the live file's size and below
+// the backup's fails the write of the copy, which is undone before the
+// command ends, and the file is byte for byte as it was, alone (no journal
+// left beside it for anyone to delete); a limit below the journal's first
+// write fails before any page of the file is written, and nothing was
+// written. With the journal removed by another program while the copy
+// writes, the copy's last step (removing the journal) fails: the file holds
+// the backup whole, still marked as one, and the command says the restore is
+// in place, with the true error, status 1; with the journal removed and the
+// write failing half way, the file is neither, and the sentence says so and
+// how to get back (restoring again, which then puts the backup in place).
 TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
     const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("falla"));
     ASSERT_TRUE(QDir().mkpath(carpeta));
@@ -1065,64 +1085,151 @@ TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
     ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
     const qint64 aMitad = QFileInfo(vivo).size() * 2 + 256 * 1024;
     ASSERT_LT(aMitad * 2, QFileInfo(respaldo).size());
-    const struct {
-        qint64 limite;
-        const char *dice, *noDice;
-    } casos[] = {
-        {aMitad, "La base de datos quedó como estaba antes de restaurar: lo escrito se deshizo",
-         "No se escribió nada"},
-        {10, "No se escribió nada en la base de datos: quedó como estaba.", "se deshizo"},
+    const QString delRespaldo = EstadoArchivo(respaldo, "SELECT count(*) FROM BRISOMAR");
+    enum Queda { ComoEstaba, ElRespaldo, Ninguno };
+    struct Caso {
+        qint64 limite;       // the process's file-size limit, bytes; 0: none
+        bool quitaDiario;    // another program removes the journal
+        Queda queda;
+        std::vector<const char*> dice;
+        const char* noDice;
+    };
+    const std::vector<Caso> casos = {
+        // the limit said as such (the system's EFBIG), not as the disk's fault
+        {aMitad, false, ComoEstaba, {"La base de datos quedó como estaba antes de restaurar: lo escrito se deshizo",
+          "el archivo llegó al tamaño máximo que este proceso puede escribir (su límite de tamaño de archivo, ulimit -f"},
+         "Revise el disco"},
+        {10, false, ComoEstaba, {"No se escribió nada en la base de datos: quedó como estaba.", "ulimit -f: 10 bytes"},
+         "se deshizo"},
+        {0, true, ElRespaldo, {"Se restauró '", "aunque la orden termina con un error: la base de datos tiene el "
+          "contenido del respaldo, entero", "el diario (-journal) de la base de datos ya no estaba para borrarlo: otro "
+          "programa lo borró"}, "quedó como estaba"},
+        {aMitad, true, Ninguno, {"La base de datos no quedó ni como estaba ni con el contenido del respaldo",
+          "El respaldo no se tocó: en cuanto se resuelva la causa, vuelva a restaurarlo"}, "Se restauró"},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.limite);
+        SCOPED_TRACE(testing::Message() << c.limite << (c.quitaDiario ? " sin diario" : ""));
+        // each case from the same live file, whose change counter is well
+        // above the backup's (a restored file's mark must be recorded anew)
+        ASSERT_TRUE(QFile::remove(vivo));
+        ASSERT_TRUE(BaseEmbebida::Crea(vivo, true, nullptr));
+        for (int i = 0; i < 5; ++i) CrudoEn(vivo, "CREATE TABLE T (A); DROP TABLE T");
         const QMap<QString, QString> antes = Arbol(carpeta);
         const QString filas = EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR");
         const QString dicho = EnHijo([&] {
-            const rlimit r{rlim_t(c.limite), rlim_t(c.limite)};
-            if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
-            std::signal(SIGXFSZ, SIG_IGN);
+            if (c.limite) {
+                const rlimit r{rlim_t(c.limite), rlim_t(c.limite)};
+                if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
+                std::signal(SIGXFSZ, SIG_IGN);
+            }
+            // another program that removes the live file's journal (a loop
+            // of rm -f live.db-journal), here at the copy's first write into
+            // the file: by then the journal holds, synced, what it replaces
+            DiscoConFallas disco;
+            bool quitado = false;
+            if (c.quitaDiario)
+                DiscoConFallas::AlEscribir = [&](const char* nombre) {
+                    if (!quitado && QFile::encodeName(vivo) == nombre)
+                        quitado = ::unlink(QFile::encodeName(vivo + "-journal").constData()) == 0;
+                };
             QString e;
             return BaseEmbebida::Restaura(respaldo, vivo, 5, &e) ? QStringLiteral("restaurada") : e;
         });
-        EXPECT_TRUE(dicho.contains(QString::fromUtf8(c.dice))) << dicho.toStdString();
+        for (const char* parte : c.dice) EXPECT_TRUE(dicho.contains(QString::fromUtf8(parte))) << dicho.toStdString();
         EXPECT_FALSE(dicho.contains(QString::fromUtf8(c.noDice))) << dicho.toStdString();
         EXPECT_FALSE(DiceAlgoEnIngles(dicho)) << dicho.toStdString();
-        EXPECT_EQ(Diferencias(antes, Arbol(carpeta)), "");
-        EXPECT_EQ(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), filas);
+        EXPECT_FALSE(QFileInfo::exists(vivo + "-journal"));
+        switch (c.queda) {
+        case ComoEstaba:
+            EXPECT_EQ(Diferencias(antes, Arbol(carpeta)), "");
+            EXPECT_EQ(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), filas);
+            break;
+        case ElRespaldo:
+            EXPECT_EQ(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), delRespaldo);
+            EXPECT_TRUE(EsRespaldoPrincipal(vivo));
+            break;
+        case Ninguno:
+            EXPECT_NE(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), filas);
+            EXPECT_NE(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), delRespaldo);
+            // the way back the sentence gives
+            EXPECT_TRUE(BaseEmbebida::Restaura(respaldo, vivo, 5, &error)) << error.toStdString();
+            EXPECT_EQ(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR"), delRespaldo);
+            break;
+        }
     }
 }
 
-// A disk mounted read-only is told as that, before any permission: an
-// existing backup there (its mode lets it be written), a new backup's name
-// there, and a database there to restore into. Nothing is written. The
-// folder is mounted read-only over itself (a bind mount), which needs root:
-// skipped where the system does not allow it.
-TEST_F(Respaldos, UnDiscoDeSoloLecturaSeDiceComoTal) {
-    const QString ro = QDir(dir.path()).filePath(QStringLiteral("ro"));
+// What a mount does to a name is told as that, with nothing written. A disk
+// mounted read-only, before any permission: an existing backup there (its
+// mode lets it be written), a new backup's name there, a database there to
+// restore into, and a database there with a journal of a save that did not
+// end, which cannot be played back (not a lack of permission). A name with
+// another file mounted over it, which the system will not replace or remove
+// (EBUSY): the backup's name, and the journal's name beside the database to
+// restore into. Mounting needs root: skipped where the system does not
+// allow it.
+TEST_F(Respaldos, LoQueHaceUnMontajeSeDiceComoTal) {
+    const QString ro = QDir(dir.path()).filePath(QStringLiteral("ro")), m = QDir(dir.path()).filePath(QStringLiteral("m"));
     ASSERT_TRUE(QDir().mkpath(ro));
+    ASSERT_TRUE(QDir().mkpath(m));
     const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("bk.db"));
     QString error;
     ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
-    ASSERT_TRUE(QFile::copy(respaldo, ro + "/bk.db"));
-    ASSERT_TRUE(QFile::copy(archivo, ro + "/live.db"));
-    for (const char* f : {"/bk.db", "/live.db"}) ::chmod(QFile::encodeName(ro + f).constData(), 0644);
-    const auto monta = [](const QStringList& a) { return QProcess::execute(QStringLiteral("mount"), a) == 0; };
+    for (const QString& f : {ro + "/bk.db", m + "/bk.db"}) ASSERT_TRUE(QFile::copy(respaldo, f));
+    for (const QString& f : {ro + "/live.db", ro + "/caido.db", m + "/live.db", m + "/otro.db"})
+        ASSERT_TRUE(QFile::copy(archivo, f));
+    for (const QString& f : {ro + "/bk.db", ro + "/live.db", m + "/bk.db"}) ::chmod(QFile::encodeName(f).constData(), 0644);
+    // a program killed in its save on ro/caido.db, which had written pages
+    // of the file: its journal beside it, hot
+    CrudoEn(ro + "/caido.db", "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 2099) "
+                              "INSERT INTO BRISOMAR (NROSOLICITUD, USUARIO, COMENTARIO) SELECT '0001' || "
+                              "printf('%08d', i) || 'X', 'JUAN', printf('%0100d', i) FROM n");
+    EnHijo([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open((ro + "/caido.db").toUtf8().constData(), &db);
+        RegistraFuncionesTSQL(db);
+        sqlite3_exec(db, "PRAGMA cache_size = 5; BEGIN; UPDATE BRISOMAR SET COMENTARIO = 'muerta'", nullptr, nullptr,
+                     nullptr);
+        ::kill(::getpid(), SIGKILL);
+        return QString();
+    });
+    ASSERT_TRUE(QFile::exists(ro + "/caido.db-journal"));
+    QFile(m + "/live.db-journal").open(QIODevice::WriteOnly);
+    QFile(m + "/vacio").open(QIODevice::WriteOnly);
+    QStringList montados;
+    const auto desmonta = qScopeGuard([&] {
+        for (auto i = montados.rbegin(); i != montados.rend(); ++i) QProcess::execute(QStringLiteral("umount"), {*i});
+    });
+    const auto monta = [&](const QStringList& a) {
+        const bool hecho = QProcess::execute(QStringLiteral("mount"), a) == 0;
+        if (hecho && !montados.contains(a.last())) montados << a.last();
+        return hecho;
+    };
     if (!monta({"--bind", ro, ro})) GTEST_SKIP() << "mount --bind no está permitido";
-    const auto desmonta = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {ro}); });
     if (!monta({"-o", "remount,bind,ro", ro})) GTEST_SKIP() << "no se pudo montar de solo lectura";
+    if (!monta({"--bind", m + "/otro.db", m + "/bk.db"}) || !monta({"--bind", m + "/vacio", m + "/live.db-journal"}))
+        GTEST_SKIP() << "no se pudo montar un archivo sobre otro";
     const QMap<QString, QString> antes = Arbol(dir.path());
     const struct {
         QStringList orden;
-        const char* dice;
+        QString dice;
     } casos[] = {
         {{"--respaldar", ro + "/bk.db", archivo}, "está en un disco montado como de solo lectura"},
         {{"--respaldar", ro + "/nuevo.db", archivo}, "está en un disco montado como de solo lectura"},
         {{"--restaurar", respaldo, ro + "/live.db"}, "la base de datos está en un disco montado como de solo lectura"},
+        {{"--respaldar", QDir(dir.path()).filePath(QStringLiteral("otro-bk.db")), ro + "/caido.db"},
+         "no se puede aplicar: la base está en un disco montado como de solo lectura"},
+        {{"--respaldar", m + "/bk.db", archivo}, "bk.db' es un punto de montaje (hay otro archivo o disco montado sobre "
+         "ese nombre): no se puede reemplazar ni quitar"},
+        {{"--restaurar", respaldo, m + "/live.db"},
+         "el diario (-journal) de la base de datos, '" + m + "/live.db-journal', es un punto de montaje"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.orden.join(' ').toStdString());
         EXPECT_EQ(Corre(KV_SQLRUN, c.orden, &error), 1);
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.dice))) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.dice)) << error.toStdString();
+        for (const char* no : {"Dé permiso", "error del sistema"})
+            EXPECT_FALSE(error.contains(QString::fromUtf8(no))) << error.toStdString();
         EXPECT_EQ(Diferencias(antes, Arbol(dir.path())), "");
     }
 }

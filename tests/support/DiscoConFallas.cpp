@@ -11,6 +11,7 @@ sqlite3_vfs capa;
 struct Archivo {
     sqlite3_file base;
     sqlite3_file* real;
+    const char* baseDeDatos;  // the name of a database file; null for its journal and the rest
 };
 
 sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<Archivo*>(f)->real; }
@@ -18,6 +19,8 @@ sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<Archivo*>(f)->real; }
 int Cierra(sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); }
 int Lee(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); }
 int Escribe(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+    if (const char* nombre = reinterpret_cast<Archivo*>(f)->baseDeDatos; nombre && DiscoConFallas::AlEscribir)
+        DiscoConFallas::AlEscribir(nombre);
     if (DiscoConFallas::Error != 0) {
         errno = DiscoConFallas::Error;
         return DiscoConFallas::Error == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
@@ -54,6 +57,7 @@ const sqlite3_io_methods metodos = {3,       Cierra,         Lee,      Escribe, 
 int Abre(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int* salida) {
     auto* a = reinterpret_cast<Archivo*>(f);
     a->real = reinterpret_cast<sqlite3_file*>(a + 1);
+    a->baseDeDatos = flags & SQLITE_OPEN_MAIN_DB ? nombre : nullptr;
     const int rc = sistema->xOpen(sistema, nombre, a->real, flags, salida);
     a->base.pMethods = rc == SQLITE_OK && a->real->pMethods ? &metodos : nullptr;
     return rc;
@@ -81,5 +85,6 @@ DiscoConFallas::DiscoConFallas() {
 
 DiscoConFallas::~DiscoConFallas() {
     Error = 0;
+    AlEscribir = nullptr;
     sqlite3_vfs_unregister(&capa);
 }

@@ -5,7 +5,12 @@
 // object lives, so that connections opened meanwhile write through it.
 // Every write fails with the system error in `Error` while it is not 0
 // (ENOSPC as a full disk, EACCES as a refused permission); reads and
-// locks always go through.
+// locks always go through. `AlEscribir`, when set, runs before each write
+// into a database file (not its journal), with the file's name: a test
+// stands in there for another program that acts on the folder at that
+// moment.
+#include <functional>
+
 class DiscoConFallas {
 public:
     DiscoConFallas();
@@ -14,4 +19,5 @@ public:
     DiscoConFallas& operator=(const DiscoConFallas&) = delete;
 
     static inline int Error = 0;
+    static inline std::function<void(const char* archivo)> AlEscribir;
 };

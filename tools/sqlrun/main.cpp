@@ -35,6 +35,7 @@
 // anything is created or opened.
 #include "../comun/NombreDado.h"
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/NombresDeArchivo.h"
 #include "platform/db/RespaldoBase.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"

@@ -10,6 +10,7 @@
 #include "../comun/NombreDado.h"
 #include "../comun/RespondedorConFallas.h"
 #include "platform/db/BaseEmbebida.h"
+#include "platform/db/NombresDeArchivo.h"
 #include "viewer/DetalleComprobante.h"
 #include "startup/Globales.h"
 #include "viewer/FrmConsCpteVtasDetalle.h"

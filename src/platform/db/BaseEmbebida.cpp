@@ -1,7 +1,7 @@
 #include "BaseEmbebida.h"
 #include "ConexionSQLite.h"
 #include "MarcaRespaldo.h"
-#include "RespaldoBase.h"
+#include "NombresDeArchivo.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -103,6 +103,12 @@ void AseguraIndices(sqlite3* db) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+const QStringList& TablasPrincipal() {
+    static const QStringList t{QStringLiteral("BRISOMAR"), QStringLiteral("BRISOMARDET"), QStringLiteral("TA_USUARIOS"),
+                               QStringLiteral("CONTROL_ACCESO"), QStringLiteral("TA_CONFIGURACION")};
+    return t;
+}
+
 Tablas CuentaTablas(const QString& archivo, const QStringList& nombres) {
     Tablas t;
     sqlite3* db = nullptr;
@@ -151,12 +157,12 @@ bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString
         return false;
     };
     const QString carpeta = QFileInfo(archivo).path();
-    if (const QString ocupado = Respaldo::NombreOcupado(archivo); !ocupado.isEmpty()) return falla(ocupado);
+    if (const QString ocupado = Archivo::NombreOcupado(archivo); !ocupado.isEmpty()) return falla(ocupado);
     const int fd = ::open(QFile::encodeName(archivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST)
             return falla(QStringLiteral("ya existe un archivo con ese nombre: no se reemplaza; indique un nombre nuevo."));
-        return falla(Respaldo::MotivoSistema(errno, carpeta, QStringLiteral("crear el archivo")));
+        return falla(Archivo::MotivoSistema(errno, carpeta, QStringLiteral("crear el archivo")));
     }
     // closed before SQLite opens the file: no lock of SQLite's to drop
     ::close(fd);
@@ -166,7 +172,7 @@ bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString por = Respaldo::MotivoSqlite(rc, db, 0, QStringLiteral("crear la base de datos"));
+        const QString por = Archivo::MotivoSqlite(rc, db, 0, QStringLiteral("crear la base de datos"));
         sqlite3_close(db);
         quita();
         return falla(por);
@@ -182,7 +188,7 @@ bool CreaDesde(const QString& archivo, const QList<const char*>& textos, QString
     if (rc != SQLITE_OK) {
         // SQLite's own text stays out: the built-in texts are sound, so a
         // failure is the disk's or the system's
-        por = Respaldo::MotivoSqlite(rc, db, 0, QStringLiteral("crear la base de datos"));
+        por = Archivo::MotivoSqlite(rc, db, 0, QStringLiteral("crear la base de datos"));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);

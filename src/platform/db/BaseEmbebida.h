@@ -30,12 +30,10 @@ void AseguraIndices(sqlite3* db);
 // Creates the statistics database `archivo`, with its demo row; only
 // creates, as Crea.
 bool CreaEstadisticas(const QString& archivo, QString* error);
-// The name as the kernel resolves it (RespaldoBase.cpp, with the backup,
-// whose commands name every file so): symbolic links followed (a ".." after
-// a link goes up from where the link points), a name not there yet through
-// its resolved folder, its last component kept, and a link to a file not
-// there yet to where it points. Empty when a folder on the way is missing.
-QString RutaResuelta(const QString& nombre);
+// The tables a database of this system has (upper case): a file with all
+// five is the main database; the statistics database holds, of them,
+// TA_CONFIGURACION alone.
+const QStringList& TablasPrincipal();
 
 // What a look at the tables of an existing file found.
 struct Tablas {

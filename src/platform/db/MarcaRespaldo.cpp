@@ -132,6 +132,23 @@ int Renueva(sqlite3* db, unsigned versionTrasCopia) {
     return Termina(db, Registra(db, c.contador));
 }
 
+Huella LeeHuella(sqlite3* db) {
+    Huella h;
+    const bool propia = sqlite3_get_autocommit(db) != 0;
+    if (propia && Exec(db, "BEGIN") != SQLITE_OK) return h;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT p.page_count FROM pragma_page_count AS p", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        h.paginas = sqlite3_column_int64(st, 0);
+        const Cabecera c = LeeCabecera(db);
+        h.leida = c.leida && LeeCampos(db, &h.id, &h.version);
+        h.contador = c.contador;
+    }
+    sqlite3_finalize(st);
+    if (propia && !sqlite3_get_autocommit(db)) Exec(db, "COMMIT");
+    return h;
+}
+
 unsigned VersionDeDatos(sqlite3* db) {
     unsigned v = 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v);

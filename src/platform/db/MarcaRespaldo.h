@@ -67,6 +67,20 @@ int Renueva(sqlite3* db, unsigned versionTrasCopia);
 // commit.
 std::optional<unsigned> Vigente(sqlite3* db);
 int Registra(sqlite3* db, unsigned contador);
+// What the header of db's main database says of its content: the change
+// counter (raised by every commit in the rollback journal), the page count
+// and the two fields of the mark. Read in one read transaction (the
+// caller's, or one of its own), SQLite's lock held; `leida` false when
+// SQLite could not read the file. Two readings that differ tell a commit
+// between them.
+struct Huella {
+    bool leida = false;
+    unsigned contador = 0;
+    long long paginas = 0;
+    int id = 0;       // application_id
+    int version = 0;  // user_version
+};
+Huella LeeHuella(sqlite3* db);
 // SQLite's data version of db's main database (no system call).
 unsigned VersionDeDatos(sqlite3* db);
 

@@ -1,5 +1,6 @@
 #include "RespaldoBase.h"
 #include "BaseEmbebida.h"
+#include "NombresDeArchivo.h"
 #include "ConexionSQLite.h"
 #include "MarcaRespaldo.h"
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -18,85 +18,12 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace BaseEmbebida {
-namespace Respaldo {
-QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que) {
-    switch (rc & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. Vuelva a "
-                              "intentarlo cuando termine de grabar.")
-            .arg(esperaSegundos);
-    case SQLITE_FULL:
-        return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("no hay permiso para escribir el archivo o su carpeta. Dé permiso de escritura y vuelva "
-                              "a intentarlo.");
-    case SQLITE_CANTOPEN:
-        // SQLite opens a journal beside the file too, whose name is longer
-        if (db && sqlite3_system_errno(db) == ENAMETOOLONG)
-            return QStringLiteral("el nombre del archivo, o el de su diario (-journal), que SQLite crea junto a él, es "
-                                  "más largo de lo que admite el sistema. Use un nombre más corto.");
-        return QStringLiteral("no se pudo abrir el archivo. Revise que la carpeta exista y que haya permiso para "
-                              "leerla y escribir en ella.");
-    case SQLITE_NOTADB:
-        return QStringLiteral("el archivo no es una base de datos.");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("el archivo está dañado. Use otro respaldo.");
-    case SQLITE_IOERR:
-        return QStringLiteral("el disco no pudo leer o escribir el archivo (error del sistema %1). Revise el disco y "
-                              "vuelva a intentarlo.")
-            .arg(db ? sqlite3_system_errno(db) : 0);
-    case SQLITE_NOMEM:
-        return QStringLiteral("no hay memoria suficiente. Cierre otros programas y vuelva a intentarlo.");
-    default:
-        return QStringLiteral("SQLite no pudo %1 (código de error %2 de SQLite). Vuelva a intentarlo.")
-            .arg(que)
-            .arg(rc);
-    }
-}
-
-QString MotivoSistema(int e, const QString& carpeta, const QString& que) {
-    switch (e) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("no hay permiso para %1 en la carpeta '%2' (falta permiso de escritura en ella, o un "
-                              "archivo de ese nombre es de otro usuario en una carpeta que solo deja a cada uno "
-                              "borrar los suyos). Dé el permiso o indique otra carpeta.")
-            .arg(que, carpeta);
-    case EROFS:
-        return QStringLiteral("la carpeta '%1' está en un disco montado como de solo lectura: no se puede escribir en "
-                              "él. Indique una carpeta de otro disco, o monte este con permiso de escritura.")
-            .arg(carpeta);
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
-    case ENOENT:
-        return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta);
-    case ENOTDIR:
-        return QStringLiteral("en la ruta '%1' hay un archivo donde debería haber una carpeta: no es la ruta de una "
-                              "carpeta. Revise la ruta o indique otra carpeta.")
-            .arg(carpeta);
-    case ENAMETOOLONG:
-        return QStringLiteral("la ruta de la carpeta '%1' es más larga de lo que admite el sistema. Indique una "
-                              "carpeta de ruta más corta.").arg(carpeta);
-    default:
-        return QStringLiteral("no se pudo %1 en la carpeta '%2' (error del sistema %3). Revise el disco y la carpeta y "
-                              "vuelva a intentarlo.")
-            .arg(que, carpeta)
-            .arg(e);
-    }
-}
-}  // namespace Respaldo
 
 namespace {
-using Respaldo::MotivoSistema;
-using Respaldo::MotivoSqlite;
+using namespace Archivo;
 
 // Copies every page of `desde` into `hacia` in one step (one read
 // transaction on the first, one write transaction on the second).
@@ -139,13 +66,6 @@ enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre, Vacia, Dan
 bool EmpiezaComoBase(const QString& archivo) {
     QFile f(archivo);
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
-}
-
-const QStringList& TablasPrincipal() {
-    // the tables the start-up asks the main database for
-    static const QStringList t{QStringLiteral("BRISOMAR"), QStringLiteral("BRISOMARDET"), QStringLiteral("TA_USUARIOS"),
-                               QStringLiteral("CONTROL_ACCESO"), QStringLiteral("TA_CONFIGURACION")};
-    return t;
 }
 
 int Milisegundos(int esperaSegundos) {
@@ -233,15 +153,15 @@ QString NombreDe(Clase c) {
     return QStringLiteral("una base de datos que no es de este sistema");
 }
 
+// What a file that is no database of this system is, saying so where its
+// name does not.
+QString NoDeEsteSistema(Clase c) {
+    return c == Clase::Otra ? NombreDe(c) : NombreDe(c) + QStringLiteral(", no una base de datos de este sistema");
+}
+
 MarcaRespaldo::Clase MarcaDe(Clase c) {
     return c == Clase::Principal ? MarcaRespaldo::Clase::Principal : MarcaRespaldo::Clase::Estadisticas;
 }
-
-// The work files SQLite keeps beside a database: the suffix, and the
-// role's name before "de".
-const std::pair<const char*, const char*> kTrabajo[] = {{"-journal", "el diario (-journal)"},
-                                                        {"-wal", "el registro (-wal)"},
-                                                        {"-shm", "la memoria compartida (-shm)"}};
 
 
 // Read-only by its mode, for root too (whom the system lets write it): the
@@ -291,80 +211,6 @@ qsizetype MaximoNombre(const QString& carpeta) {
     const long n = ::pathconf(QFile::encodeName(carpeta).constData(), _PC_NAME_MAX);
     return n > 0 ? qsizetype(n) : qsizetype(NAME_MAX);
 }
-
-// Where a symbolic link points, as it is written in the link; empty for a
-// name that is no link.
-QString Apunta(const QString& nombre) {
-    QByteArray destino(4096, '\0');
-    const ssize_t largo = ::readlink(QFile::encodeName(nombre).constData(), destino.data(), size_t(destino.size()));
-    if (largo <= 0 || largo >= destino.size()) return {};
-    destino.truncate(largo);
-    return QFile::decodeName(destino);
-}
-
-// The name as the kernel resolves it when a program opens or creates the
-// file: every symbolic link followed, a ".." taken after the link before it
-// (never dropped as text: with b -> ../otra/sub, "b/../x" is "otra/x"). A
-// name that does not exist yet is its folder resolved with its last
-// component kept, and a link whose target does not exist yet resolves to
-// that target, so a file created through it is created where it points.
-// Empty when a folder on the way does not exist (or cannot be searched).
-QString Resuelve(const QString& nombre, int saltos = 0) {
-    const QByteArray n = QFile::encodeName(nombre);
-    if (n.isEmpty() || saltos > 40) return {};
-    if (char* r = ::realpath(n.constData(), nullptr)) {
-        const QString s = QFile::decodeName(r);
-        std::free(r);
-        return s;
-    }
-    const qsizetype barra = nombre.lastIndexOf(QLatin1Char('/'));
-    const QString carpeta = barra < 0 ? QStringLiteral(".") : barra == 0 ? QStringLiteral("/") : nombre.left(barra);
-    const QString ultimo = nombre.mid(barra + 1);
-    if (ultimo.isEmpty() || ultimo == QLatin1String(".") || ultimo == QLatin1String("..")) return {};
-    struct stat st {};
-    if (::lstat(n.constData(), &st) == 0) {
-        if (!S_ISLNK(st.st_mode)) return {};
-        // a link to nothing yet: where it points, read from the link's folder
-        QString apunta = Apunta(nombre);
-        if (apunta.isEmpty()) return {};
-        if (!apunta.startsWith(QLatin1Char('/'))) apunta = carpeta + QLatin1Char('/') + apunta;
-        return Resuelve(apunta, saltos + 1);
-    }
-    char* r = ::realpath(QFile::encodeName(carpeta).constData(), nullptr);
-    if (!r) return {};
-    QString s = QFile::decodeName(r);
-    std::free(r);
-    return (s.endsWith(QLatin1Char('/')) ? s : s + QLatin1Char('/')) + ultimo;
-}
-
-// What has a name, and which file it is. The name itself is looked at
-// without following a link there (the links on the way are followed, as
-// the kernel follows them): its type says what it is (a regular file, a
-// symbolic link, a folder, a FIFO, a device). The file it names is known by
-// device and inode, a link there followed; none for a link to nothing.
-struct Identidad {
-    bool existe = false;    // something has the name (a dangling link too)
-    mode_t tipo = 0;        // what the name is (S_IFREG, S_IFLNK, ...), when it exists
-    bool alcanzado = false; // a file is reached through the name
-    dev_t dev = 0;
-    ino_t ino = 0;
-};
-Identidad IdentidadDe(const QString& ruta) {
-    const QByteArray n = QFile::encodeName(ruta);
-    Identidad id;
-    struct stat st {};
-    if (::lstat(n.constData(), &st) != 0) return id;
-    id.existe = true;
-    id.tipo = st.st_mode & S_IFMT;
-    if (S_ISLNK(st.st_mode) && ::stat(n.constData(), &st) != 0) return id;
-    id.alcanzado = true;
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    return id;
-}
-
-// Whether a file (a dangling link too) has that name.
-bool HayNombre(const QString& ruta) { return IdentidadDe(ruta).existe; }
 
 // A file a command reads, writes, creates or removes, in a role of its own:
 // a database or backup named to it, the copy, or one of the work files
@@ -419,79 +265,28 @@ QString SentenciaDeChoque(const Rol& a, const Rol& b) {
         .arg(a.que, b.que, b.ruta);
 }
 
-// What a name that is not a regular file is, in Spanish ("una carpeta").
-QString QueEs(const QString& ruta, mode_t tipo) {
-    switch (tipo) {
-    case S_IFLNK:
-        return QFileInfo::exists(ruta)
-                   ? QStringLiteral("un enlace simbólico a '%1'").arg(Apunta(ruta))
-                   : QStringLiteral("un enlace simbólico a '%1', que no lleva a ningún archivo").arg(Apunta(ruta));
-    case S_IFDIR: return QStringLiteral("una carpeta");
-    case S_IFIFO: return QStringLiteral("una tubería con nombre (FIFO)");
-    case S_IFCHR:
-    case S_IFBLK: return QStringLiteral("un dispositivo");
-    case S_IFSOCK: return QStringLiteral("un socket");
-    }
-    return QStringLiteral("algo que no es un archivo");
-}
-
 // The first work file's name of `roles` that something other than a
 // regular file holds (a symbolic link, dangling or not, a folder, a FIFO, a
-// device): SQLite would open it, or fail to, as the file's own work file,
-// and a restore would take a failure there for a write it had begun. Its
-// refusal; empty when each is free or a regular file (a journal left by a
-// save that did not end, which SQLite plays back).
+// device), or that is a mount point (a file mounted over the name, which
+// SQLite would write into and could not remove): SQLite would open it, or
+// fail to, as the file's own work file, and a restore would take a failure
+// there for a write it had begun. Its refusal; empty when each is free or a
+// regular file (a journal left by a save that did not end, which SQLite
+// plays back).
 QString TrabajoAjeno(const QVector<Rol>& roles) {
-    for (const Rol& r : roles)
-        if (r.trabajo && r.id.existe && r.id.tipo != S_IFREG)
+    for (const Rol& r : roles) {
+        if (!r.trabajo || !r.id.existe) continue;
+        if (r.id.tipo != S_IFREG)
             return QStringLiteral("%1, '%2', es %3, y con ese nombre SQLite solo puede usar un archivo común, suyo: "
                                   "no se leyó ni se escribió nada. Quite '%2' o cámbielo de nombre y vuelva a "
                                   "intentarlo.")
                 .arg(r.que, r.ruta, QueEs(r.ruta, r.id.tipo));
-    return {};
-}
-
-// Whether the name lies on a disk mounted read-only: told before any
-// permission, which such a disk refuses whatever the modes say.
-bool EnDiscoDeSoloLectura(const QString& ruta) {
-    struct statvfs v {};
-    return ::statvfs(QFile::encodeName(ruta).constData(), &v) == 0 && (v.f_flag & ST_RDONLY);
-}
-
-// Why `nombre`, given to a command as `quien` ("la base de datos", "el
-// respaldo"), names no regular file the command may take, as the system
-// tells it; empty when nothing is wrong with it, or when it names nothing
-// (a name the caller tells by its own sentence). Nothing is opened: a FIFO
-// would keep the command waiting.
-QString MotivoDelNombre(const QString& nombre, const QString& quien) {
-    const QByteArray n = QFile::encodeName(nombre);
-    struct stat st {};
-    const int e = ::stat(n.constData(), &st) == 0 ? 0 : errno;
-    if (nombre.size() > 1 && nombre.endsWith(QLatin1Char('/')) && (e != 0 || !S_ISDIR(st.st_mode)))
-        return QStringLiteral("el nombre '%1' termina en una barra, que es la marca de una carpeta, y %2 es un "
-                              "archivo, no una carpeta. Quite la barra final y vuelva a intentarlo.")
-            .arg(nombre, quien);
-    if (e == ELOOP)
-        return QStringLiteral("el nombre '%1' pasa por enlaces simbólicos que forman un ciclo (de enlace en enlace "
-                              "vuelven al mismo): no lleva a ningún archivo. Corrija o quite esos enlaces, o indique "
-                              "otro nombre.")
-            .arg(nombre);
-    if (e == ENOTDIR)
-        return QStringLiteral("en el nombre '%1' hay un archivo donde debería haber una carpeta: no lleva a ningún "
-                              "archivo. Revise la ruta.")
-            .arg(nombre);
-    if (e != 0) return {};
-    // a descriptor's link (/proc/self/fd/N) to a file deleted while open,
-    // whose text is no name of it
-    if (st.st_nlink == 0)
-        return QStringLiteral("'%1' lleva a un archivo que se borró (un programa lo tiene abierto todavía, pero ya no "
-                              "tiene nombre en ninguna carpeta): no se lee ni se escribe a través de él. Indique %2 "
-                              "por su nombre en su carpeta.")
-            .arg(nombre, quien);
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("%1, '%2', existe y no es un archivo común: es %3. Indique %1 por el nombre de su "
-                              "archivo.")
-            .arg(quien, nombre, QueEs(nombre, st.st_mode & S_IFMT));
+        if (EsPuntoDeMontaje(r.ruta))
+            return QStringLiteral("%1, '%2', es un punto de montaje (hay otro archivo o disco montado sobre ese "
+                                  "nombre): no se puede reemplazar ni quitar, y SQLite crea y borra ahí un archivo "
+                                  "suyo. No se leyó ni se escribió nada. Desmonte '%2' (umount) y vuelva a intentarlo.")
+                .arg(r.que, r.ruta);
+    }
     return {};
 }
 
@@ -518,16 +313,6 @@ bool AbreYLee(const QString& archivo, int esperaSegundos, const std::function<bo
     }
     sqlite3_close(db);
     return bien;
-}
-
-// Undoes a write into `archivo` that did not end (its journal is hot beside
-// it): the file is opened and read, which plays the journal back, then
-// checked. True when the file is back as it was: the read went through (a
-// hot journal SQLite could not play back fails it, a name left at -journal
-// that holds nothing to play back does not), and PRAGMA integrity_check
-// says "ok".
-bool Repone(const QString& archivo, int esperaSegundos) {
-    return AbreYLee(archivo, esperaSegundos, [](sqlite3* db) { return Revision(db) == QLatin1String("ok"); });
 }
 
 // The file a backup's copy is written into, created by this run.
@@ -629,10 +414,10 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
     for (const auto& [nombre, quien] : {std::pair{nombreArchivo, QStringLiteral("la base de datos")},
                                         std::pair{nombreDestino, QStringLiteral("el respaldo")}})
         if (const QString por = MotivoDelNombre(nombre, quien); !por.isEmpty()) return por;
-    const QString archivo = Resuelve(nombreArchivo);
+    const QString archivo = RutaResuelta(nombreArchivo);
     if (archivo.isEmpty() || !QFileInfo(archivo).isFile())
         return QStringLiteral("el archivo no existe. Revise la ruta de la base de datos.");
-    const QString destino = Resuelve(nombreDestino);
+    const QString destino = RutaResuelta(nombreDestino);
     if (destino.isEmpty()) {
         if (const QString apunta = Apunta(nombreDestino); !apunta.isEmpty())
             return QStringLiteral("'%1' es un enlace simbólico a '%2', en una carpeta que no existe: no se "
@@ -665,6 +450,13 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
                                          RolesDe(destino, QStringLiteral("el respaldo"), QStringLiteral("del respaldo")));
         !por.isEmpty())
         return por;
+    // the copy takes the backup's name by a rename, which the system refuses
+    // over a mount point
+    if (EsPuntoDeMontaje(destino))
+        return QStringLiteral("'%1' es un punto de montaje (hay otro archivo o disco montado sobre ese nombre): no se "
+                              "puede reemplazar ni quitar, y el respaldo se escribe en un archivo nuevo que toma ese "
+                              "nombre. Desmóntelo (umount) o indique otro nombre para el respaldo.")
+            .arg(destino);
     {
         const QString carpeta = QFileInfo(destino).absolutePath();
         const qsizetype largo = QFile::encodeName(QFileInfo(destino).fileName()).size();
@@ -692,6 +484,11 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
         return QStringLiteral("la base de datos está dañada o incompleta. Nada se copió; el respaldo anterior "
                               "queda como estaba.");
     case Clase::ConDiario:
+        if (EnDiscoDeSoloLectura(archivo))
+            return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
+                                  "terminó, y no se puede aplicar: la base está en un disco montado como de solo "
+                                  "lectura, donde no se puede escribir. Monte el disco con permiso de escritura y "
+                                  "vuelva a intentarlo.");
         return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
                               "terminó, y no se pudo aplicar. Dé permiso de escritura sobre el archivo y su "
                               "carpeta y vuelva a intentarlo.");
@@ -699,8 +496,8 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
         return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
                               "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos);
     default:
-        return QStringLiteral("el archivo es %1, no una base de datos de este sistema. Nada se copió; revise "
-                              "la ruta de la base de datos.").arg(NombreDe(fuente.clase));
+        return QStringLiteral("el archivo es %1. Nada se copió; revise la ruta de la base de datos.")
+            .arg(NoDeEsteSistema(fuente.clase));
     }
     // The destination: written only where there is no file, an empty file,
     // or a backup of the same kind (its mark tells, not its time or size).
@@ -857,7 +654,7 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
                                         std::pair{nombreArchivo, QStringLiteral("la base de datos")}})
         if (const QString por = MotivoDelNombre(nombre, quien); !por.isEmpty()) return por;
     // Both names as the system resolves them: every file below is named so.
-    const QString archivo = Resuelve(nombreArchivo), respaldo = Resuelve(nombreRespaldo);
+    const QString archivo = RutaResuelta(nombreArchivo), respaldo = RutaResuelta(nombreRespaldo);
     if (archivo.isEmpty() || !QFileInfo(archivo).isFile())
         return QStringLiteral("la base de datos no existe. Indique primero el respaldo y después la base de datos.");
     if (respaldo.isEmpty() || !QFileInfo(respaldo).isFile())
@@ -936,8 +733,8 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
         return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
                               "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos);
     if (!destino.DeEsteSistema())
-        return QStringLiteral("el archivo a restaurar es %1, no una base de este sistema. Indique primero el "
-                              "respaldo y después la base de datos.").arg(NombreDe(destino.clase));
+        return QStringLiteral("el archivo a restaurar es %1. Indique primero el respaldo y después la base de "
+                              "datos.").arg(NoDeEsteSistema(destino.clase));
     if (origen.clase != destino.clase)
         return QStringLiteral("el respaldo es %1 y el archivo a restaurar es %2: solo se restaura un respaldo "
                               "de la misma base. Indique el respaldo que corresponde.")
@@ -959,9 +756,39 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
     return {};
 }
 
+// What a file is after a restore's copy that failed, told by the file
+// itself, never by what lies beside it: a journal left there is played back
+// first (the copy's own undo), then the file's header is read and the file
+// checked with PRAGMA integrity_check, and compared with what was noted
+// before the copy, of the file (`antes`) and of the backup (`respaldo`).
+enum class TrasLaFalla { ComoEstaba, Deshecha, ElRespaldo, ConSuDiario, Ninguno };
+
+TrasLaFalla LeeTrasLaFalla(const QString& archivo, const MarcaRespaldo::Huella& antes,
+                           const MarcaRespaldo::Huella& respaldo, bool respaldoMarcado, int esperaSegundos) {
+    const bool diario = HayNombre(archivo + QStringLiteral("-journal"));
+    bool comoEstaba = false, elRespaldo = false;
+    AbreYLee(archivo, esperaSegundos, [&](sqlite3* db) {
+        const MarcaRespaldo::Huella ahora = MarcaRespaldo::LeeHuella(db);
+        if (!ahora.leida || Revision(db) != QLatin1String("ok")) return false;
+        comoEstaba = ahora.contador == antes.contador && ahora.paginas == antes.paginas && ahora.id == antes.id &&
+                     ahora.version == antes.version;
+        // the copy's commit raised the file's own counter by one, and the
+        // rest of the header is the backup's
+        elRespaldo = ahora.contador == antes.contador + 1 && ahora.paginas == respaldo.paginas &&
+                     ahora.id == respaldo.id && ahora.version == respaldo.version;
+        // in place, it is the backup until its first change, as a restore that ended well
+        if (elRespaldo && respaldoMarcado) MarcaRespaldo::Renueva(db, MarcaRespaldo::VersionDeDatos(db));
+        return true;
+    });
+    if (comoEstaba) return diario ? TrasLaFalla::Deshecha : TrasLaFalla::ComoEstaba;
+    if (elRespaldo) return TrasLaFalla::ElRespaldo;
+    return HayNombre(archivo + QStringLiteral("-journal")) ? TrasLaFalla::ConSuDiario : TrasLaFalla::Ninguno;
+}
+
 // The copy of a checked restore, as one write into the database. Why it
-// failed, and whether the file is as it was, or nothing.
-QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos) {
+// failed, and what the file is then, or nothing; `hecha` says whether the
+// file holds the backup, whole, all the same (its last step failed).
+QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bool* hecha) {
     const QString& archivo = plan.archivo;
     int rc = SQLITE_OK;
     Conexion hacia = Abre(archivo, SQLITE_OPEN_READWRITE, &rc);
@@ -970,28 +797,40 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos) {
     // in the journal mode every program runs the file in (a file left in WAL
     // mode is switched, as a program's connection switches it)
     sqlite3_exec(hacia.get(), ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
+    // What the file and the backup are before the copy: a failed copy is
+    // told by the file, read again and compared with them.
+    const MarcaRespaldo::Huella antes = MarcaRespaldo::LeeHuella(hacia.get());
+    const MarcaRespaldo::Huella respaldo = MarcaRespaldo::LeeHuella(plan.desde.get());
     if (rc = CopiaPaginas(hacia.get(), plan.desde.get()); rc != SQLITE_OK) {
         const QString por = MotivoSqlite(rc, hacia.get(), esperaSegundos);
         hacia.reset();
         // Another program's lock: nothing was written.
         if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) return por;
-        // A failure before the copy's first page: SQLite writes a page of
-        // the file only once its journal holds the page's old content, and
-        // leaves that journal behind when a write fails, so with no journal
-        // (it could not be created or written) the file was not touched.
-        if (!HayNombre(archivo + QStringLiteral("-journal")))
+        switch (LeeTrasLaFalla(archivo, antes, respaldo, plan.origen.EsRespaldo(), esperaSegundos)) {
+        case TrasLaFalla::ComoEstaba:
             return por + QStringLiteral(" No se escribió nada en la base de datos: quedó como estaba.");
-        // The copy had begun to write (a disk that filled up, a write the
-        // system refused): what it wrote is undone here, from the file's
-        // journal, before the command ends, and the file checked.
-        if (Repone(archivo, esperaSegundos))
+        case TrasLaFalla::Deshecha:
             return por + QStringLiteral(" La base de datos quedó como estaba antes de restaurar: lo escrito se "
                                         "deshizo y la revisión (PRAGMA integrity_check) la da por sana.");
-        return por + QStringLiteral(" La base de datos quedó a medio escribir y no se pudo devolver a como "
-                                    "estaba: su diario, '%1-journal', guarda lo que tenía y es parte de ella: "
-                                    "no lo borre ni lo mueva. En cuanto se resuelva la causa, el próximo programa "
-                                    "que la abra la devolverá a como estaba; compruébelo con echo \"PRAGMA "
-                                    "integrity_check\" | sqlrun BASE.").arg(archivo);
+        case TrasLaFalla::ElRespaldo:
+            *hecha = true;
+            return QStringLiteral("la base de datos tiene el contenido del respaldo, entero (la revisión, PRAGMA "
+                                  "integrity_check, la da por sana); falló solo el último paso de la copia: %1")
+                .arg(por);
+        case TrasLaFalla::ConSuDiario:
+            return por + QStringLiteral(" La base de datos quedó a medio escribir y no se pudo devolver a como "
+                                        "estaba: su diario, '%1-journal', guarda lo que tenía y es parte de ella: "
+                                        "no lo borre ni lo mueva. En cuanto se resuelva la causa, el próximo "
+                                        "programa que la abra la devolverá a como estaba; compruébelo con echo "
+                                        "\"PRAGMA integrity_check\" | sqlrun BASE.").arg(archivo);
+        case TrasLaFalla::Ninguno: break;
+        }
+        return por + QStringLiteral(" La base de datos no quedó ni como estaba ni con el contenido del respaldo, y "
+                                    "no se puede devolver a como estaba: su diario (-journal), que guardaba lo que "
+                                    "tenía, ya no está junto a ella (otro programa lo borró o lo movió). El respaldo "
+                                    "no se tocó: en cuanto se resuelva la causa, vuelva a restaurarlo (sqlrun "
+                                    "--restaurar RESPALDO BASE), o restaure otro, antes de que un programa use la "
+                                    "base.");
     }
     // The restored file is the backup until its first change of the data:
     // its mark records the counter the restore left (not the backup's).
@@ -1000,28 +839,6 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos) {
 }
 }  // namespace
 
-namespace Respaldo {
-QString NombreOcupado(const QString& archivo) {
-    if (const QString por = MotivoDelNombre(archivo, QStringLiteral("la base de datos"));
-        !por.isEmpty() && archivo.endsWith(QLatin1Char('/')))
-        return por;
-    const Identidad id = IdentidadDe(archivo);
-    if (id.existe)
-        return id.tipo == S_IFREG && QFileInfo(archivo).size() == 0
-                   ? QStringLiteral("ya existe un archivo vacío con ese nombre (puede ser otra base que se está "
-                                    "creando en este momento): no se reemplaza; indique un nombre nuevo.")
-                   : QStringLiteral("ya existe un archivo con ese nombre: no se reemplaza; indique un nombre nuevo.");
-    // SQLite would take a work file already there for the new file's own
-    for (const auto& [sufijo, rol] : kTrabajo) {
-        const QString anexo = archivo + QLatin1String(sufijo);
-        if (HayNombre(anexo))
-            return QStringLiteral("ya existe '%1', con el nombre que SQLite da al archivo de trabajo (%2) de la base: "
-                                  "SQLite lo tomaría por suyo. No se reemplaza ni se quita; indique un nombre nuevo.")
-                .arg(anexo, QLatin1String(sufijo));
-    }
-    return {};
-}
-}  // namespace Respaldo
 
 bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos, QString* error) {
     PlanDeRespaldo plan;
@@ -1035,11 +852,14 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
 bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error) {
     PlanDeRestauracion plan;
     QString por = RevisaRestauracion(respaldo, archivo, esperaSegundos, plan);
-    if (por.isEmpty()) por = CopiaRestauracion(plan, esperaSegundos);
+    bool hecha = false;
+    if (por.isEmpty()) por = CopiaRestauracion(plan, esperaSegundos, &hecha);
     if (por.isEmpty()) return true;
-    if (error) *error = QStringLiteral("No se restauró '%1' en '%2': %3").arg(respaldo, archivo, por);
+    if (error)
+        *error = (hecha ? QStringLiteral("Se restauró '%1' en '%2', aunque la orden termina con un error: %3")
+                        : QStringLiteral("No se restauró '%1' en '%2': %3"))
+                     .arg(respaldo, archivo, por);
     return false;
 }
 
-QString RutaResuelta(const QString& nombre) { return Resuelve(nombre); }
 }  // namespace BaseEmbebida

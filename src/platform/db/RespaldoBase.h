@@ -1,15 +1,11 @@
 #pragma once
 // The backup and the restore of a database file (sqlrun --respaldar and
-// --restaurar), the rule by which a command knows each file it touches, and
-// the sentences that say why a file could not be copied or created.
+// --restaurar), and the rule by which a command knows each file it touches.
 #include <QString>
-#include <sys/types.h>
-
-struct sqlite3;
 
 namespace BaseEmbebida {
-// Both commands below resolve each name as the kernel does (RutaResuelta)
-// and know every file they read, write, create or remove by what it is:
+// Both commands below resolve each name as the kernel does (RutaResuelta,
+// NombresDeArchivo.h) and know every file they read, write, create or remove by what it is:
 // the two files named, the copy, and each one's work files (-journal, -wal,
 // -shm). When any two of them are one file, by name or by device and inode
 // (a backup named as the other file's work file, a link to the other one),
@@ -49,28 +45,11 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
 // journal left beside `archivo` is played back only once the backup passed
 // every check. The restored file keeps a backup's mark until its first
 // change of the data. A copy that fails after it began to write (a full
-// disk) is undone before the call returns (the file's journal played back,
-// the file checked with PRAGMA integrity_check), and the message says
-// whether the file is as it was. False with a message when nothing was
-// replaced.
+// disk) is undone before the call returns (the file's journal played back).
+// After any failed copy the message says what the file then is, read from
+// the file itself (its header compared with what it and the backup were
+// before the copy, and PRAGMA integrity_check): as it was, the backup whole
+// (its last step failed: the restore is in place, and the message says so),
+// or neither, and how to get back. False with a message on every failure.
 bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error);
-
-// What creation shares with the two commands.
-namespace Respaldo {
-// The reason of a failure of SQLite, for the administrator: what happened
-// and what to do, in a sentence. `rc` is the code the failing call
-// returned (a handle's own code may be SQLITE_OK by then); `db` gives the
-// system's error number of a failed read, write or open; `que` what SQLite
-// could not do, for a code the sentences do not name. Never SQLite's
-// English text.
-QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
-                     const QString& que = QStringLiteral("completar la copia"));
-// Why the system refused to create or rename a file in `carpeta` (errno
-// `e`), in a sentence that says what to do; `que` says what was being done.
-QString MotivoSistema(int e, const QString& carpeta, const QString& que);
-// Whether a new database may be created under `archivo`: the refusal, in
-// a sentence, when a file (a link, an empty file, anything) has that name
-// or one of its work-file names; empty when the name is free.
-QString NombreOcupado(const QString& archivo);
-}  // namespace Respaldo
 }  // namespace BaseEmbebida

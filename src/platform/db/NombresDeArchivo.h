@@ -1,0 +1,76 @@
+#pragma once
+// How the commands that create, back up and restore a database know a file
+// by its name, and the sentences that say why a file could not be read,
+// written or created. Below both the builder of new files (BaseEmbebida.cpp)
+// and the backup and the restore (RespaldoBase.cpp), which share them.
+#include <QString>
+#include <sys/types.h>
+#include <utility>
+
+struct sqlite3;
+
+namespace BaseEmbebida {
+// The name as the kernel resolves it: symbolic links followed (a ".."
+// after a link goes up from where the link points), a name not there yet
+// through its resolved folder, its last component kept, and a link to a
+// file not there yet to where it points. Empty when a folder on the way is
+// missing.
+QString RutaResuelta(const QString& nombre);
+
+namespace Archivo {
+// The work files SQLite keeps beside a database: the suffix, and the
+// role's name before "de".
+inline constexpr std::pair<const char*, const char*> kTrabajo[] = {{"-journal", "el diario (-journal)"},
+                                                                   {"-wal", "el registro (-wal)"},
+                                                                   {"-shm", "la memoria compartida (-shm)"}};
+
+// What has a name, and which file it is. The name itself is looked at
+// without following a link there (the links on the way are followed, as
+// the kernel follows them): its type says what it is (a regular file, a
+// symbolic link, a folder, a FIFO, a device). The file it names is known by
+// device and inode, a link there followed; none for a link to nothing.
+struct Identidad {
+    bool existe = false;    // something has the name (a dangling link too)
+    mode_t tipo = 0;        // what the name is (S_IFREG, S_IFLNK, ...), when it exists
+    bool alcanzado = false; // a file is reached through the name
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+Identidad IdentidadDe(const QString& ruta);
+// Whether a file (a dangling link too) has that name.
+bool HayNombre(const QString& ruta);
+// Where a symbolic link points, as it is written in the link; empty for a
+// name that is no link.
+QString Apunta(const QString& nombre);
+// What a name that is not a regular file is, in Spanish ("una carpeta").
+QString QueEs(const QString& ruta, mode_t tipo);
+// Whether the name lies on a disk mounted read-only: told before any
+// permission, which such a disk refuses whatever the modes say.
+bool EnDiscoDeSoloLectura(const QString& ruta);
+// Whether something is mounted on the name itself (a file bind-mounted over
+// it, a disk): the system refuses to replace or remove it (EBUSY).
+bool EsPuntoDeMontaje(const QString& ruta);
+// Why `nombre`, given to a command as `quien` ("la base de datos", "el
+// respaldo"), names no regular file the command may take, as the system
+// tells it; empty when nothing is wrong with it, or when it names nothing
+// (a name the caller tells by its own sentence). Nothing is opened: a FIFO
+// would keep the command waiting.
+QString MotivoDelNombre(const QString& nombre, const QString& quien);
+
+// The reason of a failure of SQLite, for the administrator: what happened
+// and what to do, in a sentence. `rc` is the code the failing call
+// returned (a handle's own code may be SQLITE_OK by then); `db` gives the
+// system's error number of a failed read, write or open; `que` what SQLite
+// could not do, for a code the sentences do not name. Never SQLite's
+// English text.
+QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
+                     const QString& que = QStringLiteral("completar la copia"));
+// Why the system refused to create or rename a file in `carpeta` (errno
+// `e`), in a sentence that says what to do; `que` says what was being done.
+QString MotivoSistema(int e, const QString& carpeta, const QString& que);
+// Whether a new database may be created under `archivo`: the refusal, in
+// a sentence, when something (a file, a link, an empty file, a folder) has
+// that name or one of its work-file names; empty when the name is free.
+QString NombreOcupado(const QString& archivo);
+}  // namespace Archivo
+}  // namespace BaseEmbebida

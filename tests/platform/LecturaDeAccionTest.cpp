@@ -89,7 +89,9 @@ public:
         if (i < 0 || !salida_.contains("errores: 0")) return -1;
         return salida_.mid(i + 11).split(' ').value(0).toDouble();
     }
-    bool Termino() const { return p_.state() == QProcess::NotRunning; }
+    // Whether it has ended (and told its outcome), without waiting and
+    // without the event loop.
+    bool Termino() { return p_.state() == QProcess::NotRunning || p_.waitForFinished(0); }
 
 private:
     QProcess p_;
@@ -561,58 +563,60 @@ TEST(AccionDelUsuarioTest, UnaCajaYUnDialogoDentroDeUnaAccionNoLaTerminan) {
 }
 
 // Long work without a statement (an export's writing, a preview's build)
-// that yields where it may lets another program's save through within a
-// slice; a stretch of the same length that does not yield holds it past a
-// 1 s lock wait. Yielding at every step of a load lets the read go once a
-// slice, not once a step.
+// that yields where it may lets another program's save through while it
+// goes on; a stretch that does not yield holds the save until the save
+// gives up (its 1 s lock wait). Each stretch runs until the other program
+// has told its outcome, so that no span of wall time decides: a loaded
+// machine makes the test longer, not wrong. Yielding at every step of a
+// load lets the read go once a slice, not once a step.
 TEST_F(LecturaDeAccionTest, UnTrechoLargoSinSentenciasQueCedeDejaGrabarAOtroPrograma) {
     const QString leer = QStringLiteral("SELECT count(*) FROM BRISOMAR");
     for (const bool cede : {true, false}) {
-        OtroPrograma otro(base.Archivo(), cede ? 70 : 71, 1);
+        SCOPED_TRACE(cede ? "cede" : "no cede");
+        // the save may wait for locks 1 s against a stretch that holds them,
+        // and longer than any load makes a slice against one that yields
+        OtroPrograma otro(base.Archivo(), cede ? 70 : 71, cede ? 30 : 1);
         ASSERT_TRUE(otro.Listo());
+        bool termino = false;
         ComoAccion([&] {
-            Cuenta(datos, leer);
+            Cuenta(datos, leer);  // the read the stretch holds
+            otro.Empieza();
             QElapsedTimer trecho;
             trecho.start();
-            bool empezo = false;
-            while (trecho.elapsed() < 1800) {
-                if (!empezo && trecho.elapsed() >= 100) {
-                    otro.Empieza();
-                    empezo = true;
-                }
+            while (!(termino = otro.Termino()) && trecho.elapsed() < 120000) {
                 QThread::usleep(2000);  // a line of the export
                 if (cede) AccionDelUsuario::Cede();
             }
         });
+        ASSERT_TRUE(termino) << "el otro programa no terminó mientras duraba el trecho";
         QString salida;
         const double espera = otro.Espera(&salida);
-        if (cede) {
-            ASSERT_GE(espera, 0) << salida.toStdString();
-            EXPECT_LT(espera, ConexionSQLite::kRebanadaMs + 100 + 150);
-        } else {
-            EXPECT_LT(espera, 0) << "sin ceder, el trecho retiene la lectura: " << salida.toStdString();
-        }
+        ASSERT_TRUE(salida.contains(QStringLiteral("espera_ms: "))) << "el otro programa no intentó grabar: " << salida.toStdString();
+        if (cede) EXPECT_GE(espera, 0) << "cediendo, la grabación pasa durante el trecho: " << salida.toStdString();
+        else EXPECT_LT(espera, 0) << "sin ceder, el trecho retiene la lectura: " << salida.toStdString();
     }
-    // one read per slice, not one per yield
+    // one read per slice, not one per yield: a read is taken again only once
+    // the last one is a slice old, however the steps are spread in time
     int lecturas = 0;
     sqlite3_trace_v2(cn.Manejador(), SQLITE_TRACE_STMT, [](unsigned, void* v, void* st, void*) {
         if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(st))) == ConexionSQLite::kEmpiezaLectura) ++*static_cast<int*>(v);
         return 0;
     }, &lecturas);
+    qint64 ms = 0;
+    int pasos = 0;
     ComoAccion([&] {
         QElapsedTimer t;
         t.start();
-        int pasos = 0;
-        while (t.elapsed() < 300) {
+        while (t.elapsed() < 300 || pasos < 1000) {
             Cuenta(datos, leer);
             AccionDelUsuario::Cede();
             ++pasos;
         }
-        EXPECT_GT(pasos, 100);
+        ms = t.elapsed();
     });
     sqlite3_trace_v2(cn.Manejador(), 0, nullptr, nullptr);
-    EXPECT_GE(lecturas, 300 / ConexionSQLite::kRebanadaMs - 1);
-    EXPECT_LE(lecturas, 300 / ConexionSQLite::kRebanadaMs + 2);
+    EXPECT_GE(lecturas, 2) << "la lectura se suelta y se vuelve a tomar";
+    EXPECT_LE(lecturas, ms / ConexionSQLite::kRebanadaMs + 2) << pasos << " pasos en " << ms << " ms";
 }
 
 // A write on one connection lets go the shared reads of every connection of

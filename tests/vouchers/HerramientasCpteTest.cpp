@@ -123,21 +123,59 @@ TEST_F(Herramientas, StockPostRechazaUnArticuloQueNoExiste) {
     EXPECT_EQ(movimientos("000100000002X"), QStringList({"BUL1050|-1", "*|-2"}));
 }
 
+// Runs `programa` with its arguments given as bytes (a name that is not
+// UTF-8 cannot pass through a QString), nothing on standard input and its
+// standard output dropped; its exit status, its standard error in `error`.
+int CorreConBytes(const char* programa, const QList<QByteArray>& argumentos, QByteArray* error) {
+    std::vector<char*> argv{const_cast<char*>(programa)};
+    for (const QByteArray& a : argumentos) argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    int tubo[2];
+    if (::pipe(tubo) != 0) return -1;
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        const int nulo = ::open("/dev/null", O_RDWR);
+        ::dup2(nulo, 0);
+        ::dup2(nulo, 1);
+        ::dup2(tubo[1], 2);
+        ::close(tubo[0]);
+        ::execv(programa, argv.data());
+        ::_exit(127);
+    }
+    ::close(tubo[1]);
+    error->clear();
+    char b[512];
+    for (ssize_t k; (k = ::read(tubo[0], b, sizeof b)) > 0;) error->append(b, k);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
 // What a line of the file names must exist: a code holding a NUL (the
 // posting would drop it and post another code) or made of blanks, a deposit
-// (column 6, --deposito or --transferencia) or a unit (column 5) that is not
-// in its table are refused before anything is stored, naming the line and
-// the value; so is a cell that is not UTF-8, naming the line and the column.
-// A blank deposit is the voucher's, a free-text line may leave its unit
-// blank, and a line without a code is no article's line: those post.
+// (column 6, --deposito or --transferencia), a unit (column 5) or a stock
+// motive (--motivo, or column 86 under "ELDELGRID") that is not in its
+// table, and a voucher type that V_TA_CPTE does not hold and the posting
+// does not know by its code, are refused before anything is stored, naming
+// the value (and the line); so is a cell that is not UTF-8, naming the line
+// and the column, and a motive, voucher type or identifier given in bytes
+// that are not UTF-8. A blank deposit is the voucher's, a free-text line
+// may leave its unit blank, a blank motive is none, and a line without a
+// code is no article's line: those post; so do the voucher types a store
+// room posts every day, wherever the demo keeps them: OP and OT in
+// V_TA_CPTE, IR, TR and AJP only in the posting's own lists (these three
+// with the posting's warning and the sign it gives a type V_TA_CPTE lacks).
 TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
     const QString grilla = QDir(dir.path()).filePath(QStringLiteral("grilla.csv"));
     struct Caso {
-        QByteArray renglon;  // columns 0, 1, 5 (unit), 6 (deposit), 7; after a valid first line
-        QStringList opciones;
+        QByteArray renglon;  // columns 0, 1, 5 (unit), 6 (deposit), 7, 86 (motive); after a valid first line
+        QList<QByteArray> opciones;
         int salida;
         QStringList mensaje;    // what standard error must say
-        QStringList guardadas;  // article, deposit and quantity of the rows stored
+        QStringList guardadas;  // article, deposit, quantity and motive of the rows stored
+        QByteArray tc = "RM";
+        QByteArray id = {};  // a fresh identifier when empty
     };
     const Caso casos[] = {
         {QByteArray("TOR") + '\0' + "840;Tornillo;UN;;2", {}, 2, {"renglón 2", "\"TOR\\0840\"", "carácter nulo"}, {}},
@@ -157,43 +195,90 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
          {"--transferencia: el depósito \"9999\" no está en la tabla de depósitos; no se registra nada"}, {}},
         {"TOR840;Tornillo;UN;;2", {"--transferencia", "99'99"}, 2, {"--transferencia: el depósito \"99'99\" no está"}, {}},
         {"TOR840;Tornillo;UN;;2", {"--transferencia", "ELDELGRID"}, 2, {"--transferencia: el depósito \"ELDELGRID\""}, {}},
-        // a text that is not UTF-8 (a spreadsheet saved in Latin-1), in any cell
+        // a stock motive, the voucher's or under "ELDELGRID" each line's,
+        // checked as the posting takes it (without its apostrophes)
+        {"TOR840;Tornillo;UN;;2", {"--motivo", "9999"}, 2,
+         {"--motivo: el motivo de stock \"9999\" no está en la tabla de motivos de stock; no se registra nada"}, {}},
+        {"TOR840;Tornillo;UN;;2", {"--motivo", "00'09"}, 2, {"--motivo: el motivo de stock \"00'09\" no está"}, {}},
+        {"TOR840;Tornillo;UN;;2;9999", {"--motivo", "ELDELGRID"}, 2,
+         {"renglón 2: el motivo de stock \"9999\" no está en la tabla de motivos de stock; no se registra nada"}, {}},
+        {QByteArray("TOR840;Tornillo;UN;;2;00") + '\0' + "3", {"--motivo", " eldelgrid"}, 2,
+         {"renglón 2: el motivo de stock \"00\\03\"", "carácter nulo"}, {}},
+        // a voucher type the posting does not know, or blank; OPG (a payment
+        // order) is only in the suite's other table of voucher types
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"OPG\" no está en la tabla de comprobantes"}, {}, "OPG"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"ZZ\" no está en la tabla de comprobantes; no se registra nada"}, {},
+         "ZZ"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"  \" está en blanco"}, {}, "  "},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \" RM\" empieza con blancos"}, {}, " RM"},
+        // a text that is not UTF-8 (a spreadsheet saved in Latin-1), in any
+        // cell or in a value given on the command line
         {"TOR840;Tornillo \xf1\xe1;UN;;2", {}, 2,
          {"renglón 2, columna 1: \"Tornillo \xef\xbf\xbd\xef\xbf\xbd\" no es un texto UTF-8 válido; no se registra nada"}, {}},
         {"TOR840;Caf\xe9;UN;;2", {}, 2, {"renglón 2, columna 1: \"Caf\xef\xbf\xbd\" no es un texto UTF-8 válido"}, {}},
         {"TOR\xd1" "840;Tornillo;UN;;2", {}, 2, {"renglón 2, columna 0:", "no es un texto UTF-8 válido"}, {}},
-        // Accepted: what the deposit, the unit and the code may leave blank.
-        {"TOR840;Tornillo;UN;   ;2", {}, 0, {}, {"BUL1050|0001|-1", "TOR840|0001|-2"}},
-        {"TOR840;Tornillo;UN;0002;2", {}, 0, {}, {"BUL1050|0001|-1", "TOR840|0002|-2"}},
-        {"TOR840;Tornillo;UN;;2", {"--deposito", "0002"}, 0, {}, {"BUL1050|0002|-1", "TOR840|0002|-2"}},
-        {"*;Flete;;;2", {}, 0, {}, {"BUL1050|0001|-1", "*|0001|-2"}},
+        {"TOR840;Tornillo;UN;;2", {"--motivo", "000\xb3"}, 2,
+         {"--motivo: el motivo de stock \"000\xef\xbf\xbd\" no es un texto UTF-8 válido; no se registra nada"}, {}},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"R\xef\xbf\xbdM\" no es un texto UTF-8 válido"}, {}, "R\xe9M"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el identificador \"000100000\xef\xbf\xbd" "01X\" no es un texto UTF-8 válido"}, {}, "RM",
+         "000100000\xff" "01X"},
+        // Accepted: what the deposit, the unit, the motive and the code may
+        // leave blank; a motive as the posting takes it.
+        {"TOR840;Tornillo;UN;   ;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}},
+        {"TOR840;Tornillo;UN;0002;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "TOR840|0002|-2|0001"}},
+        {"TOR840;Tornillo;UN;;2", {"--deposito", "0002"}, 0, {}, {"BUL1050|0002|-1|0001", "TOR840|0002|-2|0001"}},
+        {"*;Flete;;;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "*|0001|-2|0001"}},
         {"TOR840;Tornillo;UN;;2", {"--transferencia", "00'02"}, 0, {},
-         {"BUL1050|0001|-1", "TOR840|0001|-2", "BUL1050|0002|1", "TOR840|0002|2"}},
-        {";;;;", {}, 0, {}, {"BUL1050|0001|-1"}},
+         {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001", "BUL1050|0002|1|0001", "TOR840|0002|2|0001"}},
+        {";;;;", {}, 0, {}, {"BUL1050|0001|-1|0001"}},
+        {"TOR840;Tornillo;UN;;2", {"--motivo", "00'03"}, 0, {}, {"BUL1050|0001|-1|0003", "TOR840|0001|-2|0003"}},
+        {"TOR840;Tornillo;UN;;2", {"--motivo", "  "}, 0, {}, {"BUL1050|0001|-1|NULL", "TOR840|0001|-2|NULL"}},
+        {"TOR840;Tornillo;UN;;2;00'03", {"--motivo", "ELDELGRID"}, 0, {}, {"BUL1050|0001|-1|NULL", "TOR840|0001|-2|0003"}},
+        // the voucher types a store room posts, wherever the demo keeps them
+        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}, "OP"},
+        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|1|0001", "TOR840|0001|2|0001"}, "ot"},
+        {"TOR840;Tornillo;UN;;2", {}, 0, {"no existe en la tabla de comprobantes"},
+         {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}, "IR"},
+        {"TOR840;Tornillo;UN;;2", {"--transferencia", "0002"}, 0, {},
+         {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001", "BUL1050|0002|1|0001", "TOR840|0002|2|0001"}, "TR"},
+        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}, "AJP "},
+        // a type that V_TA_CPTE alone holds, incoming by its ES
+        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|1|0001", "TOR840|0001|2|0001"}, "DEV"},
     };
+    Sql("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, ES) VALUES ('DEV', 1, 'Devolución al pañol', 'STOCK', 'E')");
     int numero = 0;
     for (const Caso& c : casos) {
-        SCOPED_TRACE(QString::fromUtf8(QByteArray(c.renglon).replace('\0', "\\0")).toStdString() + " " + c.opciones.join(' ').toStdString());
+        QByteArray opciones;
+        for (const QByteArray& o : c.opciones) opciones += ' ' + o;
+        SCOPED_TRACE(QString::fromUtf8(QByteArray(c.renglon).replace('\0', "\\0") + opciones + ' ' + c.tc).toStdString());
         QFile f(grilla);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("0;1;5;6;7\nBUL1050;Bulón;UN;;1\n" + c.renglon + "\n");
+        f.write("0;1;5;6;7;86\nBUL1050;Bulón;UN;;1\n" + c.renglon + "\n");
         f.close();
-        const QString id = QStringLiteral("000100000%1X").arg(++numero, 3, 10, QChar('0'));
-        QString error;
-        EXPECT_EQ(Corre(KV_STOCK_POST, QStringList{"--fecha", "12/03/2024"} + c.opciones + QStringList{archivo, grilla, "RM", id}, &error),
+        const QByteArray id = QStringLiteral("000100000%1X").arg(++numero, 3, 10, QChar('0')).toUtf8();
+        QByteArray bytes;
+        EXPECT_EQ(CorreConBytes(KV_STOCK_POST,
+                                QList<QByteArray>{"--fecha", "12/03/2024"} + c.opciones +
+                                    QList<QByteArray>{QFile::encodeName(archivo), QFile::encodeName(grilla), c.tc,
+                                                      c.id.isEmpty() ? id : c.id},
+                                &bytes),
                   c.salida)
-            << error.toStdString();
+            << bytes.toStdString();
+        const QString error = QString::fromUtf8(bytes);
         for (const QString& m : c.mensaje) EXPECT_TRUE(error.contains(m)) << m.toStdString() << "\n" << error.toStdString();
+        // a refused value is not a grid that could not be read
+        EXPECT_FALSE(error.contains(QStringLiteral("no se pudo leer"))) << error.toStdString();
         KelvaraDatos d;
         ASSERT_NO_FATAL_FAILURE(Conecta(d));
         Recordset rs;
-        d.AbreRecordset(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CANTIDAD FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1' AND TC = 'RM' "
-                                       "ORDER BY SECUENCIA")
-                            .arg(id),
+        d.AbreRecordset(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CANTIDAD, IDMOTIVOSTOCK FROM V_MV_STOCK WHERE IDCOMPROBANTE IN "
+                                       "('%1', '%2') ORDER BY SECUENCIA")
+                            .arg(QString::fromUtf8(id), QString::fromUtf8(c.id)),
                         rs);
         QStringList filas;
         for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
-            filas << rs.Fields(0).Texto().trimmed() + "|" + rs.Fields(1).Texto().trimmed() + "|" + rs.Fields(2).Texto();
+            filas << rs.Fields(0).Texto().trimmed() + "|" + rs.Fields(1).Texto().trimmed() + "|" + rs.Fields(2).Texto() + "|" +
+                         (rs.Fields(3).EsNulo() ? QStringLiteral("NULL") : rs.Fields(3).Texto().trimmed());
         EXPECT_EQ(filas, c.guardadas);
     }
 }
@@ -224,34 +309,6 @@ TEST_F(Herramientas, StockPostLeeUnArchivoConMarcaDeOrdenDeBytes) {
         EXPECT_EQ(rs.Fields(0).Texto().trimmed() + "|" + rs.Fields(1).Texto() + "|" + rs.Fields(2).Texto(),
                   QStringLiteral("BUL1050|Bulón|-1"));
     }
-}
-
-// Runs `programa` with its arguments given as bytes (a name that is not
-// UTF-8 cannot pass through a QString) and nothing on standard input; its
-// exit status, its standard error in `error`.
-int CorreConBytes(const char* programa, const QList<QByteArray>& argumentos, QByteArray* error) {
-    std::vector<char*> argv{const_cast<char*>(programa)};
-    for (const QByteArray& a : argumentos) argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    int tubo[2];
-    if (::pipe(tubo) != 0) return -1;
-    const pid_t hijo = ::fork();
-    if (hijo == 0) {
-        const int nulo = ::open("/dev/null", O_RDONLY);
-        ::dup2(nulo, 0);
-        ::dup2(tubo[1], 2);
-        ::close(tubo[0]);
-        ::execv(programa, argv.data());
-        ::_exit(127);
-    }
-    ::close(tubo[1]);
-    error->clear();
-    char b[512];
-    for (ssize_t k; (k = ::read(tubo[0], b, sizeof b)) > 0;) error->append(b, k);
-    ::close(tubo[0]);
-    int estado = 0;
-    ::waitpid(hijo, &estado, 0);
-    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
 
 // A name that is not UTF-8 would be created or opened under another name

@@ -17,6 +17,7 @@
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include "vouchers/ColumnasCpte.h"
+#include "vouchers/SignosStock.h"
 #include "vouchers/StockCpte.h"
 #include "platform/KelvaraFunciones.h"
 #include <QFile>
@@ -83,9 +84,9 @@ QList<QByteArray> Renglones(QFile& f) {
     return datos.split('\n');
 }
 
-// A cell's text; `utf8` false when its bytes are not UTF-8 (each wrong
-// sequence then reads as U+FFFD). A leading U+FEFF is a character of the
-// cell.
+// A cell's or an argument's text; `utf8` false when its bytes are not
+// UTF-8 (each wrong sequence then reads as U+FFFD). A leading U+FEFF is a
+// character of the text.
 QString Celda(const QByteArray& bytes, bool* utf8) {
     QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString texto = decodificador(bytes);
@@ -93,9 +94,15 @@ QString Celda(const QByteArray& bytes, bool* utf8) {
     return texto;
 }
 
+// Reads the grid file into `g`; false, after saying why, when the file
+// cannot be read or a value of it is refused.
 bool LeeGrilla(const QString& archivo, Grilla& g) {
+    const auto ilegible = [&archivo] {
+        std::fprintf(stderr, "stock-post: no se pudo leer la grilla %s\n", archivo.toLocal8Bit().constData());
+        return false;
+    };
     QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!f.open(QIODevice::ReadOnly)) return ilegible();
     QList<int> columnas;
     bool primera = true;
     int fila = 0;
@@ -144,7 +151,7 @@ bool LeeGrilla(const QString& archivo, Grilla& g) {
             g.SetTextMatrix(fila, c, celdas[i]);
         }
     }
-    return !primera;
+    return !primera || ilegible();
 }
 
 // A code of a table as the posting stores it: trimmed, brought to its
@@ -153,14 +160,43 @@ QString ComoSeGuarda(const QString& valor, int ancho) { return RecortaBlancos(gF
 
 const char* const kNulo = "lleva un carácter nulo";
 
-// Why a deposit given (a line's, the voucher's or a transfer's destination)
-// cannot be posted to, or null when it can: a NUL would be dropped as it is
-// from a code, and the line would post to another deposit.
-const char* DepositoRechazado(const QString& deposito) {
-    if (deposito.contains(QChar(0))) return kNulo;
-    if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_DEPOSITO"), ComoSeGuarda(deposito, 4), QStringLiteral("IDDEPOSITO")))
-        return "no está en la tabla de depósitos";
+// Why a code of `tabla` given for the posting cannot be stored, or null when
+// it can: a NUL would be dropped as it is from a code, and another code
+// would be stored; a code that is not in its table (`falta` says which) is
+// one no window would let through.
+const char* CodigoRechazado(const QString& codigo, const char* tabla, const char* clave, const char* falta) {
+    if (codigo.contains(QChar(0))) return kNulo;
+    if (!gDatos().ExisteCodigo(QLatin1String(tabla), ComoSeGuarda(codigo, 4), QLatin1String(clave))) return falta;
     return nullptr;
+}
+
+// A deposit given: a line's, the voucher's or a transfer's destination.
+const char* DepositoRechazado(const QString& deposito) {
+    return CodigoRechazado(deposito, "V_TA_DEPOSITO", "IDDEPOSITO", "no está en la tabla de depósitos");
+}
+
+// A stock motive given (--motivo, or a line's under "ELDELGRID"), taken as
+// the posting takes it: without its apostrophes. A blank one is stored as
+// none (an empty --motivo as the configured default): both are accepted.
+const char* MotivoRechazado(const QString& motivo) {
+    const QString m = QString(motivo).remove(QLatin1Char('\''));
+    if (!m.contains(QChar(0)) && RecortaBlancos(m).isEmpty()) return nullptr;
+    return CodigoRechazado(m, "V_TA_MOTIVOSTOCK", "IDMOTIVOSTOCK", "no está en la tabla de motivos de stock");
+}
+
+// Why a voucher type cannot be posted, or null when it can. The posting
+// reads a type's direction and system from V_TA_CPTE, and knows the
+// direction of some types by their code (IR, TR, AJP, ...): those are
+// posted as a voucher window posts them, after the posting's own warning
+// when V_TA_CPTE lacks them. A type neither knows would store movements of
+// no voucher; so would one given with leading blanks, which the movements
+// keep.
+const char* TipoRechazado(const QString& tc) {
+    const QString codigo = ComoSeGuarda(tc, 4);
+    if (codigo.isEmpty()) return "está en blanco";
+    if (!tc.startsWith(codigo)) return "empieza con blancos";
+    if (TipoConSentidoPropio(codigo)) return nullptr;
+    return CodigoRechazado(codigo, "V_TA_CPTE", "CODIGO", "no está en la tabla de comprobantes");
 }
 
 // A voucher file comes from outside: what a line names must exist, or the
@@ -168,12 +204,13 @@ const char* DepositoRechazado(const QString& deposito) {
 // unit that does not exist. A line whose article is in no article table, a
 // code holding a NUL (the posting would drop the NUL and post another
 // code) or made of blanks (a movement with a blank article), a deposit
-// (column 6) or a unit (column 5) that is given and not in its table: the
-// file is refused before anything is stored. A line of free text (code
-// "*") is a movement of "*", and a line without a code is no article's
-// line: both are posted as the voucher window posts them; so is a blank
-// deposit (the voucher's) and a blank unit.
-bool LineasDeclaradas(const Grilla& g) {
+// (column 6) or a unit (column 5) that is given and not in its table, and
+// under a --motivo "ELDELGRID" a motive (column 86) that is not: the file
+// is refused before anything is stored. A line of free text (code "*") is
+// a movement of "*", and a line without a code is no article's line: both
+// are posted as the voucher window posts them; so is a blank deposit (the
+// voucher's), a blank unit and a blank motive (none).
+bool LineasDeclaradas(const Grilla& g, bool motivoDelGrid) {
     // The file is refused over one value of a line, named in the message.
     const auto rechaza = [](int fila, const char* que, const QString& valor, const char* por) {
         std::fprintf(stderr, "stock-post: renglón %d: %s \"%s\" %s; no se registra nada\n", fila, que, Visible(valor).constData(),
@@ -191,13 +228,13 @@ bool LineasDeclaradas(const Grilla& g) {
         const QString deposito = RecortaBlancos(g.TextMatrix(fila, ColCpte::DEPOSITO));
         if (const char* por = deposito.isEmpty() ? nullptr : DepositoRechazado(deposito))
             return rechaza(fila, "el depósito", deposito, por);
-        // A NUL in a unit would be dropped as it is from a code: the line
-        // would post in another unit.
         const QString unidad = RecortaBlancos(g.TextMatrix(fila, ColCpte::UD));
-        if (unidad.contains(QChar(0))) return rechaza(fila, "la unidad", unidad, kNulo);
-        if (!unidad.isEmpty() &&
-            !gDatos().ExisteCodigo(QStringLiteral("V_TA_UNIDAD"), ComoSeGuarda(unidad, 4), QStringLiteral("IDUNIDAD")))
-            return rechaza(fila, "la unidad", unidad, "no está en la tabla de unidades");
+        if (const char* por = unidad.isEmpty() ? nullptr
+                                               : CodigoRechazado(unidad, "V_TA_UNIDAD", "IDUNIDAD", "no está en la tabla de unidades"))
+            return rechaza(fila, "la unidad", unidad, por);
+        const QString motivo = g.TextMatrix(fila, ColCpte::MOTIVO_STOCK);
+        if (const char* por = motivoDelGrid ? MotivoRechazado(motivo) : nullptr)
+            return rechaza(fila, "el motivo de stock", RecortaBlancos(motivo), por);
     }
     return true;
 }
@@ -226,11 +263,15 @@ int main(int argc, char** argv) {
     p.ArtCotizacion = 1;
     p.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QStringList libres;
+    QList<bool> libresUtf8;
+    bool motivoUtf8 = true;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        auto siguiente = [&](QString& destino) {
+        auto siguiente = [&](QString& destino, bool* utf8 = nullptr) {
             if (i + 1 >= argc) return false;
-            destino = QString::fromLocal8Bit(argv[++i]);
+            bool valido = false;
+            destino = Celda(QByteArray(argv[++i]), &valido);
+            if (utf8) *utf8 = valido;
             return true;
         };
         if (a == QLatin1String("--text")) p.GeneraSentenciaSQL = true;
@@ -240,15 +281,29 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--deposito")) {
             if (!siguiente(p.IdDeposito)) return Uso();
         } else if (a == QLatin1String("--motivo")) {
-            if (!siguiente(p.IdMotivoStock)) return Uso();
+            if (!siguiente(p.IdMotivoStock, &motivoUtf8)) return Uso();
         } else if (a == QLatin1String("--fecha")) {
             if (!siguiente(p.fecha)) return Uso();
-        } else if (!a.startsWith(QLatin1String("--"))) libres << a;
-        else return Uso();
+        } else if (!a.startsWith(QLatin1String("--"))) {
+            bool valido = false;
+            libres << Celda(QByteArray(argv[i]), &valido);
+            libresUtf8 << valido;
+        } else return Uso();
     }
     if (libres.size() != 4) return Uso();
     p.TC = libres[2];
     p.SucNroLetra = libres[3];
+    // A motive, voucher type or identifier whose bytes are not UTF-8 would
+    // be stored with each wrong sequence replaced, as a grid's cell would.
+    const auto utf8 = [](const char* que, const QString& valor, bool valido) {
+        if (!valido)
+            std::fprintf(stderr, "stock-post: %s \"%s\" no es un texto UTF-8 válido; no se registra nada. Escríbalo en UTF-8.\n",
+                         que, Visible(valor).constData());
+        return valido;
+    };
+    if (!utf8("--motivo: el motivo de stock", p.IdMotivoStock, motivoUtf8) ||
+        !utf8("el tipo de comprobante", p.TC, libresUtf8[2]) || !utf8("el identificador", p.SucNroLetra, libresUtf8[3]))
+        return 2;
     if (p.SucNroLetra.size() != 13) {
         std::fprintf(stderr, "stock-post: el identificador debe tener 13 caracteres\n");
         return 2;
@@ -262,10 +317,7 @@ int main(int argc, char** argv) {
     if (RecortaBlancos(gUNegocio).isEmpty()) gUNegocio = QStringLiteral("   1");
 
     Grilla g(QStringLiteral("MSFlexGrid2"));
-    if (!LeeGrilla(libres[1], g)) {
-        std::fprintf(stderr, "stock-post: no se pudo leer la grilla %s\n", libres[1].toLocal8Bit().constData());
-        return 2;
-    }
+    if (!LeeGrilla(libres[1], g)) return 2;
     // The voucher's deposit and a transfer's destination: the posting takes
     // them without their apostrophes. A blank deposit is the default and a
     // blank destination none; the deposit "ELDELGRID" is each line's own.
@@ -282,7 +334,18 @@ int main(int argc, char** argv) {
     if (!depositoDeOpcion("--deposito", p.IdDeposito, true) ||
         (p.EsTransferencia && !depositoDeOpcion("--transferencia", p.IdDepositoDestino, false)))
         return 2;
-    if (!LineasDeclaradas(g)) return 2;
+    // "ELDELGRID" is each line's motive, checked with the line.
+    const bool motivoDelGrid = RecortaBlancos(p.IdMotivoStock).compare(QLatin1String("ELDELGRID"), Qt::CaseInsensitive) == 0;
+    if (const char* por = motivoDelGrid ? nullptr : MotivoRechazado(p.IdMotivoStock)) {
+        std::fprintf(stderr, "stock-post: --motivo: el motivo de stock \"%s\" %s; no se registra nada\n",
+                     Visible(p.IdMotivoStock).constData(), por);
+        return 2;
+    }
+    if (const char* por = TipoRechazado(p.TC)) {
+        std::fprintf(stderr, "stock-post: el tipo de comprobante \"%s\" %s; no se registra nada\n", Visible(p.TC).constData(), por);
+        return 2;
+    }
+    if (!LineasDeclaradas(g, motivoDelGrid)) return 2;
     ClsCmnCptes cls;
     StockCpte stock(cls);
     stock.ActualizaStock(g, p);

@@ -135,6 +135,19 @@ double Convierte(const QString& texto, qint16 tipo) {
 }
 
 bool EsTipoNumero(qint16 t) { return t == 2 || t == 4 || t == 5 || t == 6 || t == 20; }
+
+// A numeric bound in the condition: the bound as typed, once the check has
+// read it as a number (its conversion to the column's type is only for the
+// check: "2.5" on a 16-bit column stays 2.5, a single-precision 0.1 stays
+// 0.1). A number typed in another form ("2,5", "1.234,5", "$ 3", "1e3")
+// is not plain SQL as it stands: it is written as SQL reads numbers, with
+// the value typed, never the converted one.
+QString LiteralDeCota(const QString& texto) {
+    if (EsNumeroSimple(texto)) return texto;
+    double d = 0;
+    if (!LeeNumeroTexto(texto, &d)) throw Falla(13, kNoCoinciden);
+    return LiteralSQL::Numero(d);
+}
 }
 
 void ArmaFiltroWhere(const QVector<FiltroRango>& filtros, QString& condicion, QString& mensajeRango,
@@ -161,13 +174,13 @@ void ArmaFiltroWhere(const QVector<FiltroRango>& filtros, QString& condicion, QS
                 if (hayHasta) litHasta = hayDesde ? fn.FechaSQL(hasta) : fn.FechaSQL(fn.FechaSQL(hasta));
             }
         } else if (EsTipoNumero(r.Tipo)) {
-            // Only numbers reach the text, written the way SQL reads them.
+            // Only numbers reach the text (see LiteralDeCota).
             double d = 0, h = 0;
             if (hayDesde) d = Convierte(desde, r.Tipo);
             if (hayHasta) h = Convierte(hasta, r.Tipo);
             if (hayDesde && hayHasta && d > h) error = QStringLiteral("Desde Mayor que Hasta, Campo : ");
-            if (hayDesde) litDesde = LiteralSQL::Numero(d);
-            if (hayHasta) litHasta = LiteralSQL::Numero(h);
+            if (hayDesde) litDesde = LiteralDeCota(desde);
+            if (hayHasta) litHasta = LiteralDeCota(hasta);
         } else {
             if (r.Tipo == 1000) {
                 columna = QStringLiteral("Convert(int,") + r.Campo + QStringLiteral(")");

@@ -22,7 +22,9 @@ using LiteralSQL::Dobla;
 
 namespace {
 
-QString TextoNumero(double d) { return Valor(d).Texto(); }
+// A quantity in a message as the posting stores it, to four decimals: a
+// sum of stored quantities carries the double's error in its last digits.
+QString TextoNumero(double d) { return Valor::Moneda(d).Texto(); }
 
 // A lot of an outgoing pick: an automatic lot picked as it is stored keeps
 // its leading blanks, which are part of its code; any other lot is trimmed.
@@ -304,6 +306,16 @@ Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
     x.salida = e.signo == -1;
     x.entrada = e.signo == 1;
     x.listas = LeeListasLinea(g, r);
+    // Lists of blank rows only (a lot, series or size dialog accepted with
+    // no row typed hands back "|-|-|") name nothing: the line is read as one
+    // without lists, once, with its own quantity. Cut by the rules, every
+    // blank row would be an item carrying the whole line.
+    const auto blanco = [](const QString& item) { return Blanco(item); };
+    if (std::all_of(x.listas.lotes.cbegin(), x.listas.lotes.cend(), blanco) &&
+        std::all_of(x.listas.datos.cbegin(), x.listas.datos.cend(), blanco)) {
+        x.listas.lista.clear(), x.listas.paralela.clear();
+        x.listas.lotes.clear(), x.listas.datos.clear();
+    }
     x.cantidad7 = Doble(Celda(g, r, CANTIDAD));
     x.perecedero = x.listas.unLote;
     return x;
@@ -350,6 +362,9 @@ struct Cortes {
     throw Falla(0, QStringLiteral("Los lotes y series de %1 no se pueden leer: %2. Revise sus lotes y series.").arg(l.articulo, motivo));
 }
 
+// The lot of what comes in without one: the default lot, or none.
+QString LoteDefectoDeEntrada(const Lectura& x) { return Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25(); }
+
 // The one lot column 46 gives an incoming line: the lot its column 21
 // names, as a list of one lot (an item's serial part, after the character
 // 255, is none of it) or as a plain text; the default lot when it names
@@ -372,7 +387,7 @@ QString LoteDeLaLinea(const Lectura& x) {
                                       "varios: %3. Deje uno solo.")
                            .arg(x.l.fila)
                            .arg(x.l.articulo, nombres.join(QStringLiteral(", "))));
-    if (lotes.isEmpty()) return Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25();
+    if (lotes.isEmpty()) return LoteDefectoDeEntrada(x);
     return lotes.first();
 }
 
@@ -530,7 +545,9 @@ Cortes ItemsDeLinea(const Lectura& x) {
     }
     RechazaCantidadesSinLote(x);
     c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && !Blanco(li.lista);
-    if (x.salida || c.lotesDeEntrada)
+    // An incoming line of sizes (column 46's one lot has been taken above).
+    const bool tallesDeEntrada = x.entrada && x.talle;
+    if (x.salida || c.lotesDeEntrada || tallesDeEntrada)
         c.itemsLista = qint32(std::count_if(li.lotes.cbegin(), li.lotes.cend(), [](const QString& item) { return !Blanco(item); }));
     QString lote, serie;
     // Takes item j as the rules cut it; false when the line stops there.
@@ -564,6 +581,10 @@ Cortes ItemsDeLinea(const Lectura& x) {
         // with a fifth, the rows would not add up to the line.
         if (x.salida && c.itemsLista > 0) cantidad = Valor::Moneda(cantidad).ComoDoble();
         Corte corte{x.salida ? LoteConStock(l.articulo, e.depositoSalida, lote) : lote, serie, cantidad};
+        // An incoming item of sizes that names none (a line without sizes)
+        // takes the default lot, as an item of lots or series that names no
+        // lot does.
+        if (x.entrada && x.talle && Blanco(corte.lote) && Blanco(corte.serie)) corte.lote = LoteDefectoDeEntrada(x);
         if (x.entrada && x.perecedero) corte.lote = loteDeLaLinea, corte.deLaLinea = true;
         else if (x.entrada) corte.deLaLinea = LoteDefecto(x, j, corte.lote);
         corte.pieza = pieza;
@@ -579,8 +600,11 @@ Cortes ItemsDeLinea(const Lectura& x) {
     // A blank item among an incoming line's lots takes nothing: the item
     // rules, which count items by position, would give it the default lot
     // (or the whole line) and pass over a lot after it; the lots listed are
-    // taken as if it were not there.
-    c.todaLaLista = (x.salida && c.itemsLista > 0) || (c.lotesDeEntrada && ListaConBlancos(li));
+    // taken as if it were not there. An incoming line's sizes are all taken
+    // likewise: the rules count the distinct sizes and walk the list by
+    // position, so a size named on two rows, or a blank row, would pass over
+    // a size after it (its units then coming in without it).
+    c.todaLaLista = (x.salida && c.itemsLista > 0) || (c.lotesDeEntrada && ListaConBlancos(li)) || (tallesDeEntrada && c.itemsLista > 0);
     if (c.todaLaLista) {
         tomaLista();
     } else {
@@ -614,10 +638,15 @@ Cortes ItemsDeLinea(const Lectura& x) {
         unico.deLaLinea = true;
         c.cortes = {unico};
     }
-    // Sizes without quantities all drop: the line then moves whole without
-    // a lot, as what a line's items do not cover does, rather than nothing.
-    // (Outgoing picks that all drop are refused later: they do not cover it.)
-    if (c.cortes.isEmpty() && !c.saltaSecuencia && !(x.salida && c.itemsLista > 0)) c.cortes << Corte{{}, {}, l.cantidad};
+    // Sizes without quantities all drop: the line then moves whole by the
+    // default lot (on the way in) or without a lot, as what a line's items
+    // do not cover does, rather than nothing. (Outgoing picks that all drop
+    // are refused later: they do not cover it.)
+    if (c.cortes.isEmpty() && !c.saltaSecuencia && !(x.salida && c.itemsLista > 0)) {
+        Corte entera{x.entrada ? LoteDefectoDeEntrada(x) : QString(), {}, l.cantidad};
+        entera.deLaLinea = !Blanco(entera.lote);
+        c.cortes << entera;
+    }
     return c;
 }
 
@@ -758,7 +787,7 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     // without a lot does; a line stopped at a negative item posts no more
     // than the items before it.
     if (!c.saltaSecuencia && signoLinea * (linea - cubierto) > redondeo)
-        k.items << ItemLinea{Blanco(x.e.loteFijo.Texto) ? QString() : x.e.loteFijo.Ancho25(), {}, l.cantidad - k.CantidadFilas(),
+        k.items << ItemLinea{LoteDefectoDeEntrada(x), {}, l.cantidad - k.CantidadFilas(),
                              porPiezas ? enBase - k.BaseFilas()
                                        : l.otraUnidad ? x.EnUnidad(l.unidad, l.cantidad - k.CantidadFilas(), x.base)
                                                       : l.cantidad - k.CantidadFilas()};
@@ -801,14 +830,18 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
         if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
         if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
-    // A weighed line of several lots (or of lots and what they leave): the
-    // weight is shared among the lots in proportion to their units, each
-    // lot's share to four decimals and the last lot taking what is left, so
-    // that the base quantities add up to the weight as the line-unit ones
-    // to the line. The rows that name one lot (the incoming dialog gives one
-    // per unit) are one item first: a share rounded per row would put each
-    // row's rounding on its lot, as many times as the lot has rows.
-    if (c.lotesDeEntrada && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !c.saltaSecuencia) {
+    // A weighed line of several lots or sizes (or of them and what they
+    // leave): the weight is shared among them in proportion to their units,
+    // each share to four decimals and the last taking what is left, so that
+    // the base quantities add up to the weight as the line-unit ones to the
+    // line. The rows that name one lot (the incoming dialog gives one per
+    // unit) are one item first: a share rounded per row would put each row's
+    // rounding on its lot, as many times as the lot has rows. A line that a
+    // production order with requisitions stopped at a negative item posts
+    // the units before it, each lot its share of the weight; the last takes
+    // what is left only when they are the whole line.
+    const bool porUnidades = c.lotesDeEntrada || (x.entrada && x.talle && !x.perecedero);
+    if (porUnidades && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !k.items.isEmpty()) {
         // Each lot found by its name, letter case aside, in one pass: a line
         // of many units of many lots stays linear.
         QVector<ItemLinea> porLote;
@@ -825,13 +858,13 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
             }
         }
         k.items = std::move(porLote);
+        const bool todaLaLinea = std::abs(k.CantidadFilas() - l.cantidad) < 0.00005;
         double resto = x.c74;
-        for (qsizetype i = 0; i + 1 < k.items.size(); ++i) {
+        for (qsizetype i = 0; i < k.items.size(); ++i) {
             ItemLinea& it = k.items[i];
-            it.cantidadBase = Valor::Moneda(x.c74 * it.cantidad / l.cantidad).ComoDoble();
+            it.cantidadBase = Valor::Moneda(i + 1 == k.items.size() && todaLaLinea ? resto : x.c74 * it.cantidad / l.cantidad).ComoDoble();
             resto -= it.cantidadBase;
         }
-        k.items.last().cantidadBase = Valor::Moneda(resto).ComoDoble();
     }
     return k;
 }

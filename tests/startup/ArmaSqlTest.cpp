@@ -175,6 +175,36 @@ TEST_F(ArmaSqlTest, FiltroWhere) {
     }
 }
 
+// A numeric bound is written as it was typed once it reads as a number,
+// whatever the column's type makes of it for the check (a 16-bit column
+// rounds "2.5" for the check only); a number typed in another form than
+// SQL's is written as SQL reads numbers, with the value typed. Each bound
+// under every numeric type, alone and as both bounds.
+TEST_F(ArmaSqlTest, FiltroNumericoComoSeTipeo) {
+    const struct {
+        const char* tipeado;
+        const char* escrito;
+    } cotas[] = {
+        {"2.5", "2.5"}, {"0.1", "0.1"}, {"-7", "-7"}, {"+3", "+3"},      {".5", ".5"},   {" 12 ", "12"},
+        {"2,5", "2.5"}, {"1.234,5", "1234.5"}, {"$ 3", "3"}, {"1e3", "1000"}, {"0,1", "0.1"},
+    };
+    for (qint16 tipo : {qint16(2), qint16(4), qint16(5), qint16(6), qint16(20)})
+        for (const auto& c : cotas) {
+            SCOPED_TRACE(std::string(c.tipeado) + " tipo " + std::to_string(tipo));
+            const QString escrito = QString::fromUtf8(c.escrito);
+            QString condicion, mensaje;
+            ArmaFiltroWhere({Rango(c.tipeado, "", "N", tipo), Rango("", c.tipeado, "M", tipo)}, condicion, mensaje, false, false);
+            EXPECT_EQ(condicion, " Where N >= " + escrito + "  AND M <= " + escrito + " ");
+            ArmaFiltroWhere({Rango(c.tipeado, c.tipeado, "N", tipo)}, condicion, mensaje, false, false);
+            EXPECT_EQ(condicion, " Where N >= " + escrito + " AND N <= " + escrito + " ");
+            EXPECT_TRUE(mensaje.isEmpty()) << mensaje.toStdString();
+        }
+    // The check still compares the bounds as the column's type holds them.
+    QString condicion, mensaje;
+    ArmaFiltroWhere({Rango("2.6", "2.4", "N", 2)}, condicion, mensaje, false, false);
+    EXPECT_EQ(mensaje, "Desde Mayor que Hasta, Campo : N");
+}
+
 TEST_F(ArmaSqlTest, FiltroNumericoQueNoEsNumeroLlegaAlLlamador) {
     QString condicion, mensaje;
     try {

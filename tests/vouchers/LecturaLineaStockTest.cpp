@@ -109,6 +109,13 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         {"filas sin serie con su lote", Series("3", "UN", "|L1|L1|L1|", "|-|S2|-|"), {"L1||1|1", "L1|S2|1|1", "L1||1|1"}},
         {"una fila sin serie en una línea negativa en cajas", Series("-0,3", "CJ", "", "|-|S2|S3|"),
          {"|S2|-0,1|-1", "|S3|-0,1|-1", "||-0,1|-1"}},
+        // The dialog accepted with no row typed: a list of blank rows alone
+        // names nothing, and the line posts once, whole, as one without lists.
+        {"solo filas sin serie del diálogo", Series("2", "UN", "", "|-|-|"), {"||2|2"}},
+        {"solo filas sin serie de una línea negativa", Series("-2", "UN", "", "|-|-|"), {"||-2|-2"}},
+        {"solo filas sin serie ni lote", Series("3", "UN", "|-|-|-|", "|-|-|-|"), {"||3|3"}},
+        {"solo filas vacías", Series("2", "UN", "|||", "|||"), {"||2|2"}},
+        {"solo filas de blancos en cajas", Series("-0,2", "CJ", "", "| | |"), {"||-0,2|-2"}},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -223,6 +230,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         bool series = false;  // SRX, by serials (column 22), in place of LTK
         const char* nombra = "L1, L2";  // what a refusal names
         QString col76 = "-1";  // with column 74 given: "0", a base quantity typed, not weighed
+        bool talles = false;   // column 61: sizes, their quantities in column 22
     };
     const QString auto2 = QString("2").rightJustified(25, ' ');
     const QString filas40 = "|" + QStringList(39, "L1").join('|') + "|L2|";  // the incoming dialog's 40 rows
@@ -290,6 +298,29 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         // the incoming dialog writes "-" for a row left blank: a blank item
         {"filas en blanco del diálogo", "3", "KG", "0", "|-|L2|-|", "", "3,35", "", {"L2|3|3,35"}},
         {"filas en blanco del diálogo entre dos lotes", "-3", "CJ", "0", "|L1|-|L2|", "", "", "LF", {"L1|-1|-5", "L2|-1|-5", "LF|-1|-5"}},
+        // Blank rows alone name nothing: the line comes in once, whole, by the
+        // default lot or none, its weight too, as a line without lists.
+        {"solo filas en blanco del diálogo en una línea pesada", "3", "KG", "0", "|-|-|-|", "", "3,35", "", {"|3|3,35"}},
+        {"solo filas vacías con el LoteFijo", "-2", "CJ", "0", "|||", "", "", "LF", {"LF|-2|-10"}},
+        {"solo filas sin serie en una línea pesada de series", "2", "UN", "0", "", "|-|-|", "2,35", "LF", {"LF|2|2,35"}, true},
+        {"solo filas sin talle", "2", "CJ", "0", "|-|-|", "|-|-|", "10,35", "", {"|2|10,35"}, false, "", "-1", true},
+        {"solo filas de blancos sin talle con el LoteFijo", "-2", "KG", "0", "| | |", "| | |", "", "LF", {"LF|-2|-2"}, false, "", "-1", true},
+        // A line of lots marked weighed with no weight typed (column 74 at
+        // 0): each lot stores its nominal quantity.
+        {"varios lotes en una línea pesada sin peso", "3", "KG", "0", "|L1|L1|L2|", "", "0", "", {"L1|1|1", "L1|1|1", "L2|1|1"}},
+        {"varios lotes en una línea pesada en cajas sin peso", "-3", "CJ", "0", "|L1|L2|", "|-2|-1|", "0", "", {"L1|-2|-10", "L2|-1|-5"}},
+        // A weighed line of sizes shares its weight by units as one of lots.
+        {"talles de una línea pesada", "3", "KG", "0", "|S|M|", "|2|1|", "3,35", "", {"S|2|2,2333", "M|1|1,1167"}, false, "", "-1", true},
+        {"talles de una línea pesada en cajas", "3", "CJ", "0", "|S|M|", "|2|1|", "15,35", "", {"S|2|10,2333", "M|1|5,1167"}, false, "", "-1", true},
+        {"talles de una línea pesada negativa y lo que dejan", "-3", "KG", "0", "|S|M|", "|-1|-1|", "-3,35", "LF",
+         {"S|-1|-1,1167", "M|-1|-1,1167", "LF|-1|-1,1166"}, false, "", "-1", true},
+        {"talles de una línea pesada sin peso", "3", "CJ", "0", "|S|M|", "|2|1|", "0", "", {"S|2|10", "M|1|5"}, false, "", "-1", true},
+        // Every size listed is taken, in order: one named on two rows, or a
+        // blank row, passes over none after it.
+        {"un talle en dos filas y otro", "3", "KG", "0", "|S|S|M|", "|1|1|1|", "", "", {"S|1|1", "S|1|1", "M|1|1"}, false, "", "-1", true},
+        {"un talle en dos filas y otro en una línea pesada", "-3", "CJ", "0", "|S|M|s|", "|-1|-1|-1|", "-15,35", "",
+         {"S|-2|-10,2333", "M|-1|-5,1167"}, false, "", "-1", true},
+        {"una fila en blanco entre talles", "2", "KG", "0", "|S|-|M|", "|1|-|1|", "", "LF", {"S|1|1", "M|1|1"}, false, "", "-1", true},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -298,6 +329,7 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         const QString articulo = c.series ? "SRX" : "LTK";
         LineaGrilla l = c.series ? Series(c.cantidad, c.unidad, c.col21, c.col22) : Linea(articulo, c.cantidad, c.unidad);
         if (!c.series) l[UD_BASE] = "KG", l[AUX_PIDE_LOTE] = "-1", l[AUX_NRO_LOTE] = c.col21, l[AUX_NRO_SERIE] = c.col22;
+        if (c.talles) l[AUX_PIDE_TALLE] = "-1";
         l[AUX_ES_PERECEDERO] = c.col46;
         if (!c.col74.isEmpty()) l[PESABLE] = c.col76, l[CANTIDAD_UD_BASE] = c.col74;
         // A plain line first: a refused line leaves nothing of the voucher.
@@ -411,23 +443,41 @@ TEST_F(LecturaLinea, LasListasDecidenSiLaLineaSeCortaPorItems) {
 // A production order with requisitions stops a line at its first negative
 // item: the line posts what the items before it take, which may fall short
 // of the line or be all of it, never more (the same refusal as a line whose
-// items go over it).
+// items go over it, the sum told as the rows would store it). On a weighed
+// line each lot posted stores its share of the weight, as every row of a
+// weighed line does; the last takes what is left only when the lots are
+// the whole line.
 TEST_F(LecturaLinea, UnaLineaCortadaNoPasaLaLinea) {
     DeclaraLTK();
+    const auto pesada = [](LineaGrilla l, const QString& peso) {
+        l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = peso;
+        return l;
+    };
     struct Caso {
         const char* nombre;
         LineaGrilla linea;
-        QStringList items;  // lot|Cantidad; none: refused, saying so
+        QStringList items;  // lot|Cantidad|CantidadUD; none: refused, saying `dice`
+        QString dice = "(4 KG) es más que la cantidad de la línea (3 KG)";
     };
     const Caso casos[] = {
         {"lotes que pasan la línea", Lotes("3", "|P1|P2|P3|", "|2|2|-1|"), {}},
-        {"lotes que son la línea", Lotes("3", "|P1|P2|P3|", "|2|1|-1|"), {"P1|2", "P2|1"}},
-        {"lotes que no llegan a la línea", Lotes("3", "|P1|P2|P3|", "|1|1|-1|"), {"P1|1", "P2|1"}},
+        {"lotes que pasan la línea por un decimal", Lotes("3", "|P1|P2|P3|", "|2|1,0001|-1|"), {},
+         "(3,0001 KG) es más que la cantidad de la línea (3 KG)"},
+        {"lotes que son la línea", Lotes("3", "|P1|P2|P3|", "|2|1|-1|"), {"P1|2|2", "P2|1|1"}},
+        {"lotes que no llegan a la línea", Lotes("3", "|P1|P2|P3|", "|1|1|-1|"), {"P1|1|1", "P2|1|1"}},
+        {"lotes que son la línea pesada", pesada(Lotes("3", "|P1|P2|P3|", "|2|1|-1|"), "3,35"), {"P1|2|2,2333", "P2|1|1,1167"}},
+        {"lotes que no llegan a la línea pesada", pesada(Lotes("3", "|P1|P2|P3|", "|1|1|-1|"), "3,35"), {"P1|1|1,1167", "P2|1|1,1167"}},
+        {"lotes de una línea pesada en cajas", [&] {
+             LineaGrilla l = pesada(Lotes("3", "|P1|P2|P1|P3|", "|1|1|1|-1|"), "15,35");
+             l[UD] = "CJ";
+             return l;
+         }(), {"P1|2|10,2333", "P2|1|5,1167"}},
+        {"un lote negativo primero en una línea pesada", pesada(Lotes("3", "|P1|P2|", "|-1|3|"), "3,35"), {}, ""},
         {"series que pasan la línea", Series("3", "UN", "|A" + Y + "S1|A" + Y + "S2|A" + Y + "S3|A" + Y + "S4|A" + Y + "S5|",
                                              "|1|1|1|1|-1|"),
-         {}},
+         {}, "(4 UN) es más que la cantidad de la línea (3 UN)"},
         {"series que son la línea", Series("3", "UN", "|A" + Y + "S1|A" + Y + "S2|A" + Y + "S3|A" + Y + "S4|", "|1|1|1|-1|"),
-         {"A|1", "A|1", "A|1"}},
+         {"A|1|1", "A|1|1", "A|1|1"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -436,22 +486,20 @@ TEST_F(LecturaLinea, UnaLineaCortadaNoPasaLaLinea) {
         e.signo = 1;
         e.deposito = "0001";
         e.cortaEnNegativo = true;
-        if (c.items.isEmpty()) {
+        if (c.items.isEmpty() && !c.dice.isEmpty()) {
             try {
                 LeeLineaStock(*g, 1, e);
                 ADD_FAILURE() << "la línea se leyó";
             } catch (const Falla& f) {
-                const bool series = c.linea[ARTICULO] == "SRX";
-                EXPECT_TRUE(f.Descripcion.contains(series ? "(4 UN) es más que la cantidad de la línea (3 UN)"
-                                                          : "(4 KG) es más que la cantidad de la línea (3 KG)"))
-                    << f.Descripcion.toStdString();
+                EXPECT_TRUE(f.Descripcion.contains(c.dice)) << f.Descripcion.toStdString();
             }
             continue;
         }
         const LineaStock l = LeeLineaStock(*g, 1, e);
         EXPECT_TRUE(l.saltaSecuencia);
         QStringList items;
-        for (const ItemLinea& it : l.items) items << it.lote.trimmed() + "|" + QString::number(it.cantidad);
+        for (const ItemLinea& it : l.items)
+            items << it.lote.trimmed() + "|" + Valor(it.cantidad).Texto() + "|" + Valor(it.cantidadBase).Texto();
         EXPECT_EQ(items, c.items);
     }
 }

@@ -261,9 +261,11 @@ Regla DatosDeLinea(const Caso& c, DatosModelo& d) {
     // (the item's quantity, which the rules then read as a currency number,
     // four decimals): a weight or another figure there is not read.
     d.sale = c.dir == Dir::RM || c.dir == Dir::TR || c.dir == Dir::OPSale;
-    d.hayItems = std::any_of(c.items.cbegin(), c.items.cend(), [](const Item& it) {
-        return !it.lote.trimmed().isEmpty() || !it.serie.trimmed().isEmpty() || !it.cantidad.trimmed().isEmpty();
-    });
+    // (a dialog's blank row, "-", names nothing either: a list of blank rows
+    // alone, of any kind, is the line without lists)
+    const auto nombra = [](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != "-"; };
+    d.hayItems = std::any_of(c.items.cbegin(), c.items.cend(),
+                             [&](const Item& it) { return nombra(it.lote) || nombra(it.serie) || nombra(it.cantidad); });
     d.col74 = d.sale && q > 0 && d.enBase && !d.hayItems ? QString::number(q, 'f', 4) : c.col74;
     bool requiereConversion = false;
     if (c.col76.trimmed() == "-1") {
@@ -507,8 +509,12 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
         r.pieza << false;
         if (entera) break;
     }
-    r.pesada = porLotes && c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && kLleno(d.col74);
-    for (int j = 1; !porLotes && (j == 1 || j <= cuenta); ++j) {
+    // Sizes: every size column 21 names is an item, in order (amended:
+    // counted by position, a size named twice or a blank row passed over a
+    // size after it); a blank row takes nothing.
+    const bool todosLosTalles = talles && lotesEnLista > 0;
+    for (int j = 1; !porLotes && (j == 1 || j <= (todosLosTalles ? int(L.size()) : cuenta)); ++j) {
+        if (todosLosTalles && en(L, j).trimmed().isEmpty()) continue;
         // A blank item of a list of serials names nothing.
         if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
         // Lot and series from the two lists; the quantity column 7's.
@@ -526,6 +532,11 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
                 serie.clear();
                 cant = Redondea4(kNum(en(S, j)));
                 cae = cant == 0;
+                // (a production order with requisitions stops at a negative size)
+                if (d.cortaEnNegativo && cant < 0) {
+                    r.cortada = true;
+                    break;
+                }
             }
         } else if (series) {
             // Series: column 22's item is the series, one piece.
@@ -553,6 +564,9 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
     }
     // A lone item without lot or serial is the line, not an item of it.
     if (!porLotes && r.partes.size() == 1 && r.partes[0].lote.isEmpty() && r.partes[0].serie.isEmpty()) r.partes.clear(), r.pieza.clear();
+    // A weighed line (column 76, a weight in column 74 and a base unit) of
+    // lots or of sizes.
+    r.pesada = (porLotes || talles) && c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && kLleno(d.col74);
     return {};
 }
 
@@ -619,15 +633,18 @@ Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& 
         const double total = *d.base;
         if (std::abs(sumaBase) > std::abs(total) + 1e-9 || std::abs(sumaLinea) > std::abs(q) + 1e-9) return "los items pasan la linea";
         const double restoBase = Redondea4(total - sumaBase), restoLinea = Redondea4(q - sumaLinea);
-        if (r.cortada) {
-            // nothing of what the items before the negative one leave
-        } else if (r.pesada && q != 0) {
-            // A weighed line of lots: the weight is shared among its lots and
-            // what they leave, in proportion to their units, four decimals
-            // each, the last taking what is left (amended: the Part gives no
-            // rule for several lots). The units that name one lot are summed
-            // first: the weight is shared by lot, each lot's share rounded once.
-            if (std::abs(restoLinea) > 1e-9) partes.push_back({{}, {}, 0, restoLinea});
+        if (r.pesada && q != 0 && !partes.isEmpty()) {
+            // A weighed line of lots or sizes: the weight is shared among
+            // them and what they leave, in proportion to their units, four
+            // decimals each, the last taking what is left (amended: the Part
+            // gives no rule for several lots). The units that name one lot
+            // are summed first: the weight is shared by lot, each lot's share
+            // rounded once. A line stopped at a negative item posts the units
+            // before it, each its share of the weight, as every row of a
+            // weighed line stores the weight's (the Parts stop the line, not
+            // the weight rule); the last takes what is left only when they
+            // are the whole line.
+            if (!r.cortada && std::abs(restoLinea) > 1e-9) partes.push_back({{}, {}, 0, restoLinea});
             QVector<Parte> porLote;
             for (const Parte& x : std::as_const(partes)) {
                 int i = 0;
@@ -636,11 +653,15 @@ Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& 
                 else porLote[i].linea = Redondea4(porLote[i].linea + x.linea);
             }
             partes = porLote;
-            double rb = total;
+            double rb = total, rl = q;
+            for (const Parte& x : std::as_const(partes)) rl -= x.linea;
+            const bool toda = std::abs(rl) < 1e-9;
             for (int i = 0; i < partes.size(); ++i) {
-                partes[i].base = i + 1 == partes.size() ? Redondea4(rb) : Redondea4(total * partes[i].linea / q);
+                partes[i].base = i + 1 == partes.size() && toda ? Redondea4(rb) : Redondea4(total * partes[i].linea / q);
                 rb -= partes[i].base;
             }
+        } else if (r.cortada) {
+            // nothing of what the items before the negative one leave
         } else if (std::abs(restoBase) > 1e-9 || std::abs(restoLinea) > 1e-9) {
             partes.push_back({{}, {}, restoBase, restoLinea});
         } else if (!partes.isEmpty()) {
@@ -1618,6 +1639,16 @@ QVector<Caso> Familias() {
                         s.items = {{"T1", "", N(signo)}, {"", "", "S07", true}};
                         s.nombre = Nombre(s, "un talle y una serie");
                         casos << s;
+                        // (weighed: the size and what it leaves share the weight)
+                        Caso w = s;
+                        w.col74 = N(Redondea4(BaseDe(w) + signo * 0.35)), w.col76 = "-1";
+                        w.nombre = Nombre(w, "un talle y una serie pesado");
+                        casos << w;
+                        // a size named again after another passes over none
+                        Caso t = s;
+                        t.items = {{"T1", "", N(signo * 0.5)}, {"T2", "", N(signo * 0.5)}, {"t1", "", N(signo)}};
+                        t.nombre = Nombre(t, "un talle otra vez tras otro");
+                        casos << t;
                         Caso p = s;
                         p.items = {{"T1" + QString(Y), "", N(signo)}, {"T2" + QString(Y), "", N(signo)}};
                         p.nombre = Nombre(p, "talles escritos como picks");
@@ -1750,6 +1781,85 @@ QVector<Caso> Familias() {
                         casos << c;
                     }
 
+    // A line of lots marked weighed with no weight typed (column 74 at 0 or
+    // empty): the lots store their nominal quantities, in the base unit.
+    for (Dir dir : {Dir::IR, Dir::OPEntra})
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const QString& col74 : {QString("0"), QString()})
+                    for (const QString& lista : {QString("|L1|L1|L2|"), QString("|L1|L2|"), QString("|L1|L2|2|1|")}) {
+                        Caso c = Nueva("lotes pesados", dir, signo * 3, u);
+                        c.col74 = col74, c.col76 = "-1";
+                        const QStringList partes = lista.mid(1, lista.size() - 2).split('|');
+                        const bool conCantidades = partes.size() == 4;
+                        for (int i = 0; i < (conCantidades ? 2 : partes.size()); ++i)
+                            c.items << Item{partes[i], "", conCantidades ? N(signo * kNum(partes[i + 2])) : QString()};
+                        c.nombre = Nombre(c, QStringLiteral("%1 sin peso col74[%2]").arg(lista, col74));
+                        casos << c;
+                    }
+    // A weighed line of a production order with requisitions stopped at a
+    // negative lot: the lots before it store their shares of the weight,
+    // the last taking what is left only when they are the whole line.
+    for (const UnidadDeclarada& u : {kg, cj})
+        for (const QStringList& cantidades : {QStringList{"2", "1", "-1"}, QStringList{"1", "1", "-1"}, QStringList{"-1", "2", "1"},
+                                              QStringList{"1", "1", "1", "-1"}})
+            for (bool mismoLote : {false, true}) {
+                Caso c = Nueva("lotes pesados", Dir::OPEntra, 3, u);
+                c.brsm = true;
+                c.col74 = N(Redondea4(BaseDe(c) + 0.35)), c.col76 = "-1";
+                for (int i = 0; i < cantidades.size(); ++i)
+                    c.items << Item{mismoLote && i > 0 ? "P1" : QString("P%1").arg(i + 1), "", cantidades[i]};
+                c.nombre = Nombre(c, QStringLiteral("|%1|%2 cortado pesado").arg(cantidades.join('|'), mismoLote ? " un lote" : ""));
+                casos << c;
+            }
+
+    // A weighed line of sizes shares its weight by their units as a line of
+    // lots does: each size's share rounded once, the last taking what is
+    // left (what the sizes leave included, by the default lot when there is
+    // one); a size named on two rows, in either letter case, is one size, and
+    // a blank row takes nothing; a size of 0 takes nothing, and sizes that
+    // all take nothing leave the whole line. Not weighed (column 74 at 0), the sizes store their nominal
+    // quantities. A production order with requisitions stops at a negative
+    // size.
+    for (Dir dir : {Dir::IR, Dir::OPEntra})
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const QString& peso : {QString("pesado"), QString("col74[0]"), QString("col74 tipeado")})
+                  for (const QString& lf : {QString(), QString("LF")})
+                    for (const auto& [talles, cantidades] : QVector<QPair<QStringList, QStringList>>{
+                             {{"S", "M"}, {"2", "1"}},
+                             {{"S", "S", "M"}, {"1", "1", "1"}},
+                             {{"S", "M"}, {"1", "1"}},
+                             {{"S", "M", "L"}, {"2", "0", "1"}},
+                             {{"S", "s", "M"}, {"1", "1", "1"}},
+                             {{"S", "M", "S"}, {"1", "1", "1"}},
+                             {{"S", "-", "M"}, {"1", "-", "1"}},
+                             {{"S", "M", "L"}, {"1", "1", "1"}},
+                             {{"S"}, {"3"}},
+                             {{"S", "M"}, {"0", "0"}},
+                         }) {
+                        // (a base quantity typed, not weighed, is kept by a line that moves whole)
+                        if (peso == "col74 tipeado" && cantidades != QStringList{"0", "0"}) continue;
+                        Caso c = Nueva("talles pesados", dir, signo * 3, u);
+                        c.loteFijo = lf;
+                        c.col61 = "-1", c.col76 = peso == "col74 tipeado" ? "0" : "-1";
+                        c.col74 = peso == "col74[0]" ? "0" : N(Redondea4(BaseDe(c) + signo * 0.35));
+                        for (int i = 0; i < talles.size(); ++i) c.items << Item{talles[i], "", N(signo * kNum(cantidades[i]))};
+                        c.nombre = Nombre(c, QStringLiteral("|%1| |%2| %3 LoteFijo[%4]").arg(talles.join('|'), cantidades.join('|'), peso, lf));
+                        casos << c;
+                    }
+    for (const UnidadDeclarada& u : {kg, cj})
+        for (const QStringList& cantidades : {QStringList{"2", "1", "-1"}, QStringList{"1", "1", "-1"}, QStringList{"-1", "2", "1"}}) {
+            Caso c = Nueva("talles pesados", Dir::OPEntra, 3, u);
+            c.brsm = true;
+            c.col61 = "-1", c.col76 = "-1";
+            c.col74 = N(Redondea4(BaseDe(c) + 0.35));
+            const QStringList talles = {"S", "M", "L"};
+            for (int i = 0; i < talles.size(); ++i) c.items << Item{talles[i], "", cantidades[i]};
+            c.nombre = Nombre(c, QStringLiteral("|S|M|L| |%1| cortado pesado").arg(cantidades.join('|')));
+            casos << c;
+        }
+
     // Lists with blank items.
     for (Dir dir : kDirecciones)
         for (double signo : {1.0, -1.0})
@@ -1811,6 +1921,37 @@ QVector<Caso> Familias() {
                             casos << b;
                         }
                     }
+
+    // Lists of blank rows alone, of every kind (lots; serials; serials with
+    // their lots; sizes with their quantities), as a dialog accepted with
+    // no row typed hands them back ("|-|-|") or as blanks ("|||", "| | |"):
+    // the line posts once, with its own quantity, as a line without lists;
+    // weighed and not, with and without the default lot.
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (const QString& tipo : {QString("lotes"), QString("series"), QString("series y lotes"), QString("talles")})
+                    for (const QString& fila : {QString("-"), QString(), QString(" ")})
+                        for (bool peso : {false, true})
+                            for (const QString& lf : {QString(), QString("LF")}) {
+                                if (!lf.isEmpty() && fila != "-") continue;
+                                const bool series = tipo.startsWith("series");
+                                Caso c = series ? Serie("filas en blanco", dir, signo * 2, u.ud == "CJ")
+                                                : Nueva("filas en blanco", dir, signo * 2, u);
+                                c.loteFijo = lf;
+                                if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                                if (tipo == "talles") c.col61 = "-1";
+                                const bool enSerie = series && Entrante(dir);  // incoming serials: column 22 lists them
+                                c.listaSeries = enSerie;
+                                c.lotesConSeries = enSerie && tipo == "series y lotes";
+                                for (int i = 0; i < 2; ++i) {
+                                    if (enSerie) c.items << Item{fila, fila, ""};
+                                    else c.items << Item{fila, "", tipo == "lotes" || tipo == "series" ? QString() : fila, true};
+                                }
+                                const QString lista = "|" + fila + "|" + fila + "|";
+                                c.nombre = Nombre(c, QStringLiteral("%1 %2 LoteFijo[%3]%4").arg(tipo, lista, lf, peso ? " pesado" : ""));
+                                casos << c;
+                            }
 
     // Numbers in column 22 of a line of lots, or of a line that asks for
     // neither lots nor series, with no lot in column 21 (empty, or blank
@@ -1952,7 +2093,7 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     const QStringList familias = {"col46", "lote fijo", "OP con requisiciones", "porcentaje", "insumos", "entrantes negativos",
                                   "series con lotes", "talles con series", "cantidades en series", "series en linea de lotes",
                                   "items en blanco", "cantidades sin lote", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia",
-                                  "insumos por lotes", "lotes pesados"};
+                                  "insumos por lotes", "lotes pesados", "filas en blanco", "talles pesados"};
     QMap<QString, int> porFamilia, rechazadas;
     QSet<QString> vistos;
     for (const Caso& c : casos) {

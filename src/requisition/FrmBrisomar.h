@@ -116,7 +116,8 @@ public:
     // Empty until the first validation, then True (refused) or False.
     Valor ConError;
     // The control a refusal of the save is about: the lines grid, its cursor
-    // on the cell to correct, or a header box. GRABAR gives it the keyboard
+    // on the cell to correct, a header box, or the cell editor whose text
+    // its cell refused. GRABAR gives it the keyboard
     // once the refusal is settled, so that what the clerk types next goes
     // where the message pointed; none (a refusal about nothing the clerk can
     // type in) sends it to the promised-date box.

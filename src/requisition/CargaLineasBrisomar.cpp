@@ -590,8 +590,9 @@ int LineaSinArticulo(FrmBrisomar& ventana) {
     return -1;
 }
 
-QStringList LineasBloqueadas(FrmBrisomar& ventana) {
+QStringList LineasBloqueadas(FrmBrisomar& ventana, int* primera) {
     const Grilla& g = ventana.MSFlexGrid2;
+    if (primera) *primera = -1;
     KelvaraFunciones& fn = gFunciones();
     QStringList bloqueadas;
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
@@ -607,11 +608,13 @@ QStringList LineasBloqueadas(FrmBrisomar& ventana) {
             // The same reading as the field validation's.
             const Valor suspendido = rs.Fields(QStringLiteral("SUSPENDIDO"));
             const Valor bloqueado = rs.Fields(QStringLiteral("SUSPENDIDOC"));
+            const qsizetype antes = bloqueadas.size();
             if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto().toUpper(), true))
                 bloqueadas << QString::number(r) + QStringLiteral(": ") + codigo + QStringLiteral(" (suspendido)");
             else if (!bloqueado.EsNulo() && bloqueado.ComoBooleano())
                 bloqueadas << QString::number(r) + QStringLiteral(": ") + codigo +
                                   QStringLiteral(" (bloqueado para compras)");
+            if (primera && *primera < 0 && bloqueadas.size() > antes) *primera = r;
         }
         gDatos().CierraRecordset(rs);
     }
@@ -633,26 +636,33 @@ CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana) {
     // blocked for purchases (a refused loaded line the user did not fix),
     // stops the save too. A deletion stores no line: a stored requisition
     // whose article has since left the master can still be deleted.
+    // Either refusal hands the keyboard to the first line it names, on the
+    // cell the box asks to fix: the article's code, or the quantity (a 0
+    // leaves the line out of the save).
     if (const auto previo = e.Datosvalidos) {
         e.Datosvalidos = [previo](FrmBrisomar& v) {
             if (!previo(v)) return false;
             if (v.ModoBaja) return true;
-            const int fila = LineaSinArticulo(v);
-            if (fila >= 0) {
-                MsgBox(QStringLiteral("El artículo ") + v.MSFlexGrid2.TextMatrix(fila, Col::Articulo).trimmed() +
-                           QStringLiteral(" de la línea ") + QString::number(fila) + QStringLiteral(" no existe"),
-                       Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+            const auto rehusa = [&v](const QString& mensaje, int fila, int col) {
+                MsgBox(mensaje, Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
                 v.ConError = Valor(true);
+                v.MSFlexGrid2.MueveA(fila, col);
+                v.ControlDelRechazo = &v.MSFlexGrid2;
                 return false;
-            }
-            const QStringList bloqueadas = LineasBloqueadas(v);
+            };
+            const int fila = LineaSinArticulo(v);
+            if (fila >= 0)
+                return rehusa(QStringLiteral("El artículo ") + v.MSFlexGrid2.TextMatrix(fila, Col::Articulo).trimmed() +
+                                  QStringLiteral(" de la línea ") + QString::number(fila) + QStringLiteral(" no existe"),
+                              fila, Col::Articulo);
+            int primera = -1;
+            const QStringList bloqueadas = LineasBloqueadas(v, &primera);
             if (bloqueadas.isEmpty()) return true;
-            MsgBox(QStringLiteral("No se puede grabar: los artículos de estas líneas están suspendidos o bloqueados "
-                                  "para compras. Habilítelos desde Maestro de Articulos o borre las líneas:") +
-                       QStringLiteral("\r") + bloqueadas.join(QStringLiteral("\r")),
-                   Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
-            v.ConError = Valor(true);
-            return false;
+            return rehusa(QStringLiteral("No se puede grabar: los artículos de estas líneas están suspendidos o "
+                                         "bloqueados para compras. Habilítelos desde Maestro de Articulos, o borre "
+                                         "las líneas o ponga su cantidad en 0 para grabar sin ellas:") +
+                              QStringLiteral("\r") + bloqueadas.join(QStringLiteral("\r")),
+                          primera, Col::Cantidad);
         };
     }
     return *c;

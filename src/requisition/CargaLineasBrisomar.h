@@ -82,6 +82,7 @@ CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana);
 // The first line whose article code names no article; -1 when none does.
 int LineaSinArticulo(FrmBrisomar& ventana);
 // The lines the save would store whose article is suspended or blocked for
-// purchases, as "row: code (reason)".
-QStringList LineasBloqueadas(FrmBrisomar& ventana);
+// purchases, as "row: code (reason)"; the first one's row in `primera`
+// (-1 when none).
+QStringList LineasBloqueadas(FrmBrisomar& ventana, int* primera = nullptr);
 CargaLineasBrisomar* CargaLineasDe(FrmBrisomar& ventana);

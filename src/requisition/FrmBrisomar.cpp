@@ -333,11 +333,20 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
     } else if (es("GRABAR")) {
         bool salta = false;
         CorrePasos({
+            // The save stores what the window shows: a text left in the cell
+            // editor is settled first, as Enter settles it (before the save
+            // begins, so that it is checked as a typed one). Refused, the
+            // save stops on it.
             [&] {
-                Grabando = true;
                 ControlDelRechazo = nullptr;
+                if (AsientaEdicion()) return;
+                salta = true;
+                ControlDelRechazo = &txtEdit2;
             },
-            [&] { salta = !Datosvalidos(); },
+            [&] { Grabando = true; },
+            [&] {
+                if (!salta) salta = !Datosvalidos();
+            },
             [&] {
                 if (!salta && CantidadSpl > 1) ImprimeUno = true;
             },
@@ -502,16 +511,19 @@ void FrmBrisomar::CmdImprimir_Click() {
 }
 
 void FrmBrisomar::CmdInsertar_Click() {
+    if (!AsientaEdicion()) return;
     if (Enlaces.CmdInsertar) Enlaces.CmdInsertar(*this);
     else Avisa(QStringLiteral("Insertar artículos"));
 }
 
 void FrmBrisomar::cmdCargarTomaPedido_Click() {
+    if (!AsientaEdicion()) return;
     if (Enlaces.cmdCargarTomaPedido) Enlaces.cmdCargarTomaPedido(*this);
     else Avisa(QStringLiteral("La carga desde una orden de trabajo"));
 }
 
 void FrmBrisomar::CmdDesdeOP_Click() {
+    if (!AsientaEdicion()) return;
     if (Enlaces.CmdDesdeOP) Enlaces.CmdDesdeOP(*this);
     else Avisa(QStringLiteral("La carga desde una orden de producción"));
 }
@@ -545,10 +557,7 @@ void FrmBrisomar::TxtFields_KeyDown(int i, int& codigo, int /*mayusculas*/) {
     ValidaCampo[size_t(i)] = false;
     // A refused value stays selected: what the clerk types next replaces it
     // (a full date box would otherwise take no key at all).
-    if (HayError()) {
-        caja.SetSelStart(0);
-        caja.SetSelLength(int(caja.Text().size()));
-    }
+    if (HayError()) caja.SeleccionaTodo();
     // A locked box never holds the keyboard: an Enter put to it by code (the
     // load of a stored requisition confirms its letter box) validates it but
     // moves nobody's focus, which would go from the control the clerk is on
@@ -586,6 +595,8 @@ void FrmBrisomar::cmdConsultar() {
     if (Enlaces.cmdConsultar) Enlaces.cmdConsultar(*this);
     else Avisa(QStringLiteral("La búsqueda del campo"));
 }
+
+bool FrmBrisomar::AsientaEdicion() { return !Enlaces.AsientaEdicion || Enlaces.AsientaEdicion(*this); }
 
 bool FrmBrisomar::Datosvalidos() {
     if (Enlaces.Datosvalidos) return Enlaces.Datosvalidos(*this);

@@ -79,6 +79,11 @@ struct EnlacesSolicitud {
     // text, writes it into the cell and moves on), for the lines module.
     Accion MSFlexGrid2_DblClick;
     std::function<void(FrmBrisomar&, int& codigo, int mayusculas)> txtEdit2_KeyDown;
+    // Settles the cell editor left open as Enter would settle it on its
+    // cell, through the cell's check, without moving on; false when the
+    // check refused it (told, the editor open with the keyboard and its
+    // text selected). Unset: nothing is ever left open.
+    std::function<bool(FrmBrisomar&)> AsientaEdicion;
 };
 
 // The message a hook left empty shows.
@@ -111,7 +116,8 @@ public:
     // Empty until the first validation, then True (refused) or False.
     Valor ConError;
     // The control a refusal of the save is about: the lines grid, its cursor
-    // on the cell to correct, or a header box. GRABAR gives it the keyboard
+    // on the cell to correct, a header box, or the cell editor whose text
+    // its cell refused. GRABAR gives it the keyboard
     // once the refusal is settled, so that what the clerk types next goes
     // where the message pointed; none (a refusal about nothing the clerk can
     // type in) sends it to the promised-date box.
@@ -235,6 +241,11 @@ public:
     // current, the editor opened over it, the value set, Enter. True when
     // the value was accepted (ConError False).
     bool IngresaEnLinea(int fila, int col, const QString& valor);
+    // What the open cell editor shows, settled before a command reads the
+    // lines or adds to them (GRABAR, the loaders): true when the command
+    // may go on, false when the cell's own check refused the text and the
+    // command stops there.
+    bool AsientaEdicion();
 
     // ---- Routines of the window's template that no control calls ----
     void ActivaBotonConsulta();

@@ -641,6 +641,10 @@ bool Valida(FrmBrisomar& f) {
     for (CampoTexto* caja : f.TxtFields) {
         f.CampoValida(*caja);
         if (f.HayError()) {
+            // left as the box's own check leaves it: what the clerk types
+            // next replaces the refused text (a full date box would take
+            // no key at all)
+            caja->SeleccionaTodo();
             f.ControlDelRechazo = caja;
             break;
         }

@@ -287,6 +287,7 @@ LineasBrisomar& EnlazaLineas(FrmBrisomar& ventana) {
     e.CampoValida = [](FrmBrisomar& v, CampoTexto& caja) { CampoValidaBrisomar(v, caja); };
     e.MSFlexGrid2_DblClick = [l](FrmBrisomar&) { l->MSFlexGrid2_DblClick(); };
     e.txtEdit2_KeyDown = [l](FrmBrisomar&, int& codigo, int mayusculas) { l->txtEdit2_KeyDown(codigo, mayusculas); };
+    e.AsientaEdicion = [l](FrmBrisomar&) { return l->editor.Confirma(); };
     const auto previo = e.AlInicializarGrids;
     e.AlInicializarGrids = [l, previo](FrmBrisomar& v) {
         if (previo) previo(v);

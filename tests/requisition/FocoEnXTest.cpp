@@ -113,6 +113,17 @@ QMessageBox* Caja(const QString& texto) {
     return c && c->text().contains(texto) ? c : nullptr;
 }
 
+// In the active voucher picker, the row that shows `numero` made current,
+// and Enter on it.
+void EligeEnElBuscador(const QString& numero) {
+    auto* lista = ActivaDe<QDialog>()->findChild<QTreeView*>(QStringLiteral("ListView1"));
+    for (int r = 0; lista && r < lista->model()->rowCount(); ++r)
+        for (int c = 0; c < lista->model()->columnCount(); ++c)
+            if (lista->model()->index(r, c).data().toString().contains(numero))
+                lista->setCurrentIndex(lista->model()->index(r, 0));
+    Teclas({QStringLiteral("Return")});
+}
+
 // A script of steps that runs on whatever event loop is running (a modal
 // dialog runs its own): each step waits for its condition, then acts.
 struct Paso {
@@ -244,6 +255,65 @@ protected:
                             DobleClicEn(lista->viewport(), celda.center());
                         }
                 }};
+    }
+
+    // The print preview of a requisition just stored, closed by Escape.
+    static Paso VistaPrevia() {
+        return {QStringLiteral("la vista previa de la solicitud grabada"),
+                [] { return Activa() && Activa()->inherits("QPrintPreviewDialog"); },
+                [] { Teclas({QStringLiteral("Escape")}); }};
+    }
+    // A box whose text holds `texto`, closed by Enter.
+    static Paso Aviso(const QString& texto) {
+        return {QStringLiteral("el aviso \"") + texto + QStringLiteral("\""), [texto] { return Caja(texto); },
+                [] { Teclas({QStringLiteral("Return")}); }};
+    }
+    // The cell editor open with `texto` and the keyboard, the whole text
+    // selected when `seleccionado` (what is typed next replaces it).
+    Paso EditorCon(const QString& texto, bool seleccionado) {
+        return {QStringLiteral("el editor con ") + texto + (seleccionado ? QStringLiteral(" seleccionado") : QString()),
+                [this, texto, seleccionado] {
+                    CajaTexto* caja = vista->Lineas()->Editor();
+                    return Activa() == vista.get() && !QApplication::activeModalWidget() && caja && caja->isVisible() &&
+                           QApplication::focusWidget() == caja && caja->text() == texto &&
+                           (!seleccionado || caja->selectedText() == texto);
+                },
+                {}};
+    }
+    // Work order 245 loaded with Alt+O and Enter on it in the picker: its
+    // five lines in the grid, TOR840 first, and the keyboard on the lines.
+    QVector<Paso> CargaOrden245() {
+        return {{QStringLiteral("Alt+O"), [] { return true; }, [] { Teclas({QStringLiteral("alt+o")}); }},
+                {QStringLiteral("el buscador de órdenes de trabajo"),
+                 [] { return ActivaDe<QDialog>(QStringLiteral("FrmConsComprobantes")); },
+                 [] { EligeEnElBuscador(QStringLiteral("245")); }},
+                {QStringLiteral("las cinco líneas de la orden 245 con el teclado en la grilla"),
+                 [this] {
+                     const Grilla& g = f->MSFlexGrid2;
+                     int lineas = 0;
+                     for (int r = 1; r < g.Rows(); ++r) lineas += !g.TextMatrix(r, 0).trimmed().isEmpty();
+                     return Activa() == vista.get() && !QApplication::activeModalWidget() && lineas == 5 &&
+                            g.TextMatrix(1, 0) == QLatin1String("TOR840") && QApplication::focusWidget() == vista->Lineas();
+                 },
+                 {}}};
+    }
+    // The first field of the first row of a query on the test's connection.
+    QString Lee(const QString& sql) {
+        Recordset rs;
+        base.Datos().AbreRecordset(sql, rs);
+        const QString t = rs.Eof() ? QString() : rs.Fields(0).Texto().trimmed();
+        base.Datos().CierraRecordset(rs);
+        return t;
+    }
+    // What this test stored taken away, and work order 245 prepared as the
+    // demo ships it.
+    void BorraLoGrabado() {
+        Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X';"
+                           "DELETE FROM BRISOMAR WHERE NROSOLICITUD > '000100000003X';"
+                           "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 16 WHERE TC = 'OT' AND "
+                           "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = 'TOR840';"
+                           "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = NULL WHERE TC = 'OT' AND "
+                           "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = 'TUE8'"));
     }
 
     // The window opened as the program opens it.
@@ -458,9 +528,7 @@ TEST_F(FocoEnX, TrasElAvisoDeCantidadesLoEscritoVaALaCeldaQueSenala) {
                           return !QApplication::activeModalWidget() && f->MSFlexGrid2.TextMatrix(1, 4) == QLatin1String("5");
                       },
                       [] { Teclas({QStringLiteral("F4")}); }};
-        pasos << Paso{QStringLiteral("la vista previa de la solicitud grabada"),
-                      [] { return Activa() && Activa()->inherits("QPrintPreviewDialog"); },
-                      [] { Teclas({QStringLiteral("Escape")}); }};
+        pasos << VistaPrevia();
         pasos << LaFechaLlega(QStringLiteral("GRABAR"));
         const QString falta = Corre(pasos, 60000);
         EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " celda " << f->MSFlexGrid2.Row() << ","
@@ -497,9 +565,7 @@ TEST_F(FocoEnX, TrasNuevoCancelarYGrabarLaFechaLlegaASuCaja) {
                       f->IngresaEnLinea(1, 4, QStringLiteral("2"));
                       Teclas({QStringLiteral("F4")});
                   }};
-    pasos << Paso{QStringLiteral("la vista previa de la solicitud grabada"),
-                  [this] { return Activa() && Activa() != vista.get() && Activa()->inherits("QPrintPreviewDialog"); },
-                  [] { Teclas({QStringLiteral("Escape")}); }};
+    pasos << VistaPrevia();
     pasos << LaFechaLlega(QStringLiteral("GRABAR"));
     const QString falta = Corre(pasos, 60000);
     EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString();
@@ -521,9 +587,7 @@ TEST_F(FocoEnX, TrasGrabarDesdeElComentarioSoloLaFechaTieneLosColoresDelFoco) {
                   }};
     pasos << Paso{QStringLiteral("el teclado en el comentario"), [this] { return QApplication::focusWidget() == vista->Caja(5); },
                   [] { Teclas({QStringLiteral("F4")}); }};
-    pasos << Paso{QStringLiteral("la vista previa de la solicitud grabada"),
-                  [this] { return Activa() && Activa() != vista.get() && Activa()->inherits("QPrintPreviewDialog"); },
-                  [] { Teclas({QStringLiteral("Escape")}); }};
+    pasos << VistaPrevia();
     pasos << Paso{QStringLiteral("el teclado en la fecha de entrega"),
                   [this] { return Activa() == vista.get() && QApplication::focusWidget() == vista->Caja(4); }, {}};
     const QString falta = Corre(pasos, 60000);
@@ -549,12 +613,7 @@ TEST_F(FocoEnX, TrasElMensajeDePresupuestoDeUnaOrdenDeTrabajo) {
         {QStringLiteral("el buscador de órdenes"), [] { return ActivaDe<QDialog>(QStringLiteral("FrmConsComprobantes")); },
          [this, &control] {
              control = vista->focusWidget();
-             auto* lista = ActivaDe<QDialog>()->findChild<QTreeView*>(QStringLiteral("ListView1"));
-             for (int r = 0; lista && r < lista->model()->rowCount(); ++r)
-                 for (int c = 0; c < lista->model()->columnCount(); ++c)
-                     if (lista->model()->index(r, c).data().toString().contains(QLatin1String("246")))
-                         lista->setCurrentIndex(lista->model()->index(r, 0));
-             Teclas({QStringLiteral("Return")});
+             EligeEnElBuscador(QStringLiteral("246"));
          }},
         {QStringLiteral("el aviso del presupuesto"), [] { return Caja(QStringLiteral("NO esta aprobado")); },
          [] { Teclas({QStringLiteral("Return")}); }},
@@ -766,6 +825,249 @@ TEST_F(FocoEnX, LasTeclasEscritasDeCorridoEnLaGrillaActuanEnOrden) {
     EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " renglón: " << celda(1, 0).toStdString()
                                  << " | " << celda(1, 4).toStdString() << " celda " << f->MSFlexGrid2.Row() << ","
                                  << f->MSFlexGrid2.Col();
+}
+
+// A text left in the cell editor, never confirmed, and the requisition
+// saved at once: the save stores what the editor shows, settled through
+// the cell's own check as Enter settles it. ARA10 typed by an exempt clerk,
+// its quantity cell (1) overtyped with 7 and saved by F4, by Tab and F4,
+// and by the toolbar's Grabar; work order 245 loaded by JUAN, TOR840's 24
+// overtyped with 10 and F4 (the order's prepared 16 goes to 26). A text
+// the cell refuses stops the save with the cell's own refusal and leaves
+// it selected in the editor, where the correction typed next replaces it:
+// a code that names no article in the empty grid's first cell, a quantity
+// no line holds.
+TEST_F(FocoEnX, LoQueMuestraElEditorEsLoQueSeGraba) {
+    // The toolbar's Grabar, clicked on the window open at the time.
+    const auto grabar = [this] {
+        auto* barra = vista->findChild<QToolBar*>(QStringLiteral("Kelvara1"));
+        QAction* accion = barra ? barra->findChild<QAction*>(QStringLiteral("GRABAR")) : nullptr;
+        if (accion) Clic(barra->widgetForAction(accion));
+    };
+    const auto tecla = [](const QString& t) { return std::function<void()>([t] { Teclas({t}); }); };
+    using Camino = std::function<QVector<Paso>(const QString&)>;
+    // ARA10 on the first line, the quantity cell overtyped with `texto`.
+    const Camino ara10 = [this](const QString& texto) {
+        return QVector<Paso>{
+            {QStringLiteral("Alt+A"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }},
+            {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+             [] {
+                 Escribe(QStringLiteral("ARA10"));
+                 Teclas({QStringLiteral("Return")});
+             }},
+            {QStringLiteral("ARA10 en 1 con el cursor en la cantidad"),
+             [this] {
+                 const Grilla& g = f->MSFlexGrid2;
+                 return g.TextMatrix(1, 0) == QLatin1String("ARA10") && g.TextMatrix(1, 4) == QLatin1String("1") &&
+                        g.Col() == 4 && QApplication::focusWidget() == vista->Lineas();
+             },
+             [texto] { Escribe(texto); }},
+            EditorCon(texto, false)};
+    };
+    // The code typed into the empty grid's first cell.
+    const Camino codigo = [this](const QString& texto) {
+        return QVector<Paso>{
+            {QStringLiteral("Alt+A"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }},
+            {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+             [texto] { Escribe(texto); }},
+            EditorCon(texto, false)};
+    };
+    // TOR840's quantity cell of work order 245, clicked and overtyped.
+    const Camino orden = [this](const QString& texto) {
+        QVector<Paso> pasos = CargaOrden245();
+        pasos.last().accion = [this] {
+            VistaGrilla* g = vista->Lineas();
+            ClicEn(g->viewport(), g->visualRect(g->model()->index(1 - f->MSFlexGrid2.FixedRows(), 4)).center());
+        };
+        pasos << Paso{QStringLiteral("el cursor en la cantidad de TOR840"),
+                      [this] {
+                          return f->MSFlexGrid2.Row() == 1 && f->MSFlexGrid2.Col() == 4 &&
+                                 QApplication::focusWidget() == vista->Lineas();
+                      },
+                      [texto] { Escribe(texto); }}
+              << EditorCon(texto, false);
+        return pasos;
+    };
+    struct Caso {
+        QString como;
+        QString usuario;
+        Camino camino;    // ends with the editor open over the cell, showing `escrito`
+        QString escrito;
+        std::function<void()> graba;
+        QString rechazo;      // the cell's own refusal; empty when the text is accepted
+        QString correccion;   // typed over the refused text
+        QString articulo;     // stored, at `cantidad`
+        QString cantidad;
+        QString preparada;    // TOR840's in work order 245 afterwards; empty: not looked at
+    };
+    const QString ana = QStringLiteral("ANA"), f4 = QStringLiteral("F4");
+    const QVector<Caso> casos{
+        {f4, ana, ara10, QStringLiteral("7"), tecla(f4), {}, {}, QStringLiteral("ARA10"), QStringLiteral("7"), {}},
+        {QStringLiteral("Tab y F4"), ana, ara10, QStringLiteral("7"), [] { Teclas({QStringLiteral("Tab"), QStringLiteral("F4")}); },
+         {}, {}, QStringLiteral("ARA10"), QStringLiteral("7"), {}},
+        {QStringLiteral("el botón Grabar"), ana, ara10, QStringLiteral("7"),
+         grabar, {}, {}, QStringLiteral("ARA10"), QStringLiteral("7"),
+         {}},
+        {QStringLiteral("una cantidad que ninguna línea guarda"), ana, ara10, QStringLiteral("99999999999999999"),
+         tecla(f4), QStringLiteral("La cantidad debe ser menor que"), QStringLiteral("7"), QStringLiteral("ARA10"),
+         QStringLiteral("7"), {}},
+        {QStringLiteral("un código que no existe"), ana, codigo, QStringLiteral("NOEXISTE"), tecla(f4),
+         QStringLiteral("El Código Informado no es Correcto"), QStringLiteral("ARA10"), QStringLiteral("ARA10"),
+         QStringLiteral("1"), {}},
+        {QStringLiteral("la orden de trabajo"), QStringLiteral("JUAN"), orden, QStringLiteral("10"), tecla(f4), {}, {},
+         QStringLiteral("TOR840"), QStringLiteral("10"), QStringLiteral("26")},
+    };
+    // A clerk who may save lines without an origin order, so that a line
+    // typed by hand can be saved.
+    Sql(QStringLiteral("UPDATE TA_USUARIOS SET CHKBRISOMARSINOT = 1 WHERE NOMBRE = 'ANA'"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como.toStdString());
+        AbreComo(c.usuario);
+        QVector<Paso> pasos{Abierta()};
+        pasos << LaFechaLlega(QStringLiteral("abrir la ventana")) << c.camino(c.escrito);
+        pasos.last().accion = c.graba;
+        if (!c.rechazo.isEmpty()) {
+            pasos << Aviso(c.rechazo) << EditorCon(c.escrito, true);
+            pasos.last().accion = [c] {
+                Escribe(c.correccion);
+                Teclas({QStringLiteral("F4")});
+            };
+        }
+        pasos << VistaPrevia() << LaFechaLlega(QStringLiteral("GRABAR"));
+        const QString falta = Corre(pasos, 60000);
+        EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " celda " << f->MSFlexGrid2.Row() << ","
+                                     << f->MSFlexGrid2.Col() << " editor: " << f->txtEdit2.Text().toStdString();
+        EXPECT_EQ(Lee(QStringLiteral("SELECT CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X' AND "
+                                     "IDARTICULO = '%1'")
+                          .arg(c.articulo)),
+                  c.cantidad);
+        if (!c.preparada.isEmpty()) {
+            EXPECT_EQ(Lee(QStringLiteral("SELECT CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
+                                         "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = 'TOR840'")),
+                      c.preparada);
+        }
+        if (!falta.isEmpty()) break;
+        BorraLoGrabado();
+    }
+}
+
+// A save refused for a line of work order 245 whose article another
+// program removed or blocked for purchases after the load: once the box is
+// closed the keyboard is on that line, on the cell the box asks to fix (the
+// code of the removed article, the quantity of the blocked one), so that
+// Delete, or 0 and Enter, drop line 2 and the next F4 stores the others.
+TEST_F(FocoEnX, UnRechazoQueNombraUnaLineaDejaElTecladoEnEsaLinea) {
+    struct Caso {
+        QString como;
+        QString maestro;   // run on another connection after the load
+        QString deshace;
+        QString aviso;
+        int col;           // where the keyboard is after the box
+        QStringList teclas;
+    };
+    const QVector<Caso> casos{
+        {QStringLiteral("dado de baja"),
+         QStringLiteral("UPDATE V_MA_ARTICULOS SET IDARTICULO = 'TUE8-BAJA' WHERE IDARTICULO = 'TUE8'"),
+         QStringLiteral("UPDATE V_MA_ARTICULOS SET IDARTICULO = 'TUE8' WHERE IDARTICULO = 'TUE8-BAJA'"),
+         QStringLiteral("El artículo TUE8 de la línea 2 no existe"), 0, {QStringLiteral("Delete")}},
+        {QStringLiteral("bloqueado para compras"),
+         QStringLiteral("UPDATE V_MA_ARTICULOS SET SUSPENDIDOC = 1 WHERE IDARTICULO = 'TUE8'"),
+         QStringLiteral("UPDATE V_MA_ARTICULOS SET SUSPENDIDOC = 0 WHERE IDARTICULO = 'TUE8'"),
+         QStringLiteral("2: TUE8 (bloqueado para compras)"), 4, {QStringLiteral("0"), QStringLiteral("Return")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como.toStdString());
+        AbreComo(QStringLiteral("JUAN"));
+        QVector<Paso> pasos{Abierta()};
+        pasos << LaFechaLlega(QStringLiteral("abrir la ventana")) << CargaOrden245();
+        pasos.last().accion = [this, c] {
+            Sql(c.maestro);
+            Teclas({QStringLiteral("F4")});
+        };
+        pasos << Aviso(c.aviso);
+        pasos << Paso{QStringLiteral("el teclado en la línea 2"),
+                      [this, c] {
+                          return Activa() == vista.get() && !QApplication::activeModalWidget() &&
+                                 QApplication::focusWidget() == vista->Lineas() && f->MSFlexGrid2.Row() == 2 &&
+                                 f->MSFlexGrid2.Col() == c.col;
+                      },
+                      [c] { Teclas(c.teclas); }};
+        pasos << Paso{QStringLiteral("la línea 2 fuera de la grabación"),
+                      [this] {
+                          const Grilla& g = f->MSFlexGrid2;
+                          return !QApplication::activeModalWidget() && !f->txtEdit2.Visible() &&
+                                 (g.TextMatrix(2, 0) != QLatin1String("TUE8") || g.TextMatrix(2, 4) == QLatin1String("0"));
+                      },
+                      [] { Teclas({QStringLiteral("F4")}); }};
+        pasos << VistaPrevia();
+        const QString falta = Corre(pasos, 60000);
+        EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " celda " << f->MSFlexGrid2.Row() << ","
+                                     << f->MSFlexGrid2.Col();
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X'")), 4);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X' AND "
+                                        "IDARTICULO LIKE 'TUE8%'")),
+                  0);
+        EXPECT_EQ(Lee(QStringLiteral("SELECT CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X' AND "
+                                     "IDARTICULO = 'TOR840'")),
+                  QStringLiteral("24"));
+        Sql(c.deshace);
+        if (!falta.isEmpty()) break;
+        BorraLoGrabado();
+    }
+}
+
+// A promised date the save refuses is left selected in its box, as the
+// box's own Enter leaves it: the date typed next replaces it and is stored.
+TEST_F(FocoEnX, UnaFechaQueLaGrabacionRehusaQuedaSeleccionada) {
+    struct Caso {
+        QString fecha;
+        QString aviso;
+    };
+    const QVector<Caso> casos{
+        {QStringLiteral("31/02/2026"), QStringLiteral("La Fecha Ingresada no es válida!!!")},
+        {QStringLiteral("01/01/2020"), QStringLiteral("La Fecha de entrega no puede ser inferior a la de carga!!!")},
+    };
+    Sql(QStringLiteral("UPDATE TA_USUARIOS SET CHKBRISOMARSINOT = 1 WHERE NOMBRE = 'ANA'"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.fecha.toStdString());
+        AbreComo(QStringLiteral("ANA"));
+        QWidget* fecha = vista->Caja(4);
+        const QVector<Paso> pasos{
+            Abierta(),
+            {QStringLiteral("Alt+A"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }},
+            {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+             [] {
+                 Escribe(QStringLiteral("ARA10"));
+                 Teclas({QStringLiteral("Return")});
+             }},
+            {QStringLiteral("ARA10 en el renglón"), [this] { return f->MSFlexGrid2.TextMatrix(1, 4) == QLatin1String("1"); },
+             [fecha] { Clic(fecha); }},
+            {QStringLiteral("el teclado en la fecha de entrega"), [fecha] { return QApplication::focusWidget() == fecha; },
+             [c] {
+                 Escribe(c.fecha);
+                 Teclas({QStringLiteral("F4")});
+             }},
+            Aviso(c.aviso),
+            {QStringLiteral("la fecha rehusada seleccionada en su caja"),
+             [this, fecha, c] {
+                 auto* caja = qobject_cast<QLineEdit*>(fecha);
+                 return Activa() == vista.get() && !QApplication::activeModalWidget() &&
+                        QApplication::focusWidget() == fecha && caja->selectedText() == c.fecha;
+             },
+             [] {
+                 Escribe(QStringLiteral("28/02/2027"));
+                 Teclas({QStringLiteral("F4")});
+             }},
+            VistaPrevia(),
+        };
+        const QString falta = Corre(pasos, 60000);
+        EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " fecha: "
+                                     << f->TxtFields[4]->Text().toStdString();
+        EXPECT_EQ(Lee(QStringLiteral("SELECT FECHACOMPROMETIDO FROM BRISOMAR WHERE NROSOLICITUD > '000100000003X'")),
+                  QStringLiteral("28/02/2027"));
+        if (!falta.isEmpty()) break;
+        BorraLoGrabado();
+    }
 }
 
 }  // namespace

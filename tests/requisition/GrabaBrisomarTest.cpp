@@ -10,6 +10,7 @@
 #include "platform/db/ConexionEnvuelta.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/ui/RespondedorQt.h"
+#include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomarVista.h"
 #include "requisition/FrmNroBrisomar.h"
 #include "requisition/GrabaBrisomar.h"
@@ -390,8 +391,14 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         const char* titulo;
         // Where the keyboard is sent once the refusal is told: "fecha" (the
         // promised-date box) for a refusal about nothing the clerk types in,
-        // else the lines grid with its cursor on the cell to correct.
+        // else the lines grid with its cursor on the cell to correct: for a
+        // refusal that names lines, the first one named.
         const char* teclado;
+        // Another program's change to the article master after the lines
+        // were typed, and its undoing; the checks of the lines' articles
+        // (plugged in by the loaders' module) run for these cases.
+        const char* maestro = nullptr;
+        const char* deshace = nullptr;
     };
     Linea sinOrigen = kTuerca;
     sinOrigen.cpte = "";
@@ -437,12 +444,30 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
          "Solicitudes al Pañol", "líneas 2,5"},
         {"cantidad preparada fuera de rango", {kTuerca, inmensa}, {Respuesta::Abortar},
          "Arithmetic overflow error converting numeric to data type numeric.", nullptr, "fecha"},
+        // The article of line 2 left the master: its code is what to fix.
+        {"artículo dado de baja", {kTornillo, kTuerca, kBulon}, {Respuesta::Aceptar},
+         "El artículo TUE8 de la línea 2 no existe", "Aviso al operador", "líneas 2,0",
+         "UPDATE V_MA_ARTICULOS SET IDARTICULO = 'TUE8-BAJA' WHERE IDARTICULO = 'TUE8'",
+         "UPDATE V_MA_ARTICULOS SET IDARTICULO = 'TUE8' WHERE IDARTICULO = 'TUE8-BAJA'"},
+        // Blocked or suspended: the quantity, where a 0 leaves the line out.
+        {"artículos bloqueado y suspendido", {kTornillo, kTuerca, kBulon}, {Respuesta::Aceptar},
+         "2: TUE8 (bloqueado para compras)\r3: BUL1050 (suspendido)", "Aviso al operador", "líneas 2,4",
+         "UPDATE V_MA_ARTICULOS SET SUSPENDIDOC = 1 WHERE IDARTICULO = 'TUE8';"
+         "UPDATE V_MA_ARTICULOS SET SUSPENDIDO = 1 WHERE IDARTICULO = 'BUL1050'",
+         "UPDATE V_MA_ARTICULOS SET SUSPENDIDOC = 0, SUSPENDIDO = 0 WHERE IDARTICULO IN ('TUE8', 'BUL1050')"},
+        {"artículo suspendido", {kTornillo, kTuerca, kBulon}, {Respuesta::Aceptar}, "\r3: BUL1050 (suspendido)",
+         "Aviso al operador", "líneas 3,4", "UPDATE V_MA_ARTICULOS SET SUSPENDIDO = 1 WHERE IDARTICULO = 'BUL1050'",
+         "UPDATE V_MA_ARTICULOS SET SUSPENDIDO = 0 WHERE IDARTICULO = 'BUL1050'"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         FrmBrisomar& w = Abre();
         Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
         Lineas(c.lineas);
+        if (c.maestro) {
+            EnlazaCargaLineas(w);
+            Sql(QString::fromUtf8(c.maestro));
+        }
         const Grilla& g = w.MSFlexGrid2;
         respuestas.Olvida();
         for (int r : c.respuestas) respuestas.Espera(r);
@@ -461,6 +486,7 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
         EXPECT_EQ(g.TextMatrix(1, 0), QString::fromUtf8(c.lineas[0].articulo));
         EXPECT_EQ(teclado, QString::fromUtf8(c.teclado));
+        if (c.deshace) Sql(QString::fromUtf8(c.deshace));
         Reinicia();
     }
 }
@@ -478,6 +504,11 @@ TEST_F(GrabaBrisomarTest, UnaCajaRechazadaConservaElTecladoYUnaGrabacionLoLlevaA
     };
     EXPECT_EQ(TecladoTrasGrabar(w), QStringLiteral("caja 5"));
     EXPECT_TRUE(w.HayError());
+    // Its text selected, as the box's own Enter leaves a refused one: what
+    // is typed next replaces it.
+    const CampoTexto& comentario = w.Campo(QStringLiteral("Comentario"));
+    EXPECT_EQ(comentario.SelStart(), 0);
+    EXPECT_EQ(comentario.SelLength(), 5);
     NadaGrabado();
     w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("corregido"));
     EXPECT_EQ(TecladoTrasGrabar(w), QStringLiteral("fecha"));

@@ -3,8 +3,10 @@
 // requisition brought in from the pending list and deleted, lines typed by
 // barcode and saved, refused loaded lines kept out of a save.
 #include "EntornoSolicitud.h"
+#include "lookup/FrmConsComprobantes.h"
 #include "platform/Respondedor.h"
 #include "requisition/CargaLineasBrisomar.h"
+#include "requisition/FrmFiltrosCarga.h"
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
@@ -318,6 +320,114 @@ TEST_F(SolicitudCompleta, LosRenglonesCargadosRechazadosNoSeGuardan) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
     EXPECT_EQ(Solicitudes(), 4);
     EXPECT_EQ(Renglones("000100000004X"), 3);
+}
+
+// A text left in the open cell editor (typed, never confirmed) is settled
+// as Enter settles it on its cell before GRABAR reads the lines and before
+// a loader opens its picker: accepted, the save stores it and raises the
+// order by it, the loader finds it in the cell; refused by the cell's own
+// check, its refusal is told, the command stops before anything else, and
+// the editor keeps the text selected with the keyboard. A code that names
+// no article, typed in an empty grid's first cell, meets its own check
+// before the save looks for articles.
+TEST_F(SolicitudCompleta, UnTextoDejadoEnElEditorSeAsientaAntesDeGrabarOCargar) {
+    struct Orden {
+        const char* nombre;
+        const char* dialogo;   // the loader's picker; none for GRABAR
+        void (FrmBrisomar::*click)();
+    };
+    const Orden ordenes[] = {{"GRABAR", nullptr, nullptr},
+                             {"Orden de Trabajo", "FrmConsComprobantes", &FrmBrisomar::cmdCargarTomaPedido_Click},
+                             {"Orden de Produccion", "FrmConsComprobantes", &FrmBrisomar::CmdDesdeOP_Click},
+                             {"Insertar Articulos", "FrmFiltrosCarga", &FrmBrisomar::CmdInsertar_Click}};
+    struct Escrito {
+        int col;
+        const char* texto;
+        const char* rechazo;   // the cell's own refusal; none when accepted
+    };
+    const Escrito escritos[] = {{Col::Cantidad, "7", nullptr},
+                                {Col::Cantidad, "99999999999999999", "La cantidad debe ser menor que 100000000000000"},
+                                {Col::Articulo, "NOEXISTE", "El Código Informado no es Correcto"}};
+    for (const Orden& o : ordenes)
+        for (const Escrito& t : escritos) {
+            SCOPED_TRACE(std::string(o.nombre) + " con " + t.texto);
+            Reinicia();
+            EstableceCartel(&cartel);
+            FrmBrisomar& w = Abre();
+            Grilla& g = w.MSFlexGrid2;
+            const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
+            w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+            // A line of the work order, its quantity 1; the code goes into
+            // the empty grid's first cell.
+            if (t.col != Col::Articulo) {
+                ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("TOR840")));
+                ASSERT_TRUE(w.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
+                ASSERT_TRUE(w.IngresaEnLinea(1, Col::CpteOrigen, kOT245));
+                ASSERT_EQ(g.TextMatrix(1, Col::Cantidad), QStringLiteral("1"));
+            }
+            const QString antes = g.TextMatrix(1, t.col);
+            g.MueveA(1, t.col);
+            w.MSFlexGrid2_DblClick();
+            w.txtEdit2.SetText(QString::fromUtf8(t.texto));
+            // The editor has the keyboard, as after typing in it; the
+            // control last asked to take it is followed from here.
+            w.txtEdit2.SetTieneFoco(true);
+            QString foco;
+            QObject seguidor;   // goes before `foco`
+            QObject::connect(&w.txtEdit2, &CampoTexto::FocoPedido, &seguidor, [&foco] { foco = QStringLiteral("editor"); });
+            QObject::connect(&g, &Grilla::FocoPedido, &seguidor, [&foco] { foco = QStringLiteral("líneas"); });
+            for (CampoTexto* caja : w.TxtFields)
+                QObject::connect(caja, &CampoTexto::FocoPedido, &seguidor, [&foco] { foco = QStringLiteral("cabecera"); });
+            respuestas.Olvida();
+            if (t.rechazo) respuestas.Espera(Respuesta::Aceptar);
+            const qsizetype mostrados = anfitrion.Mostrados.size();
+            // What the cell and the editor hold when the loader's picker opens.
+            QString enLaCelda, focoAlElegir;
+            bool abierto = true;
+            if (o.dialogo && !t.rechazo)
+                anfitrion.Espera(QString::fromLatin1(o.dialogo), [&](DialogoModal& d) {
+                    enLaCelda = g.TextMatrix(1, t.col);
+                    abierto = w.txtEdit2.Visible();
+                    focoAlElegir = foco;
+                    if (auto* filtro = dynamic_cast<FrmFiltrosCarga*>(&d)) filtro->CmdCancelar_Click();
+                    else dynamic_cast<FrmConsComprobantes&>(d).Descarga();
+                });
+            if (o.click) (w.*o.click)();
+            else w.Kelvara1_Click(QStringLiteral("GRABAR"));
+            if (t.rechazo) {
+                EXPECT_EQ(respuestas.Cajas().size(), 1);
+                EXPECT_EQ(respuestas.Cajas().value(0).texto, QString::fromUtf8(t.rechazo));
+                EXPECT_TRUE(w.HayError());
+                EXPECT_EQ(anfitrion.Mostrados.size(), mostrados) << anfitrion.Mostrados.join(u',').toStdString();
+                EXPECT_EQ(Solicitudes(), 3);
+                // The editor open over its cell with the refused text selected.
+                EXPECT_TRUE(w.txtEdit2.Visible());
+                EXPECT_EQ(w.txtEdit2.Text(), QString::fromUtf8(t.texto));
+                EXPECT_EQ(w.txtEdit2.SelStart(), 0);
+                EXPECT_EQ(w.txtEdit2.SelLength(), int(qstrlen(t.texto)));
+                EXPECT_EQ(g.Row(), 1);
+                EXPECT_EQ(g.Col(), t.col);
+                EXPECT_EQ(g.TextMatrix(1, t.col), antes);
+                EXPECT_EQ(foco, QStringLiteral("editor"));
+            } else if (o.click) {
+                EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+                EXPECT_EQ(anfitrion.Pendientes(), 0);
+                EXPECT_EQ(enLaCelda, QString::fromUtf8(t.texto));
+                EXPECT_FALSE(abierto);
+                // as after Enter, the lines have the keyboard behind the picker
+                EXPECT_EQ(focoAlElegir, QStringLiteral("líneas"));
+            } else {
+                EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+                EXPECT_EQ(Solicitudes(), 4);
+                EXPECT_EQ(Cuenta(QStringLiteral("SELECT CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = '%1'").arg(numero)), 7);
+                EXPECT_EQ(Preparada("TOR840"), QStringLiteral("23"));
+                Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '%1'").arg(numero));
+                Sql(QStringLiteral("DELETE FROM BRISOMAR WHERE NROSOLICITUD = '%1'").arg(numero));
+                Sql(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 16 WHERE TC = 'OT' AND "
+                                   "IDCOMPROBANTE = '%1' AND IDARTICULO = 'TOR840'")
+                        .arg(kOT245));
+            }
+        }
 }
 
 }  // namespace

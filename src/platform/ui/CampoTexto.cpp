@@ -36,6 +36,11 @@ void CampoTexto::SetSelLength(int n) {
     emit Cambiado();
 }
 
+void CampoTexto::SeleccionaTodo() {
+    SetSelStart(0);
+    SetSelLength(int(texto_.size()));
+}
+
 void CampoTexto::SetToolTipText(const QString& t) { ayuda_ = t; emit Cambiado(); }
 void CampoTexto::SetPasswordChar(const QString& c) { clave_ = c; emit Cambiado(); }
 

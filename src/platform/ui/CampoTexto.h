@@ -40,6 +40,9 @@ public:
     void SetSelStart(int posicion);
     int SelLength() const { return selLength_; }
     void SetSelLength(int n);
+    // The whole text selected: what is typed next replaces it. A refused
+    // value is left so, wherever the refusal came from.
+    void SeleccionaTodo();
     QString ToolTipText() const { return ayuda_; }
     void SetToolTipText(const QString& t);
     // Shown instead of every character when not empty (passwords).

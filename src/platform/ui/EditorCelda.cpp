@@ -101,6 +101,30 @@ bool EditorCelda::TeclaEnEditor(int tecla) {
     return true;
 }
 
+bool EditorCelda::Confirma() {
+    if (!Abierto()) return true;
+    ConError = Valida ? Valida() : false;
+    if (DespuesDeValidar) DespuesDeValidar();
+    if (ConError) {
+        // as Enter leaves a refused text, and the keyboard on it: the
+        // command that asked stops, and the correction goes here
+        if (editor.Visible()) {
+            SeleccionaTodo();
+            try {
+                editor.SetFocus();
+            } catch (const Falla&) {
+                // a box that cannot take the focus stays open without it
+            }
+        }
+        return false;
+    }
+    // The grid takes the keyboard back from the box, as after Enter; the
+    // text goes into the cell either way.
+    if (editor.TieneFoco()) grilla.SetFocus();
+    Asienta();
+    return true;
+}
+
 void EditorCelda::DaFocoAGrilla() {
     grilla.SetFocus();
     // The focus change lands before the cell is committed and the cursor
@@ -167,10 +191,7 @@ void EditorCelda::Asienta() {
 
 void EditorCelda::Cancela() { editor.SetVisible(false); }
 
-void EditorCelda::SeleccionaTodo() {
-    editor.SetSelStart(0);
-    editor.SetSelLength(int(editor.Text().size()));
-}
+void EditorCelda::SeleccionaTodo() { editor.SeleccionaTodo(); }
 
 void EditorCelda::Desplaza() {
     if (grilla.Height() < grilla.CellTop() + grilla.CellHeight() && grilla.TopRow() + 1 < grilla.Rows())

@@ -94,6 +94,13 @@ public:
     // selected, so that what the user types next replaces it instead of
     // being added to it. Returns whether the key was an advance key.
     bool TeclaEnEditor(int tecla);
+    // Settles the open box as Enter would, without moving on: its text is
+    // validated; accepted, it goes into the current cell and the box is
+    // hidden (the grid takes the keyboard back when the box had it);
+    // refused, the box stays open with its text selected and takes the
+    // keyboard. A command that reads the cells calls it first, so that it
+    // reads what the box shows. True when no box is left open.
+    bool Confirma();
     // Carries out a confirmed key: Enter, Escape, Up, Down; then the scroll
     // step.
     void TeclaConfirmada(int tecla);

@@ -2138,10 +2138,12 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
 // The lot-and-series dialog is driven in its incoming mode through the
 // voucher's opener, one row per unit of the line: one lot typed on the first
 // row (the accept fills every blank row with it), a lot changed on the last
-// row, and a row left blank (the first: nothing fills the others, and the
-// dialog writes "-" for them). What it hands back goes into column 21 of a
-// line in KG and in CJ, weighed and not, of either sign, received and
-// produced, and the line is posted and compared with the model.
+// row, a row left blank (the first: nothing fills the others, and the
+// dialog writes "-" for them), and no row typed at all. What it hands back
+// goes into column 21 of a line in KG and in CJ, weighed and not, of either
+// sign, received and produced, and the line is posted and compared with the
+// model. The series dialog accepted with no row typed does the same for a
+// line of serial pieces.
 TEST_F(ModeloLineaStock, LoQueDevuelveElDialogoDeEntradaSePostea) {
     struct Tipeo {
         const char* nombre;
@@ -2151,6 +2153,7 @@ TEST_F(ModeloLineaStock, LoQueDevuelveElDialogoDeEntradaSePostea) {
         {"un lote tipeado", {{1, "L1"}}},
         {"otro lote en la ultima fila", {{1, "L1"}, {3, "L2"}}},
         {"una fila en blanco", {{2, "L2"}}},
+        {"ninguna fila tipeada", {}},
     };
     QVector<Caso> casos;
     QSet<QString> devueltas;
@@ -2180,8 +2183,30 @@ TEST_F(ModeloLineaStock, LoQueDevuelveElDialogoDeEntradaSePostea) {
                             casos << c;
                         }
     }
-    // the three hand-backs the dialog is known to give
-    EXPECT_EQ(devueltas, QSet<QString>({"|L1|L1|L1|", "|L1|L1|L2|", "|-|L2|-|"}));
+    // the hand-backs the dialog is known to give
+    EXPECT_EQ(devueltas, QSet<QString>({"|L1|L1|L1|", "|L1|L1|L2|", "|-|L2|-|", "|-|-|-|"}));
+    // The series dialog (serials alone, and serials with their lots)
+    // accepted with no row typed, on a line of serial pieces: its blank
+    // rows go into columns 22 and 21 as it hands them back.
+    for (bool conLotes : {false, true}) {
+        AnfitrionGuionado host;
+        host.Espera("FrmCargaLotesySeries", [](DialogoModal& dlg) { static_cast<FrmCargaLotesySeries&>(dlg).CmdAceptar_Click(); });
+        QString series, lotes;
+        PideSerieLote("SER", 2, "", "", series, lotes, true, conLotes, false);
+        EXPECT_EQ(series, QString("|-|-|"));
+        EXPECT_EQ(lotes, conLotes ? QString("|-|-|") : QString());
+        const QStringList s = series.split('|', Qt::SkipEmptyParts), l = lotes.split('|', Qt::SkipEmptyParts);
+        for (Dir dir : {Dir::IR, Dir::OPEntra})
+            for (double signo : {1.0, -1.0})
+                for (bool peso : {false, true}) {
+                    Caso c = Serie("dialogo de entrada", dir, signo * 2, false);
+                    if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                    c.listaSeries = true, c.lotesConSeries = conLotes;
+                    for (qsizetype i = 0; i < s.size(); ++i) c.items.push_back({conLotes ? l.value(i) : s[i], s[i], ""});
+                    c.nombre = Nombre(c, QStringLiteral("series %1 lotes %2%3").arg(series, lotes, peso ? " pesado" : ""));
+                    casos << c;
+                }
+    }
     const QStringList desacuerdos = PosteaYCompara(casos);
     std::cout << "devoluciones del dialogo de entrada posteadas: " << casos.size() << std::endl;
     EXPECT_TRUE(desacuerdos.isEmpty()) << desacuerdos.size() << " desacuerdos:\n" << desacuerdos.join("\n").toStdString();

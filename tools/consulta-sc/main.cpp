@@ -6,6 +6,7 @@
 // (JUAN by default; --admin lists every user's requisitions). The second
 // exports a grid of FILAS rows (10,000 by default) and ten columns to a
 // .xlsx in the temporary folder and prints how long it took.
+#include "platform/db/BaseEmbebida.h"
 #include "platform/Regional.h"
 #include "platform/Respondedor.h"
 #include "../comun/RespondedorConFallas.h"
@@ -52,6 +53,7 @@ static int Benchmark(int filas) {
 }
 
 int main(int argc, char** argv) {
+    BaseEmbebida::IniciaProceso();
     Regional::EstableceFormatoFechaCorta(QStringLiteral("dd/MM/yyyy"));
     Regional::EstableceSeparadorDecimal(QLatin1Char(','));
     if (argc > 1 && QByteArray(argv[1]) == "--bench-xlsx") {

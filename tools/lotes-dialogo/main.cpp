@@ -17,6 +17,7 @@
 // (at least one; --lote when none is given). The exit status is 1 when the
 // example rows could not be written or an error dialog came up, 2 for usage
 // and connection faults.
+#include "platform/db/BaseEmbebida.h"
 #include "../comun/RespondedorConFallas.h"
 #include "../comun/SesionConsola.h"
 #include "platform/db/LiteralSQL.h"
@@ -80,6 +81,7 @@ bool Ejemplo(const QString& articulo, const QString& deposito, const QString& un
 }  // namespace
 
 int main(int argc, char** argv) {
+    BaseEmbebida::IniciaProceso();
     QApplication app(argc, argv);
     bool entrada = false, lote = false, serie = false, talle = false, posicion = false, oculto = false, ejemplo = false;
     QStringList libres;

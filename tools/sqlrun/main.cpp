@@ -171,13 +171,13 @@ int Copia(const QString& orden, const QString& respaldo, const QString& archivo)
 }  // namespace
 
 int main(int argc, char** argv) {
+    BaseEmbebida::IniciaProceso();
     if (argc >= 2 && (qstrcmp(argv[1], "--respaldar") == 0 || qstrcmp(argv[1], "--restaurar") == 0)) {
         if (argc != 4) {
             std::fprintf(stderr, "%s", kUso);
             return 2;
         }
         if (!NombreUtf8(argv[2]) || !NombreUtf8(argv[3])) return 1;
-        BaseEmbebida::IniciaProceso();
         return Copia(QString::fromLocal8Bit(argv[1]), Absoluto(argv[2]), Absoluto(argv[3]));
     }
     bool init = false, demo = false;

@@ -8,6 +8,7 @@
 // (0 code, 1 description, 5 unit, 6 deposit, 7 quantity, 21 lots, 22 series
 // or quantities ...); each further line is one grid row. Messages the
 // posting shows go to standard error.
+#include "platform/db/BaseEmbebida.h"
 #include "../comun/SesionConsola.h"
 #include "numbering/ClsCmnCptes.h"
 #include "numbering/ModStock.h"
@@ -257,6 +258,7 @@ void Imprime(QTextStream& out, const QString& titulo, const QString& sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    BaseEmbebida::IniciaProceso();
     ParametrosStock p;
     p.IdTecnico = QStringLiteral("NULL");
     p.ArtMoneda = QStringLiteral("1");

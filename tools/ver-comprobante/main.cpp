@@ -7,6 +7,7 @@
 // --compra reads the purchase tables; --tiempos prints how long writing the
 // page and showing it took. The exit status is 1 when an error dialog came
 // up, 2 for usage and connection faults.
+#include "platform/db/BaseEmbebida.h"
 #include "../comun/NombreDado.h"
 #include "../comun/RespondedorConFallas.h"
 #include "platform/db/BaseEmbebida.h"
@@ -31,6 +32,7 @@ int Uso() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    BaseEmbebida::IniciaProceso();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     RespondedorConFallas respondedor;

@@ -7,6 +7,7 @@
 // fixed pitch of TWIPS per character (120 by default) or, with --fuente, in
 // the application's default font. Hidden columns are left out unless
 // --todas is given.
+#include "platform/db/BaseEmbebida.h"
 #include "../comun/SesionConsola.h"
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
@@ -43,6 +44,7 @@ void Imprime(QTextStream& out, const char* titulo, const Grilla& g, bool todas) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    BaseEmbebida::IniciaProceso();
     bool maderera = false, fuente = false, todas = false;
     int paso = 120;
     QStringList libres;

@@ -7,6 +7,7 @@
 // their first button (an error dialog therefore ends the load). The exit
 // status is 0 only when the load ran through: an error dialog or a database
 // error shown on the way makes it 1, usage and connection faults 2.
+#include "platform/db/BaseEmbebida.h"
 #include "../comun/SesionConsola.h"
 #include "numbering/ClsCmnCptes.h"
 #include "platform/Respondedor.h"
@@ -50,6 +51,7 @@ QString Csv(const QString& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    BaseEmbebida::IniciaProceso();
     QString proveedor, complemento, letra;
     bool compras = false, convertir = false;
     int grilla = 2;

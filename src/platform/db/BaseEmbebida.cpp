@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QVector>
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -30,6 +31,11 @@ void BaseEmbebida::IniciaProceso() {
     // 1000 1`, against a scratch build that keeps them), and bench-carga-ot's
     // load 17.1 M of 541 M (3.2 %).
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // A write past the process's file-size limit (ulimit -f) would kill the
+    // program by SIGXFSZ, with nothing said; ignored, the write fails with
+    // its own error (EFBIG), the transaction is rolled back as for a full
+    // disk, and the program names the limit as the cause.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 

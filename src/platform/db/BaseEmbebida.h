@@ -9,7 +9,10 @@ struct sqlite3;
 
 namespace BaseEmbebida {
 // Sets SQLite up for this process: call first thing in main(), once, before
-// SQLite's first use (later calls change nothing).
+// SQLite's first use (later calls change nothing). Every program of this
+// system calls it: it also ignores SIGXFSZ, so that a write past the
+// process's file-size limit fails with an error the program tells as that
+// limit, rather than killing it.
 void IniciaProceso();
 const char* EsquemaSQL();   // db/schema.sql
 const char* DatosDemoSQL(); // db/demo.sql

@@ -2,6 +2,7 @@
 #include "ConexionSQLiteInterno.h"
 #include "GuardiaArchivo.h"
 #include "LexicoTSQL.h"
+#include "NombresDeArchivo.h"
 #include <cerrno>
 
 namespace SQLiteInterno {
@@ -174,6 +175,14 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
     if (primario == SQLITE_FULL || (codigo == SQLITE_IOERR_WRITE && errnoSistema == 0) ||
         (primario == SQLITE_IOERR && sinEspacio)) {
         e.nativo = 1105;
+        // the process's file-size limit: no room is missing on the disk
+        const char* ruta = db ? sqlite3_db_filename(db, "main") : nullptr;
+        if (errnoSistema != ENOSPC && errnoSistema != EDQUOT &&
+            BaseEmbebida::Archivo::PorElLimite(errnoSistema, QString::fromUtf8(ruta ? ruta : ""))) {
+            e.descripcion = BaseEmbebida::Archivo::PorLimiteDeTamano();
+            e.descripcion[0] = e.descripcion[0].toUpper();
+            return e;
+        }
         e.descripcion = QStringLiteral("Could not allocate space for object in database '%1' because the 'PRIMARY' "
                                        "filegroup is full. Create disk space by deleting unneeded files.")
                             .arg(base);

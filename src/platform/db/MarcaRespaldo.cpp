@@ -1,5 +1,6 @@
 #include "MarcaRespaldo.h"
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <sqlite3.h>
 
 namespace MarcaRespaldo {
@@ -66,8 +67,16 @@ int Termina(sqlite3* db, int rc) {
 // (`version`) in a file in the rollback journal: the mark holds.
 std::optional<unsigned> ContadorDeMarca(sqlite3* db, int version) {
     const Cabecera c = LeeCabecera(db);
-    if (!c.leida || !c.diario || c.contador != unsigned(version)) return std::nullopt;
+    if (!c.leida || !c.diario || (c.contador & kContador) != (unsigned(version) & kContador)) return std::nullopt;
     return c.contador;
+}
+
+// Writes user_version as the mark of backup `id` at the counter the commit
+// to come gives the file (raised by one, once per transaction).
+int Graba(sqlite3* db, unsigned id, unsigned contador) {
+    const unsigned valor = (id << 16) | ((contador + 1) & kContador);
+    const QByteArray sql = "PRAGMA main.user_version = " + QByteArray::number(int(valor));
+    return Exec(db, sql.constData()) == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(db);
 }
 
 }  // namespace
@@ -98,9 +107,10 @@ std::optional<unsigned> Vigente(sqlite3* db) {
 }
 
 int Registra(sqlite3* db, unsigned contador) {
-    // The commit to come raises the counter by one, once per transaction.
-    const QByteArray sql = "PRAGMA main.user_version = " + QByteArray::number(int(contador + 1));
-    return Exec(db, sql.constData()) == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(db);
+    // the backup's own id stays: the file is still that backup
+    int id = 0, version = 0;
+    if (!LeeCampos(db, &id, &version)) return sqlite3_extended_errcode(db);
+    return Graba(db, IdDe(version), contador);
 }
 
 int Pon(sqlite3* db, Clase clase) {
@@ -111,7 +121,10 @@ int Pon(sqlite3* db, Clase clase) {
     if (!c.leida || !c.diario) return Termina(db, SQLITE_ERROR);
     const QByteArray sql = "PRAGMA main.application_id = " +
                            QByteArray::number(clase == Clase::Principal ? kPrincipal : kEstadisticas);
-    rc = Exec(db, sql.constData()) == SQLITE_OK ? Registra(db, c.contador) : sqlite3_extended_errcode(db);
+    // an id of its own, drawn afresh for every backup (never 0, the id of a
+    // mark written before backups carried one)
+    const unsigned id = QRandomGenerator::system()->bounded(1u, kContador + 1);
+    rc = Exec(db, sql.constData()) == SQLITE_OK ? Graba(db, id, c.contador) : sqlite3_extended_errcode(db);
     rc = Termina(db, rc);
     if (rc != SQLITE_OK) return rc;
     const Estado e = Lee(db);
@@ -130,23 +143,6 @@ int Renueva(sqlite3* db, unsigned versionTrasCopia) {
     const Cabecera c = LeeCabecera(db);
     if (!c.leida || !c.diario) return Termina(db, SQLITE_OK);
     return Termina(db, Registra(db, c.contador));
-}
-
-Huella LeeHuella(sqlite3* db) {
-    Huella h;
-    const bool propia = sqlite3_get_autocommit(db) != 0;
-    if (propia && Exec(db, "BEGIN") != SQLITE_OK) return h;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT p.page_count FROM pragma_page_count AS p", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-        h.paginas = sqlite3_column_int64(st, 0);
-        const Cabecera c = LeeCabecera(db);
-        h.leida = c.leida && LeeCampos(db, &h.id, &h.version);
-        h.contador = c.contador;
-    }
-    sqlite3_finalize(st);
-    if (propia && !sqlite3_get_autocommit(db)) Exec(db, "COMMIT");
-    return h;
 }
 
 unsigned VersionDeDatos(sqlite3* db) {

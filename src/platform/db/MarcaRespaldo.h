@@ -8,9 +8,12 @@
 // by SQLite's online backup):
 //   - application_id: kPrincipal or kEstadisticas, the kind of database the
 //     backup is of; 0 (or any other value) when the file is no backup;
-//   - user_version: the file's own change counter (the header's bytes 24 to
-//     27, which every commit raises under the rollback journal) as the
-//     marking transaction left it.
+//   - user_version: the backup's own id in its high 16 bits, drawn at
+//     random when the backup is made (two backups of one database, made one
+//     after the other, carry different ids, and so different first pages),
+//     and in its low 16 bits the file's own change counter (the header's
+//     bytes 24 to 27, which every commit raises under the rollback journal)
+//     as the marking transaction left it, modulo 2^16.
 // A file counts as a backup while both hold: its mark is one of the two
 // values, and its change counter is still the one the mark recorded, in the
 // rollback journal. Every program of this system clears the mark in the
@@ -37,6 +40,10 @@ inline constexpr int kEstadisticas = 0x4B565245;
 
 inline bool EsMarca(int applicationId) { return applicationId == kPrincipal || applicationId == kEstadisticas; }
 
+// The two halves of a mark's user_version.
+inline constexpr unsigned kContador = 0xFFFF;
+inline unsigned IdDe(int userVersion) { return unsigned(userVersion) >> 16; }
+
 struct Estado {
     bool leida = false;            // false: SQLite could not read the file
     int codigo = 0;                // then SQLite's extended result code
@@ -54,11 +61,12 @@ Estado Lee(sqlite3* db);
 int Pon(sqlite3* db, Clase clase);
 // After a restore by SQLite's online backup into db (committed, no
 // transaction open) from a backup that counted as one: the restored file's
-// counter is the target's, not the one the backup recorded. When the file is
-// still as that restore left it (SQLite's data version, `versionTrasCopia`
-// when the restore ended, unmoved once the write lock is held: no program
-// wrote since) and carries a mark, the mark records the counter anew.
-// SQLite's result code.
+// counter is the target's, not the one the backup recorded. The caller
+// knows the file holds the backup's content when its data version was
+// `versionTrasCopia` (the restore ended then, or a failed restore's file
+// was compared then, page by page, with the backup). When that version is
+// unmoved once the write lock is held (no program wrote since) and the file
+// carries a mark, the mark records the counter anew. SQLite's result code.
 int Renueva(sqlite3* db, unsigned versionTrasCopia);
 // Inside a write transaction holding the write lock, before its first
 // change: the counter the file has now, when it counts as a backup (its
@@ -67,20 +75,6 @@ int Renueva(sqlite3* db, unsigned versionTrasCopia);
 // commit.
 std::optional<unsigned> Vigente(sqlite3* db);
 int Registra(sqlite3* db, unsigned contador);
-// What the header of db's main database says of its content: the change
-// counter (raised by every commit in the rollback journal), the page count
-// and the two fields of the mark. Read in one read transaction (the
-// caller's, or one of its own), SQLite's lock held; `leida` false when
-// SQLite could not read the file. Two readings that differ tell a commit
-// between them.
-struct Huella {
-    bool leida = false;
-    unsigned contador = 0;
-    long long paginas = 0;
-    int id = 0;       // application_id
-    int version = 0;  // user_version
-};
-Huella LeeHuella(sqlite3* db);
 // SQLite's data version of db's main database (no system call).
 unsigned VersionDeDatos(sqlite3* db);
 

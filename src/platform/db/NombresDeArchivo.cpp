@@ -24,17 +24,6 @@ bool TuberiaSinNombre(const QString& ruta) {
     return !conNombre;
 }
 
-// A write the system refused for the process's file-size limit (ulimit -f;
-// EFBIG, the signal SIGXFSZ ignored): no fault of the disk.
-QString PorLimiteDeTamano() {
-    rlimit r {};
-    const bool hay = ::getrlimit(RLIMIT_FSIZE, &r) == 0 && r.rlim_cur != RLIM_INFINITY;
-    return QStringLiteral("el archivo llegó al tamaño máximo que este proceso puede escribir (su límite de tamaño de "
-                          "archivo, ulimit -f%1): no es una falla del disco. Ejecute la orden sin ese límite (ulimit -f "
-                          "unlimited) y vuelva a intentarlo.")
-        .arg(hay ? QStringLiteral(": %1 bytes").arg(static_cast<unsigned long long>(r.rlim_cur)) : QString());
-}
-
 QString PorPuntoDeMontaje(const QString& donde) {
     return QStringLiteral("%1 es un punto de montaje (hay otro archivo o disco montado sobre ese nombre): no se puede "
                           "reemplazar ni quitar. Desmóntelo (umount) o indique otro nombre, y vuelva a intentarlo.")
@@ -170,7 +159,32 @@ QString MotivoDelNombre(const QString& nombre, const QString& quien) {
     return {};
 }
 
+QString PorLimiteDeTamano() {
+    rlimit r {};
+    const bool hay = ::getrlimit(RLIMIT_FSIZE, &r) == 0 && r.rlim_cur != RLIM_INFINITY;
+    return QStringLiteral("el archivo llegó al tamaño máximo que este proceso puede escribir (su límite de tamaño de "
+                          "archivo, ulimit -f%1): no es una falla del disco. Ejecute la orden sin ese límite (ulimit -f "
+                          "unlimited) y vuelva a intentarlo.")
+        .arg(hay ? QStringLiteral(": %1 bytes").arg(static_cast<unsigned long long>(r.rlim_cur)) : QString());
+}
+
+bool PorElLimite(int errnoSistema, const QString& archivo) {
+    if (errnoSistema == EFBIG) return true;
+    if (errnoSistema != 0 || archivo.isEmpty()) return false;
+    rlimit r {};
+    if (::getrlimit(RLIMIT_FSIZE, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return false;
+    // A short write (no system error) stops at a full disk or at the limit.
+    // When it was the disk, what is free now is at most what the failed
+    // save's own files gave back (each under the limit): a disk with more
+    // room than the limit was not full.
+    struct statvfs v {};
+    if (::statvfs(QFile::encodeName(QFileInfo(archivo).absolutePath()).constData(), &v) != 0) return false;
+    return static_cast<unsigned long long>(v.f_bavail) * v.f_frsize > static_cast<unsigned long long>(r.rlim_cur);
+}
+
 QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que) {
+    const char* nombre = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString archivo = QString::fromUtf8(nombre ? nombre : "");
     switch (rc & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -178,6 +192,7 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
                               "intentarlo cuando termine de grabar.")
             .arg(esperaSegundos);
     case SQLITE_FULL:
+        if (PorElLimite(0, archivo)) return PorLimiteDeTamano();
         return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -198,7 +213,7 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
     case SQLITE_IOERR: {
         const int e = db ? sqlite3_system_errno(db) : 0;
         const int extendido = rc > 0xFF ? rc : db ? sqlite3_extended_errcode(db) : rc;
-        if (e == EFBIG) return PorLimiteDeTamano();
+        if (PorElLimite(e, archivo)) return PorLimiteDeTamano();
         if (e == EBUSY)
             return PorPuntoDeMontaje(QStringLiteral("el archivo, o su diario (-journal) que SQLite crea y borra junto "
                                                     "a él,"));

@@ -65,6 +65,13 @@ QString MotivoDelNombre(const QString& nombre, const QString& quien);
 // English text.
 QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
                      const QString& que = QStringLiteral("completar la copia"));
+// The sentence of a write the system refused for the process's file-size
+// limit (ulimit -f; EFBIG, the signal SIGXFSZ ignored): no fault of the disk.
+QString PorLimiteDeTamano();
+// Whether a write into `archivo` (or a work file beside it) that failed
+// with the system error `errnoSistema` (0 for a short write, which is how
+// SQLite meets a full disk) stopped at that limit rather than at a full disk.
+bool PorElLimite(int errnoSistema, const QString& archivo);
 // Why the system refused to create or rename a file in `carpeta` (errno
 // `e`), in a sentence that says what to do; `que` says what was being done.
 QString MotivoSistema(int e, const QString& carpeta, const QString& que);

@@ -3,6 +3,7 @@
 #include "NombresDeArchivo.h"
 #include "ConexionSQLite.h"
 #include "MarcaRespaldo.h"
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -25,18 +26,8 @@ namespace BaseEmbebida {
 namespace {
 using namespace Archivo;
 
-// Copies every page of `desde` into `hacia` in one step (one read
-// transaction on the first, one write transaction on the second).
-int CopiaPaginas(sqlite3* hacia, sqlite3* desde) {
-    sqlite3_backup* b = sqlite3_backup_init(hacia, "main", desde, "main");
-    if (!b) return sqlite3_errcode(hacia);
-    const int rc = sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// The same, a stretch of pages at a time: between two stretches the read
-// lock on `desde` is let go, and a program waiting to commit (its pending
+// Copies every page of `desde` into `hacia`, a stretch of pages at a time:
+// between two stretches the read lock on `desde` is let go, and a program waiting to commit (its pending
 // lock keeps the next stretch waiting) commits. A commit by another program
 // starts the copy again; after a few such starts the rest goes in one step,
 // writers waiting for it, so that the copy always ends.
@@ -756,33 +747,127 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
     return {};
 }
 
-// What a file is after a restore's copy that failed, told by the file
-// itself, never by what lies beside it: a journal left there is played back
-// first (the copy's own undo), then the file's header is read and the file
-// checked with PRAGMA integrity_check, and compared with what was noted
-// before the copy, of the file (`antes`) and of the backup (`respaldo`).
-enum class TrasLaFalla { ComoEstaba, Deshecha, ElRespaldo, ConSuDiario, Ninguno };
+// The pages of a connection's main file, read through SQLite's own file
+// object (its xRead, on the descriptor SQLite holds) inside a read
+// transaction the caller holds: SQLite's lock held, a journal left by a
+// save that did not end already played back.
+struct Paginas {
+    sqlite3_file* f = nullptr;
+    int tamano = 0;
+    long long cuantas = 0;
+    bool Lee(long long i, QByteArray& pagina) const {
+        pagina.resize(tamano);
+        return f->pMethods->xRead(f, pagina.data(), tamano, i * tamano) == SQLITE_OK;
+    }
+};
 
-TrasLaFalla LeeTrasLaFalla(const QString& archivo, const MarcaRespaldo::Huella& antes,
-                           const MarcaRespaldo::Huella& respaldo, bool respaldoMarcado, int esperaSegundos) {
-    const bool diario = HayNombre(archivo + QStringLiteral("-journal"));
-    bool comoEstaba = false, elRespaldo = false;
-    AbreYLee(archivo, esperaSegundos, [&](sqlite3* db) {
-        const MarcaRespaldo::Huella ahora = MarcaRespaldo::LeeHuella(db);
-        if (!ahora.leida || Revision(db) != QLatin1String("ok")) return false;
-        comoEstaba = ahora.contador == antes.contador && ahora.paginas == antes.paginas && ahora.id == antes.id &&
-                     ahora.version == antes.version;
-        // the copy's commit raised the file's own counter by one, and the
-        // rest of the header is the backup's
-        elRespaldo = ahora.contador == antes.contador + 1 && ahora.paginas == respaldo.paginas &&
-                     ahora.id == respaldo.id && ahora.version == respaldo.version;
-        // in place, it is the backup until its first change, as a restore that ended well
-        if (elRespaldo && respaldoMarcado) MarcaRespaldo::Renueva(db, MarcaRespaldo::VersionDeDatos(db));
+std::optional<Paginas> PaginasDe(sqlite3* db) {
+    Paginas p;
+    sqlite3_stmt* st = nullptr;
+    const bool leidas = sqlite3_prepare_v2(db, "SELECT s.page_size, c.page_count FROM pragma_page_size AS s, "
+                                               "pragma_page_count AS c", -1, &st, nullptr) == SQLITE_OK &&
+                        sqlite3_step(st) == SQLITE_ROW;
+    if (leidas) {
+        p.tamano = sqlite3_column_int(st, 0);
+        p.cuantas = sqlite3_column_int64(st, 1);
+    }
+    sqlite3_finalize(st);
+    if (!leidas || p.tamano <= 0 ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &p.f) != SQLITE_OK || !p.f || !p.f->pMethods)
+        return std::nullopt;
+    return p;
+}
+
+// Runs `f` inside a read transaction of db's (its own, ended here, when the
+// caller holds none), its lock taken.
+template <class F> auto EnLectura(sqlite3* db, F&& f) {
+    const bool propia = sqlite3_get_autocommit(db) != 0;
+    if (propia) sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    auto r = f();
+    if (propia && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return r;
+}
+
+// A digest of every page of db's main file, the first one whole: two equal
+// digests are one content, header included. Empty when SQLite could not
+// read the file.
+QByteArray ResumenDe(sqlite3* db) {
+    return EnLectura(db, [&] {
+        const auto p = PaginasDe(db);
+        if (!p) return QByteArray();
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        QByteArray pagina;
+        for (long long i = 0; i < p->cuantas; ++i) {
+            if (!p->Lee(i, pagina)) return QByteArray();
+            h.addData(pagina);
+        }
+        return h.result();
+    });
+}
+
+// The bytes of the first page that SQLite itself sets when a copy is
+// written into a file, whatever the copy holds: the file's change counter
+// (24 to 27), the schema cookie the online backup raises (40 to 43), and the
+// counter and SQLite's version the counter is valid for (92 to 99).
+void SinContadores(QByteArray& primera) {
+    for (const auto& [desde, hasta] : {std::pair{24, 28}, std::pair{40, 44}, std::pair{92, 100}})
+        for (int i = desde; i < hasta && i < primera.size(); ++i) primera[i] = 0;
+}
+
+// Whether db's main file holds the backup's content, page by page, the
+// first page apart from the counters SQLite itself sets. Inside a read
+// transaction of db's; one of the backup's is taken here.
+bool TieneElContenidoDe(sqlite3* db, sqlite3* respaldo) {
+    const auto p = PaginasDe(db);
+    if (!p) return false;
+    return EnLectura(respaldo, [&] {
+        const auto r = PaginasDe(respaldo);
+        if (!r || r->tamano != p->tamano || r->cuantas != p->cuantas) return false;
+        QByteArray a, b;
+        for (long long i = 0; i < p->cuantas; ++i) {
+            if (!p->Lee(i, a) || !r->Lee(i, b)) return false;
+            if (i == 0) {
+                SinContadores(a);
+                SinContadores(b);
+            }
+            if (a != b) return false;
+        }
         return true;
     });
-    if (comoEstaba) return diario ? TrasLaFalla::Deshecha : TrasLaFalla::ComoEstaba;
-    if (elRespaldo) return TrasLaFalla::ElRespaldo;
-    return HayNombre(archivo + QStringLiteral("-journal")) ? TrasLaFalla::ConSuDiario : TrasLaFalla::Ninguno;
+}
+
+// What a file is after a restore's copy that failed, told by its content,
+// never by what lies beside it: read once a journal left there was played
+// back (the copy's own undo), compared page by page with the backup and
+// with what the file held before the copy (its digest), and checked with
+// PRAGMA integrity_check.
+enum class TrasLaFalla { ComoEstaba, ElRespaldo, ConSuDiario, Ninguno };
+
+struct Veredicto {
+    TrasLaFalla queda = TrasLaFalla::Ninguno;
+    bool sana = false;      // PRAGMA integrity_check answered "ok"
+    unsigned version = 0;   // SQLite's data version when the file was read
+};
+
+// Reads the verdict on a connection of the file's own (its journal played
+// back), writing nothing.
+Veredicto LeeTrasLaFalla(sqlite3* db, const QByteArray& resumenAntes, sqlite3* respaldo) {
+    Veredicto v;
+    EnLectura(db, [&] {
+        v.version = MarcaRespaldo::VersionDeDatos(db);
+        v.sana = Revision(db) == QLatin1String("ok");
+        if (!resumenAntes.isEmpty() && ResumenDe(db) == resumenAntes) v.queda = TrasLaFalla::ComoEstaba;
+        else if (v.sana && TieneElContenidoDe(db, respaldo)) v.queda = TrasLaFalla::ElRespaldo;
+        return 0;
+    });
+    return v;
+}
+
+// The pages SQLite has written into the connection's main file so far.
+int PaginasEscritas(sqlite3* db) {
+    int actual = 0, maximo = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &actual, &maximo, 0);
+    return actual;
 }
 
 // The copy of a checked restore, as one write into the database. Why it
@@ -797,45 +882,81 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
     // in the journal mode every program runs the file in (a file left in WAL
     // mode is switched, as a program's connection switches it)
     sqlite3_exec(hacia.get(), ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
-    // What the file and the backup are before the copy: a failed copy is
-    // told by the file, read again and compared with them.
-    const MarcaRespaldo::Huella antes = MarcaRespaldo::LeeHuella(hacia.get());
-    const MarcaRespaldo::Huella respaldo = MarcaRespaldo::LeeHuella(plan.desde.get());
-    if (rc = CopiaPaginas(hacia.get(), plan.desde.get()); rc != SQLITE_OK) {
-        const QString por = MotivoSqlite(rc, hacia.get(), esperaSegundos);
-        hacia.reset();
-        // Another program's lock: nothing was written.
-        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) return por;
-        switch (LeeTrasLaFalla(archivo, antes, respaldo, plan.origen.EsRespaldo(), esperaSegundos)) {
-        case TrasLaFalla::ComoEstaba:
-            return por + QStringLiteral(" No se escribió nada en la base de datos: quedó como estaba.");
-        case TrasLaFalla::Deshecha:
-            return por + QStringLiteral(" La base de datos quedó como estaba antes de restaurar: lo escrito se "
-                                        "deshizo y la revisión (PRAGMA integrity_check) la da por sana.");
-        case TrasLaFalla::ElRespaldo:
-            *hecha = true;
-            return QStringLiteral("la base de datos tiene el contenido del respaldo, entero (la revisión, PRAGMA "
-                                  "integrity_check, la da por sana); falló solo el último paso de la copia: %1")
-                .arg(por);
-        case TrasLaFalla::ConSuDiario:
-            return por + QStringLiteral(" La base de datos quedó a medio escribir y no se pudo devolver a como "
-                                        "estaba: su diario, '%1-journal', guarda lo que tenía y es parte de ella: "
-                                        "no lo borre ni lo mueva. En cuanto se resuelva la causa, el próximo "
-                                        "programa que la abra la devolverá a como estaba; compruébelo con echo "
-                                        "\"PRAGMA integrity_check\" | sqlrun BASE.").arg(archivo);
-        case TrasLaFalla::Ninguno: break;
-        }
-        return por + QStringLiteral(" La base de datos no quedó ni como estaba ni con el contenido del respaldo, y "
-                                    "no se puede devolver a como estaba: su diario (-journal), que guardaba lo que "
-                                    "tenía, ya no está junto a ella (otro programa lo borró o lo movió). El respaldo "
-                                    "no se tocó: en cuanto se resuelva la causa, vuelva a restaurarlo (sqlrun "
-                                    "--restaurar RESPALDO BASE), o restaure otro, antes de que un programa use la "
-                                    "base.");
+    // What the file holds before the copy: a failed copy is told by the
+    // file's content, read again and compared with it and with the backup.
+    const QByteArray resumenAntes = ResumenDe(hacia.get());
+    sqlite3_backup* b = sqlite3_backup_init(hacia.get(), "main", plan.desde.get(), "main");
+    if (!b) return MotivoSqlite(sqlite3_extended_errcode(hacia.get()), hacia.get());
+    const int escritasAntes = PaginasEscritas(hacia.get());
+    rc = sqlite3_backup_step(b, -1);
+    // The cause is the failure that stopped the copy, read before anything
+    // else is tried on the file (the undo, whose own failure, say a journal
+    // removed by another program, would otherwise be the last one told),
+    // and whether the copy had written any page of the file by then.
+    QString por;
+    bool escrito = false;
+    if (rc != SQLITE_DONE) {
+        por = MotivoSqlite(rc, hacia.get(), esperaSegundos);
+        escrito = PaginasEscritas(hacia.get()) > escritasAntes;
     }
-    // The restored file is the backup until its first change of the data:
-    // its mark records the counter the restore left (not the backup's).
-    if (plan.origen.EsRespaldo()) MarcaRespaldo::Renueva(hacia.get(), MarcaRespaldo::VersionDeDatos(hacia.get()));
-    return {};
+    sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE) {
+        // The restored file is the backup until its first change of the
+        // data: its mark records the counter the restore left (not the
+        // backup's).
+        if (plan.origen.EsRespaldo()) MarcaRespaldo::Renueva(hacia.get(), MarcaRespaldo::VersionDeDatos(hacia.get()));
+        return {};
+    }
+    hacia.reset();
+    // Another program's lock: nothing was written.
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) return por;
+    Veredicto v;
+    const bool leida = AbreYLee(archivo, esperaSegundos, [&](sqlite3* db) {
+        v = LeeTrasLaFalla(db, resumenAntes, plan.desde.get());
+        // A step of its own: the file holds the backup whole, and was read
+        // so in the transaction the verdict took; in place, it counts as the
+        // backup until its first change, as after a restore that ended well.
+        if (v.queda == TrasLaFalla::ElRespaldo && plan.origen.EsRespaldo())
+            MarcaRespaldo::Renueva(db, v.version);
+        return true;
+    });
+    if (!leida)
+        v.queda = HayNombre(archivo + QStringLiteral("-journal")) ? TrasLaFalla::ConSuDiario : TrasLaFalla::Ninguno;
+    switch (v.queda) {
+    case TrasLaFalla::ComoEstaba:
+        if (!escrito) return por + QStringLiteral(" No se escribió nada en la base de datos: quedó como estaba.");
+        return por + QStringLiteral(" La base de datos quedó como estaba antes de restaurar: lo escrito se "
+                                    "deshizo y la revisión (PRAGMA integrity_check) la da por sana.");
+    case TrasLaFalla::ElRespaldo:
+        *hecha = true;
+        return QStringLiteral("la base de datos tiene el contenido del respaldo, entero (comparada página por página "
+                              "con él; la revisión, PRAGMA integrity_check, la da por sana); falló solo el último "
+                              "paso de la copia: %1")
+            .arg(por);
+    case TrasLaFalla::ConSuDiario:
+        return por + QStringLiteral(" La base de datos quedó a medio escribir y no se pudo devolver a como "
+                                    "estaba: su diario, '%1-journal', guarda lo que tenía y es parte de ella: "
+                                    "no lo borre ni lo mueva. En cuanto se resuelva la causa, el próximo "
+                                    "programa que la abra la devolverá a como estaba; compruébelo con echo "
+                                    "\"PRAGMA integrity_check\" | sqlrun BASE.").arg(archivo);
+    case TrasLaFalla::Ninguno: break;
+    }
+    // Neither: compared page by page, the file holds neither what it held
+    // before the copy nor the backup.
+    const QString porQue =
+        escrito ? QStringLiteral("lo escrito no se pudo deshacer (su diario, -journal, que guardaba lo que tenía, ya "
+                                 "no estaba junto a ella: otro programa lo borró o lo movió), u otro programa la "
+                                 "cambió en cuanto la restauración la soltó")
+                : QStringLiteral("la restauración no escribió nada en ella, pero otro programa la cambió en cuanto "
+                                 "la restauración la soltó");
+    const QString estado = !leida ? QStringLiteral("no se puede leer")
+                           : v.sana ? QStringLiteral("la revisión (PRAGMA integrity_check) la da por sana")
+                                    : QStringLiteral("la revisión (PRAGMA integrity_check) la da por dañada");
+    return por + QStringLiteral(" La base de datos no quedó ni como estaba ni con el contenido del respaldo "
+                                "(comparada página por página con los dos): %1; %2. El respaldo no se tocó: en "
+                                "cuanto se resuelva la causa, vuelva a restaurarlo (sqlrun --restaurar RESPALDO "
+                                "BASE), o restaure otro, antes de que un programa use la base.")
+        .arg(porQue, estado);
 }
 }  // namespace
 

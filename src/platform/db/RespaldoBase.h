@@ -46,10 +46,15 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
 // every check. The restored file keeps a backup's mark until its first
 // change of the data. A copy that fails after it began to write (a full
 // disk) is undone before the call returns (the file's journal played back).
-// After any failed copy the message says what the file then is, read from
-// the file itself (its header compared with what it and the backup were
-// before the copy, and PRAGMA integrity_check): as it was, the backup whole
-// (its last step failed: the restore is in place, and the message says so),
-// or neither, and how to get back. False with a message on every failure.
+// After any failed copy the message names the failure that stopped the
+// copy, and says what the file then is, read from the file itself: its
+// pages compared with a digest of what it held before the copy and, page by
+// page, with the backup's (the first page apart from the counters SQLite
+// itself sets), and PRAGMA integrity_check: as it was (nothing written, or
+// what was written undone, told by whether the copy wrote any page of it),
+// the backup whole (its last step failed: the restore is in place, the
+// message says so, and the mark is renewed as after a restore that ended
+// well), or neither, and how to get back. False with a message on every
+// failure.
 bool Restaura(const QString& respaldo, const QString& archivo, int esperaSegundos, QString* error);
 }  // namespace BaseEmbebida

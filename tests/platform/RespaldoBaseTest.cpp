@@ -1104,8 +1104,9 @@ TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
         {0, true, ElRespaldo, {"Se restauró '", "aunque la orden termina con un error: la base de datos tiene el "
           "contenido del respaldo, entero", "el diario (-journal) de la base de datos ya no estaba para borrarlo: otro "
           "programa lo borró"}, "quedó como estaba"},
+        // two causes: the limit stopped the copy, not the journal's removal
         {aMitad, true, Ninguno, {"La base de datos no quedó ni como estaba ni con el contenido del respaldo",
-          "El respaldo no se tocó: en cuanto se resuelva la causa, vuelva a restaurarlo"}, "Se restauró"},
+          "El respaldo no se tocó: en cuanto se resuelva la causa, vuelva a restaurarlo", "ulimit -f"}, "Se restauró"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.limite << (c.quitaDiario ? " sin diario" : ""));
@@ -1137,6 +1138,9 @@ TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
         });
         for (const char* parte : c.dice) EXPECT_TRUE(dicho.contains(QString::fromUtf8(parte))) << dicho.toStdString();
         EXPECT_FALSE(dicho.contains(QString::fromUtf8(c.noDice))) << dicho.toStdString();
+        if (c.limite) {
+            EXPECT_FALSE(dicho.contains(QStringLiteral("error del sistema"))) << dicho.toStdString();
+        }
         EXPECT_FALSE(DiceAlgoEnIngles(dicho)) << dicho.toStdString();
         EXPECT_FALSE(QFileInfo::exists(vivo + "-journal"));
         switch (c.queda) {
@@ -1157,6 +1161,115 @@ TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
             break;
         }
     }
+}
+
+// The verdict of a failed restore read from the file's content: the restore
+// fails before it writes (a file-size limit under the journal's first
+// write), and another program, the sqlite3 shell, which waits on the
+// restore's lock, commits one change as soon as the restore lets go: the
+// file then holds neither the backup nor what it held before, with the same
+// page count and header fields as the backup. The sentence says neither,
+// never "Se restauró", and no mark is renewed: afterwards the live file is
+// no backup, and a backup with the names swapped (--respaldar LIVE OTHER)
+// is refused with the live data kept. Two backups: a raw copy of the live
+// file edited in place (no mark); a live file that is an old --respaldar
+// backup laid down by hand and used once by the shell (the mark's fields
+// kept), restored from another hand copy of that backup, which still counts.
+TEST_F(Respaldos, UnaRestauracionFallidaSeJuzgaPorElContenidoDelArchivo) {
+    const QString sqlite3 = QStringLiteral("/usr/bin/sqlite3");
+    if (!QFileInfo(sqlite3).isExecutable()) GTEST_SKIP() << "sin sqlite3";
+    const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("veredicto"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString vivo = carpeta + "/live.db", respaldo = carpeta + "/bk.db", otra = carpeta + "/other.db";
+    const QString viejo = QDir(dir.path()).filePath(QStringLiteral("viejo.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, viejo, 5, &error)) << error.toStdString();
+    const QByteArray cambio = "UPDATE BRISOMAR SET COMENTARIO = 'del otro programa' WHERE rowid = (SELECT min(rowid) "
+                              "FROM BRISOMAR);";
+    struct Caso {
+        const char* que;
+        QString vivo, respaldo;   // what each is copied from
+        bool editaRespaldo;       // the backup edited in place by the shell
+        bool usaVivo;             // the live file used once by the shell
+    };
+    const Caso casos[] = {
+        {"copia cruda editada", archivo, archivo, true, false},
+        {"respaldo viejo usado como base", viejo, viejo, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        for (const QString& f : {vivo, respaldo, otra, vivo + "-journal"}) QFile::remove(f);
+        ASSERT_TRUE(QFile::copy(c.vivo, vivo));
+        ASSERT_TRUE(QFile::copy(c.respaldo, respaldo));
+        ASSERT_TRUE(QFile::copy(archivo, otra));
+        const QByteArray otroComentario = "UPDATE BRISOMAR SET COMENTARIO = 'x' WHERE rowid = (SELECT max(rowid) FROM "
+                                          "BRISOMAR)";
+        if (c.editaRespaldo) CrudoEn(respaldo, otroComentario);
+        if (c.usaVivo) CrudoEn(vivo, otroComentario);
+        const QString paginas = EstadoArchivo(vivo, "PRAGMA page_count");
+        ASSERT_EQ(EstadoArchivo(respaldo, "PRAGMA page_count"), paginas);
+        const QString dicho = EnHijo([&] {
+            const rlimit r{10, RLIM_INFINITY};
+            if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
+            std::signal(SIGXFSZ, SIG_IGN);
+            DiscoConFallas disco;
+            std::unique_ptr<QProcess> otro;
+            // the other program starts once the restore holds the write lock,
+            // and waits on it; the restore goes on once that program ended
+            DiscoConFallas::AlBloquear = [&](const char* nombre, int nivel) {
+                if (otro || nivel != SQLITE_LOCK_RESERVED || QFile::encodeName(vivo) != nombre) return;
+                otro = std::make_unique<QProcess>();
+                otro->setChildProcessModifier([] {
+                    const rlimit sin{RLIM_INFINITY, RLIM_INFINITY};
+                    ::setrlimit(RLIMIT_FSIZE, &sin);
+                });
+                otro->start(sqlite3, {"-cmd", ".timeout 30000", vivo, QString::fromUtf8(cambio)});
+                otro->waitForStarted(30000);
+                QThread::msleep(300);
+            };
+            DiscoConFallas::AlSoltar = [&](const char* nombre, int nivel) {
+                if (!otro || nivel != SQLITE_LOCK_NONE || QFile::encodeName(vivo) != nombre || otro->state() == QProcess::NotRunning)
+                    return;
+                otro->waitForFinished(30000);
+            };
+            QString e;
+            const bool hecha = BaseEmbebida::Restaura(respaldo, vivo, 5, &e);
+            if (!otro || otro->exitCode() != 0) return QStringLiteral("el otro programa no grabó");
+            return hecha ? QStringLiteral("restaurada") : e;
+        });
+        EXPECT_TRUE(dicho.contains(QStringLiteral("ulimit -f: 10 bytes"))) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("La base de datos no quedó ni como estaba ni con el contenido del "
+                                                  "respaldo")))
+            << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("otro programa la cambió"))) << dicho.toStdString();
+        for (const char* no : {"Se restauró", "entero", "No se escribió nada en la base de datos: quedó como estaba"})
+            EXPECT_FALSE(dicho.contains(QString::fromUtf8(no))) << dicho.toStdString();
+        EXPECT_FALSE(DiceAlgoEnIngles(dicho)) << dicho.toStdString();
+        // the old content and the other program's change, and no backup
+        EXPECT_EQ(EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR WHERE COMENTARIO = 'del otro programa'"), "ok | 1");
+        EXPECT_FALSE(EsRespaldoPrincipal(vivo));
+        EXPECT_EQ(EstadoArchivo(vivo, "PRAGMA page_count"), paginas);
+        const QString conElCambio = Estado(vivo) + EstadoArchivo(vivo, "SELECT group_concat(COMENTARIO) FROM BRISOMAR");
+        EXPECT_EQ(Corre(KV_SQLRUN, {"--respaldar", vivo, otra}, &error), 1);
+        EXPECT_TRUE(error.contains(QStringLiteral("es una base de datos que no es un respaldo"))) << error.toStdString();
+        EXPECT_EQ(Estado(vivo) + EstadoArchivo(vivo, "SELECT group_concat(COMENTARIO) FROM BRISOMAR"), conElCambio);
+    }
+}
+
+// Each backup's mark is its own: two backups of one database, unchanged
+// between them, both count as backups and carry different marks (and so
+// different first pages), so that neither passes for the other.
+TEST_F(Respaldos, DosRespaldosDeUnaBaseSeDistinguen) {
+    const QString uno = QDir(dir.path()).filePath(QStringLiteral("uno.db")),
+                  dos = QDir(dir.path()).filePath(QStringLiteral("dos.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, uno, 5, &error)) << error.toStdString();
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, dos, 5, &error)) << error.toStdString();
+    EXPECT_TRUE(EsRespaldoPrincipal(uno));
+    EXPECT_TRUE(EsRespaldoPrincipal(dos));
+    EXPECT_EQ(QFileInfo(uno).size(), QFileInfo(dos).size());
+    EXPECT_NE(EstadoArchivo(uno, "PRAGMA user_version"), EstadoArchivo(dos, "PRAGMA user_version"));
+    EXPECT_NE(Contenido(uno).left(4096), Contenido(dos).left(4096));
 }
 
 // What a mount does to a name is told as that, with nothing written. A disk

@@ -11,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -58,13 +60,21 @@ protected:
         d.EjecutaSQL(sql);
         ASSERT_EQ(d.Conexion().Errors().Count(), 0) << sql.toStdString();
     }
-    // The exit code of the tool; its standard error in `error`.
+    // The exit code of the tool; its standard error in `error`. With
+    // `limite`, the tool runs under that file-size limit (bytes), started as
+    // an ordinary shell starts it: SIGXFSZ at its default, which kills.
     int Corre(const char* programa, const QStringList& argumentos, QString* error = nullptr,
-              const QByteArray& entrada = {}) {
+              const QByteArray& entrada = {}, qint64 limite = 0) {
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(e);
+        if (limite > 0)
+            p.setChildProcessModifier([limite] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit r{rlim_t(limite), rlim_t(limite)};
+                ::setrlimit(RLIMIT_FSIZE, &r);
+            });
         p.start(QString::fromUtf8(programa), argumentos);
         EXPECT_TRUE(p.waitForStarted(30000));
         p.write(entrada);

@@ -30,8 +30,18 @@ int Escribe(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
 int Trunca(sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); }
 int Sincroniza(sqlite3_file* f, int flags) { return R(f)->pMethods->xSync(R(f), flags); }
 int Tamano(sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); }
-int Bloquea(sqlite3_file* f, int n) { return R(f)->pMethods->xLock(R(f), n); }
-int Desbloquea(sqlite3_file* f, int n) { return R(f)->pMethods->xUnlock(R(f), n); }
+int Bloquea(sqlite3_file* f, int n) {
+    const int rc = R(f)->pMethods->xLock(R(f), n);
+    if (const char* nombre = reinterpret_cast<Archivo*>(f)->baseDeDatos; nombre && rc == SQLITE_OK && DiscoConFallas::AlBloquear)
+        DiscoConFallas::AlBloquear(nombre, n);
+    return rc;
+}
+int Desbloquea(sqlite3_file* f, int n) {
+    const int rc = R(f)->pMethods->xUnlock(R(f), n);
+    if (const char* nombre = reinterpret_cast<Archivo*>(f)->baseDeDatos; nombre && rc == SQLITE_OK && DiscoConFallas::AlSoltar)
+        DiscoConFallas::AlSoltar(nombre, n);
+    return rc;
+}
 int Reservado(sqlite3_file* f, int* r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); }
 int Control(sqlite3_file* f, int op, void* a) {
     // the system error the failed write left on the file
@@ -86,5 +96,7 @@ DiscoConFallas::DiscoConFallas() {
 DiscoConFallas::~DiscoConFallas() {
     Error = 0;
     AlEscribir = nullptr;
+    AlBloquear = nullptr;
+    AlSoltar = nullptr;
     sqlite3_vfs_unregister(&capa);
 }

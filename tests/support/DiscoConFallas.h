@@ -8,7 +8,9 @@
 // locks always go through. `AlEscribir`, when set, runs before each write
 // into a database file (not its journal), with the file's name: a test
 // stands in there for another program that acts on the folder at that
-// moment.
+// moment. `AlBloquear` and `AlSoltar` run once a lock on a database file
+// was taken, or let go down to the level given (SQLITE_LOCK_*): there the
+// test stands in for another program that waits on that lock.
 #include <functional>
 
 class DiscoConFallas {
@@ -20,4 +22,5 @@ public:
 
     static inline int Error = 0;
     static inline std::function<void(const char* archivo)> AlEscribir;
+    static inline std::function<void(const char* archivo, int nivel)> AlBloquear, AlSoltar;
 };

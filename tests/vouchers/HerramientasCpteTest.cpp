@@ -50,6 +50,55 @@ TEST_F(Herramientas, StockPostFallaConUnaFechaInvalida) {
     EXPECT_TRUE(error.contains(QStringLiteral("fecha"))) << error.toStdString();
 }
 
+// A process's file-size limit (ulimit -f), set as an ordinary shell sets
+// it (SIGXFSZ at its default, which kills): every command that writes a
+// database stops at it with the limit named as the cause, in a sentence,
+// never killed and never told as a fault of the disk, and leaves nothing
+// half written: a new file is not left behind, a backup and a restore
+// change no file, a posting stores nothing.
+TEST_F(Herramientas, UnLimiteDeTamanoSeDiceEnCadaOrden) {
+    const QString grilla = QDir(dir.path()).filePath(QStringLiteral("grilla.csv"));
+    QFile f(grilla);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0;1;5;7\nTOR840;Tornillo;UN;2\n");
+    f.close();
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("bk.db"));
+    QString error;
+    ASSERT_EQ(Corre(KV_SQLRUN, {"--respaldar", respaldo, archivo}, &error), 0) << error.toStdString();
+    const QString nueva = QDir(dir.path()).filePath(QStringLiteral("nueva.db"));
+    const qint64 tamano = QFileInfo(archivo).size();
+    const struct {
+        const char* que;
+        const char* programa;
+        QStringList argumentos;
+        QByteArray entrada;
+        qint64 limite;
+        int salida;
+    } casos[] = {
+        {"--init", KV_SQLRUN, {"--init", nueva}, {}, 8192, 2},
+        {"--demo", KV_SQLRUN, {"--demo", nueva}, {}, 8192, 2},
+        {"--respaldar", KV_SQLRUN, {"--respaldar", respaldo, archivo}, {}, tamano / 2, 1},
+        {"--restaurar", KV_SQLRUN, {"--restaurar", respaldo, archivo}, {}, 10, 1},
+        {"stock-post", KV_STOCK_POST, {"--fecha", "12/03/2024", archivo, grilla, "RM", "000100000001X"}, {}, 10, 1},
+    };
+    const auto estado = [&] {
+        return EstadoArchivo(archivo, "SELECT count(*) FROM BRISOMAR") +
+               EstadoArchivo(archivo, "SELECT count(*) FROM V_MV_STOCK") + EstadoArchivo(respaldo, "PRAGMA user_version");
+    };
+    const QString antes = estado();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(Corre(c.programa, c.argumentos, &error, c.entrada, c.limite), c.salida) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("llegó al tamaño máximo que este proceso puede escribir (su límite de "
+                                                  "tamaño de archivo, ulimit -f: %1 bytes)").arg(c.limite)))
+            << error.toStdString();
+        for (const char* no : {"error del sistema", "disco está lleno", "Revise el disco", "filegroup"})
+            EXPECT_FALSE(error.contains(QString::fromUtf8(no))) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(nueva));
+        EXPECT_EQ(estado(), antes);
+    }
+}
+
 // A price that no money column holds is refused by the database and the
 // posting is rolled back whole; a quantity or price that is no finite number
 // is refused before anything is posted. A valid first line shows that

@@ -182,7 +182,7 @@ bool PorElLimite(int errnoSistema, const QString& archivo) {
     return static_cast<unsigned long long>(v.f_bavail) * v.f_frsize > static_cast<unsigned long long>(r.rlim_cur);
 }
 
-QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que) {
+QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que, int errnoSistema) {
     const char* nombre = db ? sqlite3_db_filename(db, "main") : nullptr;
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
     switch (rc & 0xFF) {
@@ -211,7 +211,7 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
     case SQLITE_CORRUPT:
         return QStringLiteral("el archivo está dañado. Use otro respaldo.");
     case SQLITE_IOERR: {
-        const int e = db ? sqlite3_system_errno(db) : 0;
+        const int e = errnoSistema >= 0 ? errnoSistema : db ? sqlite3_system_errno(db) : 0;
         const int extendido = rc > 0xFF ? rc : db ? sqlite3_extended_errcode(db) : rc;
         if (PorElLimite(e, archivo)) return PorLimiteDeTamano();
         if (e == EBUSY)

@@ -61,10 +61,12 @@ QString MotivoDelNombre(const QString& nombre, const QString& quien);
 // and what to do, in a sentence. `rc` is the code the failing call
 // returned (a handle's own code may be SQLITE_OK by then); `db` gives the
 // system's error number of a failed read, write or open; `que` what SQLite
-// could not do, for a code the sentences do not name. Never SQLite's
-// English text.
+// could not do, for a code the sentences do not name; `errnoSistema`, when
+// not -1, the system error of the failure as the caller read it when the
+// failing call returned (later calls on `db` change the one it keeps).
+// Never SQLite's English text.
 QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
-                     const QString& que = QStringLiteral("completar la copia"));
+                     const QString& que = QStringLiteral("completar la copia"), int errnoSistema = -1);
 // The sentence of a write the system refused for the process's file-size
 // limit (ulimit -f; EFBIG, the signal SIGXFSZ ignored): no fault of the disk.
 QString PorLimiteDeTamano();

@@ -888,15 +888,19 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
     sqlite3_backup* b = sqlite3_backup_init(hacia.get(), "main", plan.desde.get(), "main");
     if (!b) return MotivoSqlite(sqlite3_extended_errcode(hacia.get()), hacia.get());
     const int escritasAntes = PaginasEscritas(hacia.get());
+    errno = 0;
     rc = sqlite3_backup_step(b, -1);
-    // The cause is the failure that stopped the copy, read before anything
-    // else is tried on the file (the undo, whose own failure, say a journal
-    // removed by another program, would otherwise be the last one told),
-    // and whether the copy had written any page of the file by then.
+    // The cause is the failure that stopped the copy, read as the step
+    // returns (the system error of its failed call, which SQLite only
+    // records on the connection later), before anything else is tried on
+    // the file: the undo's own failure, say a journal another program
+    // removed, would otherwise be the one told. And whether the copy had
+    // written any page of the file by then.
+    const int errnoDelPaso = errno;
     QString por;
     bool escrito = false;
     if (rc != SQLITE_DONE) {
-        por = MotivoSqlite(rc, hacia.get(), esperaSegundos);
+        por = MotivoSqlite(rc, hacia.get(), esperaSegundos, QStringLiteral("completar la copia"), errnoDelPaso);
         escrito = PaginasEscritas(hacia.get()) > escritasAntes;
     }
     sqlite3_backup_finish(b);

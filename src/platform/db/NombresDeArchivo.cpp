@@ -185,6 +185,7 @@ bool PorElLimite(int errnoSistema, const QString& archivo) {
 QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que, int errnoSistema) {
     const char* nombre = db ? sqlite3_db_filename(db, "main") : nullptr;
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
+    const int sistema = errnoSistema >= 0 ? errnoSistema : db ? sqlite3_system_errno(db) : 0;
     switch (rc & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -201,7 +202,7 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
                               "a intentarlo.");
     case SQLITE_CANTOPEN:
         // SQLite opens a journal beside the file too, whose name is longer
-        if (db && sqlite3_system_errno(db) == ENAMETOOLONG)
+        if (sistema == ENAMETOOLONG)
             return QStringLiteral("el nombre del archivo, o el de su diario (-journal), que SQLite crea junto a él, es "
                                   "más largo de lo que admite el sistema. Use un nombre más corto.");
         return QStringLiteral("no se pudo abrir el archivo. Revise que la carpeta exista y que haya permiso para "
@@ -211,7 +212,7 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
     case SQLITE_CORRUPT:
         return QStringLiteral("el archivo está dañado. Use otro respaldo.");
     case SQLITE_IOERR: {
-        const int e = errnoSistema >= 0 ? errnoSistema : db ? sqlite3_system_errno(db) : 0;
+        const int e = sistema;
         const int extendido = rc > 0xFF ? rc : db ? sqlite3_extended_errcode(db) : rc;
         if (PorElLimite(e, archivo)) return PorLimiteDeTamano();
         if (e == EBUSY)

@@ -31,6 +31,7 @@
 #include <csignal>
 #include <thread>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -868,6 +869,33 @@ TEST_F(GrabaBrisomarTest, UnCommitQueFallaConElDiscoLlenoSeReintentaComoGrabacio
     EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 2);
     EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000005/X"));
+}
+
+// A process's file-size limit (ulimit -f) met by the window's save, in a
+// program started as an ordinary shell starts it (SIGXFSZ at its default,
+// which kills): the program's start-up ignores the signal, so the save
+// fails, is told with the limit named as its cause (not a full disk), and
+// stores nothing.
+TEST_F(GrabaBrisomarTest, UnLimiteDeTamanoEnLaGrabacionSeDiceComoTal) {
+    const QString dicho = EnHijo([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        BaseEmbebida::IniciaProceso();
+        FrmBrisomar& w = Abre();
+        Lineas({kTornillo, kTuerca});
+        const rlimit r{10, 10};
+        if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
+        respuestas.Espera(Respuesta::Cancelar);
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        QStringList cajas;
+        for (const CajaMostrada& c : respuestas.Cajas()) cajas << c.texto;
+        return cajas.join(QStringLiteral("\n--\n"));
+    });
+    EXPECT_TRUE(dicho.startsWith(QStringLiteral("No se pudo grabar la solicitud"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("llegó al tamaño máximo que este proceso puede escribir (su límite de "
+                                              "tamaño de archivo, ulimit -f: 10 bytes)")))
+        << dicho.toStdString();
+    EXPECT_FALSE(dicho.contains(QStringLiteral("filegroup"))) << dicho.toStdString();
+    NadaGrabado();
 }
 
 // An order that lists an article twice: each input lacks what the loader

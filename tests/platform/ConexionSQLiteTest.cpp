@@ -1667,14 +1667,14 @@ TEST(KelvaraDatos, UnRespaldoCopiadoSobreviveAUnaVentanaQueNoCierra) {
 }
 
 // A write the system refuses says why: only a full disk (or a file size
-// limit) is the server's out-of-space error.
+// limit) is the server's out-of-space error, the limit told as that.
 TEST(KelvaraDatos, UnaEscrituraRechazadaDiceSuCausa) {
     struct Caso { int error; long nativo; const char* texto; } casos[] = {
         {EACCES, 823, "error 13(Permission denied)"},
         {EPERM, 823, "error 1(Operation not permitted)"},
         {EROFS, 823, "error 30(Read-only file system)"},
         {ENOSPC, 1105, "filegroup is full"},
-        {EFBIG, 1105, "filegroup is full"},
+        {EFBIG, 1105, "su límite de tamaño de archivo, ulimit -f"},
     };
     QTemporaryDir dir;
     const QString archivo = dir.filePath("disco.db");

@@ -956,11 +956,17 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
     const QString estado = !leida ? QStringLiteral("no se puede leer")
                            : v.sana ? QStringLiteral("la revisión (PRAGMA integrity_check) la da por sana")
                                     : QStringLiteral("la revisión (PRAGMA integrity_check) la da por dañada");
+    // a file whose list of tables is lost is refused by the restore itself:
+    // then the raw copy, with every program closed, is the way back
+    const QString siRechaza = leida && v.sana ? QString()
+                              : QStringLiteral(" Si la restauración la rechaza por dañada, cierre todos los programas "
+                                               "y copie el respaldo sobre ella (cp), sin ningún diario (-journal) "
+                                               "junto a ella.");
     return por + QStringLiteral(" La base de datos no quedó ni como estaba ni con el contenido del respaldo "
                                 "(comparada página por página con los dos): %1; %2. El respaldo no se tocó: en "
                                 "cuanto se resuelva la causa, vuelva a restaurarlo (sqlrun --restaurar RESPALDO "
-                                "BASE), o restaure otro, antes de que un programa use la base.")
-        .arg(porQue, estado);
+                                "BASE), o restaure otro, antes de que un programa use la base.%3")
+        .arg(porQue, estado, siRechaza);
 }
 }  // namespace
 

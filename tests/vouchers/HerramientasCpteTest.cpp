@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStringConverter>
 #include <QStringEncoder>
 #include <QElapsedTimer>
@@ -316,6 +317,42 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
             EXPECT_EQ(codigos, c.codigos);
         }
     }
+}
+
+// A work file of the database that is a mount point: SQLite's I/O error
+// (823, in English) is followed by the sentence the backup commands give,
+// naming the work file; so is a connection that fails over it.
+TEST_F(Herramientas, SqlrunNombraUnDiarioQueEsUnPuntoDeMontaje) {
+    const QString diario = archivo + "-journal";
+    const QString vacio = QDir(dir.path()).filePath(QStringLiteral("vacio"));
+    ASSERT_TRUE(QFile(vacio).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(diario).open(QIODevice::WriteOnly));
+    if (QProcess::execute(QStringLiteral("mount"), {"--bind", vacio, diario}) != 0)
+        GTEST_SKIP() << "mount --bind no está permitido";
+    const auto desmonta = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {diario}); });
+    const QString dice = "el diario (-journal) de la base de datos, '" + diario + "', es un punto de montaje";
+    QString error;
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "UPDATE BRISOMAR SET COMENTARIO = 'x'\n"), 1);
+    EXPECT_TRUE(error.contains(dice)) << error.toStdString();
+    EXPECT_TRUE(error.contains("Desmonte '" + diario + "' (umount)")) << error.toStdString();
+    // the journal the failed save left in the mounted file is played back at the next opening, which fails the same way
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT 1\n"), 2);
+    EXPECT_TRUE(error.contains(dice)) << error.toStdString();
+}
+
+// With no screen (the offscreen platform the tools run on here) nobody can
+// answer a message box: lotes-dialogo --oculto tells the box and ends,
+// status 1, instead of waiting on it for ever; with no box it accepts the
+// proposal.
+TEST_F(Herramientas, LotesDialogoOcultoSinPantallaNoEsperaUnAvisoQueNadieResponde) {
+    QString error;
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(Corre(KV_LOTES_DIALOGO, {"--oculto", "--ejemplo", archivo, "TOR840", "500"}, &error), 1);
+    EXPECT_LT(reloj.elapsed(), 30000);
+    EXPECT_TRUE(error.contains(QStringLiteral("El Stock es Menor a la cantidad solicitada"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("no hay pantalla en la que responder este aviso"))) << error.toStdString();
+    EXPECT_EQ(Corre(KV_LOTES_DIALOGO, {"--oculto", archivo, "TOR840", "3"}, &error), 0) << error.toStdString();
 }
 
 // A spreadsheet's "CSV UTF-8" begins with a byte-order mark, and its

@@ -1,5 +1,6 @@
 #include "DefineCamposConsulta.h"
 #include "DefinicionesConsulta.h"
+#include "startup/Inicio.h"
 #include "ListaConsulta.h"
 #include "platform/KelvaraFunciones.h"
 #include "startup/Globales.h"
@@ -162,7 +163,7 @@ void DefineCamposConsulta(QString& tabla, QString& campoDescripcion, QString& ca
         campoCodigo = lista.ValorElegido.isEmpty() ? QString() : lista.ValorElegido;
     };
 
-    if (QFileInfo(ArchivoConsultasPrograma()).isFile()) {
+    if (QFileInfo(ArchivoConsultasVigente()).isFile()) {
         if (Igual(tabla, "VT_CLIENTES") || Igual(tabla, "VT_PROVEEDORES")) campoCodigo = QStringLiteral("CODIGO");
         // A table no rule names (the suppliers among them) keeps the
         // caller's empty description: the list then shows every column

@@ -2,6 +2,8 @@
 #include "platform/Falla.h"
 #include "platform/KelvaraFunciones.h"
 #include "startup/Globales.h"
+#include "startup/Inicio.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -197,6 +199,8 @@ QString ArchivoAnchosConsulta() { return CarpetaProgramaConBarra() + QStringLite
 
 void DefineConsultas(const QString& archivo) {
     QString error;
+    // the user's data folder may not be there yet
+    QDir().mkpath(QFileInfo(archivo).absolutePath());
     if (!ArchivoDefiniciones::Agrega(archivo, ArchivoDefiniciones::Predeterminadas(), &error))
         throw Falla(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1 (%2)").arg(archivo, error),
                     QStringLiteral("DefineConsultas"));
@@ -211,7 +215,9 @@ void DefineConsultasTropa(const QString& tabla) {
         d.Campos = QString::fromLatin1(t.campos);
         // A failure leaves the file as it was; the search then goes on
         // without a definition.
-        ArchivoDefiniciones::Agrega(ArchivoConsultasPrograma(), {d});
+        const QString archivo = ArchivoConsultasVigente();
+        QDir().mkpath(QFileInfo(archivo).absolutePath());
+        ArchivoDefiniciones::Agrega(archivo, {d});
         GrabaAnchosConsulta(tabla, QString::fromLatin1(t.anchos));
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
-// The two files of the program folder that configure the lookup lists.
+// The two files that configure the lookup lists. The definitions file is
+// the one installed in the program folder, else the user's own
+// (ArchivoConsultasVigente); the column widths live in the program folder.
 //
 // "consultas.dnl" holds one fixed-length record per table, without header,
 // in the 8-bit code page: title (100), table (100), the columns to show
@@ -63,7 +65,8 @@ QString ArchivoConsultasPrograma();
 QString ArchivoAnchosConsulta();
 
 // Writes the default definitions into `archivo` (start-up, when it is
-// missing). Raises a Falla when the file cannot be written.
+// missing), making its folder when needed. Raises a Falla when the file
+// cannot be written.
 void DefineConsultas(const QString& archivo);
 // For the two livestock-lot tables, appends the table's default definition
 // (named as the caller spelled it) and stores its column widths; any other

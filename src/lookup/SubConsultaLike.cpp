@@ -8,6 +8,9 @@
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include "startup/ReportaError.h"
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -85,7 +88,20 @@ void ObtieneCamposConsulta(const QString& tabla, QString& campos, QString& prime
 int LimiteFilasConsulta(const QString& topConsArt) {
     const double n = NumeroInicial(topConsArt);
     if (n == 0) return 1000;
-    return int(RedondeoPar(n));
+    const double redondeado = RedondeoPar(n);
+    if (redondeado <= std::numeric_limits<int>::max()) return int(std::max<double>(redondeado, std::numeric_limits<int>::min()));
+    // A limit past what the search takes would be written as a negative
+    // number and fail every search: it is held to the largest, once noted.
+    static QString anotado;
+    if (anotado != topConsArt) {
+        anotado = topConsArt;
+        AgregaLineaDnerr(QStringLiteral("LimiteFilasConsulta"),
+                         QStringLiteral("TopConsArt = %1 pasa el máximo de filas de una consulta; se toma %2")
+                             .arg(RecortaBlancos(topConsArt))
+                             .arg(std::numeric_limits<int>::max()),
+                         0);
+    }
+    return std::numeric_limits<int>::max();
 }
 
 QString FiltroConDefinicion(const QString& filtro, const QString& filtroDefinicion) {
@@ -172,6 +188,21 @@ PlanBusqueda ArmaBusqueda(const PedidoBusqueda& p) {
                          (RecortaBlancos(F).isEmpty() ? QString() : QStringLiteral(" where ")) + F);
         if (p.porCodigo) F1 = QStringLiteral("IdArticulo");
         else if (p.usaLike) patron.replace(QLatin1Char(' '), QLatin1Char('%'));
+        // Without a definition there is no column to seek the text in.
+        if (RecortaBlancos(F1).isEmpty()) {
+            const QString archivo = gConsulta().ArchivoConsultas;
+            plan.mensaje = Mensaje(3) + QStringLiteral(": ") +
+                           (QFileInfo::exists(archivo)
+                                ? QStringLiteral("el archivo de definiciones de consulta \"%1\" no define las columnas de "
+                                                 "V_MA_ARTICULOS. Agregue su definición o borre el archivo para que el "
+                                                 "programa lo escriba de nuevo al iniciar.")
+                                : QStringLiteral("no se encontró el archivo de definiciones de consulta \"%1\" ni se lo pudo "
+                                                 "escribir. Revise el error anotado en DNERR.LOG."))
+                               .arg(archivo);
+            plan.estiloMensaje = Estilo::Critico;
+            plan.fin = PlanBusqueda::Fin::Termina;
+            return plan;
+        }
         if (p.usaLike)
             return elige(top + C + QStringLiteral(" FROM ") + O + QStringLiteral(" with(nolock)  ") + J +
                          QStringLiteral(" WHERE ") + F1 + QStringLiteral(" LIKE '%") + patron + QStringLiteral("%' ") +

@@ -14,6 +14,7 @@
 #include "platform/db/LiteralSQL.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cstdlib>
 
 namespace {
@@ -256,7 +257,7 @@ void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, lon
         // 18-19. lookup list and its definitions file
         [&] {
             if (sinBase) return;
-            const QString archivo = gFunciones().CarpetaConBarra(gSistema().CarpetaPrograma()) + QStringLiteral("consultas.dnl");
+            const QString archivo = ArchivoConsultasVigente();
             if (enlaces().preparaConsulta) enlaces().preparaConsulta(datos.TextoConexion, archivo);
             if (!QFileInfo::exists(archivo) && enlaces().defineConsultas) enlaces().defineConsultas(archivo);
         },
@@ -479,4 +480,17 @@ void MenuExes(const QString& programa, QString& parametro, qint32& pid) {
                    Estilo::Critico | Estilo::SoloAceptar, QStringLiteral("Atención"));
         },
     }, [](const Falla& f) { return ReportaError(f, {}, QStringLiteral("MenuExes")); });
+}
+
+QString ArchivoConsultasUsuario() {
+    const QString datos = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (datos.isEmpty()) return {};
+    return QDir(datos).filePath(QStringLiteral("brisomar/consultas.dnl"));
+}
+
+QString ArchivoConsultasVigente() {
+    const QString instalado = gFunciones().CarpetaConBarra(gSistema().CarpetaPrograma()) + QStringLiteral("consultas.dnl");
+    if (QFileInfo::exists(instalado)) return instalado;
+    const QString propio = ArchivoConsultasUsuario();
+    return propio.isEmpty() ? instalado : propio;
 }

@@ -32,6 +32,15 @@ struct EnlacesInicio {
 };
 void EstableceEnlacesInicio(const EnlacesInicio& enlaces);
 
+// The lookup definitions file the program reads: "consultas.dnl" of the
+// program folder when one is installed there, else the user's own in the
+// user's data folder ($XDG_DATA_HOME or ~/.local/share, "brisomar"), which
+// the start-up writes with the default definitions when it is missing. The
+// program folder is never written: a clerk may not be allowed to.
+QString ArchivoConsultasVigente();
+// The user's own definitions file; empty when the user has no data folder.
+QString ArchivoConsultasUsuario();
+
 // How the process ends when the main connection fails (default: exit with
 // the code). Tests replace it to watch the exit without leaving.
 void EstableceFinProceso(std::function<void(int codigo)> fin);

@@ -71,8 +71,6 @@ qint16 ObtieneSignoComprobante(const QString& TC, bool LibroIVA, bool DebitoProv
     return signo;
 }
 
-bool TipoConSentidoPropio(const QString& TC) { return EnLista(TC, kEntradas) || EnLista(TC, kSalidas); }
-
 QString ObtieneLoteAutomatico() {
     Recordset rs;
     gDatos().AbreRecordset(

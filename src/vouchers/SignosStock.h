@@ -12,11 +12,6 @@
 // anything else leaves with the sign reached).
 qint16 ObtieneSignoComprobante(const QString& TC, bool LibroIVA, bool DebitoProveedor = false);
 
-// Whether `TC` is one of the voucher types whose stock direction the posting
-// knows by their code (IR, TR, AJP, RM, ...), compared trimmed and without
-// regard to case.
-bool TipoConSentidoPropio(const QString& TC);
-
 // The next automatic lot: one more than the highest lot stored with a
 // leading blank, "1" when there is none; the number without blanks.
 // Automatic lots are stored right-aligned at width 25 (AnchoLoteAutomatico)

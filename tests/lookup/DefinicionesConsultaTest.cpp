@@ -99,9 +99,14 @@ TEST_F(DefinicionesConsulta, TropaAgregaSuRegistroYSusAnchosUnaVez) {
     EXPECT_EQ(Contenido("consultas.dnl").size(), 12 * 1202);
 }
 
+// Without a definitions file installed in the program folder, the record
+// goes into the user's own, which the searches then read.
 TEST_F(DefinicionesConsulta, TropaStockSinArchivoPrevio) {
     DefineConsultasTropa(QStringLiteral("v_mv_tropa_stock"));
-    EXPECT_EQ(Contenido("consultas.dnl"),
+    EXPECT_FALSE(QFileInfo::exists(Ruta("consultas.dnl")));
+    QFile propio(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/brisomar/consultas.dnl"));
+    ASSERT_TRUE(propio.open(QIODevice::ReadOnly));
+    EXPECT_EQ(propio.readAll(),
               RegistroEsperado("TROPA_STOCK", "v_mv_tropa_stock",
                                "|idTropa|categoria|secuencia|lado|kg|comprador|fecha|idPlanilla|id|"));
     EXPECT_EQ(Contenido("CONSULTASLEN.DNL"),

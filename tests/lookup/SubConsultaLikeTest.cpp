@@ -175,9 +175,16 @@ TEST_F(SubConsultaLikePrueba, FamiliasSinDefinicionYStock) {
 }
 
 TEST_F(SubConsultaLikePrueba, LimiteYFiltros) {
-    struct { const char* texto; int limite; } limites[] = {
-        {" ", 1000}, {"", 1000}, {"abc", 1000}, {"0", 1000}, {"250", 250}, {"2.5", 2}, {"3.5x", 4}};
-    for (const auto& l : limites) EXPECT_EQ(LimiteFilasConsulta(QString::fromLatin1(l.texto)), l.limite) << l.texto;
+    // a limit past 2^31 - 1 is held there, with a line in DNERR.LOG
+    constexpr int kMayor = 2147483647;
+    struct { const char* texto; int limite; bool anotado; } limites[] = {
+        {" ", 1000}, {"", 1000}, {"abc", 1000}, {"0", 1000}, {"250", 250}, {"2.5", 2}, {"3.5x", 4},
+        {"2147483647", kMayor}, {"2147483646.5", 2147483646}, {"2147483647.5", kMayor, true}, {"2147483648", kMayor, true},
+        {"4294967296", kMayor, true}, {"1e300", kMayor, true}};
+    for (const auto& l : limites) {
+        EXPECT_EQ(LimiteFilasConsulta(QString::fromLatin1(l.texto)), l.limite) << l.texto;
+        EXPECT_EQ(Contenido("DNERR.LOG").contains(QByteArray("TopConsArt = ") + l.texto + " pasa el m"), l.anotado) << l.texto;
+    }
     EXPECT_EQ(FiltroConDefinicion("Rubro = 2", "Activo = 1"), QStringLiteral("Activo = 1 and Rubro = 2"));
     EXPECT_EQ(FiltroConDefinicion("", "Activo = 1"), QStringLiteral("Activo = 1"));
     EXPECT_EQ(FiltroConDefinicion("Rubro = 2", ""), QStringLiteral("Rubro = 2"));
@@ -270,6 +277,59 @@ TEST_F(SubConsultaLikePrueba, MensajesYErrores) {
     EXPECT_EQ(cajas_.Cajas().size(), 1);
     EXPECT_TRUE(Contenido("DNERR.LOG").contains("SubConsultaLike"));
     EXPECT_TRUE(host_.Mostrados.isEmpty());
+}
+
+// TopConsArt of 2^31 or more: the search runs with the largest limit it
+// takes and the list opens.
+TEST_F(SubConsultaLikePrueba, UnLimiteDeMasDe31BitsSeSostieneEnElMayor) {
+    Predeterminadas();
+    Articulos();
+    Sql("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TopConsArt', '3000000000')");
+    Elige(QStringLiteral("TOR840"));
+    QString resultado;
+    SubConsultaLike(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("tornillo"), resultado);
+    EXPECT_EQ(resultado, QStringLiteral("TOR840"));
+    EXPECT_TRUE(cajas_.Cajas().isEmpty());
+    EXPECT_TRUE(Contenido("DNERR.LOG").contains("TopConsArt = 3000000000 pasa el m")) << Contenido("DNERR.LOG").toStdString();
+}
+
+// An article search with no column to seek the text in is not run: it says
+// what is missing. A search by code needs no definition.
+TEST_F(SubConsultaLikePrueba, UnaBusquedaDeArticulosSinDefinicionDiceQueFalta) {
+    struct {
+        const char* que;
+        QByteArray contenido;  // of the definitions file; none when null
+        bool porCodigo;
+        const char* dice;  // empty: the search runs
+    } casos[] = {
+        {"sin archivo", {}, false, "no se encontró el archivo de definiciones de consulta"},
+        {"sin la tabla", Registro("VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|"), false, "no define las columnas de V_MA_ARTICULOS"},
+        {"por código, sin archivo", {}, true, ""},
+    };
+    Articulos();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QFile::remove(Ruta("consultas.dnl"));
+        if (!c.contenido.isNull()) Escribe("consultas.dnl", c.contenido);
+        PedidoBusqueda p;
+        p.tabla = QStringLiteral("V_MA_ARTICULOS");
+        p.texto = QStringLiteral("tor");
+        p.porCodigo = c.porCodigo;
+        const PlanBusqueda plan = ArmaBusqueda(p);
+        if (*c.dice) {
+            EXPECT_EQ(plan.fin, PlanBusqueda::Fin::Termina);
+            EXPECT_TRUE(plan.sql.isEmpty()) << plan.sql.toStdString();
+            EXPECT_TRUE(plan.mensaje.startsWith(
+                QStringLiteral("No hay seleccionados campos personalizados para la consulta de Articulos: ")));
+            EXPECT_TRUE(plan.mensaje.contains(QString::fromUtf8(c.dice))) << plan.mensaje.toStdString();
+            EXPECT_TRUE(plan.mensaje.contains(Ruta("consultas.dnl"))) << plan.mensaje.toStdString();
+            continue;
+        }
+        ASSERT_EQ(plan.fin, PlanBusqueda::Fin::Elige);
+        Recordset rs;
+        gDatos().AbreRecordset(plan.sql, rs);
+        EXPECT_FALSE(rs.Eof()) << plan.sql.toStdString();
+    }
 }
 
 TEST_F(SubConsultaLikePrueba, DestinatariosSeParten) {

@@ -372,7 +372,7 @@ TEST_F(EsquemaDemo, LosDatosDeDemostracionEstanCompletos) {
         {"SELECT count(*) FROM V_OT_Pendientes", 3},
         {"SELECT count(*) FROM V_MV_CPTE", 9},  // with invoice FC 1520 A, receipt CB 45 and payment order OPG 12
         {"SELECT count(*) FROM V_MV_CPTEINSUMOS", 14},  // with the three lines of budget PR 118 and of FC 1520 A
-        {"SELECT count(*) FROM V_TA_CPTE", 9},  // with the supplier invoice FCC
+        {"SELECT count(*) FROM V_TA_CPTE", 13},  // with the supplier invoice FCC and the stock types IR, TR, AJP and AJN
         {"SELECT count(*) FROM TA_COMPROBANTES", 12},  // CB, FCC, IR and OPG of the linked pages
         {"SELECT count(*) FROM BRISOMAR", 3},
         {"SELECT count(*) FROM BRISOMARDET", 4},
@@ -381,6 +381,11 @@ TEST_F(EsquemaDemo, LosDatosDeDemostracionEstanCompletos) {
         {"SELECT count(*) FROM V_TA_TIPOARTICULO WHERE TIPO = IDTIPO", 7},
     };
     for (const auto& c : cuentas) EXPECT_EQ(Escalar(QString::fromUtf8(c.sql)).toLongLong(), c.esperado) << c.sql;
+    // the stock types the guides post carry their direction
+    EXPECT_EQ(Escalar(QStringLiteral("SELECT group_concat(CODIGO || ES, ' ') FROM (SELECT CODIGO, ES FROM V_TA_CPTE WHERE "
+                                     "CODIGO IN ('IR', 'TR', 'AJP', 'AJN', 'RM') ORDER BY CODIGO)"))
+                  .toString(),
+              QStringLiteral("AJNS AJPE IRE RMS TRS"));
 
     EXPECT_EQ(Escalar(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'depositodefault'")).toString(),
               QStringLiteral("0001"));

@@ -278,6 +278,12 @@ TEST_F(Respaldos, SqlrunRespaldarYRestaurarJuzganPorLaMarcaDelArchivo) {
              ASSERT_TRUE(x.open(QIODevice::WriteOnly));
              x.write(QByteArray(8192, 'x'));
          }, 1, "no un respaldo de este sistema", V, -2},
+        {"destino: una base de datos de otro programa", true, de("vivo.db"), [&](const QString& f) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(f.toUtf8().constData(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE AGENDA (NOMBRE TEXT); INSERT INTO AGENDA VALUES ('Ana')", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }, 1, "es una base de datos de otro programa, no un respaldo de este sistema: no se escribe encima", V, -2},
         {"destino con un diario pendiente", true, de("vivo.db"), de("caido.db"), 1, "diario (-journal)", V, -2, true},
         // --restaurar: the backup
         {"respaldo vacío", false, vacio, de("vivo.db"), 1, "el respaldo está vacío", 0, V},

@@ -69,7 +69,7 @@ protected:
         v.maquina = QStringLiteral("pc-panol");
         v.usuario = QStringLiteral("operador");
         v.temporal = base.Carpeta();
-        v.programa = base.Carpeta();
+        v.programa = carpetaPrograma.isEmpty() ? base.Carpeta() : carpetaPrograma;
         v.ejecutable = QStringLiteral("brisomar");
         v.lineaDeComandos = linea;
         v.lanzador = [this](const QString& p, const QStringList& a) {
@@ -108,4 +108,5 @@ protected:
     std::unique_ptr<FrmBrisomar> f;
     QVector<int> fines, finesInicio;
     QStringList lanzados;
+    QString carpetaPrograma;  // the program folder, when not the database's
 };

@@ -4,6 +4,8 @@
 #include "EntornoSolicitud.h"
 #include "platform/Respondedor.h"
 #include "platform/ui/Teclas.h"
+#include "lookup/DefinicionesConsulta.h"
+#include "lookup/ListaConsulta.h"
 #include "lookup/SubConsultaLike.h"
 #include "requisition/ParametrosBrisomar.h"
 #include "requisition/ProgramaBrisomar.h"
@@ -13,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -274,23 +278,78 @@ TEST_F(FrmBrisomarTest, LaFilaDelUsuarioDecideLaExencionYSinFilaNoHay) {
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
 }
 
-TEST_F(FrmBrisomarTest, ElInicioEscribeLasDefinicionesDeConsultaYLaBusquedaLibreDeArticulosAnda) {
-    EnlazaInicioPrograma();
-    const QString archivo = QDir(base.Carpeta()).filePath(QStringLiteral("consultas.dnl"));
-    ASSERT_FALSE(QFile::exists(archivo));
-    Carga();
-    EstableceEnlacesInicio({});
-    EXPECT_TRUE(QFile::exists(archivo));
-    PedidoBusqueda pedido;
-    pedido.tabla = QStringLiteral("V_MA_ARTICULOS");
-    pedido.texto = QStringLiteral("disco");
-    const PlanBusqueda plan = ArmaBusqueda(pedido);
-    ASSERT_EQ(plan.fin, PlanBusqueda::Fin::Elige);
-    EXPECT_FALSE(plan.sql.contains(QStringLiteral("WHERE  LIKE"))) << plan.sql.toStdString();
-    Recordset rs;
-    gDatos().AbreRecordset(plan.sql, rs);
-    ASSERT_FALSE(rs.Eof()) << plan.sql.toStdString();
-    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+// The start-up never writes into the program folder, which a clerk may not
+// be allowed to write (read-only here; as root, where that stops nothing,
+// the folder is seen to stay as it was): definitions installed there are
+// read where they are, and without them the defaults are written into the
+// user's own data folder. When neither can be had, the failure is noted in
+// DNERR.LOG and an article search says what is missing instead of running a
+// statement with no column to compare.
+TEST_F(FrmBrisomarTest, ElInicioNoEscribeEnLaCarpetaDelProgramaYLaBusquedaLibreDeArticulosAnda) {
+    const struct {
+        const char* que;
+        bool instalado;        // the program folder holds a definitions file
+        bool hayDondeEscribir; // the user's data folder can be made
+    } casos[] = {
+        {"sin definiciones instaladas", false, true},
+        {"con definiciones instaladas", true, true},
+        {"con definiciones instaladas y sin carpeta de datos", true, false},
+        {"sin definiciones ni dónde escribirlas", false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QTemporaryDir programa, datos;
+        carpetaPrograma = programa.path();
+        const QString instalado = QDir(programa.path()).filePath(QStringLiteral("consultas.dnl"));
+        if (c.instalado) {
+            DefinicionConsulta d;
+            d.Titulo = QStringLiteral("ARTICULOS");
+            d.Tabla = QStringLiteral("V_MA_ARTICULOS");
+            d.Campos = QStringLiteral("|IDARTICULO|DESCRIPCION|");
+            ASSERT_TRUE(ArchivoDefiniciones::Agrega(instalado, {d}));
+        }
+        // where the user's data folder would be made, a file stands
+        const QString carpetaDatos = datos.path() + (c.hayDondeEscribir ? "/share" : "/archivo");
+        if (!c.hayDondeEscribir) {
+            ASSERT_TRUE(QFile(carpetaDatos).open(QIODevice::WriteOnly));
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(carpetaDatos));
+        const QString propio = carpetaDatos + "/brisomar/consultas.dnl";
+        const auto lista = [&] {
+            return QDir(programa.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList antes = lista();
+        QFile::remove(QDir(base.Carpeta()).filePath(QStringLiteral("DNERR.LOG")));
+        ASSERT_EQ(::chmod(QFile::encodeName(programa.path()).constData(), 0555), 0);
+        Reinicia();
+        EnlazaInicioPrograma();
+        Carga();
+        EstableceEnlacesInicio({});
+        ::chmod(QFile::encodeName(programa.path()).constData(), 0755);
+        EXPECT_EQ(lista(), antes);
+        EXPECT_EQ(gConsulta().ArchivoConsultas, c.instalado ? instalado : propio);
+        EXPECT_EQ(QFile::exists(propio), !c.instalado && c.hayDondeEscribir);
+
+        PedidoBusqueda pedido;
+        pedido.tabla = QStringLiteral("V_MA_ARTICULOS");
+        pedido.texto = QStringLiteral("dis");
+        const PlanBusqueda plan = ArmaBusqueda(pedido);
+        EXPECT_FALSE(plan.sql.contains(QStringLiteral("WHERE  LIKE"))) << plan.sql.toStdString();
+        if (c.instalado || c.hayDondeEscribir) {
+            ASSERT_EQ(plan.fin, PlanBusqueda::Fin::Elige);
+            Recordset rs;
+            gDatos().AbreRecordset(plan.sql, rs);
+            EXPECT_FALSE(rs.Eof()) << plan.sql.toStdString();
+        } else {
+            EXPECT_EQ(plan.fin, PlanBusqueda::Fin::Termina);
+            EXPECT_TRUE(plan.mensaje.contains(QStringLiteral("no se encontró el archivo de definiciones de consulta \"") + propio))
+                << plan.mensaje.toStdString();
+            QFile log(QDir(base.Carpeta()).filePath(QStringLiteral("DNERR.LOG")));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(log.readAll().contains("DefineConsultas"));
+        }
+        EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    }
 }
 
 // ---- Toolbar ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "support/RespondedorDePrueba.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
@@ -153,25 +154,39 @@ TEST_F(InicioTest, SinNombreDeBaseSoloEscribeElAcceso) {
     EXPECT_EQ(Accesos().size(), 2);
 }
 
+// The lookup list gets the definitions installed in the program folder, or
+// else the user's own file, which is written once when missing; the program
+// folder is never written.
 TEST_F(InicioTest, EnlacesConConsultas) {
-    QString cadena, archivo;
-    int definiciones = 0;
-    EnlacesInicio e;
-    e.preparaConsulta = [&](const QString& c, const QString& a) {
-        cadena = c;
-        archivo = a;
-    };
-    e.defineConsultas = [&](const QString& a) {
-        ++definiciones;
-        QFile f(a);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    };
-    EstableceEnlacesInicio(e);
-    Inicia();
-    Inicia();
-    EXPECT_EQ(archivo, base.Carpeta() + QStringLiteral("/consultas.dnl"));
-    EXPECT_EQ(cadena, gDatos().TextoConexion);
-    EXPECT_EQ(definiciones, 1);  // an existing file is left alone
+    const QString instalado = base.Carpeta() + QStringLiteral("/consultas.dnl");
+    const QString propio = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/brisomar/consultas.dnl");
+    for (const bool hayInstalado : {false, true}) {
+        SCOPED_TRACE(hayInstalado ? "con definiciones instaladas" : "sin definiciones instaladas");
+        QFile::remove(propio);
+        if (hayInstalado) {
+            ASSERT_TRUE(QFile(instalado).open(QIODevice::WriteOnly));
+        }
+        QString cadena, archivo;
+        int definiciones = 0;
+        EnlacesInicio e;
+        e.preparaConsulta = [&](const QString& c, const QString& a) {
+            cadena = c;
+            archivo = a;
+        };
+        e.defineConsultas = [&](const QString& a) {
+            ++definiciones;
+            QDir().mkpath(QFileInfo(a).absolutePath());
+            QFile f(a);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        };
+        EstableceEnlacesInicio(e);
+        Inicia();
+        Inicia();
+        EXPECT_EQ(archivo, hayInstalado ? instalado : propio);
+        EXPECT_EQ(cadena, gDatos().TextoConexion);
+        EXPECT_EQ(definiciones, hayInstalado ? 0 : 1);  // an existing file is left alone
+        EXPECT_EQ(QFile::exists(instalado), hayInstalado);
+    }
 }
 
 TEST_F(InicioTest, SinConexionTerminaElProcesoConUnaLineaEnElLog) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStringConverter>
 #include <QStringEncoder>
 #include <QElapsedTimer>
@@ -205,16 +206,17 @@ int CorreConBytes(const char* programa, const QList<QByteArray>& argumentos, QBy
 // posting would drop it and post another code) or made of blanks, a deposit
 // (column 6, --deposito or --transferencia), a unit (column 5) or a stock
 // motive (--motivo, or column 86 under "ELDELGRID") that is not in its
-// table, and a voucher type that V_TA_CPTE does not hold and the posting
-// does not know by its code, are refused before anything is stored, naming
-// the value (and the line); so is a cell that is not UTF-8, naming the line
-// and the column, and a motive, voucher type or identifier given in bytes
-// that are not UTF-8. A blank deposit is the voucher's, a free-text line
-// may leave its unit blank, a blank motive is none, and a line without a
-// code is no article's line: those post; so do the voucher types a store
-// room posts every day, wherever the demo keeps them: OP and OT in
-// V_TA_CPTE, IR, TR and AJP only in the posting's own lists (these three
-// with the posting's warning and the sign it gives a type V_TA_CPTE lacks).
+// table, and a voucher type that V_TA_CPTE does not hold (the posting takes
+// a type's direction from its row there, and would post one without a row
+// as outgoing), are refused before anything is stored, naming the value
+// (and the line); so is a cell that is not UTF-8, naming the line and the
+// column, a motive, voucher type or identifier given in bytes that are not
+// UTF-8, and an identifier holding a blank, a tab or an apostrophe. A blank
+// deposit is the voucher's, a free-text line may leave its unit blank, a
+// blank motive is none, and a line without a code is no article's line:
+// those post; so do the voucher types a store room posts every day, each
+// with the direction its row gives. Codes are stored as their tables spell
+// them.
 TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
     const QString grilla = QDir(dir.path()).filePath(QStringLiteral("grilla.csv"));
     struct Caso {
@@ -225,6 +227,7 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
         QStringList guardadas;  // article, deposit, quantity and motive of the rows stored
         QByteArray tc = "RM";
         QByteArray id = {};  // a fresh identifier when empty
+        QStringList codigos = {};  // when given: voucher type, unit and motive of each row stored
     };
     const Caso casos[] = {
         {QByteArray("TOR") + '\0' + "840;Tornillo;UN;;2", {}, 2, {"renglón 2", "\"TOR\\0840\"", "carácter nulo"}, {}},
@@ -256,8 +259,14 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
         // a voucher type the posting does not know, or blank; OPG (a payment
         // order) is only in the suite's other table of voucher types
         {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"OPG\" no está en la tabla de comprobantes"}, {}, "OPG"},
-        {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"ZZ\" no está en la tabla de comprobantes; no se registra nada"}, {},
-         "ZZ"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"ZZ\" no está en la tabla de comprobantes", "no se registra nada"},
+         {}, "ZZ"},
+        // a type whose direction the posting knows by its code, without the
+        // row the posting reads it from
+        {"TOR840;Tornillo;UN;;2", {}, 2,
+         {"el tipo de comprobante \"RMC\" no está en la tabla de comprobantes (V_TA_CPTE)", "agréguelo a esa tabla con su sentido",
+          "no se registra nada"},
+         {}, "RMC"},
         {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"  \" está en blanco"}, {}, "  "},
         {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \" RM\" empieza con blancos"}, {}, " RM"},
         // a text that is not UTF-8 (a spreadsheet saved in Latin-1), in any
@@ -271,6 +280,19 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
         {"TOR840;Tornillo;UN;;2", {}, 2, {"el tipo de comprobante \"R\xef\xbf\xbdM\" no es un texto UTF-8 válido"}, {}, "R\xe9M"},
         {"TOR840;Tornillo;UN;;2", {}, 2, {"el identificador \"000100000\xef\xbf\xbd" "01X\" no es un texto UTF-8 válido"}, {}, "RM",
          "000100000\xff" "01X"},
+        // an identifier no window could name again
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el identificador \"0001 0000091X\" lleva un blanco", "no se registra nada"}, {}, "RM",
+         "0001 0000091X"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el identificador \"0001\t0000092X\" lleva un blanco, una tabulación"}, {}, "RM",
+         "0001\t0000092X"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el identificador \"0001'0000093X\"", "un apóstrofo"}, {}, "RM", "0001'0000093X"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"el identificador \"0001000009X\" debe tener 13 caracteres"}, {}, "RM", "0001000009X"},
+        // a motive the table spells with leading blanks: found, and refused
+        // since the movement would store it without them
+        {"TOR840;Tornillo;UN;;2", {"--motivo", " B7"}, 2,
+         {"--motivo: el motivo de stock \" B7\" está en la tabla de motivos de stock con blancos al comienzo"}, {}},
+        {"TOR840;Tornillo;UN;;2; b7", {"--motivo", "ELDELGRID"}, 2,
+         {"renglón 2: el motivo de stock \" b7\" está en la tabla de motivos de stock con blancos al comienzo"}, {}},
         // Accepted: what the deposit, the unit, the motive and the code may
         // leave blank; a motive as the posting takes it.
         {"TOR840;Tornillo;UN;   ;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}},
@@ -283,18 +305,27 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
         {"TOR840;Tornillo;UN;;2", {"--motivo", "00'03"}, 0, {}, {"BUL1050|0001|-1|0003", "TOR840|0001|-2|0003"}},
         {"TOR840;Tornillo;UN;;2", {"--motivo", "  "}, 0, {}, {"BUL1050|0001|-1|NULL", "TOR840|0001|-2|NULL"}},
         {"TOR840;Tornillo;UN;;2;00'03", {"--motivo", "ELDELGRID"}, 0, {}, {"BUL1050|0001|-1|NULL", "TOR840|0001|-2|0003"}},
-        // the voucher types a store room posts, wherever the demo keeps them
+        // the voucher types a store room posts, each in the direction its
+        // row of the demo's V_TA_CPTE gives
         {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}, "OP"},
-        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|1|0001", "TOR840|0001|2|0001"}, "ot"},
-        {"TOR840;Tornillo;UN;;2", {}, 0, {"no existe en la tabla de comprobantes"},
-         {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}, "IR"},
+        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|1|0001", "TOR840|0001|2|0001"}, "ot", {}, {"OT|UN|0001", "OT|UN|0001"}},
+        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|1|0001", "TOR840|0001|2|0001"}, "IR"},
         {"TOR840;Tornillo;UN;;2", {"--transferencia", "0002"}, 0, {},
          {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001", "BUL1050|0002|1|0001", "TOR840|0002|2|0001"}, "TR"},
-        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}, "AJP "},
+        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|1|0001", "TOR840|0001|2|0001"}, "AJP "},
+        {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|-1|0001", "TOR840|0001|-2|0001"}, "ajn"},
+        // codes stored as their tables spell them, whatever case they are given in
+        {"TOR840;Tornillo;un;;2", {"--motivo", "ab01"}, 0, {}, {"BUL1050|0001|-1|AB01", "TOR840|0001|-2|AB01"}, "rm", {},
+         {"RM|UN|AB01", "RM|UN|AB01"}},
+        {"TOR840;Tornillo;Un;;2;ab01", {"--motivo", "ELDELGRID"}, 0, {}, {"BUL1050|0001|1|NULL", "TOR840|0001|2|AB01"}, "Ir", {},
+         {"IR|UN|NULL", "IR|UN|AB01"}},
+        // a motive given with leading blanks the table spells without them
+        {"TOR840;Tornillo;UN;;2", {"--motivo", " ab01"}, 0, {}, {"BUL1050|0001|-1|AB01", "TOR840|0001|-2|AB01"}},
         // a type that V_TA_CPTE alone holds, incoming by its ES
         {"TOR840;Tornillo;UN;;2", {}, 0, {}, {"BUL1050|0001|1|0001", "TOR840|0001|2|0001"}, "DEV"},
     };
     Sql("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA, ES) VALUES ('DEV', 1, 'Devolución al pañol', 'STOCK', 'E')");
+    Sql("INSERT INTO V_TA_MOTIVOSTOCK (IDMOTIVOSTOCK, DESCRIPCION) VALUES ('AB01', 'Ajuste de balance'), (' B7', 'Baja')");
     int numero = 0;
     for (const Caso& c : casos) {
         QByteArray opciones;
@@ -320,16 +351,57 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
         KelvaraDatos d;
         ASSERT_NO_FATAL_FAILURE(Conecta(d));
         Recordset rs;
-        d.AbreRecordset(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CANTIDAD, IDMOTIVOSTOCK FROM V_MV_STOCK WHERE IDCOMPROBANTE IN "
-                                       "('%1', '%2') ORDER BY SECUENCIA")
-                            .arg(QString::fromUtf8(id), QString::fromUtf8(c.id)),
+        d.AbreRecordset(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CANTIDAD, IDMOTIVOSTOCK, TC, IDUNIDAD FROM V_MV_STOCK WHERE "
+                                       "IDCOMPROBANTE IN ('%1', '%2') ORDER BY SECUENCIA")
+                            .arg(QString::fromUtf8(id), QString::fromUtf8(c.id).replace("'", "''")),
                         rs);
-        QStringList filas;
-        for (; !rs.Bof() && !rs.Eof(); rs.MoveNext())
-            filas << rs.Fields(0).Texto().trimmed() + "|" + rs.Fields(1).Texto().trimmed() + "|" + rs.Fields(2).Texto() + "|" +
-                         (rs.Fields(3).EsNulo() ? QStringLiteral("NULL") : rs.Fields(3).Texto().trimmed());
+        QStringList filas, codigos;
+        const auto texto = [&rs](int i) { return rs.Fields(i).EsNulo() ? QStringLiteral("NULL") : rs.Fields(i).Texto().trimmed(); };
+        for (; !rs.Bof() && !rs.Eof(); rs.MoveNext()) {
+            filas << texto(0) + "|" + texto(1) + "|" + rs.Fields(2).Texto() + "|" + texto(3);
+            codigos << texto(4) + "|" + texto(5) + "|" + texto(3);
+        }
         EXPECT_EQ(filas, c.guardadas);
+        if (!c.codigos.isEmpty()) {
+            EXPECT_EQ(codigos, c.codigos);
+        }
     }
+}
+
+// A work file of the database that is a mount point: SQLite's I/O error
+// (823, in English) is followed by the sentence the backup commands give,
+// naming the work file; so is a connection that fails over it.
+TEST_F(Herramientas, SqlrunNombraUnDiarioQueEsUnPuntoDeMontaje) {
+    const QString diario = archivo + "-journal";
+    const QString vacio = QDir(dir.path()).filePath(QStringLiteral("vacio"));
+    ASSERT_TRUE(QFile(vacio).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(diario).open(QIODevice::WriteOnly));
+    if (QProcess::execute(QStringLiteral("mount"), {"--bind", vacio, diario}) != 0)
+        GTEST_SKIP() << "mount --bind no está permitido";
+    const auto desmonta = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {diario}); });
+    const QString dice = "el diario (-journal) de la base de datos, '" + diario + "', es un punto de montaje";
+    QString error;
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "UPDATE BRISOMAR SET COMENTARIO = 'x'\n"), 1);
+    EXPECT_TRUE(error.contains(dice)) << error.toStdString();
+    EXPECT_TRUE(error.contains("Desmonte '" + diario + "' (umount)")) << error.toStdString();
+    // the journal the failed save left in the mounted file is played back at the next opening, which fails the same way
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT 1\n"), 2);
+    EXPECT_TRUE(error.contains(dice)) << error.toStdString();
+}
+
+// With no screen (the offscreen platform the tools run on here) nobody can
+// answer a message box: lotes-dialogo --oculto tells the box and ends,
+// status 1, instead of waiting on it for ever; with no box it accepts the
+// proposal.
+TEST_F(Herramientas, LotesDialogoOcultoSinPantallaNoEsperaUnAvisoQueNadieResponde) {
+    QString error;
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(Corre(KV_LOTES_DIALOGO, {"--oculto", "--ejemplo", archivo, "TOR840", "500"}, &error), 1);
+    EXPECT_LT(reloj.elapsed(), 30000);
+    EXPECT_TRUE(error.contains(QStringLiteral("El Stock es Menor a la cantidad solicitada"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("no hay pantalla en la que responder este aviso"))) << error.toStdString();
+    EXPECT_EQ(Corre(KV_LOTES_DIALOGO, {"--oculto", archivo, "TOR840", "3"}, &error), 0) << error.toStdString();
 }
 
 // A spreadsheet's "CSV UTF-8" begins with a byte-order mark, and its

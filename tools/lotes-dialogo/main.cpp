@@ -6,7 +6,10 @@
 //   --entrada   incoming lot and series dialog: one code per unit
 //   --posicion  lot and position dialog (with --lote: positions and lots);
 //               UNIDAD is the line's unit (UN by default)
-//   --oculto    outgoing: accept the proposal without showing the window
+//   --oculto    outgoing: accept the proposal without showing the window;
+//               with no screen (QT_QPA_PLATFORM offscreen or minimal) a
+//               message box that comes up cannot be answered: its text is
+//               printed and the program ends there, status 1
 //   --ejemplo   first writes a few stock rows of the article into the file
 //               (lots L-0001..L-0003, positions, B-01 and a
 //               balance without a position), for looking at the windows
@@ -26,11 +29,13 @@
 #include "startup/Globales.h"
 #include "vouchers/LotesCpte.h"
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +44,28 @@ int Uso() {
                  "uso: lotes-dialogo [--entrada] [--lote] [--serie] [--talle] [--posicion] [--oculto] [--ejemplo]\n"
                  "                   ARCHIVO ARTICULO CANTIDAD [DEPOSITO [UNIDAD]]\n");
     return 2;
+}
+
+// With no screen nobody can answer a message box, and the program would
+// wait on it for ever: the box is told on standard error and the program
+// ends at once, status 1, having accepted nothing (a save the box
+// interrupted is rolled back by SQLite at the next opening).
+class RespondedorSinPantalla : public Respondedor {
+public:
+    int Responde(const QString& texto, int, const QString& titulo) override {
+        std::fprintf(stderr,
+                     "[%s] %s\nlotes-dialogo: no hay pantalla en la que responder este aviso; se termina sin "
+                     "aceptar nada. Ejecútelo con una pantalla (DISPLAY) para responderlo.\n",
+                     titulo.toLocal8Bit().constData(), texto.toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::fflush(stdout);
+        ::_exit(1);
+    }
+};
+
+bool SinPantalla() {
+    const QString plataforma = QGuiApplication::platformName();
+    return plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal");
 }
 
 // False when one of the rows could not be written.
@@ -115,7 +142,9 @@ int main(int argc, char** argv) {
     if (!ConectaArchivo("lotes-dialogo", archivo)) return 2;
     CargaConfiguracion();
     RespondedorConFallas respondedor;
-    EstableceRespondedor(&respondedor);
+    RespondedorSinPantalla sinPantalla;
+    if (oculto && SinPantalla()) EstableceRespondedor(&sinPantalla);
+    else EstableceRespondedor(&respondedor);
     const QString articulo = libres[1];
     if (ejemplo && !Ejemplo(articulo, deposito.isEmpty() ? Cfg(QStringLiteral("DepositoDefault")).trimmed() : deposito, unidad))
         return 1;

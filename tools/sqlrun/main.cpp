@@ -67,6 +67,22 @@ QString Formatea(const Valor& v) {
     return {};
 }
 
+// SQLite's I/O error (823) tells the system's error in English; when a
+// work file of the database is a mount point (a file mounted over its name,
+// which SQLite creates, writes and removes there), that is the cause, and it
+// is named as the backup commands name it. Empty when none is.
+QString TrabajoMontado(const QString& archivo) {
+    for (const auto& [sufijo, que] : BaseEmbebida::Archivo::kTrabajo) {
+        const QString ruta = archivo + QLatin1String(sufijo);
+        if (BaseEmbebida::Archivo::EsPuntoDeMontaje(ruta))
+            return QStringLiteral("%1 de la base de datos, '%2', es un punto de montaje (hay otro archivo o disco montado "
+                                  "sobre ese nombre): SQLite crea y borra ahí un archivo suyo, y no puede hacerlo. "
+                                  "Desmonte '%2' (umount) y vuelva a intentarlo.")
+                .arg(QLatin1String(que), ruta);
+    }
+    return {};
+}
+
 // Runs one text; false when it left an error, or when it is a check of the
 // file that found something wrong (its one row is not "ok").
 bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
@@ -103,8 +119,17 @@ bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
     }
     Errores& e = datos.Conexion().Errors();
     const bool bien = e.Count() == 0 && sano;
-    for (const ErrorBD& x : e) out << "error " << x.NativeError << ": " << x.Description << '\n';
+    bool deDisco = false;
+    for (const ErrorBD& x : e) {
+        out << "error " << x.NativeError << ": " << x.Description << '\n';
+        deDisco = deDisco || x.NativeError == 823;
+    }
     e.Clear();
+    if (deDisco) {
+        out.flush();
+        const QString motivo = TrabajoMontado(datos.BaseDatosSesion);
+        if (!motivo.isEmpty()) std::fprintf(stderr, "sqlrun: %s\n", motivo.toLocal8Bit().constData());
+    }
     out.flush();
     return bien;
 }
@@ -229,6 +254,8 @@ int main(int argc, char** argv) {
     datos.BaseDatosSesion = archivo;
     if (!datos.Conectar()) {
         std::fprintf(stderr, "sqlrun: %s\n", datos.UltimoErrorConexion().toLocal8Bit().constData());
+        const QString montado = TrabajoMontado(archivo);
+        if (!montado.isEmpty()) std::fprintf(stderr, "sqlrun: %s\n", montado.toLocal8Bit().constData());
         return 2;
     }
     QTextStream out(stdout);

@@ -18,7 +18,6 @@
 #include "startup/Configuracion.h"
 #include "startup/Globales.h"
 #include "vouchers/ColumnasCpte.h"
-#include "vouchers/SignosStock.h"
 #include "vouchers/StockCpte.h"
 #include "platform/KelvaraFunciones.h"
 #include <QFile>
@@ -164,40 +163,76 @@ const char* const kNulo = "lleva un carácter nulo";
 // Why a code of `tabla` given for the posting cannot be stored, or null when
 // it can: a NUL would be dropped as it is from a code, and another code
 // would be stored; a code that is not in its table (`falta` says which) is
-// one no window would let through.
-const char* CodigoRechazado(const QString& codigo, const char* tabla, const char* clave, const char* falta) {
+// one no window would let through. The table compares codes without regard
+// to case: `enTabla` receives the code as the table spells it, which is the
+// one stored (a movement of "rm" would name no voucher type a report of "RM"
+// finds). `comoSeDa` looks the code up with its leading blanks, as given.
+const char* CodigoRechazado(const QString& codigo, const char* tabla, const char* clave, const char* falta,
+                            QString* enTabla = nullptr, bool comoSeDa = false) {
     if (codigo.contains(QChar(0))) return kNulo;
-    if (!gDatos().ExisteCodigo(QLatin1String(tabla), ComoSeGuarda(codigo, 4), QLatin1String(clave))) return falta;
+    Recordset rs;
+    const QString buscado = comoSeDa ? gFunciones().AnchoFijo(codigo, 4) : ComoSeGuarda(codigo, 4);
+    if (!gDatos().ExisteCodigo(QLatin1String(tabla), buscado, QLatin1String(clave), &rs)) return falta;
+    if (enTabla) *enTabla = rs.Fields(QLatin1String(clave)).Texto();
     return nullptr;
 }
 
 // A deposit given: a line's, the voucher's or a transfer's destination.
-const char* DepositoRechazado(const QString& deposito) {
-    return CodigoRechazado(deposito, "V_TA_DEPOSITO", "IDDEPOSITO", "no está en la tabla de depósitos");
+const char* DepositoRechazado(const QString& deposito, QString* enTabla = nullptr) {
+    return CodigoRechazado(deposito, "V_TA_DEPOSITO", "IDDEPOSITO", "no está en la tabla de depósitos", enTabla);
 }
 
 // A stock motive given (--motivo, or a line's under "ELDELGRID"), taken as
 // the posting takes it: without its apostrophes. A blank one is stored as
-// none (an empty --motivo as the configured default): both are accepted.
-const char* MotivoRechazado(const QString& motivo) {
+// none (an empty --motivo as the configured default): both are accepted and
+// `enTabla` is left alone. The motive is looked up as given, its leading
+// blanks kept, and else without them; the movement stores it without
+// leading blanks, so one the table spells with them would be stored as a
+// code the table does not hold.
+const char* MotivoRechazado(const QString& motivo, QString* enTabla = nullptr) {
     const QString m = QString(motivo).remove(QLatin1Char('\''));
     if (!m.contains(QChar(0)) && RecortaBlancos(m).isEmpty()) return nullptr;
-    return CodigoRechazado(m, "V_TA_MOTIVOSTOCK", "IDMOTIVOSTOCK", "no está en la tabla de motivos de stock");
+    const char* const falta = "no está en la tabla de motivos de stock";
+    QString codigo;
+    const char* por = CodigoRechazado(m, "V_TA_MOTIVOSTOCK", "IDMOTIVOSTOCK", falta, &codigo, true);
+    if (por == falta) por = CodigoRechazado(m, "V_TA_MOTIVOSTOCK", "IDMOTIVOSTOCK", falta, &codigo);
+    if (por) return por;
+    if (codigo.startsWith(QLatin1Char(' ')))
+        return "está en la tabla de motivos de stock con blancos al comienzo, y el movimiento lo guardaría sin ellos, "
+               "como un código que la tabla no tiene; quite esos blancos del código en la tabla";
+    if (enTabla) *enTabla = RecortaBlancos(codigo);
+    return nullptr;
 }
 
-// Why a voucher type cannot be posted, or null when it can. The posting
-// reads a type's direction and system from V_TA_CPTE, and knows the
-// direction of some types by their code (IR, TR, AJP, ...): those are
-// posted as a voucher window posts them, after the posting's own warning
-// when V_TA_CPTE lacks them. A type neither knows would store movements of
-// no voucher; so would one given with leading blanks, which the movements
+// Why a voucher type cannot be posted, or null when it can (`enTabla` then
+// receives the code as V_TA_CPTE spells it). The posting takes a type's
+// direction (incoming or outgoing) from its row of V_TA_CPTE: its ES, or
+// for some codes (IR, TR, AJP, RM ...) the code itself; a type without a row
+// it posts as outgoing after a warning, whatever its code says, so such a
+// type is refused. So is one given with leading blanks, which the movements
 // keep.
-const char* TipoRechazado(const QString& tc) {
+const char* TipoRechazado(const QString& tc, QString* enTabla) {
     const QString codigo = ComoSeGuarda(tc, 4);
     if (codigo.isEmpty()) return "está en blanco";
     if (!tc.startsWith(codigo)) return "empieza con blancos";
-    if (TipoConSentidoPropio(codigo)) return nullptr;
-    return CodigoRechazado(codigo, "V_TA_CPTE", "CODIGO", "no está en la tabla de comprobantes");
+    const char* por = CodigoRechazado(codigo, "V_TA_CPTE", "CODIGO",
+                                      "no está en la tabla de comprobantes (V_TA_CPTE), de la que la registración toma si "
+                                      "es una entrada o una salida; agréguelo a esa tabla con su sentido (ES: E entrada, "
+                                      "S salida)",
+                                      enTabla);
+    if (!por && enTabla) *enTabla = RecortaBlancos(*enTabla);
+    return por;
+}
+
+// Why a voucher's identifier cannot be stored, or null: a blank, a tab or
+// another control character, or an apostrophe in it would store a voucher
+// no window can name again.
+const char* IdentificadorRechazado(const QString& id) {
+    if (id.size() != 13) return "debe tener 13 caracteres";
+    for (const QChar c : id)
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char('\''))
+            return "lleva un blanco, una tabulación, otro carácter de control o un apóstrofo";
+    return nullptr;
 }
 
 // A voucher file comes from outside: what a line names must exist, or the
@@ -211,7 +246,7 @@ const char* TipoRechazado(const QString& tc) {
 // a movement of "*", and a line without a code is no article's line: both
 // are posted as the voucher window posts them; so is a blank deposit (the
 // voucher's), a blank unit and a blank motive (none).
-bool LineasDeclaradas(const Grilla& g, bool motivoDelGrid) {
+bool LineasDeclaradas(Grilla& g, bool motivoDelGrid) {
     // The file is refused over one value of a line, named in the message.
     const auto rechaza = [](int fila, const char* que, const QString& valor, const char* por) {
         std::fprintf(stderr, "stock-post: renglón %d: %s \"%s\" %s; no se registra nada\n", fila, que, Visible(valor).constData(),
@@ -226,16 +261,24 @@ bool LineasDeclaradas(const Grilla& g, bool motivoDelGrid) {
         if (codigo.isEmpty()) continue;
         if (codigo != QLatin1String("*") && !UnidadBaseArticulo(codigo))
             return rechaza(fila, "el artículo", codigo, "no está en la tabla de artículos");
+        // each code found is written back as its table spells it
+        QString enTabla;
         const QString deposito = RecortaBlancos(g.TextMatrix(fila, ColCpte::DEPOSITO));
-        if (const char* por = deposito.isEmpty() ? nullptr : DepositoRechazado(deposito))
-            return rechaza(fila, "el depósito", deposito, por);
+        if (!deposito.isEmpty()) {
+            if (const char* por = DepositoRechazado(deposito, &enTabla)) return rechaza(fila, "el depósito", deposito, por);
+            g.SetTextMatrix(fila, ColCpte::DEPOSITO, RecortaBlancos(enTabla));
+        }
         const QString unidad = RecortaBlancos(g.TextMatrix(fila, ColCpte::UD));
-        if (const char* por = unidad.isEmpty() ? nullptr
-                                               : CodigoRechazado(unidad, "V_TA_UNIDAD", "IDUNIDAD", "no está en la tabla de unidades"))
-            return rechaza(fila, "la unidad", unidad, por);
+        if (!unidad.isEmpty()) {
+            if (const char* por = CodigoRechazado(unidad, "V_TA_UNIDAD", "IDUNIDAD", "no está en la tabla de unidades", &enTabla))
+                return rechaza(fila, "la unidad", unidad, por);
+            g.SetTextMatrix(fila, ColCpte::UD, RecortaBlancos(enTabla));
+        }
         const QString motivo = g.TextMatrix(fila, ColCpte::MOTIVO_STOCK);
-        if (const char* por = motivoDelGrid ? MotivoRechazado(motivo) : nullptr)
-            return rechaza(fila, "el motivo de stock", RecortaBlancos(motivo), por);
+        if (!motivoDelGrid) continue;
+        enTabla.clear();
+        if (const char* por = MotivoRechazado(motivo, &enTabla)) return rechaza(fila, "el motivo de stock", motivo, por);
+        if (!enTabla.isEmpty()) g.SetTextMatrix(fila, ColCpte::MOTIVO_STOCK, enTabla);
     }
     return true;
 }
@@ -306,8 +349,8 @@ int main(int argc, char** argv) {
     if (!utf8("--motivo: el motivo de stock", p.IdMotivoStock, motivoUtf8) ||
         !utf8("el tipo de comprobante", p.TC, libresUtf8[2]) || !utf8("el identificador", p.SucNroLetra, libresUtf8[3]))
         return 2;
-    if (p.SucNroLetra.size() != 13) {
-        std::fprintf(stderr, "stock-post: el identificador debe tener 13 caracteres\n");
+    if (const char* por = IdentificadorRechazado(p.SucNroLetra)) {
+        std::fprintf(stderr, "stock-post: el identificador \"%s\" %s; no se registra nada\n", Visible(p.SucNroLetra).constData(), por);
         return 2;
     }
 
@@ -323,14 +366,16 @@ int main(int argc, char** argv) {
     // The voucher's deposit and a transfer's destination: the posting takes
     // them without their apostrophes. A blank deposit is the default and a
     // blank destination none; the deposit "ELDELGRID" is each line's own.
-    const auto depositoDeOpcion = [](const char* opcion, const QString& valor, bool delGrid) {
+    const auto depositoDeOpcion = [](const char* opcion, QString& valor, bool delGrid) {
         const QString deposito = RecortaBlancos(valor);
         if (deposito.isEmpty() || (delGrid && deposito.compare(QLatin1String("ELDELGRID"), Qt::CaseInsensitive) == 0))
             return true;
-        const char* por = DepositoRechazado(QString(deposito).remove(QLatin1Char('\'')));
+        QString enTabla;
+        const char* por = DepositoRechazado(QString(deposito).remove(QLatin1Char('\'')), &enTabla);
         if (por)
             std::fprintf(stderr, "stock-post: %s: el depósito \"%s\" %s; no se registra nada\n", opcion,
                          Visible(deposito).constData(), por);
+        else valor = RecortaBlancos(enTabla);
         return !por;
     };
     if (!depositoDeOpcion("--deposito", p.IdDeposito, true) ||
@@ -338,12 +383,12 @@ int main(int argc, char** argv) {
         return 2;
     // "ELDELGRID" is each line's motive, checked with the line.
     const bool motivoDelGrid = RecortaBlancos(p.IdMotivoStock).compare(QLatin1String("ELDELGRID"), Qt::CaseInsensitive) == 0;
-    if (const char* por = motivoDelGrid ? nullptr : MotivoRechazado(p.IdMotivoStock)) {
+    if (const char* por = motivoDelGrid ? nullptr : MotivoRechazado(p.IdMotivoStock, &p.IdMotivoStock)) {
         std::fprintf(stderr, "stock-post: --motivo: el motivo de stock \"%s\" %s; no se registra nada\n",
                      Visible(p.IdMotivoStock).constData(), por);
         return 2;
     }
-    if (const char* por = TipoRechazado(p.TC)) {
+    if (const char* por = TipoRechazado(p.TC, &p.TC)) {
         std::fprintf(stderr, "stock-post: el tipo de comprobante \"%s\" %s; no se registra nada\n", Visible(p.TC).constData(), por);
         return 2;
     }

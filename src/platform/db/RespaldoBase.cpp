@@ -509,6 +509,10 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
         if (previo.clase == Clase::Ocupada)
             return QStringLiteral("otro programa tiene abierto '%1' y no lo soltó en %2 segundos: es una base en "
                                   "uso. %3").arg(destino).arg(esperaSegundos).arg(Orden());
+        // the name of a database of another program already says "de este sistema"
+        if (!previo.EsRespaldo() && previo.clase == Clase::Otra)
+            return QStringLiteral("'%1' es una base de datos de otro programa, no un respaldo de este sistema: no se "
+                                  "escribe encima. Indique otro archivo.").arg(destino);
         if (!previo.EsRespaldo())
             return QStringLiteral("'%1' es %2, no un respaldo de este sistema: no se escribe encima. Indique "
                                   "otro archivo.").arg(destino, NombreDe(previo.clase));

@@ -1005,9 +1005,10 @@ TEST_F(GrabaInsumosRepetidosTest, UnArticuloQueLaOrdenRepiteSeRepartePorLineaSin
 
 // A requisition deleted gives back what its pending lines raised on their
 // origins' inputs, in the same transaction as the deletes: the article an
-// order lists twice from the last input back, in the input's unit (0,1 CJ
-// of 50 UN raised its two inputs by 2 and 3 UN), never below 0. A line
-// another program accepted or rejected keeps its share.
+// order lists twice from the last input back (the save fills them from the
+// first), in the input's unit (0,1 CJ of 50 UN raised its two inputs by 2
+// and 3 UN), never below 0. A line another program accepted or rejected
+// keeps its share.
 TEST_F(GrabaInsumosRepetidosTest, BorrarDevuelveLoQueSubieronSusLineasPendientesYNadaMas) {
     Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', "
                        "'CJ', 50)"));
@@ -1025,6 +1026,12 @@ TEST_F(GrabaInsumosRepetidosTest, BorrarDevuelveLoQueSubieronSusLineasPendientes
          "UPDATE BRISOMARDET SET ESTADO = CASE IDARTICULO WHEN 'TUE8' THEN 0 ELSE 2 END WHERE NROSOLICITUD = "
          "'000100000004X' AND IDARTICULO IN ('TUE8', 'ARA10')",
          "16", "40", {"1|2", "2|0", "3|3"}},
+        // Another requisition's 4 UN saved since went on the last input,
+        // since the first lacked nothing: what is left is what that one
+        // alone would have raised.
+        {"otra solicitud grabada después",
+         "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 7 WHERE IDCOMPROBANTE = '000100000299X' AND SECUENCIA = 3",
+         "16", "0", {"1|2", "2|0", "3|2"}},
         {"preparada rebajada entretanto",
          "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 10 WHERE TC = 'OT' AND IDCOMPROBANTE = '000100000245X' AND "
          "IDARTICULO = 'TOR840'",

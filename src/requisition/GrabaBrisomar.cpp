@@ -575,7 +575,7 @@ void Borra(FrmBrisomar& f, const QString& nro) {
                                       "está en %7. El artículo no tiene equivalencia de %4 a %7, así que no se sabe "
                                       "cuánto descontar de lo preparado en la orden.")
                            .arg(l.secuencia)
-                           .arg(l.articulo, LiteralSQL::Numero(l.cantidad), l.unidad, l.tc, l.cpte, sinEquivalencia),
+                           .arg(l.articulo, Valor(l.cantidad).Texto(), l.unidad, l.tc, l.cpte, sinEquivalencia),
                        Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
                 f.ConError = Valor(true);
                 return;

@@ -1075,6 +1075,34 @@ TEST_F(GrabaInsumosRepetidosTest, BorrarDevuelveLoQueSubieronSusLineasPendientes
     }
 }
 
+// A line whose quantity can no longer be told in its input's unit (the
+// equivalence was removed since the save) refuses the deletion, naming the
+// line: nothing is deleted and nothing given back, and the requisition
+// stays in the window.
+TEST_F(GrabaInsumosRepetidosTest, UnBorradoQueNoSabeCuantoDevolverNoBorraNada) {
+    Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', "
+                       "'CJ', 50)"));
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo, {"ARA10", "Arandela", "CJ", "0,1", "OT", "000100000299X", ""}});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_FALSE(w.HayError());
+    Sql(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IDARTICULO = 'ARA10'"));
+    const QStringList insumos = Filas(QStringLiteral("SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID"));
+    MuestraNumero(QStringLiteral("000100000004X"));
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Si);
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("BORRAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_TRUE(respuestas.Cajas()[1].texto.startsWith(QStringLiteral("No se borró la solicitud: la línea 2 (ARA10) pide 0,1 CJ")))
+        << respuestas.Cajas()[1].texto.toStdString();
+    EXPECT_TRUE(w.HayError());
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 2);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID")), insumos);
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+}
+
 // A deletion that fails half-way, after its deletes and a first input given
 // back, leaves everything as it was: the header, its lines and the raised
 // inputs.

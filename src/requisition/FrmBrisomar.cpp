@@ -15,6 +15,7 @@
 #include "startup/Layout.h"
 #include "startup/ReportaError.h"
 #include "startup/Skin.h"
+#include <algorithm>
 
 namespace {
 const QString kTituloAviso = QStringLiteral("Aviso al operador");
@@ -217,6 +218,7 @@ void FrmBrisomar::Inicializa() {
             gDatos().CierraRecordset(rs);
         },
     }, ReglaOmiteCinco(QStringLiteral("Inicializa")));
+    MarcaComoGuardado();
     emit Cambiado();
 }
 
@@ -270,6 +272,10 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
     const Reporte regla = ReglaOmiteCinco(QStringLiteral("Kelvara1_click"));
     bool fin = false;
     if (es("NUEVO")) {
+        if (!AbandonaTrabajo()) {
+            emit Cambiado();
+            return;
+        }
         CorrePasos({
             [&] { Inicializa(); },
             [&] {
@@ -386,13 +392,11 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             else Avisa(QStringLiteral("La impresión de la solicitud"));
         }}, regla);
     } else if (es("CERRAR")) {
-        CorrePasos({[&] { Form_Unload(); }}, regla);
+        if (AbandonaTrabajo()) CorrePasos({[&] { Form_Unload(); }}, regla);
     } else if (es("CANCELAR")) {
         CorrePasos({
             [&] {
-                fin = MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
-                             Estilo::SiNo | Estilo::Pregunta | Estilo::SegundoBoton,
-                             QStringLiteral("Aviso al Operador")) != Respuesta::Si;
+                fin = !ConfirmaAbandono();
             },
             [&] {
                 if (!fin) Inicializa();
@@ -458,14 +462,15 @@ void FrmBrisomar::CmdVerFac_Click() {
 }
 
 void FrmBrisomar::CmdUsuario_Click() {
+    if (!AbandonaTrabajo()) return;
     {
         Frm_LoginV login;
         login.NoPideContra = true;
         MuestraModal(login, Ventana);
-        if (!login.Cancelar && !login.Usuario.isEmpty()) {
-            gUsuario = login.Usuario;
-            Caption = QStringLiteral("Solicitud de Compra: ") + gUsuario;
-        }
+        // Given up: the user, the window and what it holds stay as they were.
+        if (login.Cancelar || login.Usuario.isEmpty()) return;
+        gUsuario = login.Usuario;
+        Caption = QStringLiteral("Solicitud de Compra: ") + gUsuario;
     }
     Inicializa();
     // The window was cleared for a new requisition: the keyboard goes where
@@ -777,6 +782,11 @@ void FrmBrisomar::MSFlexGrid1_Click() {
 }
 
 void FrmBrisomar::MSFlexGrid1_DblClick() {
+    // A row that names no requisition loads nothing: nothing to ask.
+    const int r = MSFlexGrid1.Row();
+    const bool nombra = r >= MSFlexGrid1.FixedRows() && r < MSFlexGrid1.Rows() && MSFlexGrid1.Cols() > 0 &&
+                        !MSFlexGrid1.TextMatrix(r, 0).trimmed().isEmpty();
+    if (nombra && !AbandonaTrabajo()) return;
     if (Enlaces.CargaSolicitud) Enlaces.CargaSolicitud(*this);
     else Avisa(QStringLiteral("Cargar una solicitud pendiente"));
     emit Cambiado();
@@ -787,6 +797,62 @@ void FrmBrisomar::HabilitaEncabezado(bool habilita) {
     Campo(QStringLiteral("Comentario")).SetEnabled(habilita);
     HabilitaPropiedad(2, habilita);
 }
+
+// ---- Work not yet stored ---------------------------------------------------------
+
+void FrmBrisomar::MarcaComoGuardado() {
+    comprometidaGuardada_ = Campo(QStringLiteral("FECHACOMPROMETIDO")).Text();
+    comentarioGuardado_ = Campo(QStringLiteral("Comentario")).Text();
+    // shared with the grid until either changes: no copy of a long list
+    lineasGuardadas_ = MSFlexGrid2.Textos();
+    colsGuardadas_ = MSFlexGrid2.Cols();
+}
+
+namespace {
+// The last row below the titles that holds any text (0: none): blank rows
+// at the end are no work.
+int UltimaFilaEscrita(const QVector<QString>& textos, int cols, int desde) {
+    if (cols <= 0) return 0;
+    for (int r = int(textos.size() / cols) - 1; r >= desde; --r)
+        for (int c = 0; c < cols; ++c)
+            if (!textos.at(r * cols + c).isEmpty()) return r;
+    return 0;
+}
+}  // namespace
+
+bool FrmBrisomar::HayTrabajoSinGuardar() const {
+    const auto campo = [this](const char* nombre) {
+        const int i = Campos.IndiceCampo(QString::fromLatin1(nombre), TxtFields);
+        return i < 0 ? QString() : TxtFields.at(i)->Text();
+    };
+    if (campo("FECHACOMPROMETIDO") != comprometidaGuardada_ || campo("Comentario") != comentarioGuardado_) return true;
+    const Grilla& g = MSFlexGrid2;
+    // The open editor holds what its cell will get.
+    if (txtEdit2.Visible() && g.Row() >= g.FixedRows() && g.Row() < g.Rows() && g.Col() >= 0 && g.Col() < g.Cols() &&
+        txtEdit2.Text() != g.TextoCelda(g.Row(), g.Col()))
+        return true;
+    const QVector<QString>& ahora = g.Textos();
+    if (ahora.constData() == lineasGuardadas_.constData() && ahora.size() == lineasGuardadas_.size()) return false;
+    const int desde = g.FixedRows();
+    const int ultima = UltimaFilaEscrita(ahora, g.Cols(), desde);
+    if (ultima != UltimaFilaEscrita(lineasGuardadas_, colsGuardadas_, desde)) return true;
+    const int cols = std::max(g.Cols(), colsGuardadas_);
+    const auto celda = [](const QVector<QString>& t, int n, int r, int c) {
+        return c < n && qsizetype(r) * n + c < t.size() ? t.at(r * n + c) : QString();
+    };
+    for (int r = desde; r <= ultima; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (celda(ahora, g.Cols(), r, c) != celda(lineasGuardadas_, colsGuardadas_, r, c)) return true;
+    return false;
+}
+
+bool FrmBrisomar::ConfirmaAbandono() {
+    return MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                  Estilo::SiNo | Estilo::Pregunta | Estilo::SegundoBoton,
+                  QStringLiteral("Aviso al Operador")) == Respuesta::Si;
+}
+
+bool FrmBrisomar::AbandonaTrabajo() { return !HayTrabajoSinGuardar() || ConfirmaAbandono(); }
 
 // ---- Lines ----------------------------------------------------------------------
 

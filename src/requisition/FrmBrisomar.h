@@ -247,6 +247,22 @@ public:
     // command stops there.
     bool AsientaEdicion();
 
+    // ---- Work not yet stored ----
+    // What the window shows now becomes the stored state it is compared
+    // with: after it was cleared (Inicializa) and after a stored requisition
+    // was loaded into it.
+    void MarcaComoGuardado();
+    // Whether the window shows something other than it did when it was last
+    // cleared, saved or loaded: the promised date or the comment, a line
+    // (typed, changed, or loaded from an order), or a text in the open cell
+    // editor that its cell does not hold.
+    bool HayTrabajoSinGuardar() const;
+    // Before a command that drops what the window shows (NUEVO, CERRAR, a
+    // requisition from the pending list, a change of user): true when it may
+    // go on, that is when nothing is unsaved or the clerk answered Sí to the
+    // question CANCELAR asks (No is the default).
+    bool AbandonaTrabajo();
+
     // ---- Routines of the window's template that no control calls ----
     void ActivaBotonConsulta();
     void BloqueaTeclasNumero(int& codigo, int mayusculas);
@@ -302,4 +318,11 @@ private:
     void Avisa(const QString& funcion);
     void NumeroVacio();
     void LlenaPendientes(const QVector<FilaPendiente>& filas);
+    // The question of CANCELAR; true on Sí.
+    bool ConfirmaAbandono();
+    // What MarcaComoGuardado took: the promised date and comment, and the
+    // lines grid's texts with its width.
+    QString comprometidaGuardada_, comentarioGuardado_;
+    QVector<QString> lineasGuardadas_;
+    int colsGuardadas_ = 0;
 };

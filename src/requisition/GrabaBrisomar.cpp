@@ -194,6 +194,7 @@ private:
 struct Insumo {
     Valor id;         // the row's key
     double falta = 0; // quantity less prepared, never below 0
+    double preparada = 0;  // as stored (a null reads as 0)
     QString unidad;   // the unit of both, trimmed
 };
 // An article's inputs, and where the spread of a line in a given unit
@@ -258,7 +259,8 @@ InsumosOrden LeeInsumos(QStringView tc, QStringView cpte) {
         Insumo i;
         i.id = rs.Fields(id);
         // a null reads as 0 and as an empty text
-        i.falta = std::max(0.0, rs.Fields(cantidad).ComoDoble() - rs.Fields(preparada).ComoDoble());
+        i.preparada = rs.Fields(preparada).ComoDoble();
+        i.falta = std::max(0.0, rs.Fields(cantidad).ComoDoble() - i.preparada);
         i.unidad = rs.Fields(unidad).Texto().trimmed();
         insumos[ClaveArticulo(rs.Fields(articulo).Texto())].append(std::move(i));
     }
@@ -396,6 +398,66 @@ std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString&
     return escritos;
 }
 
+// The statements that give back what a deleted line raised: the save's
+// spread undone. An article its order lists once has that input lowered by
+// the whole quantity, in the input's unit. One it lists more than once is
+// lowered from the last input back, each by up to what it holds: the save
+// fills the inputs from the first on and puts what is left on the last, so
+// the inputs a requisition filled last are given back first, and the
+// order's total falls by the quantity deleted. No input goes below 0.
+// `insumos` carries what earlier deleted lines gave back. None, and the
+// input's unit in `sinEquivalencia`, when an input is in a unit the line's
+// quantity cannot be converted to; otherwise the statements are appended to
+// `textos`.
+bool BajaPreparadas(InsumosArticulo* insumos, const QString& codigo, const QString& unidad, double cantidad,
+                    QString* sinEquivalencia, QStringList* textos) {
+    if (!insumos || insumos->isEmpty() || !(cantidad > 0)) return true;
+    const auto baja = [&](Insumo& insumo, double enInsumo) {
+        const double antes = insumo.preparada;
+        insumo.preparada = std::max(0.0, Valor::Moneda(antes - enInsumo).ComoDoble());
+        if (insumo.preparada == antes) return;
+        TextoSentencia update(160);
+        update << QLatin1StringView("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ");
+        update.Numero(insumo.preparada) << QLatin1StringView(" WHERE ID = ")
+                                        << QStringView(LiteralSQL::Numero(insumo.id));
+        textos->append(update.Toma());
+    };
+    if (insumos->size() < 2) {
+        Insumo& insumo = insumos->first();
+        const std::optional<double> enInsumo = CantidadEnUnidad(codigo, unidad, cantidad, insumo.unidad);
+        if (!enInsumo) {
+            *sinEquivalencia = insumo.unidad;
+            return false;
+        }
+        baja(insumo, *enInsumo);
+        return true;
+    }
+    double resto = cantidad;  // in the line's unit
+    for (qsizetype i = insumos->size() - 1; i >= 0 && resto > 0; --i) {
+        Insumo& insumo = (*insumos)[i];
+        if (!(insumo.preparada > 0)) continue;
+        const std::optional<double> tiene = CantidadEnUnidad(codigo, insumo.unidad, insumo.preparada, unidad);
+        if (!tiene) {
+            *sinEquivalencia = insumo.unidad;
+            return false;
+        }
+        if (resto >= *tiene) {
+            // all it holds: nothing of it is left over by rounding
+            resto = Valor::Moneda(resto - *tiene).ComoDoble();
+            baja(insumo, insumo.preparada);
+            continue;
+        }
+        const std::optional<double> enInsumo = CantidadEnUnidad(codigo, unidad, resto, insumo.unidad);
+        if (!enInsumo) {
+            *sinEquivalencia = insumo.unidad;
+            return false;
+        }
+        baja(insumo, *enInsumo);
+        resto = 0;
+    }
+    return true;
+}
+
 // What a line whose unit its origin's input cannot be told in is refused
 // with.
 QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo) {
@@ -442,8 +504,12 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
 QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(LiteralSQL::Numero(Valor(celda)))); }
 
 // The deletion; a fault raises out of it, and the caller undoes the
-// transaction before it tells the user.
-void Borra(const QString& nro) {
+// transaction before it tells the user. With the header and its lines goes
+// what the pending lines raised on their origins' inputs (see
+// BajaPreparadas): a requisition that no longer exists must not count as
+// prepared. Lines another program accepted or rejected keep their share:
+// what became of them is that program's business.
+void Borra(FrmBrisomar& f, const QString& nro) {
     if (nro.isEmpty()) {
         MsgBox(QStringLiteral("DEBE INFORMAR EL NUMERO DE SOLICITUD"), Estilo::SoloAceptar, TituloAplicacion());
         return;
@@ -472,10 +538,54 @@ void Borra(const QString& nro) {
         MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD DE OTRO USUARIO"), Estilo::SoloAceptar, TituloAplicacion());
         return;
     }
-    gDatos().Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+    KelvaraDatos& d = gDatos();
+    d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+    // The inputs are read and lowered under the write lock, so that no
+    // other save moves them in between.
+    d.Conexion().ReservaEscritura();
+    QStringList updates;
+    {
+        Recordset rs;
+        d.AbreRecordset(QStringLiteral("SELECT SECUENCIA, IDARTICULO, UNIMED, CANTIDAD, TCORIGEN, CPTEORIGEN FROM "
+                                       "BRISOMARDET WHERE NROSOLICITUD = ") +
+                            clave + QStringLiteral(" AND ESTADO = 1"),
+                        rs, nullptr, 0, 1);
+        struct Pendiente {
+            int secuencia;
+            QString articulo, unidad, tc, cpte;
+            double cantidad;
+        };
+        QVector<Pendiente> pendientes;
+        for (; !rs.Eof(); rs.MoveNext())
+            pendientes.append({int(rs.Fields(0).ComoEntero()), rs.Fields(1).Texto().trimmed(),
+                               rs.Fields(2).Texto().trimmed(), rs.Fields(4).Texto().trimmed(),
+                               rs.Fields(5).Texto().trimmed(), rs.Fields(3).ComoDoble()});
+        d.CierraRecordset(rs);
+        // Undone in the reverse of the order the save raised them.
+        std::stable_sort(pendientes.begin(), pendientes.end(),
+                         [](const Pendiente& a, const Pendiente& b) { return a.secuencia > b.secuencia; });
+        InsumosDeOrdenes ordenes;
+        for (const Pendiente& l : pendientes) {
+            if (l.articulo.isEmpty() || l.tc.isEmpty() || l.cpte.isEmpty()) continue;
+            QString sinEquivalencia;
+            if (!BajaPreparadas(ordenes.De(l.tc, l.cpte, l.articulo), l.articulo, l.unidad, l.cantidad,
+                                &sinEquivalencia, &updates)) {
+                Deshace();
+                MsgBox(QStringLiteral("No se borró la solicitud: la línea %1 (%2) pide %3 %4, y el insumo de %5 %6 "
+                                      "está en %7. El artículo no tiene equivalencia de %4 a %7, así que no se sabe "
+                                      "cuánto descontar de lo preparado en la orden.")
+                           .arg(l.secuencia)
+                           .arg(l.articulo, Valor(l.cantidad).Texto(), l.unidad, l.tc, l.cpte, sinEquivalencia),
+                       Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+                f.ConError = Valor(true);
+                return;
+            }
+        }
+    }
     EjecutaOFalla(QStringLiteral("DELETE BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
     EjecutaOFalla(QStringLiteral("DELETE BRISOMARDET WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
-    gDatos().Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
+    for (const QString& update : updates) EjecutaOFalla(update);
+    d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
 }
 
 // The save; a fault raises out of it, and the caller undoes the
@@ -748,7 +858,7 @@ void ActualizarDatos(FrmBrisomar& f) {
     CorreEntera(gDatos(), [&f] {
         f.ConError = Valor(false);
         const QString nro = NumeroDelEncabezado(f);
-        if (f.ModoBaja) Borra(nro);
+        if (f.ModoBaja) Borra(f, nro);
         else Graba(f);
     }, falla, ocupada);
 }

@@ -182,6 +182,8 @@ void CargaSolicitudPendiente(FrmBrisomar& f) {
     if (!cargada) return;
     f.HabilitaEncabezado(false);
     f.SolicitudCargada = true;
+    // A stored requisition, as it stands: nothing to lose until it changes.
+    f.MarcaComoGuardado();
 }
 
 void EnlazaPendientes(FrmBrisomar& f, FrmBrisomarVista* vista) {

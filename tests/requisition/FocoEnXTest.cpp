@@ -707,10 +707,12 @@ TEST_F(FocoEnX, EscapeSaleDelCambioDeUsuario) {
     EXPECT_EQ(gUsuario, QStringLiteral("JUAN"));
 }
 
-// A typed line, the keyboard on the lines grid, then "Cambiar Usuario"
-// closed each way a clerk closes it: the window starts a new requisition,
-// and the date typed next lands in the promised-date box, as after NUEVO,
-// not in the article cell of the requisition just cleared.
+// A typed line, the keyboard on the lines grid, then "Cambiar Usuario",
+// Sí to the question whether to drop the line, and the login closed each
+// way a clerk closes it: with a user chosen the window starts a new
+// requisition, and the date typed next lands in the promised-date box, as
+// after NUEVO, not in the article cell of the requisition just cleared;
+// cancelled, nothing changes and the keyboard is back on the lines.
 TEST_F(FocoEnX, TrasCambiarUsuarioLaFechaLlegaASuCaja) {
     auto* usuario = vista->findChild<QToolButton*>(f->CmdUsuario.Name);
     ASSERT_NE(usuario, nullptr);
@@ -764,18 +766,65 @@ TEST_F(FocoEnX, TrasCambiarUsuarioLaFechaLlegaASuCaja) {
                         (foco == vista->Lineas() || foco == vista->Lineas()->Editor());
              },
              [usuario] { Clic(usuario); }},
+            {QStringLiteral("la pregunta de Cambiar Usuario"), [] { return Caja(QStringLiteral("abandonar la carga")); },
+             [] { Teclas({QStringLiteral("alt+s")}); }},
             {QStringLiteral("el cambio de usuario"), dialogo, c.cierra},
         };
-        pasos << LaFechaLlega(QStringLiteral("Cambiar Usuario, ") + c.como);
+        const bool cambia = c.usuario != QLatin1String("JUAN");
+        if (cambia) pasos << LaFechaLlega(QStringLiteral("Cambiar Usuario, ") + c.como);
+        else
+            pasos << Paso{QStringLiteral("el renglón y el teclado en los artículos tras cancelar"), [this] {
+                              const QWidget* foco = QApplication::focusWidget();
+                              return Activa() == vista.get() && !QApplication::activeModalWidget() && foco &&
+                                     (foco == vista->Lineas() || foco == vista->Lineas()->Editor());
+                          },
+                          {}};
         const QString falta = Corre(pasos);
         EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " renglón: "
                                      << f->MSFlexGrid2.TextMatrix(1, 0).toStdString() << " | "
                                      << f->MSFlexGrid2.TextMatrix(1, 4).toStdString() << " celda "
                                      << f->MSFlexGrid2.Row() << "," << f->MSFlexGrid2.Col();
         EXPECT_EQ(gUsuario, c.usuario);
-        EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(1, 0).trimmed().isEmpty()) << "la solicitud nueva no tiene renglones";
+        if (cambia) EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(1, 0).trimmed().isEmpty()) << "la solicitud nueva no tiene renglones";
+        else EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, 4), QStringLiteral("2")) << "el renglón escrito sigue";
         if (!falta.isEmpty()) break;
     }
+}
+
+// A code typed in the cell editor and not confirmed, then NUEVO (F2) and
+// CERRAR (F8): each asks before it drops it, and Enter takes the default
+// answer, No: the editor is open again with the code and the keyboard, and
+// the window stays. Confirmed, the code is in its line; F2 asks again, and
+// Sí starts a new requisition.
+TEST_F(FocoEnX, NuevoYCerrarPreguntanAntesDeTirarLoEscritoYNoLoDejaComoEstaba) {
+    const auto pregunta = [] {
+        return Paso{QStringLiteral("la pregunta de abandonar la carga"),
+                    [] { return Caja(QStringLiteral("abandonar la carga")); },
+                    [] { Teclas({QStringLiteral("Return")}); }};
+    };
+    QVector<Paso> pasos{
+        Abierta(),
+        {QStringLiteral("Alt+A"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }},
+        {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+         [] { Escribe(QStringLiteral("ARA10")); }},
+        EditorCon(QStringLiteral("ARA10"), false),
+    };
+    pasos.last().accion = [] { Teclas({QStringLiteral("F2")}); };
+    pasos << pregunta() << EditorCon(QStringLiteral("ARA10"), false);
+    pasos.last().accion = [] { Teclas({QStringLiteral("F8")}); };
+    pasos << pregunta() << EditorCon(QStringLiteral("ARA10"), false);
+    pasos.last().accion = [] { Teclas({QStringLiteral("Return")}); };
+    pasos << Paso{QStringLiteral("ARA10 en el renglón"),
+                  [this] { return !QApplication::activeModalWidget() && f->MSFlexGrid2.TextMatrix(1, 0) == QLatin1String("ARA10"); },
+                  [] { Teclas({QStringLiteral("F2")}); }};
+    pasos << Paso{QStringLiteral("la pregunta otra vez"), [] { return Caja(QStringLiteral("abandonar la carga")); },
+                  [] { Teclas({QStringLiteral("alt+s")}); }};
+    pasos << LaFechaLlega(QStringLiteral("NUEVO"));
+    const QString falta = Corre(pasos);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " editor: " << f->txtEdit2.Text().toStdString();
+    EXPECT_TRUE(fines.isEmpty());
+    EXPECT_TRUE(f->Visible);
+    EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(1, 0).isEmpty());
 }
 
 // Keys typed on the lines in one go, faster than the window handles them
@@ -804,8 +853,11 @@ TEST_F(FocoEnX, LasTeclasEscritasDeCorridoEnLaGrillaActuanEnOrden) {
                     celda(1, 4) == QLatin1String("2") && f->MSFlexGrid2.Row() == 1 && f->MSFlexGrid2.Col() == 6 &&
                     QApplication::focusWidget() == vista->Lineas();
          },
-         // the client's cell opened and left by Enter, then NUEVO
+         // the client's cell opened and left by Enter, then NUEVO, which
+         // asks before it drops the line typed
          [] { Teclas({QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("F2")}); }},
+        {QStringLiteral("la pregunta de NUEVO"), [] { return Caja(QStringLiteral("abandonar la carga")); },
+         [] { Teclas({QStringLiteral("alt+s")}); }},
         {QStringLiteral("la solicitud nueva con el cursor en su primer artículo"),
          [this, celda] {
              return !QApplication::activeModalWidget() && celda(1, 0).isEmpty() && f->MSFlexGrid2.Row() == 1 &&

@@ -7,7 +7,9 @@
 #include "lookup/DefinicionesConsulta.h"
 #include "lookup/ListaConsulta.h"
 #include "lookup/SubConsultaLike.h"
+#include "requisition/LineasBrisomar.h"
 #include "requisition/ParametrosBrisomar.h"
+#include "requisition/PendientesBrisomar.h"
 #include "requisition/ProgramaBrisomar.h"
 #include "startup/Frm_LoginV.h"
 #include "platform/db/BaseEmbebida.h"
@@ -391,14 +393,16 @@ TEST_F(FrmBrisomarTest, NuevoPlanillaYPalabrasClaveDesconocidas) {
     EXPECT_EQ(Texto("Comentario"), QStringLiteral("algo"));
     EXPECT_FALSE(w.ModoAlta);
     w.ModoBaja = true;
+    // The comment typed is dropped only once the clerk agrees.
+    respuestas.Espera(Respuesta::Si);
     w.Kelvara1_Click(QStringLiteral("nuevo"));
     EXPECT_TRUE(w.ModoAlta);
     EXPECT_FALSE(w.ModoBaja);
     EXPECT_TRUE(Texto("Comentario").isEmpty());
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
-    // The keyboard goes to the promised-date box, without a word.
+    // The keyboard goes to the promised-date box, without another word.
     EXPECT_EQ(focoFecha, 1);
-    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
 }
 
 TEST_F(FrmBrisomarTest, CancelarPreguntaYConSiLimpiaLaVentana) {
@@ -485,17 +489,20 @@ TEST_F(FrmBrisomarTest, CerrarEscribeLaHoraDeSalidaYTerminaElProceso) {
 TEST_F(FrmBrisomarTest, CambioDeUsuario) {
     FrmBrisomar& w = Carga();
     const QString titulo = w.Caption;
-    // Cancelled: user and caption stay, the window is cleared all the same.
+    // Cancelled: user, caption and what the window holds stay (the clerk
+    // agreed to drop the comment, but no other user came).
     anfitrion.Espera(QStringLiteral("Frm_LoginV"), [](DialogoModal& d) {
         auto& l = static_cast<Frm_LoginV&>(d);
         EXPECT_TRUE(l.NoPideContra);
         l.CmdCancelar_Click();
     });
     w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("x"));
+    respuestas.Espera(Respuesta::Si);
     w.CmdUsuario_Click();
     EXPECT_EQ(gUsuario, QStringLiteral("JUAN"));
     EXPECT_EQ(w.Caption, titulo);
-    EXPECT_TRUE(Texto("Comentario").isEmpty());
+    EXPECT_EQ(Texto("Comentario"), QStringLiteral("x"));
+    w.Campo(QStringLiteral("Comentario")).SetText(QString());
     // Accepted (the login form checks the password and sets the user).
     anfitrion.Espera(QStringLiteral("Frm_LoginV"), [](DialogoModal& d) {
         auto& l = static_cast<Frm_LoginV&>(d);
@@ -514,6 +521,132 @@ TEST_F(FrmBrisomarTest, CambioDeUsuario) {
     EXPECT_TRUE(w.MSFlexGrid1.TextMatrix(1, 0).isEmpty());
     EXPECT_FALSE(w.PermiteSinOT);
     EXPECT_EQ(anfitrion.Pendientes(), 0);
+}
+
+// NUEVO, CERRAR, a requisition taken from the pending list and a change of
+// user drop what the window shows. With work in it that is not stored they
+// first ask CANCELAR's question, No as the default: No leaves everything as
+// it was, the open cell editor included; Sí does what the command does.
+// With nothing typed, or a stored requisition loaded and left as it was,
+// they act at once.
+TEST_F(FrmBrisomarTest, LasOrdenesQueDescartanLaVentanaPreguntanAntesDePerderTrabajoSinGuardar) {
+    struct Orden {
+        const char* nombre;
+        std::function<void(FrmBrisomar&)> da;
+        std::function<bool(FrmBrisomar&)> hecha;
+    };
+    const Orden ordenes[] = {
+        {"NUEVO", [](FrmBrisomar& w) { w.Kelvara1_Click(QStringLiteral("NUEVO")); },
+         [](FrmBrisomar& w) { return w.ModoAlta && !w.txtEdit2.Visible() && w.MSFlexGrid2.TextMatrix(1, 0).isEmpty(); }},
+        {"CERRAR", [](FrmBrisomar& w) { w.Kelvara1_Click(QStringLiteral("CERRAR")); },
+         [this](FrmBrisomar& w) { return !w.Visible && fines == QVector<int>{0}; }},
+        {"lista de pendientes",
+         [](FrmBrisomar& w) {
+             w.MSFlexGrid1.MueveA(1, 0);
+             w.MSFlexGrid1_DblClick();
+         },
+         [this](FrmBrisomar& w) {
+             return w.SolicitudCargada && Numero() == QStringLiteral("0001/00000003/X") &&
+                    w.MSFlexGrid2.TextMatrix(1, 0) == QStringLiteral("TOR840") &&
+                    w.MSFlexGrid2.TextMatrix(1, 4) != QStringLiteral("20") && !w.txtEdit2.Visible();
+         }},
+        {"cambio de usuario", [](FrmBrisomar& w) { w.CmdUsuario_Click(); },
+         [](FrmBrisomar& w) { return gUsuario == QStringLiteral("ANA") && w.MSFlexGrid2.TextMatrix(1, 0).isEmpty(); }},
+    };
+    struct Trabajo {
+        const char* nombre;
+        std::function<void(FrmBrisomar&)> hace;
+        bool pregunta;
+    };
+    const auto cargaLa3 = [](FrmBrisomar& w) {
+        w.MSFlexGrid1.MueveA(1, 0);
+        w.MSFlexGrid1_DblClick();
+    };
+    const Trabajo trabajos[] = {
+        {"nada", [](FrmBrisomar&) {}, false},
+        {"comentario escrito y borrado",
+         [](FrmBrisomar& w) {
+             w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("Urgente"));
+             w.Campo(QStringLiteral("Comentario")).SetText(QString());
+         },
+         false},
+        {"solicitud cargada sin cambios", cargaLa3, false},
+        {"fecha comprometida", [](FrmBrisomar& w) { w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("15/03/2024")); }, true},
+        {"comentario", [](FrmBrisomar& w) { w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("Urgente")); }, true},
+        {"línea escrita",
+         [](FrmBrisomar& w) {
+             EXPECT_TRUE(w.IngresaEnLinea(1, 0, QStringLiteral("ARA10")));
+             EXPECT_TRUE(w.IngresaEnLinea(1, 4, QStringLiteral("7")));
+         },
+         true},
+        {"editor abierto",
+         [](FrmBrisomar& w) {
+             w.MSFlexGrid2.MueveA(1, 0);
+             w.MSFlexGrid2_DblClick();
+             w.txtEdit2.SetText(QStringLiteral("ARA10"));
+         },
+         true},
+        {"línea cambiada de una solicitud cargada",
+         [cargaLa3](FrmBrisomar& w) {
+             cargaLa3(w);
+             w.MSFlexGrid2.SetTextMatrix(1, 4, QStringLiteral("20"));
+         },
+         true},
+    };
+    for (const Trabajo& t : trabajos) {
+        for (const Orden& o : ordenes) {
+            for (const int respuesta : {int(Respuesta::No), int(Respuesta::Si)}) {
+                if (!t.pregunta && respuesta == Respuesta::No) continue;
+                SCOPED_TRACE(std::string(t.nombre) + " / " + o.nombre + (respuesta == Respuesta::Si ? " / Sí" : " / No"));
+                Reinicia();
+                fines.clear();
+                FrmBrisomar& w = Carga();
+                EnlazaLineas(w);
+                EnlazaPendientes(w, nullptr);
+                t.hace(w);
+                respuestas.Olvida();
+                const QString comentario = Texto("Comentario"), comprometida = Texto("FECHACOMPROMETIDO"),
+                              numero = Numero(), editor = w.txtEdit2.Text();
+                const QVector<QString> lineas = w.MSFlexGrid2.Textos();
+                const bool editorAbierto = w.txtEdit2.Visible();
+                if (t.pregunta) respuestas.Espera(respuesta);
+                const bool actua = respuesta == Respuesta::Si;
+                if (actua && QByteArray(o.nombre) == "cambio de usuario")
+                    anfitrion.Espera(QStringLiteral("Frm_LoginV"), [](DialogoModal& d) {
+                        auto& l = static_cast<Frm_LoginV&>(d);
+                        l.Usuario = QStringLiteral("ANA");
+                        l.Cancelar = false;
+                        l.OK = true;
+                        gUsuario = l.Usuario;
+                        l.Descarga();
+                    });
+                o.da(w);
+                if (t.pregunta) {
+                    ASSERT_GE(respuestas.Cajas().size(), 1);
+                    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("¿Realmente desea abandonar la carga de datos?"));
+                    EXPECT_EQ(respuestas.Cajas()[0].titulo, QStringLiteral("Aviso al Operador"));
+                    EXPECT_EQ(respuestas.Cajas()[0].estilo, Estilo::SiNo | Estilo::Pregunta | Estilo::SegundoBoton);
+                } else {
+                    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+                }
+                EXPECT_EQ(anfitrion.Pendientes(), 0);
+                if (actua) {
+                    EXPECT_TRUE(o.hecha(w));
+                    continue;
+                }
+                EXPECT_FALSE(o.hecha(w));
+                EXPECT_TRUE(w.Visible);
+                EXPECT_TRUE(fines.isEmpty());
+                EXPECT_EQ(gUsuario, QStringLiteral("JUAN"));
+                EXPECT_EQ(Texto("Comentario"), comentario);
+                EXPECT_EQ(Texto("FECHACOMPROMETIDO"), comprometida);
+                EXPECT_EQ(Numero(), numero);
+                EXPECT_EQ(w.MSFlexGrid2.Textos(), lineas);
+                EXPECT_EQ(w.txtEdit2.Visible(), editorAbierto);
+                EXPECT_EQ(w.txtEdit2.Text(), editor);
+            }
+        }
+    }
 }
 
 TEST_F(FrmBrisomarTest, LaFichaDeStockVaAlProgramaHermanoConElArticuloComoDato) {

@@ -1031,6 +1031,140 @@ TEST_F(GrabaInsumosRepetidosTest, UnArticuloQueLaOrdenRepiteSeRepartePorLineaSin
 
 // ---- What a save leaves behind ---------------------------------------------------------
 
+// A requisition deleted gives back what its pending lines raised on their
+// origins' inputs, in the same transaction as the deletes: the article an
+// order lists twice from the last input back (the save fills them from the
+// first), in the input's unit (0,1 CJ of 50 UN raised its two inputs by 2
+// and 3 UN), never below 0. A line another program accepted or rejected
+// keeps its share.
+TEST_F(GrabaInsumosRepetidosTest, BorrarDevuelveLoQueSubieronSusLineasPendientesYNadaMas) {
+    Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', "
+                       "'CJ', 50)"));
+    const QString kNueva = QStringLiteral("000100000004X");
+    struct Caso {
+        const char* nombre;
+        const char* antesDeBorrar;  // SQL run between the load and the deletion, or nullptr
+        const char* tornillo;       // TOR840 of OT 245 afterwards
+        const char* tuerca;         // TUE8 of OT 245
+        QStringList orden299;       // SECUENCIA|CANTIDADPREPARADA of order 299
+    };
+    const Caso casos[] = {
+        {"todas pendientes", nullptr, "16", "0", {"1|0", "2|0", "3|0"}},
+        {"aceptada y rechazada por otro programa",
+         "UPDATE BRISOMARDET SET ESTADO = CASE IDARTICULO WHEN 'TUE8' THEN 0 ELSE 2 END WHERE NROSOLICITUD = "
+         "'000100000004X' AND IDARTICULO IN ('TUE8', 'ARA10')",
+         "16", "40", {"1|2", "2|0", "3|3"}},
+        // Another requisition's 4 UN saved since went on the last input,
+        // since the first lacked nothing: what is left is what that one
+        // alone would have raised.
+        {"otra solicitud grabada después",
+         "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 7 WHERE IDCOMPROBANTE = '000100000299X' AND SECUENCIA = 3",
+         "16", "0", {"1|2", "2|0", "3|2"}},
+        {"preparada rebajada entretanto",
+         "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 10 WHERE TC = 'OT' AND IDCOMPROBANTE = '000100000245X' AND "
+         "IDARTICULO = 'TOR840'",
+         "0", "0", {"1|0", "2|0", "3|0"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = CASE IDARTICULO WHEN 'TOR840' THEN 16 "
+                           "ELSE NULL END WHERE IDCOMPROBANTE = '000100000245X' AND IDARTICULO IN ('TOR840', 'TUE8'); "
+                           "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = CASE SECUENCIA WHEN 2 THEN NULL ELSE 0 END "
+                           "WHERE IDCOMPROBANTE = '000100000299X'"));
+        FrmBrisomar& w = Abre();
+        EnlazaPendientes(w, nullptr);
+        Lineas({kTornillo, kTuerca, {"ARA10", "Arandela", "CJ", "0,1", "OT", "000100000299X", ""},
+                {"TOR840", "Tornillo", "UN", "5", "OT", "000100000299X", ""}});
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        ASSERT_FALSE(w.HayError());
+        ASSERT_EQ(Renglones(kNueva), 4);
+        EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
+        EXPECT_EQ(Preparada("TUE8"), QStringLiteral("40"));
+        EXPECT_EQ(Preparadas(), QStringList({"1|2", "2|5", "3|3"}));
+        int fila = 1;
+        while (fila < w.MSFlexGrid1.Rows() && w.MSFlexGrid1.TextMatrix(fila, 0) != kNueva) ++fila;
+        ASSERT_LT(fila, w.MSFlexGrid1.Rows());
+        w.MSFlexGrid1.MueveA(fila, 0);
+        w.MSFlexGrid1_DblClick();
+        ASSERT_TRUE(w.SolicitudCargada);
+        ASSERT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+        if (c.antesDeBorrar) Sql(QString::fromUtf8(c.antesDeBorrar));
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Si);
+        w.Kelvara1_Click(QStringLiteral("BORRAR"));
+        EXPECT_EQ(respuestas.Cajas().size(), 1);
+        EXPECT_FALSE(w.HayError());
+        EXPECT_EQ(Renglones(kNueva), 0);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000004X'")), 0);
+        EXPECT_EQ(Preparada("TOR840"), QString::fromLatin1(c.tornillo));
+        EXPECT_EQ(Preparada("TUE8"), QString::fromLatin1(c.tuerca));
+        EXPECT_EQ(Preparadas(), c.orden299);
+        Reinicia();
+    }
+}
+
+// A line whose quantity can no longer be told in its input's unit (the
+// equivalence was removed since the save) refuses the deletion, naming the
+// line: nothing is deleted and nothing given back, and the requisition
+// stays in the window.
+TEST_F(GrabaInsumosRepetidosTest, UnBorradoQueNoSabeCuantoDevolverNoBorraNada) {
+    Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', "
+                       "'CJ', 50)"));
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo, {"ARA10", "Arandela", "CJ", "0,1", "OT", "000100000299X", ""}});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_FALSE(w.HayError());
+    Sql(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IDARTICULO = 'ARA10'"));
+    const QStringList insumos = Filas(QStringLiteral("SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID"));
+    MuestraNumero(QStringLiteral("000100000004X"));
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Si);
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("BORRAR"));
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_TRUE(respuestas.Cajas()[1].texto.startsWith(QStringLiteral("No se borró la solicitud: la línea 2 (ARA10) pide 0,1 CJ")))
+        << respuestas.Cajas()[1].texto.toStdString();
+    EXPECT_TRUE(w.HayError());
+    EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+    EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), 2);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID")), insumos);
+    EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+}
+
+// A deletion that fails half-way, after its deletes and a first input given
+// back, leaves everything as it was: the header, its lines and the raised
+// inputs.
+TEST_F(GrabaInsumosRepetidosTest, UnBorradoQueFallaAMitadNoCambiaNada) {
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo, kTuerca, {"ARA10", "Arandela", "UN", "5", "OT", "000100000299X", ""}});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    ASSERT_FALSE(w.HayError());
+    const QStringList renglones =
+        Filas(QStringLiteral("SELECT * FROM BRISOMARDET WHERE NROSOLICITUD = '000100000004X' ORDER BY SECUENCIA"));
+    ASSERT_EQ(renglones.size(), 3);
+    const QStringList insumos = Filas(QStringLiteral("SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID"));
+    MuestraNumero(QStringLiteral("000100000004X"));
+    ConexionEnvuelta& e = Envuelve();
+    int rebajas = 0;
+    e.Antes = [&rebajas](const QString& sql) {
+        if (sql.startsWith(QLatin1String("UPDATE V_MV_CPTEINSUMOS")) && ++rebajas == 2)
+            throw Falla(1222, QStringLiteral("Lock request time out period exceeded."));
+    };
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Si);
+    respuestas.Espera(Respuesta::Cancelar);
+    w.Kelvara1_Click(QStringLiteral("BORRAR"));
+    e.Antes = nullptr;
+    ASSERT_EQ(rebajas, 2);
+    ASSERT_EQ(respuestas.Cajas().size(), 2);
+    EXPECT_TRUE(respuestas.Cajas()[1].texto.contains(QStringLiteral("La solicitud no se borró")));
+    EXPECT_TRUE(w.HayError());
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE NROSOLICITUD = '000100000004X'")), 1);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT * FROM BRISOMARDET WHERE NROSOLICITUD = '000100000004X' ORDER BY SECUENCIA")),
+              renglones);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID")), insumos);
+}
+
 TEST_F(GrabaBrisomarTest, UnaTransaccionQueQuedaAbiertaSeDeshaceYSeAvisaYLaVentanaVuelveAEsperar) {
     AppDePrueba();
     f = std::make_unique<FrmBrisomar>();
@@ -1437,8 +1571,8 @@ TEST_F(GrabaBrisomarTest, BorrarEliminaLaSolicitudMostradaDentroDelAlcanceDelUsu
         EXPECT_FALSE(w.HayError());
         if (borra) {
             EXPECT_EQ(Renglones(QStringLiteral("000100000003X")), 0);
-            // Its prepared quantities stay raised.
-            EXPECT_EQ(Preparada("TOR840"), QStringLiteral("16"));
+            // Its one pending line gives back what it raised on OT 245.
+            EXPECT_EQ(Preparada("TOR840"), QStringLiteral("0"));
             EXPECT_EQ(Numero(), QStringLiteral("0001/00000003/X"));
         }
         Reinicia();

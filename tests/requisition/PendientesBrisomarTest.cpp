@@ -153,9 +153,14 @@ TEST_F(PendientesBrisomarTest, SinNadaQueCargarLaVentanaQuedaComoEstaba) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const int cajas = int(respuestas.Cajas().size());
-        if (c.aviso) respuestas.Espera(Respuesta::Aceptar);
+        // A row that names a requisition first asks whether to drop the
+        // comment typed (the title row loads nothing: it asks nothing).
+        if (c.aviso) {
+            respuestas.Espera(Respuesta::Si);
+            respuestas.Espera(Respuesta::Aceptar);
+        }
         DobleClic(w, c.fila);
-        ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.aviso ? 1 : 0));
+        ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.aviso ? 2 : 0));
         if (c.aviso) {
             EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromLatin1(c.aviso)));
         }

@@ -51,6 +51,9 @@ public:
     // The same text, not copied: valid until the cell changes or the grid is
     // resized (for code that reads many cells of a row at once).
     const QString& TextoCelda(int fila, int col) const;
+    // Every cell's text, row by row (Cols() to a row), title rows included;
+    // a copy shares the grid's until either changes.
+    const QVector<QString>& Textos() const { return textos_; }
     void SetTextMatrix(int fila, int col, const QString& texto);
     // The same, for a text made for the cell: the cell takes it over
     // instead of sharing a copy with the caller.

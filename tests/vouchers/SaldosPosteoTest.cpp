@@ -261,6 +261,37 @@ TEST_F(SaldosPosteo, ElTipoDeOrigenDeLaGrillaVuelveComoLoDejaLaUltimaFila) {
     }
 }
 
+// The origin type comes back as the posting left it: bare after a
+// movement row, and as the literal the rows are built from when no row was
+// written ("NULL" when none was given; the grid's marker as it came).
+TEST_F(SaldosPosteo, ElTipoDeOrigenSinMovimientosVuelveComoLiteral) {
+    struct Caso {
+        QString cantidad, dado, devuelto;
+    };
+    for (const Caso& c : {Caso{"1", " oc ", "oc"}, Caso{"0", " oc ", "'oc'"}, Caso{"0", "", "NULL"}, Caso{"0", "O'C", "'OC'"},
+                          Caso{"0", "ELDELGRID", "ELDELGRID"}}) {
+        auto g = GrillaArticulos({Linea("TOR840", c.cantidad)});
+        ParametrosStock p = Parametros("RM");
+        p.TcOrigen = c.dado;
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.dado.toStdString();
+        EXPECT_EQ(p.TcOrigen, c.devuelto) << c.cantidad.toStdString() << " [" << c.dado.toStdString() << "]";
+        base.Sql("DELETE FROM V_MV_STOCK");
+    }
+}
+
+// The configured default deposit is used as it is stored, blanks and all.
+TEST_F(SaldosPosteo, ElDepositoPorDefectoSeUsaComoEstaGuardado) {
+    Configura("DepositoDefault", " 02");
+    auto g = GrillaArticulos({Linea("TOR840", "1")});
+    ParametrosStock p = Parametros("RM");
+    p.IdDeposito = "";
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(p.IdDeposito, "' 02 '");
+    EXPECT_EQ(Movimientos("RM", "'[' || IDDEPOSITO || ']'"), QStringList({"[ 02 ]"}));
+}
+
 TEST_F(SaldosPosteo, UnaTransferenciaDeVariosLotesEntraEnElDestinoConLoQueSalioDeCadaLote) {
     // Automatic lots 1 (10 KG) and 2 (5 KG) in deposit 0001; the lot dialog
     // hands back the picks and, parallel to them, the quantities taken.

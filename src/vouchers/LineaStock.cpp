@@ -598,7 +598,12 @@ Cortes ItemsDeLinea(const Lectura& x) {
     const bool conFilas = c.itemsLista > 0 || (seriesJuntoATalles && li.NombraDatos());
     QString lote, serie;
     // Takes item j as the rules cut it; false when the line stops there.
+    // A row of serials blank in both columns names nothing: it takes no
+    // unit, by the default lot or otherwise (what the serials leave comes in
+    // after them, once).
+    const bool filasDeSeries = x.entrada && x.conSeries && !x.talle && !x.perecedero && !e.transferencia;
     const auto toma = [&](qint32 j) {
+        if (filasDeSeries && li.Filas() > 0 && Blanco(li.Lote(j)) && Blanco(li.Dato(j))) return true;
         double cantidad = x.cantidad7;
         // A lot listed on an incoming line is a unit of it (the incoming
         // dialog gives one lot per unit) though the parallel list gives it

@@ -548,8 +548,8 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
     const int filas = int(std::max(L.size(), S.size()));
     for (int j = 1; !porLotes && (j == 1 || j <= (todosLosTalles ? filas : cuenta)); ++j) {
         if (todosLosTalles && en(L, j).trimmed().isEmpty() && !serialSinTalle(j)) continue;
-        // A blank item of a list of serials names nothing.
-        if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
+        // A blank item of a list of serials names nothing, wherever it stands.
+        if (series && !talles && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
         // Lot and series from the two lists; the quantity column 7's.
         QString lote = FormaGuardada(en(L, j), false), serie = en(S, j).trimmed();
         double cant = q;
@@ -1479,7 +1479,7 @@ QVector<Caso> Familias() {
                             // (a weighed line of one lot: the lot incoming only, a pick being its own weight)
                             if (peso && tipo != Ninguno && !(tipo == UnLote && Entrante(dir))) continue;
                             if (tipo == Series && signo < 0) continue;
-                            Caso c = tipo == Series ? Serie("lote fijo", dir, signo * (u.ud == "CJ" ? 0.3 : 3), u.ud == "CJ")
+                            Caso c = tipo == Series ? Serie("lote fijo", dir, signo * (u.ud == "CJ" && !Entrante(dir) ? 0.3 : 3), u.ud == "CJ")
                                                     : Nueva("lote fijo", dir, signo * 3, u);
                             if (fijo == 0) c.loteFijo = "LF";
                             else c.loteAuto = fijo;
@@ -1504,7 +1504,7 @@ QVector<Caso> Familias() {
         for (double signo : {1.0, -1.0})
             for (int tipo : {int(Ninguno), int(UnLote), int(VariosLotes), int(Talles), int(Series)})
                 for (const UnidadDeclarada& u : {kg, cj}) {
-                    Caso c = tipo == Series ? Serie("OP con requisiciones", dir, signo * (u.ud == "CJ" ? 0.2 : 2), u.ud == "CJ")
+                    Caso c = tipo == Series ? Serie("OP con requisiciones", dir, signo * (u.ud == "CJ" && !Entrante(dir) ? 0.2 : 2), u.ud == "CJ")
                                             : Nueva("OP con requisiciones", dir, signo * 2, u);
                     c.brsm = true;
                     PonItems(c, tipo, 0);
@@ -1912,7 +1912,7 @@ QVector<Caso> Familias() {
                 v.nombre = Nombre(v, "| |");
                 casos << v;
                 // serials with a blank item between them
-                Caso s = Serie("items en blanco", dir, signo * (u.ud == "CJ" ? 0.2 : 2), u.ud == "CJ");
+                Caso s = Serie("items en blanco", dir, signo * (u.ud == "CJ" && !Entrante(dir) ? 0.2 : 2), u.ud == "CJ");
                 if (Entrante(dir)) {
                     s.listaSeries = true;
                     s.items = {{"", "S01", ""}, {"", "", ""}, {"", "S02", ""}};
@@ -2119,54 +2119,61 @@ QVector<Caso> Familias() {
             for (const QString& tipo : {QString("lotes"), QString("series"), QString("series y lotes"), QString("talles"), QString("series y talles")})
                 for (bool cajas : {false, true})
                     for (bool peso : {false, true})
-                        for (const QString& donde : {QString("col21"), QString("col22"), QString("ambas"), QString("mezcla")}) {
-                            const bool entra = Entrante(dir);
-                            if (peso && !entra) continue;  // (a pick is its own weight)
-                            const bool series = tipo.startsWith("series"), talles = tipo.endsWith("talles");
-                            Caso c = series ? Serie("blancos junto a nombres", dir, signo * 3, cajas)
-                                            : Nueva("blancos junto a nombres", dir, signo * 3, cajas ? cj : kg);
-                            if (talles) c.col61 = "-1";
-                            if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
-                            const QString s1 = N(signo), s2 = N(signo * 2);
-                            if (!entra) {
-                                // picks in the base unit, of lots, serials or sizes
-                                const double b = BaseDe(c), p1 = Redondea4(b * 0.6), p2 = Redondea4(b - p1);
-                                const QString l1 = talles ? "T1" : tipo == "series" ? "" : "P1", l2 = talles ? "T2" : tipo == "series" ? "" : "P2";
-                                const QString e1 = series && !talles ? "S01" : "", e2 = series && !talles ? "S02" : "";
-                                const Item blanco{B, "", B, true};
-                                if (donde == "col21") c.items = {{B, "", N(p1), true}, {B, "", N(p2), true}};
-                                else if (donde == "col22") c.items = {{l1, e1, B}, {l2, e2, B}};
-                                else if (donde == "ambas") c.items = {{l1, e1, N(p1)}, blanco, {l2, e2, N(p2)}};
-                                else c.items = {{l1, e1, N(b)}, {B, "", s1, true}, {l2, e2, B}};
-                            } else if (tipo == "lotes") {
-                                if (donde == "col21") c.items = {{B, "", s1}, {B, "", s2}};
-                                else if (donde == "col22") c.items = {{"L1", "", B}, {"L2", "", B}, {"L3", "", B}};
-                                else if (donde == "ambas") c.items = {{"L1", "", B}, {B, "", B}, {"L2", "", B}};
-                                else c.items = {{"L1", "", s2}, {B, "", s1}, {"L2", "", B}};
-                            } else if (tipo == "talles") {
-                                if (donde == "col21") c.items = {{B, "", s2}, {B, "", s1}};
-                                else if (donde == "col22") c.items = {{"T1", "", B}, {"T2", "", B}};
-                                else if (donde == "ambas") c.items = {{"T1", "", s2}, {B, "", B}, {"T2", "", s1}};
-                                else c.items = {{"T1", "", s2}, {B, "", s1}, {"T2", "", B}};
-                            } else if (tipo == "series y talles") {
-                                // column 22: a size's quantity, or the serial beside an empty size
-                                c.col61 = "-1";
-                                if (donde == "col21") c.items = {{B, "", "S01"}, {B, "", "S02"}, {B, "", "S03"}};
-                                else if (donde == "col22") c.items = {{"T1", "", B}, {"T2", "", B}};
-                                else if (donde == "ambas") c.items = {{"T1", "", s1}, {B, "", B}, {B, "", "S01"}, {"T2", "", s1}};
-                                else c.items = {{B, "", "S07"}, {"T1", "", s1}, {B, "", "S08"}};
-                            } else {
-                                // incoming serials in column 22, their lots (or blanks) in column 21
-                                c.listaSeries = true;
-                                c.lotesConSeries = tipo == "series y lotes" || donde == "col21" || donde == "mezcla";
-                                if (donde == "col21") c.items = {{B, "S01", ""}, {B, "S02", ""}, {B, "S03", ""}};
-                                else if (donde == "col22") c.items = {{"L1", B, ""}, {"L2", B, ""}, {"L3", B, ""}};
-                                else if (donde == "ambas") c.items = {{"L1", "S01", ""}, {B, B, ""}, {"L2", "S02", ""}};
-                                else c.items = {{"L1", "S01", ""}, {B, "S02", ""}, {"L2", B, ""}};
+                        for (const QString& donde : {QString("col21"), QString("col22"), QString("ambas"), QString("mezcla"), QString("primera")})
+                            for (const QString& lf : {QString(), QString("LF")}) {
+                                const bool entra = Entrante(dir);
+                                if ((peso || !lf.isEmpty()) && !entra) continue;  // (a pick is its own weight, and names its lot)
+                                const bool series = tipo.startsWith("series"), talles = tipo.endsWith("talles");
+                                Caso c = series ? Serie("blancos junto a nombres", dir, signo * 3, cajas)
+                                                : Nueva("blancos junto a nombres", dir, signo * 3, cajas ? cj : kg);
+                                if (talles) c.col61 = "-1";
+                                if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                                c.loteFijo = lf;
+                                const QString s1 = N(signo), s2 = N(signo * 2);
+                                if (!entra) {
+                                    // picks in the base unit, of lots, serials or sizes
+                                    const double b = BaseDe(c), p1 = Redondea4(b * 0.6), p2 = Redondea4(b - p1);
+                                    const QString l1 = talles ? "T1" : tipo == "series" ? "" : "P1", l2 = talles ? "T2" : tipo == "series" ? "" : "P2";
+                                    const QString e1 = series && !talles ? "S01" : "", e2 = series && !talles ? "S02" : "";
+                                    const Item blanco{B, "", B, true};
+                                    if (donde == "col21") c.items = {{B, "", N(p1), true}, {B, "", N(p2), true}};
+                                    else if (donde == "col22") c.items = {{l1, e1, B}, {l2, e2, B}};
+                                    else if (donde == "ambas") c.items = {{l1, e1, N(p1)}, blanco, {l2, e2, N(p2)}};
+                                    else if (donde == "primera") c.items = {blanco, {l1, e1, N(p1)}, {l2, e2, N(p2)}};
+                                    else c.items = {{l1, e1, N(b)}, {B, "", s1, true}, {l2, e2, B}};
+                                } else if (tipo == "lotes") {
+                                    if (donde == "col21") c.items = {{B, "", s1}, {B, "", s2}};
+                                    else if (donde == "col22") c.items = {{"L1", "", B}, {"L2", "", B}, {"L3", "", B}};
+                                    else if (donde == "ambas") c.items = {{"L1", "", B}, {B, "", B}, {"L2", "", B}};
+                                    else if (donde == "primera") c.items = {{B, "", B}, {"L1", "", B}, {"L2", "", B}};
+                                    else c.items = {{"L1", "", s2}, {B, "", s1}, {"L2", "", B}};
+                                } else if (tipo == "talles") {
+                                    if (donde == "col21") c.items = {{B, "", s2}, {B, "", s1}};
+                                    else if (donde == "col22") c.items = {{"T1", "", B}, {"T2", "", B}};
+                                    else if (donde == "ambas") c.items = {{"T1", "", s2}, {B, "", B}, {"T2", "", s1}};
+                                    else if (donde == "primera") c.items = {{B, "", B}, {"T1", "", s2}, {"T2", "", s1}};
+                                    else c.items = {{"T1", "", s2}, {B, "", s1}, {"T2", "", B}};
+                                } else if (tipo == "series y talles") {
+                                    // column 22: a size's quantity, or the serial beside an empty size
+                                    c.col61 = "-1";
+                                    if (donde == "col21") c.items = {{B, "", "S01"}, {B, "", "S02"}, {B, "", "S03"}};
+                                    else if (donde == "col22") c.items = {{"T1", "", B}, {"T2", "", B}};
+                                    else if (donde == "ambas") c.items = {{"T1", "", s1}, {B, "", B}, {B, "", "S01"}, {"T2", "", s1}};
+                                    else if (donde == "primera") c.items = {{B, "", B}, {"T1", "", s1}, {B, "", "S01"}};
+                                    else c.items = {{B, "", "S07"}, {"T1", "", s1}, {B, "", "S08"}};
+                                } else {
+                                    // incoming serials in column 22, their lots (or blanks) in column 21
+                                    c.listaSeries = true;
+                                    c.lotesConSeries = tipo == "series y lotes" || donde == "col21" || donde == "mezcla";
+                                    if (donde == "col21") c.items = {{B, "S01", ""}, {B, "S02", ""}, {B, "S03", ""}};
+                                    else if (donde == "col22") c.items = {{"L1", B, ""}, {"L2", B, ""}, {"L3", B, ""}};
+                                    else if (donde == "ambas") c.items = {{"L1", "S01", ""}, {B, B, ""}, {"L2", "S02", ""}};
+                                    else if (donde == "primera") c.items = {{B, B, ""}, {"L1", "S01", ""}, {"L2", "S02", ""}};
+                                    else c.items = {{"L1", "S01", ""}, {B, "S02", ""}, {"L2", B, ""}};
+                                }
+                                c.nombre = Nombre(c, QStringLiteral("%1 blancos en %2 LoteFijo[%3]%4").arg(tipo, donde, lf, peso ? " pesado" : ""));
+                                casos << c;
                             }
-                            c.nombre = Nombre(c, QStringLiteral("%1 blancos en %2%3").arg(tipo, donde, peso ? " pesado" : ""));
-                            casos << c;
-                        }
     return casos;
 }
 

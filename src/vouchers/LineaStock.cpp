@@ -30,12 +30,27 @@ QString TextoNumero(double d) { return Valor::Moneda(d).Texto(); }
 // its leading blanks, which are part of its code; any other lot is trimmed.
 QString LoteDePick(const QString& lote) { return EsLoteAutomaticoGuardado(lote) ? lote.left(25) : Ancho(T(lote), 25); }
 
+// The distinct items of a list that are not blank, letter case aside.
+qint32 Distintos(const QStringList& items) {
+    QStringList vistos;
+    for (const QString& item : items) {
+        const QString t = T(item);
+        if (!t.isEmpty() && !vistos.contains(t, Qt::CaseInsensitive)) vistos << t;
+    }
+    return qint32(vistos.size());
+}
+
 // The picks of an outgoing line: its distinct items that are not blank, an
 // automatic lot in its stored form apart from a typed lot of the same digits.
-qint32 CuentaPicks(const QString& lotes) {
+qint32 CuentaPicks(const QStringList& items) {
     QStringList claves;
-    for (const QString& clave : PicksDeLista(lotes))
+    for (const QString& item : items) {
+        if (Blanco(item)) continue;
+        QString lote, serie;
+        SeparaClaveLoteSerie(item, lote, serie);
+        const QString clave = EsLoteAutomaticoGuardado(lote) ? ClaveLoteSerieGuardada(lote, serie) : T(item);
         if (!clave.isEmpty() && !claves.contains(clave, Qt::CaseInsensitive)) claves << clave;
+    }
     return qint32(claves.size());
 }
 
@@ -59,20 +74,27 @@ QString LoteFijoPosteo::Ancho25() const {
 
 QString ListasLinea::Lote(qint32 j) const { return j >= 1 && j <= lotes.size() ? lotes.at(j - 1) : QString(); }
 QString ListasLinea::Dato(qint32 j) const { return j >= 1 && j <= datos.size() ? datos.at(j - 1) : QString(); }
+qint32 ListasLinea::Filas() const { return qint32(std::max(lotes.size(), datos.size())); }
 
 ListasLinea LeeListasLinea(const Grilla& g, int fila) {
     ListasLinea li;
-    li.lista = Celda(g, fila, AUX_NRO_LOTE);
-    li.paralela = Celda(g, fila, AUX_NRO_SERIE);
-    // The lot dialogs write "-" for a row left blank: it names nothing.
+    li.celda21 = Celda(g, fila, AUX_NRO_LOTE);
+    // The lot dialogs write "-" for a row left blank: it names nothing. A
+    // column of blank rows alone names nothing either: read by position, it
+    // would give the other column's items no lot, or count as one item.
     const auto items = [](const QString& lista) {
         QStringList t = ItemsDeLista(lista);
-        for (QString& item : t)
+        bool nombra = false;
+        for (QString& item : t) {
             if (T(item) == QLatin1String("-")) item.clear();
+            nombra = nombra || !Blanco(item);
+        }
+        if (!nombra) t.clear();
         return t;
     };
-    li.lotes = items(li.lista);
-    li.datos = items(li.paralela);
+    li.lotes = items(li.celda21);
+    li.datos = items(Celda(g, fila, AUX_NRO_SERIE));
+    if (li.lotes.isEmpty()) li.celda21.clear();
     const QString perecedero = Celda(g, fila, AUX_ES_PERECEDERO);
     li.unLote = !Blanco(perecedero) && TextoABooleano(T(perecedero));
     return li;
@@ -90,11 +112,13 @@ BanderasLinea LeeBanderasLinea(const Grilla& g, int fila, int signo) {
 
 qint32 CuentaItemsLinea(const ListasLinea& li, int signo, bool transferencia, const BanderasLinea& b, qint32 anterior) {
     if (signo == 1) {
-        if (b.Talle || (b.Serie && transferencia)) return Cuenta_Series_Lotes(li.lista, {}, false);
-        if (b.Serie) return Cuenta_Series_Lotes(li.paralela, li.lista, true);
-        return Cuenta_Series_Lotes(li.paralela, li.lista, false);
+        if (b.Talle || (b.Serie && transferencia)) return Distintos(li.lotes);
+        // Column 22 when it names anything, else column 21.
+        const QStringList& lista = li.NombraDatos() ? li.datos : li.lotes;
+        if (b.Serie) return qint32(lista.size());
+        return Distintos(lista);
     }
-    if (signo == -1) return CuentaPicks(li.lista);
+    if (signo == -1) return CuentaPicks(li.lotes);
     return anterior;
 }
 
@@ -109,7 +133,7 @@ bool ItemDeLinea(const ListasLinea& li, int signo, bool transferencia, const Lot
         lote = LoteDePick(AntesDe255(li.Lote(j)));
         serie = Ancho(T(li.Dato(j)), 25);
         if (li.unLote) {
-            lote = Ancho(T(li.lista), 25);
+            lote = Ancho(T(li.celda21), 25);
             if (Blanco(lote) && !Blanco(loteFijo.Texto)) lote = loteFijo.Ancho25();
             return true;
         }
@@ -306,16 +330,9 @@ Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
     x.salida = e.signo == -1;
     x.entrada = e.signo == 1;
     x.listas = LeeListasLinea(g, r);
-    // Lists of blank rows only (a lot, series or size dialog accepted with
-    // no row typed hands back "|-|-|") name nothing: the line is read as one
-    // without lists, once, with its own quantity. Cut by the rules, every
-    // blank row would be an item carrying the whole line.
-    const auto blanco = [](const QString& item) { return Blanco(item); };
-    if (std::all_of(x.listas.lotes.cbegin(), x.listas.lotes.cend(), blanco) &&
-        std::all_of(x.listas.datos.cbegin(), x.listas.datos.cend(), blanco)) {
-        x.listas.lista.clear(), x.listas.paralela.clear();
-        x.listas.lotes.clear(), x.listas.datos.clear();
-    }
+    // (Lists of blank rows only, as a dialog accepted with no row typed
+    // hands them back, "|-|-|", name nothing: the line is read as one
+    // without lists, once, with its own quantity.)
     x.cantidad7 = Doble(Celda(g, r, CANTIDAD));
     x.perecedero = x.listas.unLote;
     return x;
@@ -325,7 +342,8 @@ Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
 struct Corte {
     QString lote, serie;
     double cantidad;
-    // A serial received: one piece, 1 in the base unit whatever the line's unit.
+    // A serial received: one of the line's units (one box on a line of
+    // boxes); carried as a pick, one piece of the base unit.
     bool pieza = false;
     // An incoming lot whose quantity the parallel list gives, in the line's unit.
     bool conCantidad = false;
@@ -503,6 +521,29 @@ void RechazaCantidadesSinLote(const Lectura& x) {
                        .arg(x.l.articulo, numeros.join(QStringLiteral(", "))));
 }
 
+// Whether a sizes line reads what column 22 gives beside an empty size as
+// a serial received (one of the line's units): an incoming line, not a
+// transfer's, of an article that asks for series. Elsewhere column 22 of a
+// sizes line holds the sizes' quantities.
+bool SeriesJuntoATalles(const Lectura& x) { return x.entrada && x.talle && x.conSeries && !x.e.transferencia && !x.perecedero; }
+
+// Refuses a sizes line whose column 22 gives quantities and whose column 21
+// names no size: whose units they are cannot be said. Read by the rules, a
+// quantity there would be taken as a serial, or move part of the line and
+// leave the rest where it was.
+void RechazaCantidadesSinTalle(const Lectura& x) {
+    const ListasLinea& li = x.listas;
+    if (!x.talle || (x.entrada && x.perecedero) || li.NombraLotes() || SeriesJuntoATalles(x)) return;
+    QStringList datos;
+    for (const QString& item : li.datos)
+        if (!Blanco(item)) datos << T(item);
+    if (datos.isEmpty()) return;
+    throw Falla(0, QStringLiteral("La línea %1 (%2) da las cantidades %3 sin nombrar sus talles: no se puede decir de qué talle "
+                                  "son. Indique sus talles.")
+                       .arg(x.l.fila)
+                       .arg(x.l.articulo, datos.join(QStringLiteral(", "))));
+}
+
 // Whether column 21 has a blank item (a lot nobody typed) beside its lots.
 bool ListaConBlancos(const ListasLinea& li) {
     return std::any_of(li.lotes.cbegin(), li.lotes.cend(), [](const QString& item) { return Blanco(item); });
@@ -544,14 +585,25 @@ Cortes ItemsDeLinea(const Lectura& x) {
         }
     }
     RechazaCantidadesSinLote(x);
-    c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && !Blanco(li.lista);
+    RechazaCantidadesSinTalle(x);
+    c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && li.NombraLotes();
     // An incoming line of sizes (column 46's one lot has been taken above).
     const bool tallesDeEntrada = x.entrada && x.talle;
     if (x.salida || c.lotesDeEntrada || tallesDeEntrada)
         c.itemsLista = qint32(std::count_if(li.lotes.cbegin(), li.lotes.cend(), [](const QString& item) { return !Blanco(item); }));
+    // A serial beside an empty size is one of the line's units: its row is
+    // taken as a size's is.
+    const bool seriesJuntoATalles = SeriesJuntoATalles(x);
+    const auto filaTomada = [&](qint32 j) { return !Blanco(li.Lote(j)) || (seriesJuntoATalles && !Blanco(li.Dato(j))); };
+    const bool conFilas = c.itemsLista > 0 || (seriesJuntoATalles && li.NombraDatos());
     QString lote, serie;
     // Takes item j as the rules cut it; false when the line stops there.
+    // A row of serials blank in both columns names nothing: it takes no
+    // unit, by the default lot or otherwise (what the serials leave comes in
+    // after them, once).
+    const bool filasDeSeries = x.entrada && x.conSeries && !x.talle && !x.perecedero && !e.transferencia;
     const auto toma = [&](qint32 j) {
+        if (filasDeSeries && li.Filas() > 0 && Blanco(li.Lote(j)) && Blanco(li.Dato(j))) return true;
         double cantidad = x.cantidad7;
         // A lot listed on an incoming line is a unit of it (the incoming
         // dialog gives one lot per unit) though the parallel list gives it
@@ -565,8 +617,8 @@ Cortes ItemsDeLinea(const Lectura& x) {
         const QString dato = c.lotesDeEntrada ? T(li.Dato(j)) : QString();
         const bool conCantidad = !dato.isEmpty() && LeeNumeroTexto(dato, &enLista);
         if (conCantidad) cantidad = Valor::Moneda(enLista).ComoDoble();
-        // A serial received is one piece, on the sizes path too, where it
-        // stands beside an empty size; the piece has the line's sign.
+        // A serial received is one of the line's units, on the sizes path
+        // too, where it stands beside an empty size; it has the line's sign.
         const bool pieza = x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
                            (x.talle ? !Blanco(serie) : !Blanco(li.Dato(j)));
         // A production order with requisitions passes over the rest of a
@@ -584,7 +636,8 @@ Cortes ItemsDeLinea(const Lectura& x) {
         // An incoming item of sizes that names none (a line without sizes)
         // takes the default lot, as an item of lots or series that names no
         // lot does.
-        if (x.entrada && x.talle && Blanco(corte.lote) && Blanco(corte.serie)) corte.lote = LoteDefectoDeEntrada(x);
+        // A serial beside an empty size names no lot either.
+        if (x.entrada && x.talle && Blanco(corte.lote)) corte.lote = LoteDefectoDeEntrada(x);
         if (x.entrada && x.perecedero) corte.lote = loteDeLaLinea, corte.deLaLinea = true;
         else if (x.entrada) corte.deLaLinea = LoteDefecto(x, j, corte.lote);
         corte.pieza = pieza;
@@ -594,8 +647,8 @@ Cortes ItemsDeLinea(const Lectura& x) {
     };
     // Every item of the list that is not blank, in order.
     const auto tomaLista = [&] {
-        for (qint32 j = 1, n = qint32(li.lotes.size()); j <= n; ++j)
-            if (!Blanco(li.Lote(j)) && !toma(j)) break;
+        for (qint32 j = 1, n = li.Filas(); j <= n; ++j)
+            if (filaTomada(j) && !toma(j)) break;
     };
     // A blank item among an incoming line's lots takes nothing: the item
     // rules, which count items by position, would give it the default lot
@@ -604,7 +657,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
     // likewise: the rules count the distinct sizes and walk the list by
     // position, so a size named on two rows, or a blank row, would pass over
     // a size after it (its units then coming in without it).
-    c.todaLaLista = (x.salida && c.itemsLista > 0) || (c.lotesDeEntrada && ListaConBlancos(li)) || (tallesDeEntrada && c.itemsLista > 0);
+    c.todaLaLista = (x.salida && c.itemsLista > 0) || (c.lotesDeEntrada && ListaConBlancos(li)) || (tallesDeEntrada && conFilas);
     if (c.todaLaLista) {
         tomaLista();
     } else {
@@ -746,23 +799,22 @@ void CantidadesDePicks(const Lectura& x, const Cortes& c, Cantidades& k) {
 }
 
 // The quantities of an incoming line's lots, series or sizes: each item in
-// the line's unit and in the base unit; a serial is one piece of the base
-// unit. A negative line's items are negative. What its lots or serials do
-// not cover comes in without one, and items beyond the line are refused:
-// the line cannot be read (a quantity in another unit, a serial too many).
+// the line's unit and in the base unit; a serial is one of the line's units
+// (one box on a line of boxes). A negative line's items are negative. What
+// its lots or serials do not cover comes in without one, and items beyond
+// the line are refused: the line cannot be read (a quantity in another
+// unit, a serial too many).
 void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     const LineaStock& l = x.l;
     const double signoLinea = l.cantidad < 0 ? -1 : 1;
     const qint32 varios = c.todaLaLista ? c.itemsLista : c.cantidadItems;
-    bool porPiezas = false;
-    // One piece in the line's unit: the same for every serial, converted once.
-    std::optional<double> piezaEnLinea;
+    // One unit of the line in the base unit: the same for every serial, converted once.
+    std::optional<double> piezaEnBase;
     for (const Corte& corte : c.cortes) {
         if (Blanco(corte.lote) && Blanco(corte.serie)) continue;  // what the lots leave comes in without one, below
         if (corte.pieza) {
-            porPiezas = true;
-            if (!piezaEnLinea) piezaEnLinea = l.otraUnidad ? x.EnUnidad(x.base, signoLinea, l.unidad) : signoLinea;
-            k.items << ItemLinea{corte.lote, corte.serie, *piezaEnLinea, signoLinea};
+            if (!piezaEnBase) piezaEnBase = l.otraUnidad ? x.EnUnidad(l.unidad, signoLinea, x.base) : signoLinea;
+            k.items << ItemLinea{corte.lote, corte.serie, signoLinea, *piezaEnBase};
             continue;
         }
         double q = l.cantidad;
@@ -775,22 +827,18 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
         throw Falla(0, QStringLiteral("Los lotes, series o talles de %1 tienen otro signo que la cantidad de la línea (%2): "
                                       "revise sus cantidades.")
                            .arg(l.articulo, TextoNumero(l.cantidad)));
-    const double enBase = x.LineaEnBase();
-    // Serials are counted in pieces, anything else in the line's unit.
-    const double linea = porPiezas ? enBase : l.cantidad, cubierto = porPiezas ? k.BaseFilas() : k.CantidadFilas();
-    const double redondeo = porPiezas ? Redondeo(l, enBase) : 0.00005;
+    const double cubierto = k.CantidadFilas();
     // A line stopped at a negative item is no exception: what its items
     // before that one take is all it posts, and that is not more than it.
-    if (signoLinea * (cubierto - linea) > redondeo)
-        MasQueLaLinea(l, cubierto, porPiezas ? k.unidadBase : l.unidad.isEmpty() ? k.unidadBase : l.unidad, linea);
+    if (signoLinea * (cubierto - l.cantidad) > 0.00005)
+        MasQueLaLinea(l, cubierto, l.unidad.isEmpty() ? k.unidadBase : l.unidad, l.cantidad);
     // What the items leave takes the default lot, as every incoming item
     // without a lot does; a line stopped at a negative item posts no more
     // than the items before it.
-    if (!c.saltaSecuencia && signoLinea * (linea - cubierto) > redondeo)
-        k.items << ItemLinea{LoteDefectoDeEntrada(x), {}, l.cantidad - k.CantidadFilas(),
-                             porPiezas ? enBase - k.BaseFilas()
-                                       : l.otraUnidad ? x.EnUnidad(l.unidad, l.cantidad - k.CantidadFilas(), x.base)
-                                                      : l.cantidad - k.CantidadFilas()};
+    if (!c.saltaSecuencia && signoLinea * (l.cantidad - cubierto) > 0.00005) {
+        const double resto = l.cantidad - cubierto;
+        k.items << ItemLinea{LoteDefectoDeEntrada(x), {}, resto, l.otraUnidad ? x.EnUnidad(l.unidad, resto, x.base) : resto};
+    }
 }
 
 // The line's quantities.
@@ -830,8 +878,8 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
         if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
         if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
-    // A weighed line of several lots or sizes (or of them and what they
-    // leave): the weight is shared among them in proportion to their units,
+    // A weighed line of several lots, sizes or serials (or of them and what
+    // they leave; a serial, or a lot beside no serial, is one unit): the weight is shared among them in proportion to their units,
     // each share to four decimals and the last taking what is left, so that
     // the base quantities add up to the weight as the line-unit ones to the
     // line. The rows that name one lot (the incoming dialog gives one per
@@ -840,7 +888,8 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
     // production order with requisitions stopped at a negative item posts
     // the units before it, each lot its share of the weight; the last takes
     // what is left only when they are the whole line.
-    const bool porUnidades = c.lotesDeEntrada || (x.entrada && x.talle && !x.perecedero);
+    const bool porUnidades = c.lotesDeEntrada || (x.entrada && x.talle && !x.perecedero) ||
+                             (x.entrada && x.conSeries && !x.perecedero && !x.e.transferencia && !c.comoPicks);
     if (porUnidades && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !k.items.isEmpty()) {
         // Each lot found by its name, letter case aside, in one pass: a line
         // of many units of many lots stays linear.
@@ -896,8 +945,8 @@ double InsumosDeLinea(const Lectura& x) {
 // and the lot dialogs hand back; each item stores its own pick, and in the
 // line's unit its pick converted, the last item taking what is left of the
 // line so that the items add up to it. An incoming line's items are in the
-// line's unit, except a serial, which is one piece of the base unit, and
-// series carried as picks (lot and serial in column 21), which are read as
+// line's unit (a serial is one of its units), except series carried as
+// picks (lot and serial in column 21), which are read as
 // picks are.
 LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e) {
     Lectura x = DatosDeLinea(g, fila, e);

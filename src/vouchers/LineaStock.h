@@ -29,17 +29,28 @@ struct BanderasLinea {
 };
 BanderasLinea LeeBanderasLinea(const Grilla& g, int fila, int signo);
 
-// Columns 21, 22 and 46 of a line, read once: every rule and every step of
-// the reader takes the line's items from here.
+// Columns 21, 22 and 46 of a line, read once: the line's list of items.
+// Row j of the list is item j of column 21 (a lot, a size, or an outgoing
+// pick) beside item j of column 22 (a serial or a quantity), each named or
+// blank. A "-" (a dialog's blank row) is blank, and a column whose rows are
+// all blank names nothing: it reads as an empty column, whatever the other
+// one holds. Every rule and every step of the reader takes the line's items
+// from here; none reads the two cells again.
 struct ListasLinea {
-    QString lista;        // column 21 as it stands (the lots, or an outgoing line's picks)
-    QString paralela;     // column 22 as it stands (the series, or the quantities beside column 21)
-    QStringList lotes;    // column 21's items as they stand; a "-" (a dialog's blank row) is empty
-    QStringList datos;    // column 22's items, likewise as they stand
+    QStringList lotes;    // column 21's items as they stand; blank ones empty
+    QStringList datos;    // column 22's items, likewise
+    // Column 21 whole, for the rules' one lot of the line (column 46); empty
+    // when the column names nothing. The reader takes that lot from `lotes`.
+    QString celda21;
     bool unLote = false;  // column 46: one lot for the line (a blank cell reads "0")
     // Item j (from 1) of column 21 or 22; empty when there is none.
     QString Lote(qint32 j) const;
     QString Dato(qint32 j) const;
+    // The number of rows: the longer of the two columns.
+    qint32 Filas() const;
+    // Whether some row names a lot (size, pick) or a datum.
+    bool NombraLotes() const { return !lotes.isEmpty(); }
+    bool NombraDatos() const { return !datos.isEmpty(); }
 };
 ListasLinea LeeListasLinea(const Grilla& g, int fila);
 

@@ -460,6 +460,11 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         if (s.esOP) s.tieneBRSM = TieneBRSM(p.TC, p.SucNroLetra);
         s.tcOrigenDelGrid = Es(T(p.TcOrigen), kDelGrid);
         if (!s.tcOrigenDelGrid) s.tcOrigen = T(SinApostrofes(p.TcOrigen));
+        // Until a movement row is written the origin type stands as the
+        // literal the rows are built from ("NULL" when none is given); every
+        // row leaves it bare, a consumption row quoted again.
+        s.tcOrigenLiteral = s.tcOrigenDelGrid ? p.TcOrigen : LiteralONull(s.tcOrigen);
+        s.tcOrigenCitado = true;
         s.cpteOrigenDelGrid = Es(T(p.ComprobanteOrigen), kDelGrid);
         if (!s.cpteOrigenDelGrid) s.cpteOrigen = T(SinApostrofes(p.ComprobanteOrigen));
 
@@ -488,7 +493,9 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         }
 
         // Deposits and motive.
-        s.depositoDefault = Ancho(T(Cfg(QStringLiteral("DepositoDefault"))), 4);
+        // The configured deposit is used as it is stored, as everywhere else
+        // it is read: a code kept with its blanks is that code.
+        s.depositoDefault = Ancho(Cfg(QStringLiteral("DepositoDefault")), 4);
         if (Es(T(p.IdDeposito), kDelGrid)) {
             s.depositoDelGrid = true;
             s.deposito = kDelGrid;
@@ -642,8 +649,10 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         p.HayError = true;
         p.SqlTemp = sqlInicial;
     }
-    // What the rows left in the origin and motive parameters: the motive and
-    // the origin type as bare codes, the origin voucher as a literal.
+    // What the rows left in the origin and motive parameters: the motive as
+    // a bare code, the origin type as the last row left it (bare after a
+    // movement, a literal after a consumption row or when no row was
+    // written), the origin voucher as a literal.
     if (!preparados) return;
     p.IdMotivoStock = s.motivo;
     p.TcOrigen = s.tcOrigenCitado ? s.tcOrigenLiteral : s.tcOrigen;

@@ -107,8 +107,9 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         {"una fila sin serie del diálogo", Series("3", "UN", "", "|S1|-|S3|"), {"|S1|1|1", "|S3|1|1", "||1|1"}},
         {"una fila sin serie ni lote del diálogo", Series("3", "UN", "|-|-|-|", "|S1|-|S3|"), {"|S1|1|1", "|S3|1|1", "||1|1"}},
         {"filas sin serie con su lote", Series("3", "UN", "|L1|L1|L1|", "|-|S2|-|"), {"L1||1|1", "L1|S2|1|1", "L1||1|1"}},
-        {"una fila sin serie en una línea negativa en cajas", Series("-0,3", "CJ", "", "|-|S2|S3|"),
-         {"|S2|-0,1|-1", "|S3|-0,1|-1", "||-0,1|-1"}},
+        // (a serial is one of the line's units: one box on a line of boxes)
+        {"una fila sin serie en una línea negativa en cajas", Series("-3", "CJ", "", "|-|S2|S3|"),
+         {"|S2|-1|-10", "|S3|-1|-10", "||-1|-10"}},
         // The dialog accepted with no row typed: a list of blank rows alone
         // names nothing, and the line posts once, whole, as one without lists.
         {"solo filas sin serie del diálogo", Series("2", "UN", "", "|-|-|"), {"||2|2"}},
@@ -501,6 +502,137 @@ TEST_F(LecturaLinea, UnaLineaCortadaNoPasaLaLinea) {
         for (const ItemLinea& it : l.items)
             items << it.lote.trimmed() + "|" + Valor(it.cantidad).Texto() + "|" + Valor(it.cantidadBase).Texto();
         EXPECT_EQ(items, c.items);
+    }
+}
+
+// Every step of a line reads the line's one list of items, in which a
+// blank row ("-", with blanks around it or not) names nothing and a column
+// of blank rows alone is an empty column:
+// - blank rows in column 22 beside named lots: each lot one unit, what they
+//   leave without a lot, a weight shared by units;
+// - a serial is one of the line's units (one box on a line of boxes), and a
+//   weighed line of serials shares its weight by them, with lots or not;
+// - a serial beside an empty size is one unit without a size, in its place;
+// - an outgoing weighed line of sizes stores each pick as it is picked.
+// Rows: lot|serial|Cantidad|CantidadUD.
+TEST_F(LecturaLinea, CadaPasoLeeLaListaDeItemsDeLaLinea) {
+    DeclaraLTK();
+    // SKG is kept in KG by serials; a CJ holds 5 KG.
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO, USASERIE, USALOTE) VALUES ('SKG', 'Queso', 'KG', 10, 1, 0)");
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('SKG', 'KG', 'CJ', 5)");
+    const auto pesada = [](LineaGrilla l, const QString& peso) {
+        l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = peso;
+        return l;
+    };
+    const auto skg = [](const QString& cantidad, const QString& unidad, const QString& col21, const QString& col22) {
+        LineaGrilla l = Linea("SKG", cantidad, unidad);
+        l[UD_BASE] = "KG", l[AUX_PIDE_SERIE] = "-1", l[AUX_PIDE_LOTE] = "0";
+        l[AUX_NRO_LOTE] = col21, l[AUX_NRO_SERIE] = col22;
+        return l;
+    };
+    const auto talles = [](LineaGrilla l) {
+        l[AUX_PIDE_TALLE] = "-1";
+        return l;
+    };
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        QStringList filas;
+        int signo = 1;
+    };
+    const Caso casos[] = {
+        {"lotes junto a filas en blanco", Lotes("3", "|L1|L2|", "|-|-|"), {"L1||1|1", "L2||1|1", "||1|1"}},
+        {"lotes junto a filas vacías", Lotes("3", "|L1|L2|", "||"), {"L1||1|1", "L2||1|1", "||1|1"}},
+        {"lotes junto a guiones entre blancos", Lotes("3", "|L1|L2|", "| - | - |"), {"L1||1|1", "L2||1|1", "||1|1"}},
+        {"lotes pesados junto a filas en blanco", pesada(Lotes("3", "|L1|L2|L3|", "|-|-|-|"), "3,35"),
+         {"L1||1|1,1167", "L2||1|1,1167", "L3||1|1,1166"}},
+        {"series pesadas", pesada(skg("3", "KG", "", "|A|B|C|"), "3,35"), {"|A|1|1,1167", "|B|1|1,1167", "|C|1|1,1166"}},
+        {"series pesadas en cajas", pesada(skg("2", "CJ", "", "|A|B|"), "10,3"), {"|A|1|5,15", "|B|1|5,15"}},
+        {"series en cajas", skg("2", "CJ", "", "|A|B|"), {"|A|1|5", "|B|1|5"}},
+        {"una serie de una línea en cajas", skg("2", "CJ", "", "|A|"), {"|A|1|5", "||1|5"}},
+        {"series con lotes pesadas", pesada(skg("3", "KG", "|L1|L2|L3|", "|A|B|C|"), "3,35"),
+         {"L1|A|1|1,1167", "L2|B|1|1,1167", "L3|C|1|1,1166"}},
+        {"una serie junto a un talle vacío", talles(Series("2", "UN", "||T1|", "|S07|1|")), {"|S07|1|1", "T1||1|1"}},
+        {"dos series junto a talles vacíos", talles(Series("3", "UN", "||T1||", "|S07|1|S08|")), {"|S07|1|1", "T1||1|1", "|S08|1|1"}},
+        {"series sin talles", talles(Series("2", "UN", "|-|-|", "|S07|S08|")), {"|S07|1|1", "|S08|1|1"}},
+        {"talles pesados que salen", pesada(talles(Lotes("3", "|T1" + Y + "|T2" + Y + "|", "|2|1|")), "3,35"), {"T1||2|2", "T2||1|1"}, -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto g = GrillaArticulos({c.linea});
+        EntradaLinea e;
+        e.signo = c.signo;
+        e.deposito = e.depositoSalida = "0001";
+        QStringList filas;
+        try {
+            for (const ItemLinea& it : LeeLineaStock(*g, 1, e).items)
+                filas << it.lote.trimmed() + "|" + it.serie.trimmed() + "|" + Valor(it.cantidad).Texto() + "|" + Valor(it.cantidadBase).Texto();
+        } catch (const Falla& f) {
+            ADD_FAILURE() << f.Descripcion.toStdString();
+        }
+        EXPECT_EQ(filas, c.filas);
+    }
+}
+
+// A line of sizes whose column 22 gives quantities while its column 21
+// names no size is refused, naming the line, before anything of the
+// voucher is written: in either direction, whatever the blanks look like.
+// A quantity is never read as a serial, and no part of the line is moved.
+TEST_F(LecturaLinea, CantidadesSinTalleRechazanLaLinea) {
+    DeclaraLTK();
+    struct Caso {
+        const char* tc;
+        QString col21, col22;
+    };
+    const Caso casos[] = {{"IR", "|-|-|", "|2|1|"}, {"RM", "|-|-|", "|2|1|"}, {"IR", "", "|3|"}, {"RM", "| - |  |", "|2|1|"}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((QString(c.tc) + " " + c.col21 + " " + c.col22).toStdString());
+        const QString id = QStringLiteral("0001%1T").arg(++n, 8, 10, QLatin1Char('0'));
+        LineaGrilla l = Lotes("3", c.col21, c.col22);
+        l[AUX_PIDE_TALLE] = "-1";
+        auto g = GrillaArticulos({Linea("TUE8", "1"), l});
+        ParametrosStock p = Parametros(c.tc, id);
+        respuestas.Espera(1);
+        Postea(*g, p);
+        EXPECT_TRUE(p.HayError);
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id)).ComoEntero(), 0);
+        const QString texto = respuestas.Cajas().isEmpty() ? QString() : respuestas.Cajas().last().texto;
+        EXPECT_TRUE(texto.contains("línea 2 (LTK)") && texto.contains("talles")) << texto.toStdString();
+    }
+}
+
+// The figures a refusal gives are told to four decimals, as the rows would
+// store them: a sum of decimals carries the double's error in its last
+// digits.
+TEST_F(LecturaLinea, LasCifrasDeUnRechazoSeDicenConCuatroDecimales) {
+    DeclaraLTK();
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        int signo;
+        QString dice;
+    };
+    const Caso casos[] = {
+        {"lotes que pasan la línea", Lotes("0,2", "|P1|P2|", "|0,1|0,2|"), 1, "(0,3 KG) es más que la cantidad de la línea (0,2 KG)"},
+        {"lotes de otro signo", Lotes("0,25", "|P1|P2|", "|0,1|-0,1|"), 1, "otro signo que la cantidad de la línea (0,25)"},
+        {"picks que no son la línea", Lotes("0,2", "|P1" + Y + "|P2" + Y + "|", "|0,1|0,2|"), -1,
+         "(0,3 KG) no es la cantidad de la línea (0,2 KG)"},
+        {"series que no son la línea", Series("0,25", "CJ", "|" + Y + "S1|" + Y + "S2|", "|1|1|"), 1,
+         "(2 UN) no es la cantidad de la línea (2,5 UN)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto g = GrillaArticulos({c.linea});
+        EntradaLinea e;
+        e.signo = c.signo;
+        e.deposito = e.depositoSalida = "0001";
+        try {
+            LeeLineaStock(*g, 1, e);
+            ADD_FAILURE() << "la línea se leyó";
+        } catch (const Falla& f) {
+            EXPECT_TRUE(f.Descripcion.contains(c.dice)) << f.Descripcion.toStdString();
+        }
     }
 }
 

@@ -379,6 +379,23 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
         r.partes.push_back({{}, {}, 0, 0});
         return {};
     }
+    // A line of sizes (an outgoing line reads a blank column 61 as "0")
+    // whose column 22 gives something while column 21 names no size: the
+    // quantities belong to no size, and the line is refused, nothing
+    // written. On an incoming line of an article with series, what stands
+    // beside an empty size is a serial (see the sizes below).
+    {
+        const bool tallesP1 = p1.entra ? Bandera(c.col61) : !c.col61.trimmed().isEmpty() && Bandera(c.col61);
+        const auto nombrado = [](const QString& t) { return !t.trimmed().isEmpty() && t.trimmed() != "-"; };
+        bool talleNombrado = false, datoNombrado = false;
+        for (const Item& it : c.items) {
+            const QString en21 = c.listaSeries ? (c.lotesConSeries ? it.lote : QString())
+                                 : !p1.entra && !it.crudo ? it.lote + it.serie : it.lote;
+            talleNombrado = talleNombrado || nombrado(en21);
+            datoNombrado = datoNombrado || nombrado(c.listaSeries ? it.serie : it.cantidad);
+        }
+        if (tallesP1 && !talleNombrado && datoNombrado && !(p1.entra && Bandera(c.col19))) return "cantidades sin talle";
+    }
     // the generator keeps column 41 filled for lines with items in a unit other than the base unit
     if ((d.sinPar || d.enUnidadDeLinea) && !d.enBase) return "caso no generado";
     if (!p1.entra) {
@@ -387,8 +404,18 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
         // is cut instead. Every item of column 21 counts, the same lot named
         // twice included (amended: a lot picked at two positions is two
         // picks).
+        // A row whose pick is blank ("-", a dialog's blank row) picks
+        // nothing, whatever stands beside it; a list without a pick named
+        // is the line without lists.
+        const auto sinPick = [](const Item& it) { return it.crudo && (it.lote.trimmed().isEmpty() || it.lote.trimmed() == "-"); };
+        if (std::all_of(c.items.cbegin(), c.items.cend(), sinPick)) {
+            r.forma = ItemsModelo::DeLaLinea;
+            r.partes.push_back({{}, {}, 0, 0});
+            return {};
+        }
         r.forma = ItemsModelo::Picks;
         for (const Item& it : c.items) {
+            if (sinPick(it)) continue;
             const double b = Redondea4(kNum(it.cantidad));
             if (b == 0) continue;  // a quantity of 0 drops the item
             r.partes.push_back({FormaGuardada(it.lote, true, p1.deposito), it.serie, b, 0});
@@ -512,11 +539,17 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
     // Sizes: every size column 21 names is an item, in order (amended:
     // counted by position, a size named twice or a blank row passed over a
     // size after it); a blank row takes nothing.
-    const bool todosLosTalles = talles && lotesEnLista > 0;
-    for (int j = 1; !porLotes && (j == 1 || j <= (todosLosTalles ? int(L.size()) : cuenta)); ++j) {
-        if (todosLosTalles && en(L, j).trimmed().isEmpty()) continue;
-        // A blank item of a list of serials names nothing.
-        if (series && !talles && j > 1 && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
+    // A serial beside an empty size (an article with series) is one of the
+    // line's units, taken in its place among the sizes.
+    const auto serialSinTalle = [&](int j) { return talles && series && en(L, j).trimmed().isEmpty() && !en(S, j).trimmed().isEmpty(); };
+    bool conSerialSinTalle = false;
+    for (int j = 1; j <= int(S.size()); ++j) conSerialSinTalle = conSerialSinTalle || serialSinTalle(j);
+    const bool todosLosTalles = talles && (lotesEnLista > 0 || conSerialSinTalle);
+    const int filas = int(std::max(L.size(), S.size()));
+    for (int j = 1; !porLotes && (j == 1 || j <= (todosLosTalles ? filas : cuenta)); ++j) {
+        if (todosLosTalles && en(L, j).trimmed().isEmpty() && !serialSinTalle(j)) continue;
+        // A blank item of a list of serials names nothing, wherever it stands.
+        if (series && !talles && en(S, j).trimmed().isEmpty() && en(L, j).trimmed().isEmpty()) continue;
         // Lot and series from the two lists; the quantity column 7's.
         QString lote = FormaGuardada(en(L, j), false), serie = en(S, j).trimmed();
         double cant = q;
@@ -555,8 +588,8 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
         if (talles) enL = cant;
         else if (!serie.isEmpty() && lote.isEmpty()) enL = cant;
         else if ((!lote.isEmpty() || !serie.isEmpty()) && cuenta > 1) enL = signoLinea;
-        // Amended: a serial is one piece, 1 in the base unit and that
-        // piece converted to the line's unit.
+        // Amended: a serial is one of the line's units (one box on a line
+        // of boxes), that unit converted to the base unit.
         // (a negative line's pieces, and its items of one, are negative)
         const bool esPieza = series && !serie.isEmpty();
         r.partes.push_back({lote, serie, esPieza ? signoLinea : 0.0, esPieza ? 0.0 : enL});
@@ -565,8 +598,9 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
     // A lone item without lot or serial is the line, not an item of it.
     if (!porLotes && r.partes.size() == 1 && r.partes[0].lote.isEmpty() && r.partes[0].serie.isEmpty()) r.partes.clear(), r.pieza.clear();
     // A weighed line (column 76, a weight in column 74 and a base unit) of
-    // lots or of sizes.
-    r.pesada = (porLotes || talles) && c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && kLleno(d.col74);
+    // lots, of sizes or of serials.
+    // (on a line of serials a serial, or a lot beside no serial, is a unit)
+    r.pesada = (porLotes || talles || series) && c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && kLleno(d.col74);
     return {};
 }
 
@@ -626,8 +660,8 @@ Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& 
         double sumaBase = 0, sumaLinea = 0;
         for (int i = 0; i < partes.size(); ++i) {
             Parte& x = partes[i];
-            if (r.pieza[i]) x.linea = d.ALinea(signoLinea);
-            else x.base = d.ABase(x.linea);
+            if (r.pieza[i]) x.linea = signoLinea;
+            x.base = d.ABase(x.linea);
             sumaBase += x.base, sumaLinea += x.linea;
         }
         const double total = *d.base;
@@ -648,7 +682,7 @@ Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& 
             QVector<Parte> porLote;
             for (const Parte& x : std::as_const(partes)) {
                 int i = 0;
-                while (i < porLote.size() && porLote[i].lote.toUpper() != x.lote.toUpper()) ++i;
+                while (i < porLote.size() && (porLote[i].lote.toUpper() != x.lote.toUpper() || porLote[i].serie.toUpper() != x.serie.toUpper())) ++i;
                 if (i == porLote.size()) porLote << x;
                 else porLote[i].linea = Redondea4(porLote[i].linea + x.linea);
             }
@@ -1349,12 +1383,10 @@ Caso Serie(const QString& familia, Dir dir, double cantidad, bool enCajas) {
 }
 
 // Items as the dialogs give them: outgoing picks of the lots in stock (in
-// the base unit), incoming lots one per unit of the line, serials one per
-// piece, sizes with their quantities. `cubre` -1 one short, 0 exact, +1 one
+// the base unit), incoming lots and serials one per unit of the line, sizes with their quantities. `cubre` -1 one short, 0 exact, +1 one
 // over.
 void PonItems(Caso& c, int tipo, int cubre) {
     const double b = BaseDe(c);
-    const double f = c.unidad.base.value_or(1);
     const double signo = c.cantidad < 0 ? -1 : 1;
     if (!Entrante(c.dir)) {
         const double primero = Redondea4(b * 0.6), segundo = Redondea4(b - primero);
@@ -1384,7 +1416,7 @@ void PonItems(Caso& c, int tipo, int cubre) {
     }
     case Series:
         c.listaSeries = true;
-        for (int i = 1; i <= int(std::lround(std::abs(c.cantidad * f))) + cubre; ++i)
+        for (int i = 1; i <= int(std::lround(std::abs(c.cantidad))) + cubre; ++i)
             c.items.push_back({QString("LS%1").arg(i), QString("S%1").arg(i, 2, 10, QChar('0')), ""});
         break;
     default: break;
@@ -1447,7 +1479,7 @@ QVector<Caso> Familias() {
                             // (a weighed line of one lot: the lot incoming only, a pick being its own weight)
                             if (peso && tipo != Ninguno && !(tipo == UnLote && Entrante(dir))) continue;
                             if (tipo == Series && signo < 0) continue;
-                            Caso c = tipo == Series ? Serie("lote fijo", dir, signo * (u.ud == "CJ" ? 0.3 : 3), u.ud == "CJ")
+                            Caso c = tipo == Series ? Serie("lote fijo", dir, signo * (u.ud == "CJ" && !Entrante(dir) ? 0.3 : 3), u.ud == "CJ")
                                                     : Nueva("lote fijo", dir, signo * 3, u);
                             if (fijo == 0) c.loteFijo = "LF";
                             else c.loteAuto = fijo;
@@ -1472,7 +1504,7 @@ QVector<Caso> Familias() {
         for (double signo : {1.0, -1.0})
             for (int tipo : {int(Ninguno), int(UnLote), int(VariosLotes), int(Talles), int(Series)})
                 for (const UnidadDeclarada& u : {kg, cj}) {
-                    Caso c = tipo == Series ? Serie("OP con requisiciones", dir, signo * (u.ud == "CJ" ? 0.2 : 2), u.ud == "CJ")
+                    Caso c = tipo == Series ? Serie("OP con requisiciones", dir, signo * (u.ud == "CJ" && !Entrante(dir) ? 0.2 : 2), u.ud == "CJ")
                                             : Nueva("OP con requisiciones", dir, signo * 2, u);
                     c.brsm = true;
                     PonItems(c, tipo, 0);
@@ -1880,7 +1912,7 @@ QVector<Caso> Familias() {
                 v.nombre = Nombre(v, "| |");
                 casos << v;
                 // serials with a blank item between them
-                Caso s = Serie("items en blanco", dir, signo * (u.ud == "CJ" ? 0.2 : 2), u.ud == "CJ");
+                Caso s = Serie("items en blanco", dir, signo * (u.ud == "CJ" && !Entrante(dir) ? 0.2 : 2), u.ud == "CJ");
                 if (Entrante(dir)) {
                     s.listaSeries = true;
                     s.items = {{"", "S01", ""}, {"", "", ""}, {"", "S02", ""}};
@@ -2074,6 +2106,74 @@ QVector<Caso> Familias() {
             c.nombre = Nombre(c, "KITL col6[0003]");
             casos << c;
         }
+
+    // Blank rows ("-", a dialog's blank row) where they may stand, for every
+    // kind of list: column 21's rows all blank beside named data, column
+    // 22's all blank beside named lots, sizes or picks, a row blank in both
+    // among named rows, and blanks in either column beside named rows;
+    // weighed and not, in the article's base unit (KG, UN) and in boxes,
+    // both signs.
+    const QString B = "-";
+    for (Dir dir : kDirecciones)
+        for (double signo : {1.0, -1.0})
+            for (const QString& tipo : {QString("lotes"), QString("series"), QString("series y lotes"), QString("talles"), QString("series y talles")})
+                for (bool cajas : {false, true})
+                    for (bool peso : {false, true})
+                        for (const QString& donde : {QString("col21"), QString("col22"), QString("ambas"), QString("mezcla"), QString("primera")})
+                            for (const QString& lf : {QString(), QString("LF")}) {
+                                const bool entra = Entrante(dir);
+                                if ((peso || !lf.isEmpty()) && !entra) continue;  // (a pick is its own weight, and names its lot)
+                                const bool series = tipo.startsWith("series"), talles = tipo.endsWith("talles");
+                                Caso c = series ? Serie("blancos junto a nombres", dir, signo * 3, cajas)
+                                                : Nueva("blancos junto a nombres", dir, signo * 3, cajas ? cj : kg);
+                                if (talles) c.col61 = "-1";
+                                if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                                c.loteFijo = lf;
+                                const QString s1 = N(signo), s2 = N(signo * 2);
+                                if (!entra) {
+                                    // picks in the base unit, of lots, serials or sizes
+                                    const double b = BaseDe(c), p1 = Redondea4(b * 0.6), p2 = Redondea4(b - p1);
+                                    const QString l1 = talles ? "T1" : tipo == "series" ? "" : "P1", l2 = talles ? "T2" : tipo == "series" ? "" : "P2";
+                                    const QString e1 = series && !talles ? "S01" : "", e2 = series && !talles ? "S02" : "";
+                                    const Item blanco{B, "", B, true};
+                                    if (donde == "col21") c.items = {{B, "", N(p1), true}, {B, "", N(p2), true}};
+                                    else if (donde == "col22") c.items = {{l1, e1, B}, {l2, e2, B}};
+                                    else if (donde == "ambas") c.items = {{l1, e1, N(p1)}, blanco, {l2, e2, N(p2)}};
+                                    else if (donde == "primera") c.items = {blanco, {l1, e1, N(p1)}, {l2, e2, N(p2)}};
+                                    else c.items = {{l1, e1, N(b)}, {B, "", s1, true}, {l2, e2, B}};
+                                } else if (tipo == "lotes") {
+                                    if (donde == "col21") c.items = {{B, "", s1}, {B, "", s2}};
+                                    else if (donde == "col22") c.items = {{"L1", "", B}, {"L2", "", B}, {"L3", "", B}};
+                                    else if (donde == "ambas") c.items = {{"L1", "", B}, {B, "", B}, {"L2", "", B}};
+                                    else if (donde == "primera") c.items = {{B, "", B}, {"L1", "", B}, {"L2", "", B}};
+                                    else c.items = {{"L1", "", s2}, {B, "", s1}, {"L2", "", B}};
+                                } else if (tipo == "talles") {
+                                    if (donde == "col21") c.items = {{B, "", s2}, {B, "", s1}};
+                                    else if (donde == "col22") c.items = {{"T1", "", B}, {"T2", "", B}};
+                                    else if (donde == "ambas") c.items = {{"T1", "", s2}, {B, "", B}, {"T2", "", s1}};
+                                    else if (donde == "primera") c.items = {{B, "", B}, {"T1", "", s2}, {"T2", "", s1}};
+                                    else c.items = {{"T1", "", s2}, {B, "", s1}, {"T2", "", B}};
+                                } else if (tipo == "series y talles") {
+                                    // column 22: a size's quantity, or the serial beside an empty size
+                                    c.col61 = "-1";
+                                    if (donde == "col21") c.items = {{B, "", "S01"}, {B, "", "S02"}, {B, "", "S03"}};
+                                    else if (donde == "col22") c.items = {{"T1", "", B}, {"T2", "", B}};
+                                    else if (donde == "ambas") c.items = {{"T1", "", s1}, {B, "", B}, {B, "", "S01"}, {"T2", "", s1}};
+                                    else if (donde == "primera") c.items = {{B, "", B}, {"T1", "", s1}, {B, "", "S01"}};
+                                    else c.items = {{B, "", "S07"}, {"T1", "", s1}, {B, "", "S08"}};
+                                } else {
+                                    // incoming serials in column 22, their lots (or blanks) in column 21
+                                    c.listaSeries = true;
+                                    c.lotesConSeries = tipo == "series y lotes" || donde == "col21" || donde == "mezcla";
+                                    if (donde == "col21") c.items = {{B, "S01", ""}, {B, "S02", ""}, {B, "S03", ""}};
+                                    else if (donde == "col22") c.items = {{"L1", B, ""}, {"L2", B, ""}, {"L3", B, ""}};
+                                    else if (donde == "ambas") c.items = {{"L1", "S01", ""}, {B, B, ""}, {"L2", "S02", ""}};
+                                    else if (donde == "primera") c.items = {{B, B, ""}, {"L1", "S01", ""}, {"L2", "S02", ""}};
+                                    else c.items = {{"L1", "S01", ""}, {B, "S02", ""}, {"L2", B, ""}};
+                                }
+                                c.nombre = Nombre(c, QStringLiteral("%1 blancos en %2 LoteFijo[%3]%4").arg(tipo, donde, lf, peso ? " pesado" : ""));
+                                casos << c;
+                            }
     return casos;
 }
 
@@ -2093,7 +2193,7 @@ TEST_F(ModeloLineaStock, CadaFamiliaGuardaLoQueDiceElModelo) {
     const QStringList familias = {"col46", "lote fijo", "OP con requisiciones", "porcentaje", "insumos", "entrantes negativos",
                                   "series con lotes", "talles con series", "cantidades en series", "series en linea de lotes",
                                   "items en blanco", "cantidades sin lote", "redondeo", "col9 otra unidad", "col6", "col63", "signo remoto", "col41 vacia",
-                                  "insumos por lotes", "lotes pesados", "filas en blanco", "talles pesados"};
+                                  "insumos por lotes", "lotes pesados", "filas en blanco", "talles pesados", "blancos junto a nombres"};
     QMap<QString, int> porFamilia, rechazadas;
     QSet<QString> vistos;
     for (const Caso& c : casos) {

@@ -261,6 +261,37 @@ TEST_F(SaldosPosteo, ElTipoDeOrigenDeLaGrillaVuelveComoLoDejaLaUltimaFila) {
     }
 }
 
+// The origin type comes back as the posting left it: bare after a
+// movement row, and as the literal the rows are built from when no row was
+// written ("NULL" when none was given; the grid's marker as it came).
+TEST_F(SaldosPosteo, ElTipoDeOrigenSinMovimientosVuelveComoLiteral) {
+    struct Caso {
+        QString cantidad, dado, devuelto;
+    };
+    for (const Caso& c : {Caso{"1", " oc ", "oc"}, Caso{"0", " oc ", "'oc'"}, Caso{"0", "", "NULL"}, Caso{"0", "O'C", "'OC'"},
+                          Caso{"0", "ELDELGRID", "ELDELGRID"}}) {
+        auto g = GrillaArticulos({Linea("TOR840", c.cantidad)});
+        ParametrosStock p = Parametros("RM");
+        p.TcOrigen = c.dado;
+        Postea(*g, p);
+        ASSERT_FALSE(p.HayError) << c.dado.toStdString();
+        EXPECT_EQ(p.TcOrigen, c.devuelto) << c.cantidad.toStdString() << " [" << c.dado.toStdString() << "]";
+        base.Sql("DELETE FROM V_MV_STOCK");
+    }
+}
+
+// The configured default deposit is used as it is stored, blanks and all.
+TEST_F(SaldosPosteo, ElDepositoPorDefectoSeUsaComoEstaGuardado) {
+    Configura("DepositoDefault", " 02");
+    auto g = GrillaArticulos({Linea("TOR840", "1")});
+    ParametrosStock p = Parametros("RM");
+    p.IdDeposito = "";
+    Postea(*g, p);
+    ASSERT_FALSE(p.HayError);
+    EXPECT_EQ(p.IdDeposito, "' 02 '");
+    EXPECT_EQ(Movimientos("RM", "'[' || IDDEPOSITO || ']'"), QStringList({"[ 02 ]"}));
+}
+
 TEST_F(SaldosPosteo, UnaTransferenciaDeVariosLotesEntraEnElDestinoConLoQueSalioDeCadaLote) {
     // Automatic lots 1 (10 KG) and 2 (5 KG) in deposit 0001; the lot dialog
     // hands back the picks and, parallel to them, the quantities taken.
@@ -998,20 +1029,16 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
         l[AUX_NRO_SERIE] = s;
         return l;
     };
-    // The same serials picked for a delivery, one UN each.
+    // The same serials picked for a delivery, one box (10 UN) each.
     auto entregaEquipos = [&](const char* cajas, int series) {
         LineaGrilla l = Linea("SER10", cajas, "CJ");
         l[UD_BASE] = "UN", l[AUX_PIDE_SERIE] = "-1";
         QString lotesS = "|", unos = "|";
-        for (int i = 1; i <= series; ++i) lotesS += ff + QString("S%1|").arg(i, 2, 10, QLatin1Char('0')), unos += "1|";
+        for (int i = 1; i <= series; ++i) lotesS += ff + QString("S%1|").arg(i, 2, 10, QLatin1Char('0')), unos += "10|";
         l[AUX_NRO_LOTE] = lotesS, l[AUX_NRO_SERIE] = unos;
         return l;
     };
-    QStringList diezSeries, diezEntregas;
-    for (int i = 1; i <= 10; ++i) {
-        diezSeries << QString("IR||S%1|0,1|1|UN").arg(i, 2, 10, QLatin1Char('0'));
-        diezEntregas << QString("RM||S%1|-0,1|-1|UN").arg(i, 2, 10, QLatin1Char('0'));
-    }
+    const QStringList dosSeries = {"IR||S01|1|10|UN", "IR||S02|1|10|UN"}, dosEntregas = {"RM||S01|-1|-10|UN", "RM||S02|-1|-10|UN"};
 
     struct Caso {
         const char* item;  // the fault the case shows
@@ -1062,21 +1089,19 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
              l[UD_BASE] = "", l[CANT_EQUIV] = "10";
              return l;
          }(), "RM", "SI", {}, {}, {"RM|||-2|-10|KG"}, "ELE25", {"ELE25||0001|-10", lotes[0], lotes[1]}},
-        // 4. A serial is one piece. Before: ten rows of +1 CJ / +10 UN, and 90 UN after the delivery.
-        {"4", "IR de 1 CJ con diez series", equipos("1", 10), "IR", "NO", {}, {}, diezSeries, "SER10",
-         {"SER10||0001|10"}},
-        {"4", "IR y entrega de 1 CJ con diez series", entregaEquipos("1", 10), "RM", "NO", {equipos("1", 10)}, {}, diezEntregas,
+        // 4. A serial is one of the line's units: one box on a line of boxes.
+        {"4", "IR de 2 CJ con dos series", equipos("2", 2), "IR", "NO", {}, {}, dosSeries, "SER10", {"SER10||0001|20"}},
+        {"4", "IR y entrega de 2 CJ con dos series", entregaEquipos("2", 2), "RM", "NO", {equipos("2", 2)}, {}, dosEntregas,
          "SER10", {"SER10||0001|0"}},
-        {"4", "IR de 1 CJ con una serie", equipos("1", 1), "IR", "NO", {}, {}, {"IR||S01|0,1|1|UN", "IR|||0,9|9|UN"}, "SER10",
-         {"SER10||0001|10"}},
+        {"4", "IR de 2 CJ con una serie", equipos("2", 1), "IR", "NO", {}, {}, {"IR||S01|1|10|UN", "IR|||1|10|UN"}, "SER10",
+         {"SER10||0001|20"}},
         {"4", "IR de 1 CJ con once series", equipos("1", 11), "IR", "NO", {}, "SER10", {}, "SER10", {}},
-        // A serial received on the sizes path (column 61 empty) is one piece
-        // too. Before: S01 +1 CJ / +10 UN.
-        {"4", "IR de 1 CJ con una serie, columna 61 vacia", [&] {
-             LineaGrilla l = equipos("1", 1);
+        // A serial received on the sizes path (column 61 empty) is one unit too.
+        {"4", "IR de 2 CJ con una serie, columna 61 vacia", [&] {
+             LineaGrilla l = equipos("2", 1);
              l[AUX_PIDE_TALLE] = "";
              return l;
-         }(), "IR", "NO", {}, {}, {"IR||S01|0,1|1|UN", "IR|||0,9|9|UN"}, "SER10", {"SER10||0001|10"}},
+         }(), "IR", "NO", {}, {}, {"IR||S01|1|10|UN", "IR|||1|10|UN"}, "SER10", {"SER10||0001|20"}},
         // 5. Incoming items beyond the line are refused. Before: L1 +30 KG, L2 +20 KG.
         {"5", "IR de 2 CJ por talles L1 6 y L2 4", [&] {
              LineaGrilla l = Cajas(2, "|L1|L2|", "|6|4|");
@@ -1190,14 +1215,14 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
     }
 }
 
-// Ten serials received in a box unit are ten pieces of one size: the piece
-// is converted to the box once, not read again from the equivalences for
-// each serial.
+// Ten serials received in boxes are ten boxes of one size: the box is
+// converted to the base unit once, not read again from the equivalences
+// for each serial.
 TEST_F(ItemsDeLinea, LasSeriesDeUnaLineaEnCajasLeenSuEquivalenciaUnaVez) {
     base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES ('SER10', 'Equipo con serie', 'UN', 1)");
     base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('SER10', 'UN', 'CJ', 10)");
     const auto linea = [](int series) {
-        LineaGrilla l = Linea("SER10", "1", "CJ");
+        LineaGrilla l = Linea("SER10", QString::number(series), "CJ");
         l[UD_BASE] = "UN", l[AUX_PIDE_SERIE] = "-1";
         QString s = "|";
         for (int i = 1; i <= series; ++i) s += QString("S%1|").arg(i, 2, 10, QLatin1Char('0'));
@@ -1218,7 +1243,7 @@ TEST_F(ItemsDeLinea, LasSeriesDeUnaLineaEnCajasLeenSuEquivalenciaUnaVez) {
         porSeries[i] = lecturas;
     }
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    EXPECT_EQ(SaldosBase("'SER10'"), QStringList({"SER10||0001|10"}));
+    EXPECT_EQ(SaldosBase("'SER10'"), QStringList({"SER10||0001|100"}));
     EXPECT_EQ(porSeries[1], porSeries[0]) << "una serie: " << porSeries[0] << ", diez: " << porSeries[1];
 }
 

@@ -473,9 +473,12 @@ struct ArticuloDeLinea {
     QString codigo;         // as the master writes it
     QString descripcion;    // trimmed
     QString base, compra;   // units, trimmed
+    QString claveBase, claveCompra;  // the same, as keys
     Valor suspendido, bloqueado;
     QSet<QString> equivalentes;  // units an equivalence ties to the base, as keys
+    QVector<QPair<QString, double>> stocks;  // in the base unit, per deposit (as a key)
     double stock = 0;            // in the base unit, in the default deposit
+    std::optional<double> disponible;  // the stock less the reserve, once read
 };
 
 QString TextoDe(const Recordset& rs, int col) { return gFunciones().ValorNoNulo(rs.Fields(col)).Texto().trimmed(); }
@@ -504,9 +507,11 @@ bool RevisaLineas(FrmBrisomar& f) {
     const auto esLibre = [](QStringView codigo) { return codigo.trimmed() == u"*"; };
 
     QVector<int> filas;
+    QVector<QString> claves;  // each line's article, as a key; empty for free text
     QHash<QString, ArticuloDeLinea> articulos;
     QStringList literalesArticulos, literalesComprobantes;
     QSet<QString> comprobantes;
+    QString cpteAnterior;
     for (int r = 1; r < g.Rows(); ++r) {
         // A quantity its column cannot hold is refused by the save itself,
         // with its own message, before anything is written.
@@ -515,43 +520,101 @@ bool RevisaLineas(FrmBrisomar& f) {
         if (!LineaQueSeGraba(g, r)) continue;
         filas << r;
         const QString& codigo = Celda(g, r, ColArticulo);
-        if (!esLibre(codigo)) {
-            const QString k = clave(codigo);
-            if (!articulos.contains(k)) {
-                articulos.insert(k, {});
-                literalesArticulos << LiteralSQL::Texto(fn.AnchoFijo(codigo.trimmed(), 25));
-            }
+        claves << (esLibre(codigo) ? QString() : clave(codigo));
+        if (!claves.last().isEmpty() && !articulos.contains(claves.last())) {
+            articulos.insert(claves.last(), {});
+            // no blanks to widen it with: the database compares codes
+            // without trailing blanks, and the statement stays short
+            literalesArticulos << LiteralSQL::Texto(codigo.trimmed());
         }
-        const QString cpte = Celda(g, r, ColCpteOrigen).trimmed();
-        if (!cpte.isEmpty() && !comprobantes.contains(clave(cpte))) {
-            comprobantes.insert(clave(cpte));
-            literalesComprobantes << LiteralSQL::Texto(cpte);
+        // lines mostly share their origin: one seen just before is not
+        // looked at again
+        const QString& cpte = Celda(g, r, ColCpteOrigen);
+        if (cpte == cpteAnterior) continue;
+        cpteAnterior = cpte;
+        const QString k = clave(cpte);
+        if (!k.isEmpty() && !comprobantes.contains(k)) {
+            comprobantes.insert(k);
+            literalesComprobantes << LiteralSQL::Texto(cpte.trimmed());
         }
     }
     if (filas.isEmpty()) return true;
 
-    LeePorTandas(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, UD_CPRA, SUSPENDIDO, SUSPENDIDOC FROM "
-                                "V_MA_ARTICULOS with(nolock) WHERE IDARTICULO"),
+    // Each article with its stock in its base unit, per deposit, in one
+    // statement.
+    LeePorTandas(QStringLiteral("SELECT a.IDARTICULO, a.DESCRIPCION, a.IDUNIDAD, a.UD_CPRA, a.SUSPENDIDO, a.SUSPENDIDOC, "
+                                "s.IDDEPOSITO, s.STOCK FROM V_MA_ARTICULOS a with(nolock) LEFT JOIN STK_SALDOS_UNIDADES s "
+                                "with(nolock) ON s.IDARTICULO = a.IDARTICULO AND s.EQUIVALENCIA = a.IDUNIDAD WHERE "
+                                "a.IDARTICULO"),
                  literalesArticulos, {}, [&](const Recordset& rs) {
                      const auto it = articulos.find(clave(rs.Fields(0).Texto()));
                      if (it == articulos.end()) return;
-                     it->existe = true;
-                     it->codigo = TextoDe(rs, 0);
-                     it->descripcion = TextoDe(rs, 1);
-                     it->base = TextoDe(rs, 2);
-                     it->compra = TextoDe(rs, 3);
-                     it->suspendido = rs.Fields(4);
-                     it->bloqueado = rs.Fields(5);
+                     if (!it->existe) {
+                         it->existe = true;
+                         it->codigo = TextoDe(rs, 0);
+                         it->descripcion = TextoDe(rs, 1);
+                         it->base = TextoDe(rs, 2);
+                         it->compra = TextoDe(rs, 3);
+                         it->claveBase = clave(it->base);
+                         it->claveCompra = clave(it->compra);
+                         it->suspendido = rs.Fields(4);
+                         it->bloqueado = rs.Fields(5);
+                     }
+                     const Valor deposito = rs.Fields(6);
+                     if (!deposito.EsNulo())
+                         it->stocks.append({clave(deposito.Texto()), fn.TextoADoble(fn.ValorNoNulo(rs.Fields(7)))});
                  });
+    // The store-room check: the stock of each article in its base unit in
+    // the default deposit (all deposits when none is set), less what open
+    // requisitions hold of it, as the quantity cell reads them. (The
+    // configuration is read after the articles: a database held against
+    // readers is asked about by the save, not by the configuration reader.)
+    const bool controlaStock =
+        Cfg(QStringLiteral("ValidaCantidadPañol")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    std::optional<ReservasDeCarga> reservas;
+    if (controlaStock) {
+        const QString deposito = Cfg(QStringLiteral("DepositoDefault"));
+        const QString claveDeposito = clave(deposito);
+        if (gUsaStkStockUdKg) {
+            LeePorTandas(QStringLiteral("SELECT IDARTICULO, CANTIDADUD FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO"),
+                         literalesArticulos,
+                         claveDeposito.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" AND IDDEPOSITO = ") + LiteralSQL::Texto(fn.AnchoFijo(deposito, 4)),
+                         [&](const Recordset& rs) {
+                             const auto it = articulos.find(clave(rs.Fields(0).Texto()));
+                             if (it != articulos.end()) it->stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(1)));
+                         });
+        } else {
+            for (ArticuloDeLinea& a : articulos)
+                for (const auto& [dep, cantidad] : std::as_const(a.stocks))
+                    if (claveDeposito.isEmpty() || dep == claveDeposito) a.stock += cantidad;
+        }
+        // what open requisitions hold, read once for every article
+        reservas.emplace();
+    }
     // The units each article converts to, both ways from its base unit, as
     // the conversion looks an equivalence up.
+    // Only for the articles with a line in another unit than these two.
+    QStringList literalesEquivalencias;
+    {
+        QSet<QString> vistos;
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            if (claves[i].isEmpty() || vistos.contains(claves[i])) continue;
+            const ArticuloDeLinea& a = articulos[claves[i]];
+            const QString u = clave(Celda(g, filas[i], ColUnidad));
+            if (!a.existe || u == a.claveBase || u == a.claveCompra) continue;
+            vistos.insert(claves[i]);
+            literalesEquivalencias << LiteralSQL::Texto(a.codigo);
+        }
+    }
     LeePorTandas(QStringLiteral("SELECT IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV FROM S_TA_EQUIV with(nolock) WHERE IDARTICULO"),
-                 literalesArticulos, {}, [&](const Recordset& rs) {
+                 literalesEquivalencias, {}, [&](const Recordset& rs) {
                      const auto it = articulos.find(clave(rs.Fields(0).Texto()));
                      if (it == articulos.end()) return;
                      const QString de = clave(rs.Fields(1).Texto()), a = clave(rs.Fields(2).Texto());
-                     if (de == clave(it->base)) it->equivalentes.insert(a);
-                     if (a == clave(it->base)) it->equivalentes.insert(de);
+                     if (de == it->claveBase) it->equivalentes.insert(a);
+                     if (a == it->claveBase) it->equivalentes.insert(de);
                  });
     QSet<QString> existentes;  // "tc|cpte", as keys
     LeePorTandas(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE with(nolock) WHERE IDCOMPROBANTE"),
@@ -561,39 +624,28 @@ bool RevisaLineas(FrmBrisomar& f) {
     // The store-room check: the stock of each article in its base unit in
     // the default deposit (all deposits when none is set), less what open
     // requisitions hold of it, as the quantity cell reads them.
-    const bool controlaStock = Cfg(QStringLiteral("ValidaCantidadPañol")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-    std::optional<ReservasDeCarga> reservas;
-    if (controlaStock) {
-        const QString deposito = Cfg(QStringLiteral("DepositoDefault"));
-        const QString enDeposito = deposito.trimmed().isEmpty()
-                                       ? QString()
-                                       : QStringLiteral(" AND IDDEPOSITO = ") + LiteralSQL::Texto(fn.AnchoFijo(deposito, 4));
-        if (gUsaStkStockUdKg)
-            LeePorTandas(QStringLiteral("SELECT IDARTICULO, CANTIDADUD FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO"),
-                         literalesArticulos, enDeposito, [&](const Recordset& rs) {
-                             const auto it = articulos.find(clave(rs.Fields(0).Texto()));
-                             if (it != articulos.end()) it->stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(1)));
-                         });
-        else
-            LeePorTandas(QStringLiteral("SELECT IDARTICULO, EQUIVALENCIA, STOCK FROM STK_SALDOS_UNIDADES with(nolock) "
-                                        "WHERE IDARTICULO"),
-                         literalesArticulos, enDeposito, [&](const Recordset& rs) {
-                             const auto it = articulos.find(clave(rs.Fields(0).Texto()));
-                             if (it != articulos.end() && clave(rs.Fields(1).Texto()) == clave(it->base))
-                                 it->stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(2)));
-                         });
-        // what open requisitions hold, read once for every article
-        reservas.emplace();
-    }
     // The conversions of the lines in another unit than the base, one per
     // article and unit.
     QHash<QString, std::shared_ptr<ConversionUnidades>> conversiones;
     InsumosDeOrdenes ordenes;
 
+    // whether a line's origin names a voucher that exists; the pair of the
+    // line before is not looked up again
+    QString tcVisto, cpteVisto;
+    bool existeVisto = false;
+    const auto OrigenExiste = [&](const QString& tc, const QString& cpte) {
+        if (tc != tcVisto || cpte != cpteVisto) {
+            tcVisto = tc;
+            cpteVisto = cpte;
+            existeVisto = existentes.contains(clave(tc) + QLatin1Char('|') + clave(cpte));
+        }
+        return existeVisto;
+    };
     std::optional<RechazoLinea> rechazo;
     QStringList bloqueadas;
     int primeraBloqueada = -1;
-    for (const int r : filas) {
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        const int r = filas[i];
         const QString codigo = Celda(g, r, ColArticulo).trimmed();
         const QString descripcion = Celda(g, r, ColDescripcion).trimmed();
         const QString unidad = Celda(g, r, ColUnidad).trimmed();
@@ -601,13 +653,13 @@ bool RevisaLineas(FrmBrisomar& f) {
         const auto rehusa = [&](int col, const QString& mensaje) {
             if (!rechazo) rechazo = RechazoLinea{r, col, mensaje};
         };
-        if (esLibre(codigo)) {
+        if (claves[i].isEmpty()) {
             // A line of free text names no article: only its description
             // says what is asked for.
             if (descripcion.isEmpty())
                 rehusa(ColDescripcion, Linea(g, r) + QStringLiteral(" no tiene descripción: escriba qué artículo pide."));
         } else {
-            const ArticuloDeLinea& a = articulos[clave(codigo)];
+            ArticuloDeLinea& a = articulos[claves[i]];
             if (!a.existe) {
                 rehusa(ColArticulo, QStringLiteral("El artículo ") + codigo + QStringLiteral(" de la línea ") +
                                         QString::number(r) + QStringLiteral(" no existe"));
@@ -633,8 +685,8 @@ bool RevisaLineas(FrmBrisomar& f) {
             // The unit: the article's own, one it converts to, or the one its
             // origin order asks it in (a work order's input comes in the
             // order's unit).
-            const QString ku = clave(unidad);
-            bool unidadValida = ku == clave(a.base) || ku == clave(a.compra) || a.equivalentes.contains(ku);
+            const QString ku = unidad == a.base ? a.claveBase : clave(unidad);
+            bool unidadValida = ku == a.claveBase || ku == a.claveCompra || a.equivalentes.contains(ku);
             if (!unidadValida && !tc.isEmpty() && !cpte.isEmpty())
                 if (const InsumosArticulo* insumos = ordenes.De(tc, cpte, codigo))
                     for (const Insumo& i : *insumos) unidadValida = unidadValida || clave(i.unidad) == ku;
@@ -645,7 +697,7 @@ bool RevisaLineas(FrmBrisomar& f) {
                                                       .arg(unidad, a.base));
                 continue;
             }
-            if (descripcion.compare(a.descripcion, Qt::CaseInsensitive) != 0) {
+            if (descripcion != a.descripcion && descripcion.compare(a.descripcion, Qt::CaseInsensitive) != 0) {
                 rehusa(ColArticulo, Linea(g, r) + QStringLiteral(" dice \"%1\", que no es la descripción del artículo "
                                                                  "(\"%2\"): vuelva a ingresar el código del artículo.")
                                                       .arg(descripcion, a.descripcion));
@@ -653,10 +705,11 @@ bool RevisaLineas(FrmBrisomar& f) {
             }
             if (controlaStock) {
                 const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
-                const double disponible = RedondeoPar(a.stock - ReservaBrsm(a.codigo, a.base).EnBase);
+                if (!a.disponible) a.disponible = RedondeoPar(a.stock - ReservaBrsm(a.codigo, a.base).EnBase);
+                const double disponible = *a.disponible;
                 std::optional<double> enBase = cantidad;
-                if (ku != clave(a.base)) {
-                    auto& c = conversiones[clave(codigo) + QLatin1Char('|') + ku];
+                if (ku != a.claveBase) {
+                    auto& c = conversiones[claves[i] + QLatin1Char('|') + ku];
                     if (!c) c = std::make_shared<ConversionUnidades>(a.codigo, unidad, a.base);
                     enBase = c->CantidadEnUnidad(unidad, cantidad, a.base);
                 }
@@ -679,7 +732,7 @@ bool RevisaLineas(FrmBrisomar& f) {
         else if (!tipoValido)
             rehusa(ColTcOrigen, Linea(g, r) +
                                     QStringLiteral(": Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)"));
-        else if (!cpte.isEmpty() && !existentes.contains(clave(tc) + QLatin1Char('|') + clave(cpte)))
+        else if (!cpte.isEmpty() && !OrigenExiste(tc, cpte))
             rehusa(ColCpteOrigen, Linea(g, r) + QStringLiteral(": El comprobante no existe"));
     }
     if (!bloqueadas.isEmpty() && (!rechazo || primeraBloqueada < rechazo->fila))

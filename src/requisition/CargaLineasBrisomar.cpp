@@ -573,54 +573,6 @@ void CargaLineasBrisomar::CargaArticulos(const FiltroCarga& filtro) {
 
 // ---- Plugging in ---------------------------------------------------------------
 
-int LineaSinArticulo(FrmBrisomar& ventana) {
-    const Grilla& g = ventana.MSFlexGrid2;
-    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-        const QString codigo = g.TextMatrix(r, Col::Articulo).trimmed();
-        // "*" is a line of free text.
-        if (codigo.isEmpty() || codigo == QLatin1String("*")) continue;
-        Recordset rs;
-        gDatos().AbreRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
-                                   LiteralSQL::Texto(gFunciones().AnchoFijo(codigo, 25)),
-                               rs);
-        const bool existe = rs.Fields(0).ComoEntero() > 0;
-        gDatos().CierraRecordset(rs);
-        if (!existe) return r;
-    }
-    return -1;
-}
-
-QStringList LineasBloqueadas(FrmBrisomar& ventana, int* primera) {
-    const Grilla& g = ventana.MSFlexGrid2;
-    if (primera) *primera = -1;
-    KelvaraFunciones& fn = gFunciones();
-    QStringList bloqueadas;
-    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-        const QString codigo = g.TextMatrix(r, Col::Articulo).trimmed();
-        // Only the lines the save stores: an article and a quantity above 0.
-        if (codigo.isEmpty() || codigo == QLatin1String("*")) continue;
-        if (!(fn.TextoAMoneda(Valor(g.TextMatrix(r, Col::Cantidad))) > 0)) continue;
-        Recordset rs;
-        gDatos().AbreRecordset(QStringLiteral("SELECT SUSPENDIDO, SUSPENDIDOC FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
-                                   LiteralSQL::Texto(fn.AnchoFijo(codigo, 25)),
-                               rs);
-        if (!rs.Eof()) {
-            // The same reading as the field validation's.
-            const Valor suspendido = rs.Fields(QStringLiteral("SUSPENDIDO"));
-            const Valor bloqueado = rs.Fields(QStringLiteral("SUSPENDIDOC"));
-            const qsizetype antes = bloqueadas.size();
-            if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto().toUpper(), true))
-                bloqueadas << QString::number(r) + QStringLiteral(": ") + codigo + QStringLiteral(" (suspendido)");
-            else if (!bloqueado.EsNulo() && bloqueado.ComoBooleano())
-                bloqueadas << QString::number(r) + QStringLiteral(": ") + codigo +
-                                  QStringLiteral(" (bloqueado para compras)");
-            if (primera && *primera < 0 && bloqueadas.size() > antes) *primera = r;
-        }
-        gDatos().CierraRecordset(rs);
-    }
-    return bloqueadas;
-}
-
 CargaLineasBrisomar* CargaLineasDe(FrmBrisomar& ventana) {
     return ventana.findChild<CargaLineasBrisomar*>(QStringLiteral("CargaLineasBrisomar"));
 }
@@ -632,38 +584,5 @@ CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana) {
     e.cmdCargarTomaPedido = [c](FrmBrisomar&) { c->cmdCargarTomaPedido_Click(); };
     e.CmdDesdeOP = [c](FrmBrisomar&) { c->CmdDesdeOP_Click(); };
     e.CmdInsertar = [c](FrmBrisomar&) { c->CmdInsertar_Click(); };
-    // A line left with an article that does not exist, or one suspended or
-    // blocked for purchases (a refused loaded line the user did not fix),
-    // stops the save too. A deletion stores no line: a stored requisition
-    // whose article has since left the master can still be deleted.
-    // Either refusal hands the keyboard to the first line it names, on the
-    // cell the box asks to fix: the article's code, or the quantity (a 0
-    // leaves the line out of the save).
-    if (const auto previo = e.Datosvalidos) {
-        e.Datosvalidos = [previo](FrmBrisomar& v) {
-            if (!previo(v)) return false;
-            if (v.ModoBaja) return true;
-            const auto rehusa = [&v](const QString& mensaje, int fila, int col) {
-                MsgBox(mensaje, Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
-                v.ConError = Valor(true);
-                v.MSFlexGrid2.MueveA(fila, col);
-                v.ControlDelRechazo = &v.MSFlexGrid2;
-                return false;
-            };
-            const int fila = LineaSinArticulo(v);
-            if (fila >= 0)
-                return rehusa(QStringLiteral("El artículo ") + v.MSFlexGrid2.TextMatrix(fila, Col::Articulo).trimmed() +
-                                  QStringLiteral(" de la línea ") + QString::number(fila) + QStringLiteral(" no existe"),
-                              fila, Col::Articulo);
-            int primera = -1;
-            const QStringList bloqueadas = LineasBloqueadas(v, &primera);
-            if (bloqueadas.isEmpty()) return true;
-            return rehusa(QStringLiteral("No se puede grabar: los artículos de estas líneas están suspendidos o "
-                                         "bloqueados para compras. Habilítelos desde Maestro de Articulos, o borre "
-                                         "las líneas o ponga su cantidad en 0 para grabar sin ellas:") +
-                              QStringLiteral("\r") + bloqueadas.join(QStringLiteral("\r")),
-                          primera, Col::Cantidad);
-        };
-    }
     return *c;
 }

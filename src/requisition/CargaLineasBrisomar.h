@@ -74,15 +74,6 @@ private:
     QStringList rechazadas_;
 };
 
-// Plugs the loaders into the window's hooks (the window owns the module),
-// and adds to the whole-form validation already plugged in (the save's, so
-// this comes after it) the refusal, for a save, of a line whose article does
-// not exist or is suspended or blocked for purchases.
+// Plugs the loaders into the window's hooks (the window owns the module).
 CargaLineasBrisomar& EnlazaCargaLineas(FrmBrisomar& ventana);
-// The first line whose article code names no article; -1 when none does.
-int LineaSinArticulo(FrmBrisomar& ventana);
-// The lines the save would store whose article is suspended or blocked for
-// purchases, as "row: code (reason)"; the first one's row in `primera`
-// (-1 when none).
-QStringList LineasBloqueadas(FrmBrisomar& ventana, int* primera = nullptr);
 CargaLineasBrisomar* CargaLineasDe(FrmBrisomar& ventana);

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 #include <algorithm>
 
@@ -330,7 +331,58 @@ void FrmBrisomarVista::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+bool FrmBrisomarVista::SaleDelEditor(QObject* objeto, QEvent* e) {
+    const QEvent::Type tipo = e->type();
+    const bool raton = tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick;
+    if (raton) soltarComido_ = false;
+    if (tipo == QEvent::MouseButtonRelease && soltarComido_) {
+        // the release of a press that did nothing does nothing either
+        if (objeto == windowHandle() || (objeto->isWidgetType() && static_cast<QWidget*>(objeto)->window() == this)) {
+            soltarComido_ = false;
+            return true;
+        }
+        return false;
+    }
+    const bool tab = tipo == QEvent::KeyPress &&
+                     (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab ||
+                      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab) &&
+                     !(static_cast<QKeyEvent*>(e)->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!raton && !tab && tipo != QEvent::Shortcut) return false;
+    CajaTexto* caja = grilla2_ ? grilla2_->Editor() : nullptr;
+    if (!caja || !f_.txtEdit2.Visible()) return false;
+    // What the event is for: a click reaches the window first, before Qt
+    // gives the keyboard to the control under it, and is judged there.
+    QWidget* destino = nullptr;
+    if (objeto == windowHandle()) {
+        if (!raton) return false;
+        destino = childAt(mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint()));
+        if (!destino) destino = this;
+    } else if (objeto->isWidgetType()) {
+        destino = static_cast<QWidget*>(objeto);
+        if (destino->window() != this) return false;
+    } else {
+        return false;
+    }
+    // Clicks and keys inside the editor are its own; a key leaves it only
+    // when the editor has the keyboard.
+    if (destino == caja || caja->isAncestorOf(destino)) {
+        if (!tab) return false;
+    } else if (tab) {
+        return false;
+    } else if (tipo == QEvent::Shortcut && QApplication::focusWidget() != caja) {
+        return false;
+    }
+    if (f_.AsientaEdicion()) return false;
+    // Refused: told, the keyboard back on the cell's text; the click or
+    // the key does nothing.
+    if (raton) soltarComido_ = true;
+    return true;
+}
+
 bool FrmBrisomarVista::eventFilter(QObject* objeto, QEvent* e) {
+    // Every way out of the open cell editor but Escape settles its text
+    // through its cell's check first.
+    if (SaleDelEditor(objeto, e)) return true;
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         razonFoco_ = static_cast<QFocusEvent*>(e)->reason();
         // Another control of this window takes the keyboard while a header

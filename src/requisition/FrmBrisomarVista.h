@@ -67,6 +67,12 @@ private:
     QStatusBar* statusBar_;
     QVector<QLabel*> paneles_;
     bool descargando_ = false;
+    // A click, a Tab or a mnemonic that would leave the open cell editor:
+    // its text is settled first; true (the event is eaten) when the cell's
+    // check refused it.
+    bool SaleDelEditor(QObject* objeto, QEvent* e);
+    // A press was eaten: so is the release that follows it.
+    bool soltarComido_ = false;
     // The reason of the last focus change, and the box that holds the
     // window's own focus (-1: none).
     Qt::FocusReason razonFoco_ = Qt::OtherFocusReason;

@@ -16,6 +16,7 @@
 #include "platform/AccionDelUsuario.h"
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <memory>
@@ -24,6 +25,12 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+
+bool LineaQueSeGraba(const Grilla& g, int fila) {
+    if (fila < g.FixedRows() || fila >= g.Rows() || g.Cols() <= 4) return false;
+    if (QStringView(g.TextoCelda(fila, 0)).trimmed().isEmpty()) return false;
+    return gFunciones().TextoAMoneda(Valor(g.TextoCelda(fila, 4))) > 0;
+}
 
 namespace {
 const QString kRotulo = QStringLiteral("ACTUALIZAR DATOS");
@@ -108,12 +115,10 @@ bool ImportesGrabables(FrmBrisomar& f) {
 // that, not that it has no articles, before anything is written.
 bool HayCantidades(FrmBrisomar& f) {
     Grilla& g = f.MSFlexGrid2;
-    KelvaraFunciones& fn = gFunciones();
     int primera = -1;
     for (int r = 1; r < g.Rows(); ++r) {
-        if (CeldaVacia(g, r, ColArticulo)) continue;
-        if (fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad))) > 0) return true;
-        if (primera < 0) primera = r;
+        if (LineaQueSeGraba(g, r)) return true;
+        if (!CeldaVacia(g, r, ColArticulo) && primera < 0) primera = r;
     }
     if (primera < 0) return true;  // no article at all: the save says so
     MsgBox(QStringLiteral("Ningún artículo de la solicitud tiene cantidad: las líneas con cantidad 0 no se graban. "
@@ -477,14 +482,13 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
     InsumosDeOrdenes ordenes;
     for (int r = 1; r < g.Rows(); ++r) {
         const QString& codigo = Celda(g, r, ColArticulo);
-        if (QStringView(codigo).trimmed().isEmpty()) continue;
         // A quantity its column cannot hold is refused by the save itself,
         // before anything is written.
         const QString& celdaCantidad = Celda(g, r, ColCantidad);
         QString propio;
         if (!ImporteCabe(Recortado(celdaCantidad, propio), ImporteLinea::Cantidad)) continue;
+        if (!LineaQueSeGraba(g, r)) continue;
         const double cantidad = fn.TextoAMoneda(Valor(celdaCantidad));
-        if (!(cantidad > 0)) continue;
         const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
                           cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
@@ -496,6 +500,315 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
             return r;
     }
     return 0;
+}
+
+
+// ---- The save's last gate ----------------------------------------------------------
+//
+// Whatever way a line came to stand as it does (typed, loaded, a text left
+// in the editor by a path that did not check it), the save judges every line
+// it stores, as it stands, by the rules its cells apply, before anything is
+// written. The master data they need is read for all the lines at once: one
+// statement per batch of distinct codes, never one per line.
+
+// Codes per statement: the IN list stays far below any statement's limits.
+constexpr qsizetype kCodigosPorSentencia = 500;
+
+// Runs `inicio` + " IN (" + a batch of `literales` + ")" + `fin` for every
+// batch, handing each row to `fila`.
+template <typename F>
+void LeePorTandas(const QString& inicio, const QStringList& literales, const QString& fin, F&& fila) {
+    KelvaraDatos& d = gDatos();
+    for (qsizetype i = 0; i < literales.size(); i += kCodigosPorSentencia) {
+        Recordset rs;
+        d.AbreRecordset(inicio + QStringLiteral(" IN (") +
+                            literales.mid(i, kCodigosPorSentencia).join(QLatin1Char(',')) + QLatin1Char(')') + fin,
+                        rs, nullptr, 0, 1);
+        for (; !rs.Eof(); rs.MoveNext()) fila(rs);
+        d.CierraRecordset(rs);
+    }
+}
+
+// What the gate knows of one article of the lines.
+struct ArticuloDeLinea {
+    bool existe = false;
+    QString codigo;         // as the master writes it
+    QString descripcion;    // trimmed
+    QString base, compra;   // units, trimmed
+    QString claveBase, claveCompra;  // the same, as keys
+    Valor suspendido, bloqueado;
+    QSet<QString> equivalentes;  // units an equivalence ties to the base, as keys
+    QVector<QPair<QString, double>> stocks;  // in the base unit, per deposit (as a key)
+    double stock = 0;            // in the base unit, in the default deposit
+    std::optional<double> disponible;  // the stock less the reserve, once read
+};
+
+QString TextoDe(const Recordset& rs, int col) { return gFunciones().ValorNoNulo(rs.Fields(col)).Texto().trimmed(); }
+
+// Why a line may not be stored: the row and the cell to correct, and what
+// the clerk is told.
+struct RechazoLinea {
+    int fila = 0;
+    int col = 0;
+    QString mensaje;
+};
+
+// "La línea 3 (ARA10)", or in lower case to go after other words.
+QString Linea(const Grilla& g, int r, bool minuscula = false) {
+    return (minuscula ? QStringLiteral("la línea %1 (%2)") : QStringLiteral("La línea %1 (%2)"))
+        .arg(r)
+        .arg(Celda(g, r, ColArticulo).trimmed());
+}
+
+// The gate. A refusal is told and hands the keyboard to the cell to fix,
+// as the save's other line refusals do; true when every line may be stored.
+bool RevisaLineas(FrmBrisomar& f) {
+    Grilla& g = f.MSFlexGrid2;
+    KelvaraFunciones& fn = gFunciones();
+    const auto clave = [](QStringView t) { return ClaveArticulo(t.trimmed()); };
+    const auto esLibre = [](QStringView codigo) { return codigo.trimmed() == u"*"; };
+
+    QVector<int> filas;
+    QVector<QString> claves;  // each line's article, as a key; empty for free text
+    QHash<QString, ArticuloDeLinea> articulos;
+    QStringList literalesArticulos, literalesComprobantes;
+    QSet<QString> comprobantes;
+    QString cpteAnterior;
+    for (int r = 1; r < g.Rows(); ++r) {
+        // A quantity its column cannot hold is refused by the save itself,
+        // with its own message, before anything is written.
+        QString propio;
+        if (!ImporteCabe(Recortado(Celda(g, r, ColCantidad), propio), ImporteLinea::Cantidad)) continue;
+        if (!LineaQueSeGraba(g, r)) continue;
+        filas << r;
+        const QString& codigo = Celda(g, r, ColArticulo);
+        claves << (esLibre(codigo) ? QString() : clave(codigo));
+        if (!claves.last().isEmpty() && !articulos.contains(claves.last())) {
+            articulos.insert(claves.last(), {});
+            // no blanks to widen it with: the database compares codes
+            // without trailing blanks, and the statement stays short
+            literalesArticulos << LiteralSQL::Texto(codigo.trimmed());
+        }
+        // lines mostly share their origin: one seen just before is not
+        // looked at again
+        const QString& cpte = Celda(g, r, ColCpteOrigen);
+        if (cpte == cpteAnterior) continue;
+        cpteAnterior = cpte;
+        const QString k = clave(cpte);
+        if (!k.isEmpty() && !comprobantes.contains(k)) {
+            comprobantes.insert(k);
+            literalesComprobantes << LiteralSQL::Texto(cpte.trimmed());
+        }
+    }
+    if (filas.isEmpty()) return true;
+
+    // Each article with its stock in its base unit, per deposit, in one
+    // statement.
+    LeePorTandas(QStringLiteral("SELECT a.IDARTICULO, a.DESCRIPCION, a.IDUNIDAD, a.UD_CPRA, a.SUSPENDIDO, a.SUSPENDIDOC, "
+                                "s.IDDEPOSITO, s.STOCK FROM V_MA_ARTICULOS a with(nolock) LEFT JOIN STK_SALDOS_UNIDADES s "
+                                "with(nolock) ON s.IDARTICULO = a.IDARTICULO AND s.EQUIVALENCIA = a.IDUNIDAD WHERE "
+                                "a.IDARTICULO"),
+                 literalesArticulos, {}, [&](const Recordset& rs) {
+                     const auto it = articulos.find(clave(rs.Fields(0).Texto()));
+                     if (it == articulos.end()) return;
+                     if (!it->existe) {
+                         it->existe = true;
+                         it->codigo = TextoDe(rs, 0);
+                         it->descripcion = TextoDe(rs, 1);
+                         it->base = TextoDe(rs, 2);
+                         it->compra = TextoDe(rs, 3);
+                         it->claveBase = clave(it->base);
+                         it->claveCompra = clave(it->compra);
+                         it->suspendido = rs.Fields(4);
+                         it->bloqueado = rs.Fields(5);
+                     }
+                     const Valor deposito = rs.Fields(6);
+                     if (!deposito.EsNulo())
+                         it->stocks.append({clave(deposito.Texto()), fn.TextoADoble(fn.ValorNoNulo(rs.Fields(7)))});
+                 });
+    // The store-room check: the stock of each article in its base unit in
+    // the default deposit (all deposits when none is set), less what open
+    // requisitions hold of it, as the quantity cell reads them. (The
+    // configuration is read after the articles: a database held against
+    // readers is asked about by the save, not by the configuration reader.)
+    const bool controlaStock =
+        Cfg(QStringLiteral("ValidaCantidadPañol")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    std::optional<ReservasDeCarga> reservas;
+    if (controlaStock) {
+        const QString deposito = Cfg(QStringLiteral("DepositoDefault"));
+        const QString claveDeposito = clave(deposito);
+        if (gUsaStkStockUdKg) {
+            LeePorTandas(QStringLiteral("SELECT IDARTICULO, CANTIDADUD FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO"),
+                         literalesArticulos,
+                         claveDeposito.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" AND IDDEPOSITO = ") + LiteralSQL::Texto(fn.AnchoFijo(deposito, 4)),
+                         [&](const Recordset& rs) {
+                             const auto it = articulos.find(clave(rs.Fields(0).Texto()));
+                             if (it != articulos.end()) it->stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(1)));
+                         });
+        } else {
+            for (ArticuloDeLinea& a : articulos)
+                for (const auto& [dep, cantidad] : std::as_const(a.stocks))
+                    if (claveDeposito.isEmpty() || dep == claveDeposito) a.stock += cantidad;
+        }
+        // what open requisitions hold, read once for every article
+        reservas.emplace();
+    }
+    // The units each article converts to, both ways from its base unit, as
+    // the conversion looks an equivalence up.
+    // Only for the articles with a line in another unit than these two.
+    QStringList literalesEquivalencias;
+    {
+        QSet<QString> vistos;
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            if (claves[i].isEmpty() || vistos.contains(claves[i])) continue;
+            const ArticuloDeLinea& a = articulos[claves[i]];
+            const QString u = clave(Celda(g, filas[i], ColUnidad));
+            if (!a.existe || u == a.claveBase || u == a.claveCompra) continue;
+            vistos.insert(claves[i]);
+            literalesEquivalencias << LiteralSQL::Texto(a.codigo);
+        }
+    }
+    LeePorTandas(QStringLiteral("SELECT IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV FROM S_TA_EQUIV with(nolock) WHERE IDARTICULO"),
+                 literalesEquivalencias, {}, [&](const Recordset& rs) {
+                     const auto it = articulos.find(clave(rs.Fields(0).Texto()));
+                     if (it == articulos.end()) return;
+                     const QString de = clave(rs.Fields(1).Texto()), a = clave(rs.Fields(2).Texto());
+                     if (de == it->claveBase) it->equivalentes.insert(a);
+                     if (a == it->claveBase) it->equivalentes.insert(de);
+                 });
+    QSet<QString> existentes;  // "tc|cpte", as keys
+    LeePorTandas(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE with(nolock) WHERE IDCOMPROBANTE"),
+                 literalesComprobantes, {}, [&](const Recordset& rs) {
+                     existentes.insert(clave(rs.Fields(0).Texto()) + QLatin1Char('|') + clave(rs.Fields(1).Texto()));
+                 });
+    // The store-room check: the stock of each article in its base unit in
+    // the default deposit (all deposits when none is set), less what open
+    // requisitions hold of it, as the quantity cell reads them.
+    // The conversions of the lines in another unit than the base, one per
+    // article and unit.
+    QHash<QString, std::shared_ptr<ConversionUnidades>> conversiones;
+    InsumosDeOrdenes ordenes;
+
+    // whether a line's origin names a voucher that exists; the pair of the
+    // line before is not looked up again
+    QString tcVisto, cpteVisto;
+    bool existeVisto = false;
+    const auto OrigenExiste = [&](const QString& tc, const QString& cpte) {
+        if (tc != tcVisto || cpte != cpteVisto) {
+            tcVisto = tc;
+            cpteVisto = cpte;
+            existeVisto = existentes.contains(clave(tc) + QLatin1Char('|') + clave(cpte));
+        }
+        return existeVisto;
+    };
+    std::optional<RechazoLinea> rechazo;
+    QStringList bloqueadas;
+    int primeraBloqueada = -1;
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        const int r = filas[i];
+        const QString codigo = Celda(g, r, ColArticulo).trimmed();
+        const QString descripcion = Celda(g, r, ColDescripcion).trimmed();
+        const QString unidad = Celda(g, r, ColUnidad).trimmed();
+        const QString tc = Celda(g, r, ColTcOrigen).trimmed(), cpte = Celda(g, r, ColCpteOrigen).trimmed();
+        const auto rehusa = [&](int col, const QString& mensaje) {
+            if (!rechazo) rechazo = RechazoLinea{r, col, mensaje};
+        };
+        if (claves[i].isEmpty()) {
+            // A line of free text names no article: only its description
+            // says what is asked for.
+            if (descripcion.isEmpty())
+                rehusa(ColDescripcion, Linea(g, r) + QStringLiteral(" no tiene descripción: escriba qué artículo pide."));
+        } else {
+            ArticuloDeLinea& a = articulos[claves[i]];
+            if (!a.existe) {
+                rehusa(ColArticulo, QStringLiteral("El artículo ") + codigo + QStringLiteral(" de la línea ") +
+                                        QString::number(r) + QStringLiteral(" no existe"));
+                continue;
+            }
+            // The same reading as the field validation's.
+            QString motivo;
+            if (!a.suspendido.EsNulo() && TextoABooleano(a.suspendido.Texto().toUpper(), true))
+                motivo = QStringLiteral(" (suspendido)");
+            else if (!a.bloqueado.EsNulo() && a.bloqueado.ComoBooleano())
+                motivo = QStringLiteral(" (bloqueado para compras)");
+            if (!motivo.isEmpty()) {
+                bloqueadas << QString::number(r) + QStringLiteral(": ") + codigo + motivo;
+                if (primeraBloqueada < 0) primeraBloqueada = r;
+                continue;
+            }
+            if (unidad.isEmpty() || descripcion.isEmpty()) {
+                rehusa(ColArticulo, Linea(g, r) + (unidad.isEmpty() ? QStringLiteral(" no tiene unidad")
+                                                                     : QStringLiteral(" no tiene descripción")) +
+                                        QStringLiteral(": vuelva a ingresar el código del artículo para completarla."));
+                continue;
+            }
+            // The unit: the article's own, one it converts to, or the one its
+            // origin order asks it in (a work order's input comes in the
+            // order's unit).
+            const QString ku = unidad == a.base ? a.claveBase : clave(unidad);
+            bool unidadValida = ku == a.claveBase || ku == a.claveCompra || a.equivalentes.contains(ku);
+            if (!unidadValida && !tc.isEmpty() && !cpte.isEmpty())
+                if (const InsumosArticulo* insumos = ordenes.De(tc, cpte, codigo))
+                    for (const Insumo& i : *insumos) unidadValida = unidadValida || clave(i.unidad) == ku;
+            if (!unidadValida) {
+                rehusa(ColArticulo, Linea(g, r) + QStringLiteral(" está en %1, que no es una unidad del artículo: ni la "
+                                                                 "suya (%2) ni una que tenga equivalencia con ella. Borre "
+                                                                 "la línea e ingrese el artículo otra vez.")
+                                                      .arg(unidad, a.base));
+                continue;
+            }
+            if (descripcion != a.descripcion && descripcion.compare(a.descripcion, Qt::CaseInsensitive) != 0) {
+                rehusa(ColArticulo, Linea(g, r) + QStringLiteral(" dice \"%1\", que no es la descripción del artículo "
+                                                                 "(\"%2\"): vuelva a ingresar el código del artículo.")
+                                                      .arg(descripcion, a.descripcion));
+                continue;
+            }
+            if (controlaStock) {
+                const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
+                if (!a.disponible) a.disponible = RedondeoPar(a.stock - ReservaBrsm(a.codigo, a.base).EnBase);
+                const double disponible = *a.disponible;
+                std::optional<double> enBase = cantidad;
+                if (ku != a.claveBase) {
+                    auto& c = conversiones[claves[i] + QLatin1Char('|') + ku];
+                    if (!c) c = std::make_shared<ConversionUnidades>(a.codigo, unidad, a.base);
+                    enBase = c->CantidadEnUnidad(unidad, cantidad, a.base);
+                }
+                // a unit the order gives without an equivalence cannot be
+                // compared: the unit rule above let it through
+                if (enBase && *enBase > disponible) {
+                    rehusa(ColCantidad, Linea(g, r) + QStringLiteral(": No hay stock suficiente para la cantidad solicitada"));
+                    continue;
+                }
+            }
+        }
+        // The origin: a type given is OT or OP; a voucher given exists, of
+        // that type; none is refused to a user without the exemption.
+        const bool tipoValido = tc.isEmpty() || tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0 ||
+                                tc.compare(QLatin1String("OP"), Qt::CaseInsensitive) == 0;
+        if (cpte.isEmpty() && !f.PermiteSinOT)
+            rehusa(tc.isEmpty() ? ColTcOrigen : ColCpteOrigen,
+                   QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada: ") + Linea(g, r, true) +
+                       QStringLiteral(" no tiene comprobante de origen."));
+        else if (!tipoValido)
+            rehusa(ColTcOrigen, Linea(g, r) +
+                                    QStringLiteral(": Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)"));
+        else if (!cpte.isEmpty() && !OrigenExiste(tc, cpte))
+            rehusa(ColCpteOrigen, Linea(g, r) + QStringLiteral(": El comprobante no existe"));
+    }
+    if (!bloqueadas.isEmpty() && (!rechazo || primeraBloqueada < rechazo->fila))
+        rechazo = RechazoLinea{primeraBloqueada, ColCantidad,
+                               QStringLiteral("No se puede grabar: los artículos de estas líneas están suspendidos o "
+                                              "bloqueados para compras. Habilítelos desde Maestro de Articulos, o borre "
+                                              "las líneas o ponga su cantidad en 0 para grabar sin ellas:") +
+                                   QStringLiteral("\r") + bloqueadas.join(QStringLiteral("\r"))};
+    if (!rechazo) return true;
+    MsgBox(rechazo->mensaje, Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+    f.ConError = Valor(true);
+    g.MueveA(rechazo->fila, rechazo->col);
+    f.ControlDelRechazo = &g;
+    return false;
 }
 
 // The price of a line as the save writes it: the cell read as a number and
@@ -676,10 +989,9 @@ void Graba(FrmBrisomar& f) {
     QStringList updates;
     int escritas = 0;
     for (int r = 1; r < g.Rows(); ++r) {
+        if (!LineaQueSeGraba(g, r)) continue;
         const QString& codigo = Celda(g, r, ColArticulo);
-        if (QStringView(codigo).trimmed().isEmpty()) continue;
         const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
-        if (!(cantidad > 0)) continue;
         const QString& celdaUnidad = Celda(g, r, ColUnidad);
         const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
                           cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
@@ -759,17 +1071,8 @@ bool Valida(FrmBrisomar& f) {
             break;
         }
     }
-    if (!f.HayError() && !f.PermiteSinOT) {
-        const Grilla& g = f.MSFlexGrid2;
-        for (int r = 1; r < g.Rows(); ++r) {
-            if (!CeldaVacia(g, r, ColArticulo) && CeldaVacia(g, r, ColCpteOrigen)) {
-                MsgBox(QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada"), Estilo::SoloAceptar,
-                       TituloAplicacion());
-                f.ConError = Valor(true);
-                break;
-            }
-        }
-    }
+    // Every line the save stores, as it stands.
+    if (!f.HayError() && !f.ModoBaja && !RevisaLineas(f)) f.ConError = Valor(true);
     // A line whose quantity its origin's input cannot be told in is refused
     // here, before anything is written.
     if (!f.HayError() && !f.ModoBaja) {

@@ -21,15 +21,22 @@
 #include <QString>
 
 class FrmBrisomar;
+class Grilla;
 class FrmBrisomarVista;
 class QObject;
 class QWidget;
 
 constexpr int kIntentosCabecera = 10;
 
+// A line the save stores: its article code is not blank and its quantity,
+// read as the save reads it, is above 0. Every check of the lines before a
+// save, and the save itself, pass over the other lines by this one rule.
+bool LineaQueSeGraba(const Grilla& g, int fila);
+
 // Whole-form validation: every header box through the field validation,
-// then the rule that each line needs an origin voucher unless the user is
-// exempt. True when the form may be saved or deleted; sets ConError.
+// then, for a save, every line it stores judged as it stands by the rules
+// its cells apply (see RevisaLineas in the source). True when the form may
+// be saved or deleted; sets ConError.
 bool Datosvalidos(FrmBrisomar& f);
 // The save, or the deletion while ModoBaja is set. Failure in ConError.
 void ActualizarDatos(FrmBrisomar& f);

@@ -27,8 +27,9 @@ LineasBrisomar::LineasBrisomar(FrmBrisomar& ventana)
     editor.PuedeEditar = [this](int fila, int col) { return PuedeEditar(fila, col); };
     editor.Valida = [this] {
         f.CampoValida(f.txtEdit2);
-        rechazado_ = f.HayError();
-        return rechazado_;
+        if (f.HayError()) rehusado_ = f.txtEdit2.Text();
+        else rehusado_.reset();
+        return f.HayError();
     };
     editor.DespuesDeValidar = [this] { MuestraDatosLinea(); };
     editor.MueveConEnter = [this] { MueveConEnter(); };
@@ -86,15 +87,11 @@ void LineasBrisomar::ActivaConsulta() {
 
 void LineasBrisomar::MsflexGridEdt(int KeyAscii) {
     editor.SoloLectura = f.SolicitudCargada;
-    const bool estaba = editor.Abierto();
-    const QString antes = f.txtEdit2.Text();
     try {
         editor.Abre(KeyAscii);
     } catch (const std::exception&) {
         // a step that fails is passed over, as the editor's opening does
     }
-    // A text the editor opens with has not been refused.
-    if (editor.Abierto() && (!estaba || f.txtEdit2.Text() != antes)) rechazado_ = false;
 }
 
 void LineasBrisomar::EditKeyCode(int KeyCode) {
@@ -217,15 +214,15 @@ void LineasBrisomar::MSFlexGrid2_EnterCell() {
     editor.Vincula(f.MSFlexGrid2.Col());
 }
 
-void LineasBrisomar::Deja() {
-    if (rechazado_) editor.Cancela();
-    else editor.Asienta();
-    rechazado_ = false;
-}
-
 void LineasBrisomar::MSFlexGrid2_LeaveCell() {
     if (!editor.Abierto()) return;
-    Deja();
+    // The cell is being left by code (the clerk's clicks and keys settle the
+    // editor before they move anything): the text is judged as Enter judges
+    // it, and one refused (told now, or already when it was confirmed) is
+    // dropped, since the editor cannot stay over a cell that is no longer
+    // current.
+    if ((rehusado_ && *rehusado_ == f.txtEdit2.Text()) || !editor.Confirma()) editor.Cancela();
+    rehusado_.reset();
     f.CampoActivo = &f.txtEdit2;
     editor.Vincula(f.MSFlexGrid2.Col());
 }
@@ -235,7 +232,10 @@ void LineasBrisomar::MSFlexGrid2_RowColChange() { MuestraDatosLinea(); }
 void LineasBrisomar::MSFlexGrid2_GotFocus() {
     f.CampoActivo = &f.txtEdit2;
     editor.Vincula(f.MSFlexGrid2.Col());
-    if (editor.Abierto()) Deja();
+    // The grid takes the keyboard back (a mnemonic, a click, code): the text
+    // is settled through its cell's check; refused, the keyboard goes back to
+    // the editor with the text selected.
+    if (editor.Abierto()) editor.Confirma();
 }
 
 void LineasBrisomar::MSFlexGrid2_KeyDown(int& KeyCode, int /*Shift*/) {

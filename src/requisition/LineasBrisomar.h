@@ -12,6 +12,7 @@
 #include "platform/ui/EditorCelda.h"
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class FrmBrisomar;
 class FrmBrisomarVista;
@@ -64,13 +65,9 @@ public:
 
 private:
     bool EsGrillaLineas() const;
-    // The open editor leaves its cell (another cell, the grid's focus): its
-    // text goes into the cell unvalidated, as typed, unless the validation
-    // refused it since the editor opened; a refused text is dropped and the
-    // cell keeps its value, so that no refused value reaches a line by a
-    // click.
-    void Deja();
-    bool rechazado_ = false;
+    // The editor's text the cell's check last refused (a loader's refused
+    // line is left so, and the loader moves on from it).
+    std::optional<QString> rehusado_;
     void ActivaConsulta();
 };
 

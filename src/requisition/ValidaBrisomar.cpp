@@ -317,7 +317,8 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     qint16 modo = 0;
     if (!BuscaArticulo(codigo, rs, true, barraPrimero, descripcionBuscada, {}, udBase, {}, prefijo, precio, lote, {},
                        modo)) {
-        LimpiaFilaGrilla(g, fila, 1);
+        // The line stays as it stood: only a code accepted changes its
+        // other cells.
         return QStringLiteral("El Código Informado no es Correcto");
     }
     if (v_.Grabando) return {};

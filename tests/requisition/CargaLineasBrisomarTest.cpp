@@ -333,10 +333,11 @@ TEST_F(CargaLineas, LineasRechazadasMarcadasYListadas) {
     respuestas.Espera(Respuesta::Aceptar);
     Elige(QStringLiteral("OT"), kOT245);
     f->cmdCargarTomaPedido_Click();
-    // They stay with code, quantity and origin.
+    // They stay with code, quantity and origin; the line of the article
+    // that is gone keeps what the order said of it.
     EXPECT_EQ(Lineas().mid(0, 2), (QStringList{"TOR840/24/OT/" + kOT245, "TUE8/40/OT/" + kOT245}));
     Grilla& g = f->MSFlexGrid2;
-    EXPECT_TRUE(g.TextMatrix(2, Col::Descripcion).isEmpty());
+    EXPECT_EQ(g.TextMatrix(2, Col::Descripcion), QStringLiteral("Tuerca hexagonal 8 mm zincada"));
     EXPECT_EQ(g.ColorLetra(1, Col::Articulo), CargaLineasBrisomar::kColorRechazo);
     EXPECT_EQ(g.ColorLetra(2, Col::Articulo), CargaLineasBrisomar::kColorRechazo);
     EXPECT_EQ(g.ColorLetra(3, Col::Articulo), 0);
@@ -344,21 +345,22 @@ TEST_F(CargaLineas, LineasRechazadasMarcadasYListadas) {
     EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("1: TOR840")));
     EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QStringLiteral("2: TUE8")));
     EXPECT_EQ(carga->Rechazadas().size(), 2);
-    // The whole-form validation refuses the line whose article is gone.
+    // The whole-form validation refuses them line by line: the suspended
+    // article of line 1 first...
     respuestas.Olvida();
     respuestas.Espera(Respuesta::Aceptar);
     f->Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("20/03/2024"));
     EXPECT_FALSE(f->Datosvalidos());
     ASSERT_EQ(respuestas.Cajas().size(), 1);
-    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("El artículo TUE8 de la línea 2 no existe"));
-    g.SetTextMatrix(2, Col::Articulo, QStringLiteral("TUE10"));
-    // ...and then the suspended one.
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.endsWith(QStringLiteral("\r1: TOR840 (suspendido)")));
+    g.SetTextMatrix(1, Col::Cantidad, QStringLiteral("0"));
+    // ...then the one whose article is gone.
     respuestas.Olvida();
     respuestas.Espera(Respuesta::Aceptar);
     EXPECT_FALSE(f->Datosvalidos());
     ASSERT_EQ(respuestas.Cajas().size(), 1);
-    EXPECT_TRUE(respuestas.Cajas()[0].texto.endsWith(QStringLiteral("\r1: TOR840 (suspendido)")));
-    g.SetTextMatrix(1, Col::Articulo, QStringLiteral("BUL1050"));
+    EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("El artículo TUE8 de la línea 2 no existe"));
+    g.SetTextMatrix(2, Col::Cantidad, QStringLiteral("0"));
     EXPECT_TRUE(f->Datosvalidos());
     // Typing over the article takes the mark away.
     g.MueveA(2, Col::Articulo);

@@ -1003,6 +1003,217 @@ TEST_F(FocoEnX, LoQueMuestraElEditorEsLoQueSeGraba) {
     }
 }
 
+// Every way out of the open cell editor settles its text through the
+// cell's own check, as Return does: a click on another cell, a click on
+// another control (Comentarios), Alt+A, Tab. Refused, the cell's message
+// is shown, the keyboard is back on the cell with its text selected and
+// the click does nothing; Escape drops the text, and the line is stored as
+// it stood (work order 245's TOR840 raised by its 24). What the clerk then
+// types is checked as the cell checks it.
+TEST_F(FocoEnX, SalirDelEditorPasaPorLaRevisionDeLaCelda) {
+    const auto clicCelda = [this](int fila, int col) {
+        return [this, fila, col] {
+            VistaGrilla* g = vista->Lineas();
+            ClicEn(g->viewport(), g->visualRect(g->model()->index(fila - f->MSFlexGrid2.FixedRows(), col)).center());
+        };
+    };
+    const auto teclas = [](QStringList t) { return [t] { Teclas(t); }; };
+    const auto escribe = [](QString texto, QStringList despues = {}) {
+        return [texto, despues] {
+            Escribe(texto);
+            if (!despues.isEmpty()) Teclas(despues);
+        };
+    };
+    // The refusal told, then the editor open over (fila, col) with `texto`
+    // selected and the keyboard.
+    const auto rehusado = [this](const QString& aviso, const QString& texto, int fila, int col) {
+        Paso editor = EditorCon(texto, true);
+        const auto listo = editor.listo;
+        editor.listo = [this, listo, fila, col] {
+            return listo() && f->MSFlexGrid2.Row() == fila && f->MSFlexGrid2.Col() == col;
+        };
+        editor.nombre += QStringLiteral(" en %1,%2").arg(fila).arg(col);
+        return QVector<Paso>{Aviso(aviso), editor};
+    };
+    // ARA10 on the first line, its quantity overtyped with `texto`.
+    const auto ara10 = [this](const QString& texto) {
+        return QVector<Paso>{
+            {QStringLiteral("Alt+A"), [] { return true; }, [] { Teclas({QStringLiteral("alt+a")}); }},
+            {QStringLiteral("el teclado en los artículos"), [this] { return QApplication::focusWidget() == vista->Lineas(); },
+             [] {
+                 Escribe(QStringLiteral("ARA10"));
+                 Teclas({QStringLiteral("Return")});
+             }},
+            {QStringLiteral("ARA10 en 1 con el cursor en la cantidad"),
+             [this] {
+                 const Grilla& g = f->MSFlexGrid2;
+                 return g.TextMatrix(1, 0) == QLatin1String("ARA10") && g.Col() == 4 &&
+                        QApplication::focusWidget() == vista->Lineas();
+             },
+             [texto] { Escribe(texto); }},
+            EditorCon(texto, false)};
+    };
+    const QString sinStock = QStringLiteral("No hay stock suficiente para la cantidad solicitada");
+    struct Caso {
+        QString como;
+        QString usuario;
+        QVector<Paso> pasos;   // each action is the one of the step before it
+        QString articulo;      // stored at `cantidad`; empty: nothing stored
+        QString cantidad;
+        QString preparada;     // TOR840's in work order 245 afterwards
+    };
+    QVector<Caso> casos;
+    {
+        // ELE25 (18,5 KG in stock) over TOR840's 24, then a click on TUE8's quantity.
+        Caso c{QStringLiteral("un código sobre una línea cargada y un clic en otra celda"), QStringLiteral("JUAN"),
+               CargaOrden245(), QStringLiteral("TOR840"), QStringLiteral("24"), QStringLiteral("40")};
+        c.pasos.last().accion = clicCelda(1, 0);
+        c.pasos << Paso{QStringLiteral("el cursor en el código de TOR840"),
+                        [this] { return f->MSFlexGrid2.Row() == 1 && f->MSFlexGrid2.Col() == 0; },
+                        escribe(QStringLiteral("ELE25"))}
+                << EditorCon(QStringLiteral("ELE25"), false);
+        c.pasos.last().accion = clicCelda(2, 4);
+        c.pasos << rehusado(sinStock, QStringLiteral("ELE25"), 1, 0);
+        c.pasos.last().accion = teclas({QStringLiteral("Escape"), QStringLiteral("F4")});
+        casos << c;
+    }
+    {
+        Caso c{QStringLiteral("una cantidad sin stock y un clic en la otra línea"), QStringLiteral("ANA"),
+               ara10(QStringLiteral("900")), QStringLiteral("ARA10"), QStringLiteral("7"), QStringLiteral("16")};
+        c.pasos.last().accion = clicCelda(2, 0);
+        c.pasos << rehusado(sinStock, QStringLiteral("900"), 1, 4);
+        c.pasos.last().accion = escribe(QStringLiteral("7"), {QStringLiteral("F4")});
+        casos << c;
+    }
+    {
+        Caso c{QStringLiteral("una cantidad sin stock y Tab"), QStringLiteral("ANA"), ara10(QStringLiteral("900")),
+               QStringLiteral("ARA10"), QStringLiteral("7"), QStringLiteral("16")};
+        c.pasos.last().accion = teclas({QStringLiteral("Tab")});
+        c.pasos << rehusado(sinStock, QStringLiteral("900"), 1, 4);
+        c.pasos.last().accion = escribe(QStringLiteral("7"), {QStringLiteral("Tab"), QStringLiteral("F4")});
+        casos << c;
+    }
+    {
+        // The click does not reach the box; Alt+A is refused too; 7 then
+        // goes into the cell with Alt+A.
+        Caso c{QStringLiteral("un clic en Comentarios y Alt+A"), QStringLiteral("ANA"), ara10(QStringLiteral("900")),
+               QStringLiteral("ARA10"), QStringLiteral("7"), QStringLiteral("16")};
+        c.pasos.last().accion = [this] { Clic(vista->Caja(5)); };
+        c.pasos << rehusado(sinStock, QStringLiteral("900"), 1, 4);
+        c.pasos.last().accion = teclas({QStringLiteral("alt+a")});
+        c.pasos << rehusado(sinStock, QStringLiteral("900"), 1, 4);
+        c.pasos.last().accion = escribe(QStringLiteral("7"), {QStringLiteral("alt+a")});
+        c.pasos << Paso{QStringLiteral("7 en la cantidad con el teclado en la grilla"),
+                        [this] {
+                            return !f->txtEdit2.Visible() && f->MSFlexGrid2.TextMatrix(1, 4) == QLatin1String("7") &&
+                                   QApplication::focusWidget() == vista->Lineas() && f->TxtFields[5]->Text().isEmpty();
+                        },
+                        teclas({QStringLiteral("F4")})};
+        casos << c;
+    }
+    {
+        // JUAN must give an origin: a made-up voucher is refused by a click
+        // on the origin's type; dropped with Escape, the save refuses the
+        // line without an origin and puts the keyboard on its type.
+        Caso c{QStringLiteral("un comprobante inventado y un clic en el origen"), QStringLiteral("JUAN"),
+               ara10(QStringLiteral("5")), {}, {}, QStringLiteral("16")};
+        c.pasos.last().accion = clicCelda(1, 13);
+        c.pasos << Paso{QStringLiteral("5 en la cantidad y el cursor en el comprobante"),
+                        [this] {
+                            return !f->txtEdit2.Visible() && f->MSFlexGrid2.TextMatrix(1, 4) == QLatin1String("5") &&
+                                   f->MSFlexGrid2.Col() == 13 && QApplication::focusWidget() == vista->Lineas();
+                        },
+                        escribe(QStringLiteral("X"))}
+                << EditorCon(QStringLiteral("X"), false);
+        c.pasos.last().accion = clicCelda(1, 12);
+        c.pasos << rehusado(QStringLiteral("El comprobante no existe"), QStringLiteral("X"), 1, 13);
+        c.pasos.last().accion = teclas({QStringLiteral("Escape"), QStringLiteral("F4")});
+        c.pasos << Aviso(QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada: la línea 1 (ARA10)"))
+                << Paso{QStringLiteral("el teclado en el origen de la línea 1"),
+                        [this] {
+                            return Activa() == vista.get() && !QApplication::activeModalWidget() &&
+                                   QApplication::focusWidget() == vista->Lineas() && f->MSFlexGrid2.Row() == 1 &&
+                                   f->MSFlexGrid2.Col() == 12 && f->MSFlexGrid2.TextMatrix(1, 13).isEmpty();
+                        },
+                        {}};
+        casos << c;
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como.toStdString());
+        AbreComo(c.usuario);
+        QVector<Paso> pasos{Abierta()};
+        pasos << LaFechaLlega(QStringLiteral("abrir la ventana")) << c.pasos;
+        if (!c.articulo.isEmpty()) pasos << VistaPrevia() << LaFechaLlega(QStringLiteral("GRABAR"));
+        const QString falta = Corre(pasos, 60000);
+        EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " celda " << f->MSFlexGrid2.Row() << ","
+                                     << f->MSFlexGrid2.Col() << " editor: " << f->txtEdit2.Text().toStdString();
+        const QString guardadas = QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X'");
+        if (c.articulo.isEmpty()) {
+            EXPECT_EQ(Cuenta(guardadas), 0);
+        } else {
+            EXPECT_EQ(Lee(QStringLiteral("SELECT CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X' AND "
+                                         "IDARTICULO = '%1'")
+                              .arg(c.articulo)),
+                      c.cantidad);
+            // no line of another article took its place
+            EXPECT_EQ(Cuenta(guardadas + QStringLiteral(" AND IDARTICULO = 'ELE25'")), 0);
+            EXPECT_EQ(Lee(QStringLiteral("SELECT DESCRIPCION || '|' || rtrim(UNIMED) FROM BRISOMARDET WHERE NROSOLICITUD > "
+                                         "'000100000003X' AND IDARTICULO = '%1'")
+                              .arg(c.articulo)),
+                      Lee(QStringLiteral("SELECT DESCRIPCION || '|' || IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'")
+                              .arg(c.articulo)));
+        }
+        EXPECT_EQ(Lee(QStringLiteral("SELECT CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
+                                     "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = 'TOR840'")),
+                  c.preparada);
+        if (!falta.isEmpty()) break;
+        BorraLoGrabado();
+    }
+}
+
+// A code the article cell refuses leaves its line as it stood: after the
+// refusal every other cell of TOR840's line still holds what work order 245
+// gave it, Escape brings the code back, and F4 stores the line whole.
+TEST_F(FocoEnX, UnCodigoRechazadoDejaLaLineaComoEstaba) {
+    QVector<Paso> pasos{Abierta()};
+    pasos << LaFechaLlega(QStringLiteral("abrir la ventana")) << CargaOrden245();
+    const QStringList antes{QStringLiteral("Tornillo hexagonal 8 x 40 mm zincado"), QStringLiteral("UN"),
+                            QStringLiteral("24"), QStringLiteral("OT"), QStringLiteral("000100000245X")};
+    const auto linea1 = [this] {
+        const Grilla& g = f->MSFlexGrid2;
+        QStringList l;
+        for (int col : {1, 3, 4, 12, 13}) l << g.TextMatrix(1, col);
+        return l;
+    };
+    pasos.last().accion = [this] {
+        VistaGrilla* g = vista->Lineas();
+        ClicEn(g->viewport(), g->visualRect(g->model()->index(1 - f->MSFlexGrid2.FixedRows(), 0)).center());
+    };
+    pasos << Paso{QStringLiteral("el cursor en el código de TOR840"),
+                  [this] { return f->MSFlexGrid2.Row() == 1 && f->MSFlexGrid2.Col() == 0; }, [] {
+                      Escribe(QStringLiteral("TOR"));
+                      Teclas({QStringLiteral("F4")});
+                  }};
+    pasos << Aviso(QStringLiteral("El Código Informado no es Correcto")) << EditorCon(QStringLiteral("TOR"), true);
+    pasos.last().accion = [] { Teclas({QStringLiteral("Escape")}); };
+    pasos << Paso{QStringLiteral("el editor cerrado con TOR840 y su línea entera"),
+                  [this, linea1, antes] {
+                      return !f->txtEdit2.Visible() && f->MSFlexGrid2.TextMatrix(1, 0) == QLatin1String("TOR840") &&
+                             linea1() == antes && QApplication::focusWidget() == vista->Lineas();
+                  },
+                  [] { Teclas({QStringLiteral("F4")}); }};
+    pasos << VistaPrevia();
+    const QString falta = Corre(pasos, 60000);
+    EXPECT_TRUE(falta.isEmpty()) << "no llegó: " << falta.toStdString() << " línea 1: "
+                                 << linea1().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Lee(QStringLiteral("SELECT DESCRIPCION || '|' || UNIMED || '|' || CANTIDAD || '|' || CPTEORIGEN FROM "
+                                 "BRISOMARDET WHERE NROSOLICITUD > '000100000003X' AND IDARTICULO = 'TOR840'")),
+              QStringLiteral("Tornillo hexagonal 8 x 40 mm zincado|UN  |24|000100000245X"));
+    EXPECT_EQ(Lee(QStringLiteral("SELECT CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
+                                 "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = 'TOR840'")),
+              QStringLiteral("40"));
+}
+
 // A save refused for a line of work order 245 whose article another
 // program removed or blocked for purchases after the load: once the box is
 // closed the keyboard is on that line, on the cell the box asks to fix (the

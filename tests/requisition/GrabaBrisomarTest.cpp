@@ -47,6 +47,7 @@ struct Linea {
     const char* tc;
     const char* cpte;
     const char* precio;
+    const char* cliente = nullptr;
 };
 
 // Puts a wrapper around the window's connection.
@@ -87,6 +88,7 @@ protected:
                 g.SetTextMatrix(r, 5, QString::fromUtf8(l.precio));
                 g.SetTextMatrix(r, 12, QString::fromUtf8(l.tc));
                 g.SetTextMatrix(r, 13, QString::fromUtf8(l.cpte));
+                if (l.cliente) g.SetTextMatrix(r, 6, QString::fromUtf8(l.cliente));
             }
             ++r;
         }
@@ -111,6 +113,16 @@ protected:
             filas << campos.join(QLatin1Char('|'));
         }
         return filas;
+    }
+    // SQL the data object's dialect does not take, run straight on the file
+    // as another program would.
+    void SqlDirecto(const QString& sql) {
+        SueltaLecturaDePrueba();
+        QString error;
+        auto cn = ConexionSQLite::Abre(base.Archivo(), &error);
+        ASSERT_TRUE(cn) << error.toStdString();
+        ASSERT_EQ(sqlite3_exec(cn->Manejador(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(cn->Manejador());
     }
     QString Preparada(const char* articulo) {
         const QStringList f = Filas(QStringLiteral("SELECT CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
@@ -165,7 +177,7 @@ protected:
 
 const Linea kTornillo{"TOR840", "Tornillo hexagonal 8 x 40 mm zincado", "UN", "24", "OT", "000100000245X", "12,5"};
 const Linea kTuerca{"TUE8", "Tuerca hexagonal 8 mm zincada", "UN", "40", "ot", "000100000245X", ""};
-const Linea kBulon{"BUL1050", "Bulón 10 x 50", "UN", "4", "OT", "000100000245X", ""};
+const Linea kBulon{"BUL1050", "Bulón 10 x 50 mm", "UN", "4", "OT", "000100000245X", ""};
 const Linea kBlanco{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 // ---- The main road -------------------------------------------------------------------
@@ -226,7 +238,7 @@ TEST_F(GrabaBrisomarTest, GrabarGuardaCabeceraRenglonesYCantidadesPreparadasYLue
               (QStringList{
                   QStringLiteral("TOR840                   |Tornillo hexagonal 8 x 40 mm zincado|UN  |24|1|JUAN|1|||12,5|OT|000100000245X"),
                   QStringLiteral("TUE8                     |Tuerca hexagonal 8 mm zincada|UN  |40|1|JUAN|2|||0|ot|000100000245X"),
-                  QStringLiteral("BUL1050                  |Bulón 10 x 50|UN  |4|1|JUAN|4|||0|OT|000100000245X"),
+                  QStringLiteral("BUL1050                  |Bulón 10 x 50 mm|UN  |4|1|JUAN|4|||0|OT|000100000245X"),
               }));
     // The inputs of the order: raised by the lines (a NULL counts as 0); the
     // component line matches no input.
@@ -294,6 +306,14 @@ TEST_F(GrabaBrisomarTest, UnaGrabacionEscribeLasMismasPaginasSeaCualSeaElPasadoD
     constexpr int kArticulos = 300;
     const auto articulo = [](int i) { return QStringLiteral("HA%1").arg(i, 5, 10, QLatin1Char('0')); };
     FrmBrisomar& w = Abre();
+    // the articles, in stock, as the save's checks find them
+    const QString hasta = QString::number(kArticulos - 1);
+    SqlDirecto(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") + hasta +
+        QStringLiteral(") INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) "
+                       "SELECT printf('HA%05d', i), printf('Artículo %d', i + 1), 'UN' FROM n;"
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") + hasta +
+        QStringLiteral(") INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) "
+                       "SELECT printf('HA%05d', i), 'UN', '0001', 1000 FROM n"));
     const auto paginasDeUnaGrabacion = [&] {
         Grilla& g = w.MSFlexGrid2;
         g.SetRows(kArticulos + 1);
@@ -396,8 +416,7 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         // refusal that names lines, the first one named.
         const char* teclado;
         // Another program's change to the article master after the lines
-        // were typed, and its undoing; the checks of the lines' articles
-        // (plugged in by the loaders' module) run for these cases.
+        // were typed, and its undoing.
         const char* maestro = nullptr;
         const char* deshace = nullptr;
     };
@@ -405,8 +424,11 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
     sinOrigen.cpte = "";
     Linea cero = kTornillo;
     cero.cantidad = "0";
-    Linea largo = kTuerca;
-    largo.articulo = "ARTICULO-DE-26-CARACTERES!";
+    // The database refuses the second line's insert (a trigger stands for
+    // whatever it may refuse once every check has passed).
+    const char* rehusaLinea2 = "CREATE TRIGGER RehusaLinea2 BEFORE INSERT ON BRISOMARDET WHEN NEW.SECUENCIA = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'String or binary data would be truncated'); END";
+    const char* sinTrigger = "DROP TRIGGER RehusaLinea2";
     // Values no column can hold, left in a cell by a path that does not
     // validate (another loader, a cell written without confirming).
     Linea enorme = kTuerca;
@@ -421,7 +443,8 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
     inmensa.cantidad = "99999999999999";
     const Caso casos[] = {
         {"sin origen", {kTornillo, sinOrigen, sinOrigen}, {Respuesta::Aceptar},
-         "No esta habilitado para generar Brisomar sin una OT asociada", "Solicitudes al Pañol", "fecha"},
+         "No esta habilitado para generar Brisomar sin una OT asociada: la línea 2 (TUE8)", "Aviso al operador",
+         "líneas 2,13"},
         {"sin artículos", {kBlanco}, {Respuesta::Aceptar}, "No se encontraron artículos para la solicitud!!!",
          "Aviso al Usuario", "líneas 1,0"},
         // Articles, all of them still at quantity 0: that is what is told.
@@ -430,11 +453,11 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
          "líneas 1,4"},
         // The first line and its prepared quantity are in when the second
         // breaks the width of the article column: both are undone.
-        {"renglón rechazado", {kTornillo, largo}, {Respuesta::Abortar}, "String or binary data would be truncated",
-         nullptr, "fecha"},
+        {"renglón rechazado", {kTornillo, kTuerca}, {Respuesta::Abortar}, "String or binary data would be truncated",
+         nullptr, "fecha", rehusaLinea2, sinTrigger},
         // "Retry" runs the failing statement again; it fails again.
-        {"reintento", {kTornillo, largo}, {Respuesta::Reintentar, Respuesta::Abortar},
-         "String or binary data would be truncated", nullptr, "fecha"},
+        {"reintento", {kTornillo, kTuerca}, {Respuesta::Reintentar, Respuesta::Abortar},
+         "String or binary data would be truncated", nullptr, "fecha", rehusaLinea2, sinTrigger},
         {"cantidad enorme", {kTornillo, enorme}, {Respuesta::Aceptar},
          "La cantidad del renglón 2 (\"1e308\") no es un número o no es menor que 100000000000000",
          "Solicitudes al Pañol", "líneas 2,4"},
@@ -443,8 +466,13 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         {"precio infinito", {kTornillo, carisima}, {Respuesta::Aceptar},
          "El precio del renglón 2 (\"1e309\") no es un número o no es menor que 922337203685477,5",
          "Solicitudes al Pañol", "líneas 2,5"},
+        // (in stock: the store room's check lets it through)
         {"cantidad preparada fuera de rango", {kTuerca, inmensa}, {Respuesta::Abortar},
-         "Arithmetic overflow error converting numeric to data type numeric.", nullptr, "fecha"},
+         "Arithmetic overflow error converting numeric to data type numeric.", nullptr, "fecha",
+         "UPDATE STK_SALDOS_UNIDADES SET STOCK = 99999999999999 WHERE IDARTICULO = 'TOR840' AND EQUIVALENCIA = 'UN' "
+         "AND IDDEPOSITO = '0001'",
+         "UPDATE STK_SALDOS_UNIDADES SET STOCK = 850 WHERE IDARTICULO = 'TOR840' AND EQUIVALENCIA = 'UN' AND "
+         "IDDEPOSITO = '0001'"},
         // The article of line 2 left the master: its code is what to fix.
         {"artículo dado de baja", {kTornillo, kTuerca, kBulon}, {Respuesta::Aceptar},
          "El artículo TUE8 de la línea 2 no existe", "Aviso al operador", "líneas 2,0",
@@ -465,10 +493,7 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         FrmBrisomar& w = Abre();
         Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
         Lineas(c.lineas);
-        if (c.maestro) {
-            EnlazaCargaLineas(w);
-            Sql(QString::fromUtf8(c.maestro));
-        }
+        if (c.maestro) SqlDirecto(QString::fromUtf8(c.maestro));
         const Grilla& g = w.MSFlexGrid2;
         respuestas.Olvida();
         for (int r : c.respuestas) respuestas.Espera(r);
@@ -487,7 +512,85 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
         EXPECT_EQ(g.TextMatrix(1, 0), QString::fromUtf8(c.lineas[0].articulo));
         EXPECT_EQ(teclado, QString::fromUtf8(c.teclado));
-        if (c.deshace) Sql(QString::fromUtf8(c.deshace));
+        if (c.deshace) SqlDirecto(QString::fromUtf8(c.deshace));
+        Reinicia();
+    }
+}
+
+// The save judges every line it stores as the line stands, by the rules its
+// cells apply, whatever way the line came to stand so: one line per rule,
+// after a good one, typed straight into the cells. A refusal names the line
+// and its article, stores nothing, and puts the cursor on the cell to fix;
+// a line the save does not store (code blank or quantity 0) is not judged.
+TEST_F(GrabaBrisomarTest, LaGrabacionJuzgaCadaLineaQueGuardaTalComoEsta) {
+    const char* tuerca = "Tuerca hexagonal 8 mm zincada";
+    struct Caso {
+        const char* nombre;
+        Linea linea;            // line 2, after TOR840's
+        const char* mensaje;    // part of the refusal; null: stored
+        const char* teclado;    // where the cursor is sent
+        const char* usuario = "JUAN";
+    };
+    const Caso casos[] = {
+        {"artículo inexistente", {"NOEXISTE", tuerca, "UN", "5", "OT", "000100000245X", ""},
+         "El artículo NOEXISTE de la línea 2 no existe", "líneas 2,0"},
+        {"artículo inexistente a cantidad 0", {"NOEXISTE", tuerca, "UN", "0", "OT", "000100000245X", ""}, nullptr, nullptr},
+        {"sin unidad", {"TUE8", tuerca, "", "5", "OT", "000100000245X", ""}, "La línea 2 (TUE8) no tiene unidad",
+         "líneas 2,0"},
+        {"sin descripción", {"TUE8", "", "UN", "5", "OT", "000100000245X", ""}, "La línea 2 (TUE8) no tiene descripción",
+         "líneas 2,0"},
+        {"texto libre sin descripción", {"*", "", "", "5", "OT", "000100000245X", ""},
+         "La línea 2 (*) no tiene descripción", "líneas 2,1"},
+        {"texto libre", {"*", "Grasa para rodamientos", "", "5", "OT", "000100000245X", ""}, nullptr, nullptr},
+        // ELE25 is kept in KG, with no equivalence to UN
+        {"unidad ajena", {"ELE25", "Electrodo revestido 2,5 mm", "UN", "5", "OT", "000100000245X", ""},
+         "La línea 2 (ELE25) está en UN, que no es una unidad del artículo", "líneas 2,0"},
+        // 1 CJ of TOR840 holds 100 UN
+        {"unidad equivalente", {"TOR840", "Tornillo hexagonal 8 x 40 mm zincado", "CJ", "1", "OT", "000100000245X", ""},
+         nullptr, nullptr},
+        {"descripción de otro artículo", {"TUE8", "Tornillo hexagonal 8 x 40 mm zincado", "UN", "5", "OT", "000100000245X", ""},
+         "La línea 2 (TUE8) dice \"Tornillo hexagonal 8 x 40 mm zincado\"", "líneas 2,0"},
+        // 800 in stock
+        {"sin stock", {"ARA10", "Arandela plana 10 mm", "UN", "900", "OT", "000100000245X", ""},
+         "La línea 2 (ARA10): No hay stock suficiente para la cantidad solicitada", "líneas 2,4"},
+        {"con stock", {"ARA10", "Arandela plana 10 mm", "UN", "800", "OT", "000100000245X", ""}, nullptr, nullptr},
+        {"origen de otro tipo", {"TUE8", tuerca, "UN", "5", "PR", "000100000118X", ""},
+         "La línea 2 (TUE8): Solo puede informar OT u OP", "líneas 2,12"},
+        {"comprobante inexistente", {"TUE8", tuerca, "UN", "5", "OT", "X", ""},
+         "La línea 2 (TUE8): El comprobante no existe", "líneas 2,13"},
+        {"comprobante sin tipo", {"TUE8", tuerca, "UN", "5", "", "000100000245X", ""},
+         "La línea 2 (TUE8): El comprobante no existe", "líneas 2,13"},
+        {"sin origen", {"TUE8", tuerca, "UN", "5", "", "", ""},
+         "No esta habilitado para generar Brisomar sin una OT asociada: la línea 2 (TUE8)", "líneas 2,12"},
+        {"sin origen, exento", {"TUE8", tuerca, "UN", "5", "", "", ""}, nullptr, nullptr, "ANA"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre(QString::fromLatin1(c.usuario));
+        Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+        Lineas({kTornillo, c.linea});
+        respuestas.Olvida();
+        if (c.mensaje) respuestas.Espera(Respuesta::Aceptar);
+        const QString teclado = TecladoTrasGrabar(w);
+        if (c.mensaje) {
+            ASSERT_EQ(respuestas.Cajas().size(), 1u);
+            EXPECT_TRUE(respuestas.Cajas()[0].texto.contains(QString::fromUtf8(c.mensaje)))
+                << respuestas.Cajas()[0].texto.toStdString();
+            EXPECT_EQ(teclado, QString::fromUtf8(c.teclado));
+            EXPECT_TRUE(w.HayError());
+            NadaGrabado();
+        } else {
+            EXPECT_FALSE(w.HayError()) << (respuestas.Cajas().empty() ? std::string()
+                                                                       : respuestas.Cajas()[0].texto.toStdString());
+            const bool cero = QByteArray(c.linea.cantidad) == "0";
+            EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), cero ? 1 : 2);
+            Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X';"
+                               "DELETE FROM BRISOMAR WHERE NROSOLICITUD > '000100000003X';"
+                               "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 16 WHERE TC = 'OT' AND "
+                               "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = 'TOR840';"
+                               "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = NULL WHERE TC = 'OT' AND "
+                               "IDCOMPROBANTE = '000100000245X' AND IDARTICULO = 'TUE8'"));
+        }
         Reinicia();
     }
 }
@@ -904,6 +1007,9 @@ class GrabaInsumosRepetidosTest : public GrabaBrisomarTest {
 protected:
     void SetUp() override {
         GrabaBrisomarTest::SetUp();
+        // the two orders, as the lines' origins
+        Sql(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('OT', '000100000299X', 0), "
+                           "('OT', '000100000300X', 0)"));
         for (const char* insumo : {"1, 'ARA10', 2, 0", "2, 'TOR840', 10, NULL", "3, 'ara10', 3, 0"})
             Sql(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, "
                                "CANTIDAD, CANTIDADPREPARADA) VALUES ('OT', '000100000299X', 0, %1)")
@@ -923,13 +1029,14 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
         QStringList preparadas;   // SECUENCIA|CANTIDADPREPARADA afterwards
         QStringList otraOrden{};  // the same, of order 000100000300X
     };
-    const Linea a2{"ARA10", "Arandela", "UN", "2", "OT", "000100000299X", ""};
-    const Linea a3{"ARA10", "Arandela", "UN", "3", "ot", "000100000299X", ""};
-    const Linea a7{"ARA10", "Arandela", "UN", "7", "OT", "000100000299X", ""};
-    const Linea t10{"TOR840", "Tornillo", "UN", "10", "OT", "000100000299X", ""};
-    const Linea a52{"ARA10", "Arandela", "UN", "52", "OT", "000100000299X", ""};
-    const Linea aCaja{"ARA10", "Arandela", "CJ", "1", "OT", "000100000299X", ""};
-    const Linea otra4{"ARA10", "Arandela", "UN", "4", "OT", "000100000300X", ""};
+    const char* arandela = "Arandela plana 10 mm";
+    const Linea a2{"ARA10", arandela, "UN", "2", "OT", "000100000299X", ""};
+    const Linea a3{"ARA10", arandela, "UN", "3", "ot", "000100000299X", ""};
+    const Linea a7{"ARA10", arandela, "UN", "7", "OT", "000100000299X", ""};
+    const Linea t10{"TOR840", "Tornillo hexagonal 8 x 40 mm zincado", "UN", "10", "OT", "000100000299X", ""};
+    const Linea a52{"ARA10", arandela, "UN", "52", "OT", "000100000299X", ""};
+    const Linea aCaja{"ARA10", arandela, "CJ", "1", "OT", "000100000299X", ""};
+    const Linea otra4{"ARA10", arandela, "UN", "4", "OT", "000100000300X", ""};
     const Caso casos[] = {
         // As the loader gives the order: each line raises its own input.
         {"una línea por insumo", nullptr, {a2, t10, a3}, {"1|2", "2|10", "3|3"}},
@@ -970,7 +1077,9 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
          "DELETE FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000300X'; "
          "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, IDUNIDAD, CANTIDAD, "
          "CANTIDADPREPARADA) VALUES ('OT', '000100000300X', 0, 1, 'ñandú10   ', 'UN', 2, 0), "
-         "('OT', '000100000300X', 0, 2, 'ÑANDÚ10', 'UN', 4, 0)",
+         "('OT', '000100000300X', 0, 2, 'ÑANDÚ10', 'UN', 4, 0); "
+         "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES ('Ñandú10', 'Ñandú', 'UN'); "
+         "INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) VALUES ('Ñandú10', 'UN', '0001', 10)",
          {{"Ñandú10", "Ñandú", "UN", "5", "OT", "000100000300X", ""}}, {"1|0", "2|", "3|0"}, {"1|2", "2|3"}},
     };
     for (const Caso& c : casos) {
@@ -1016,7 +1125,7 @@ TEST_F(GrabaInsumosRepetidosTest, UnArticuloQueLaOrdenRepiteSeRepartePorLineaSin
                        "IDUNIDAD, CANTIDAD, CANTIDADPREPARADA) VALUES ") +
         insumos);
     FrmBrisomar& w = Abre();
-    Lineas(std::vector<Linea>(kInsumos, Linea{"ARA10", "Arandela", "CJ", "0,3333", "OT", "000100000299X", ""}));
+    Lineas(std::vector<Linea>(kInsumos, Linea{"ARA10", "Arandela plana 10 mm", "CJ", "0,3333", "OT", "000100000299X", ""}));
     ConexionEnvuelta& e = Envuelve();
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
     EXPECT_TRUE(respuestas.Cajas().isEmpty());

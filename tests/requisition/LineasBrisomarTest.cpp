@@ -243,10 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Article.
         CasoValida{"ArticuloVacioLimpia", {}, 0, S("  "), LineaVieja, false, {}, Vacia(1, S("ARA10"))},
         CasoValida{"ArticuloLibre", {}, 0, S("*"), LineaVieja, false, {}, kLineaVieja},
-        CasoValida{"ArticuloInexistente", {}, 0, S("NOEXISTE"), LineaVieja, true, kNoCorrecto, Vacia(1, S("ARA10"))},
-        CasoValida{"ArticuloApostrofe", {}, 0, S("O'BRIEN%"), LineaVieja, true, kNoCorrecto, Vacia(1, S("ARA10"))},
+        CasoValida{"ArticuloInexistente", {}, 0, S("NOEXISTE"), LineaVieja, true, kNoCorrecto, kLineaVieja},
+        CasoValida{"ArticuloApostrofe", {}, 0, S("O'BRIEN%"), LineaVieja, true, kNoCorrecto, kLineaVieja},
         CasoValida{"ArticuloLargo", {}, 0, S("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), LineaVieja, true, kNoCorrecto,
-                   Vacia(1, S("ARA10"))},
+                   kLineaVieja},
         CasoValida{"ArticuloSuspendido", {}, 0, S("TRAPO"), LineaVieja, true, kSuspendido, kLineaVieja},
         CasoValida{"ArticuloBloqueado", {}, 0, S("PINTAM"), LineaVieja, true,
                    S("El Código Informado se encuentra bloqueado para compras.\r\nPara utilizarlo debe habilitarlo "
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValida{"ArticuloConCantidadSinStock", {}, 0, S("601*TUE8"), LineaVieja, true, kSinStock, kLineaVieja},
         CasoValida{"ArticuloConCantidadNegativa", {}, 0, S("-2*TUE8"), LineaVieja, true,
                    S("La cantidad debe ser mayor a cero"), kLineaVieja},
-        CasoValida{"ArticuloConCantidadCero", {}, 0, S("0*TUE8"), LineaVieja, true, kNoCorrecto, Vacia(1, S("ARA10"))},
+        CasoValida{"ArticuloConCantidadCero", {}, 0, S("0*TUE8"), LineaVieja, true, kNoCorrecto, kLineaVieja},
         CasoValida{"ArticuloConCantidadFueraDeLaColumna", {}, 0, S("1e308*TUE8"), LineaVieja, true, kTopeCantidad,
                    kLineaVieja},
         CasoValida{"ArticuloConCantidadQueQuedaEnCero", {}, 0, S("0,00004*TUE8"), LineaVieja, true,
@@ -728,14 +728,23 @@ TEST_F(LineasTest, FiltroDecimalBarraDeEstadoYValoresRechazados) {
     g().MueveA(1, 6);
     EXPECT_FALSE(f->txtEdit2.Visible());
     EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("2"));
-    // So does the grid taking the focus back, after a refusal at the end of
-    // the column.
+    // The grid taking the keyboard back judges the text again: refused, it
+    // says so and leaves the editor open over its cell, the text selected;
+    // Escape then drops it.
     respuestas.Espera(Respuesta::Aceptar);
     EXPECT_FALSE(f->IngresaEnLinea(1, 4, QStringLiteral("1e308")));
+    respuestas.Espera(Respuesta::Aceptar);
     lineas->MSFlexGrid2_GotFocus();
+    EXPECT_TRUE(respuestas.Cajas().last().texto.startsWith(QStringLiteral("La cantidad debe ser menor que")));
+    EXPECT_TRUE(f->txtEdit2.Visible());
+    EXPECT_EQ(f->txtEdit2.SelLength(), 5);
+    EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("2"));
+    int escape = Tecla::Escape;
+    f->txtEdit2_KeyDown(escape, 0);
     EXPECT_FALSE(f->txtEdit2.Visible());
     EXPECT_EQ(g().TextMatrix(1, 4), QStringLiteral("2"));
-    // A text typed and never confirmed goes into the cell as it stands.
+    // A text typed and never confirmed is judged as it stands when code
+    // leaves its cell: accepted, it goes into the cell.
     g().MueveA(1, 4);
     f->MSFlexGrid2_DblClick();
     f->txtEdit2.SetText(QStringLiteral("3"));

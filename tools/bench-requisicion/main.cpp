@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
         g.SetRows(lineas + 1);
         for (int r = 1; r <= lineas; ++r) {
             g.SetTextMatrix(r, 0, ArticuloLinea(r - 1, args.articulos));
-            g.SetTextMatrix(r, 1, QStringLiteral("Artículo del renglón %1").arg(r));
+            // the article's own description, as its code fills it in
+            const int articulo = args.articulos > 0 ? (r - 1) % args.articulos : r - 1;
+            g.SetTextMatrix(r, 1, QStringLiteral("Artículo de banco número %1").arg(articulo + 1));
             g.SetTextMatrix(r, 3, QStringLiteral("UN"));
             g.SetTextMatrix(r, 4, QStringLiteral("%1,5").arg(r % 7 + 1));
             g.SetTextMatrix(r, 5, QStringLiteral("10,25"));

@@ -73,6 +73,7 @@ void EditorCelda::Abre(int caracter) {
     }
     editor.Move(grilla.Left + grilla.CellLeft(), grilla.Top + grilla.CellTop(), grilla.CellWidth(),
                 grilla.CellHeight());
+    aceptado_.reset();
     editor.SetVisible(true);
     Vincula(grilla.Col());
     if (grilla.Height() < grilla.CellTop() + grilla.CellHeight() && grilla.TopRow() + 1 < grilla.Rows())
@@ -94,18 +95,37 @@ bool EditorCelda::TeclaEnEditor(int tecla) {
         TeclaConfirmada(tecla);
         return true;
     }
-    ConError = Valida ? Valida() : false;
-    if (DespuesDeValidar) DespuesDeValidar();
-    if (!ConError) TeclaConfirmada(tecla);
+    if (juzgando_) return true;
+    if (Juzga()) TeclaConfirmada(tecla);
     else if (editor.Visible()) SeleccionaTodo();
     return true;
 }
 
+bool EditorCelda::Juzga() {
+    if (aceptado_ && *aceptado_ == editor.Text()) {
+        ConError = false;
+        return true;
+    }
+    aceptado_.reset();
+    juzgando_ = true;
+    try {
+        ConError = Valida ? Valida() : false;
+        if (DespuesDeValidar) DespuesDeValidar();
+    } catch (...) {
+        juzgando_ = false;
+        throw;
+    }
+    juzgando_ = false;
+    // what the check leaves in the box (an article's own code for its
+    // barcode) is what it accepted
+    if (!ConError && editor.Visible()) aceptado_ = editor.Text();
+    return !ConError;
+}
+
 bool EditorCelda::Confirma() {
     if (!Abierto()) return true;
-    ConError = Valida ? Valida() : false;
-    if (DespuesDeValidar) DespuesDeValidar();
-    if (ConError) {
+    if (juzgando_) return false;
+    if (!Juzga()) {
         // as Enter leaves a refused text, and the keyboard on it: the
         // command that asked stops, and the correction goes here
         if (editor.Visible()) {
@@ -184,12 +204,16 @@ int EditorCelda::ColumnaAlBajar(int fila) const {
 }
 
 void EditorCelda::Asienta() {
+    aceptado_.reset();
     if (!editor.Visible()) return;
     grilla.SetText(editor.Text());
     editor.SetVisible(false);
 }
 
-void EditorCelda::Cancela() { editor.SetVisible(false); }
+void EditorCelda::Cancela() {
+    aceptado_.reset();
+    editor.SetVisible(false);
+}
 
 void EditorCelda::SeleccionaTodo() { editor.SeleccionaTodo(); }
 

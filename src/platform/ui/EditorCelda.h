@@ -17,6 +17,7 @@
 #include "CampoTexto.h"
 #include "Grilla.h"
 #include <QHash>
+#include <optional>
 #include <functional>
 
 class QWidget;
@@ -98,8 +99,12 @@ public:
     // validated; accepted, it goes into the current cell and the box is
     // hidden (the grid takes the keyboard back when the box had it);
     // refused, the box stays open with its text selected and takes the
-    // keyboard. A command that reads the cells calls it first, so that it
-    // reads what the box shows. True when no box is left open.
+    // keyboard. Every way out of the box but Escape comes here (a command
+    // that reads the cells, the grid taking the keyboard back, a click or
+    // a key that leaves it), so that no text reaches a cell unjudged. A
+    // text the check already accepted, unchanged since, is not judged
+    // again. True when no box is left open; false also while the check
+    // itself runs (a focus change it causes is no way out).
     bool Confirma();
     // Carries out a confirmed key: Enter, Escape, Up, Down; then the scroll
     // step.
@@ -124,6 +129,12 @@ public:
 
 private:
     void DaFocoAGrilla();
+    // Validates the open box's text (unless it is the one last accepted);
+    // true when accepted.
+    bool Juzga();
+    // The text the check accepted, while the box that holds it is open.
+    std::optional<QString> aceptado_;
+    bool juzgando_ = false;
     // Where Down lands on `fila`: column 0, or, where column 0 is a title
     // column, the current column when it can be edited, else the first
     // column that can.

@@ -1182,8 +1182,8 @@ TEST_F(GrabaInsumosRepetidosTest, BorrarDevuelveLoQueSubieronSusLineasPendientes
                            "WHERE IDCOMPROBANTE = '000100000299X'"));
         FrmBrisomar& w = Abre();
         EnlazaPendientes(w, nullptr);
-        Lineas({kTornillo, kTuerca, {"ARA10", "Arandela", "CJ", "0,1", "OT", "000100000299X", ""},
-                {"TOR840", "Tornillo", "UN", "5", "OT", "000100000299X", ""}});
+        Lineas({kTornillo, kTuerca, {"ARA10", "Arandela plana 10 mm", "CJ", "0,1", "OT", "000100000299X", ""},
+                {"TOR840", "Tornillo hexagonal 8 x 40 mm zincado", "UN", "5", "OT", "000100000299X", ""}});
         w.Kelvara1_Click(QStringLiteral("GRABAR"));
         ASSERT_FALSE(w.HayError());
         ASSERT_EQ(Renglones(kNueva), 4);
@@ -1220,7 +1220,7 @@ TEST_F(GrabaInsumosRepetidosTest, UnBorradoQueNoSabeCuantoDevolverNoBorraNada) {
     Sql(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES ('ARA10', 'UN', "
                        "'CJ', 50)"));
     FrmBrisomar& w = Abre();
-    Lineas({kTornillo, {"ARA10", "Arandela", "CJ", "0,1", "OT", "000100000299X", ""}});
+    Lineas({kTornillo, {"ARA10", "Arandela plana 10 mm", "CJ", "0,1", "OT", "000100000299X", ""}});
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
     ASSERT_FALSE(w.HayError());
     Sql(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IDARTICULO = 'ARA10'"));
@@ -1245,7 +1245,7 @@ TEST_F(GrabaInsumosRepetidosTest, UnBorradoQueNoSabeCuantoDevolverNoBorraNada) {
 // inputs.
 TEST_F(GrabaInsumosRepetidosTest, UnBorradoQueFallaAMitadNoCambiaNada) {
     FrmBrisomar& w = Abre();
-    Lineas({kTornillo, kTuerca, {"ARA10", "Arandela", "UN", "5", "OT", "000100000299X", ""}});
+    Lineas({kTornillo, kTuerca, {"ARA10", "Arandela plana 10 mm", "UN", "5", "OT", "000100000299X", ""}});
     w.Kelvara1_Click(QStringLiteral("GRABAR"));
     ASSERT_FALSE(w.HayError());
     const QStringList renglones =

@@ -325,6 +325,12 @@ void FrmBrisomarVista::resizeEvent(QResizeEvent* e) {
 
 void FrmBrisomarVista::closeEvent(QCloseEvent* e) {
     if (!descargando_) {
+        // The close box drops what the window holds as CERRAR does: the
+        // same question first, and No keeps the window open as it was.
+        if (!f_.AbandonaTrabajo()) {
+            e->ignore();
+            return;
+        }
         descargando_ = true;
         f_.Form_Unload();
     }

@@ -79,7 +79,18 @@ TEST_F(FrmBrisomarVistaTest, LaCajaDeCierreTerminaElProcesoComoCerrar) {
     f->Form_Load();
     vista.show();
     QApplication::processEvents();
+    // With a comment typed it asks CERRAR's question first; No keeps the
+    // window open with what it holds.
+    f->Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("Urgente"));
+    respuestas.Espera(Respuesta::No);
+    EXPECT_FALSE(vista.close());
+    EXPECT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(vista.isVisible());
+    EXPECT_TRUE(fines.isEmpty());
+    EXPECT_EQ(f->Campo(QStringLiteral("Comentario")).Text(), QStringLiteral("Urgente"));
+    respuestas.Espera(Respuesta::Si);
     vista.close();
+    EXPECT_EQ(respuestas.Cajas().size(), 2);
     EXPECT_EQ(fines, QVector<int>{0});
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Control_Acceso WHERE EGRESO IS NOT NULL")), 1);
 }

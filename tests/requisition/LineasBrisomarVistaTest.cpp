@@ -122,6 +122,8 @@ TEST_F(LineasVistaTest, EscribirSobreUnaCeldaLaEditaAhiYEnterLlenaElRenglon) {
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(celda(1, 6), QString());
     EXPECT_TRUE(grilla->hasFocus());
+    // the lines typed are dropped unsaved: the close box asks first
+    respuestas.Espera(Respuesta::Si);
     vista.close();
 }
 
@@ -148,6 +150,8 @@ TEST_F(LineasVistaTest, TrasUnaCargaLosRenglonesCargadosEstanALaVista) {
     ASSERT_EQ(paneles.size(), f->StatusBar1.size());
     for (int i = 0; i < paneles.size(); ++i) EXPECT_EQ(paneles[i]->text(), f->StatusBar1[i]) << i;
     EXPECT_TRUE(paneles[3]->text().startsWith(QStringLiteral("Equiv 60 "))) << paneles[3]->text().toStdString();
+    // the lines typed are dropped unsaved: the close box asks first
+    respuestas.Espera(Respuesta::Si);
     vista.close();
     EstableceCartel(nullptr);
 }
@@ -181,6 +185,8 @@ TEST_F(LineasVistaTest, LaVentanaSigueUnaCargaUnaVezAlFinal) {
     EXPECT_EQ(grilla->Editor()->isVisible(), f->txtEdit2.Visible());
     EXPECT_EQ(grilla->Editor()->text(), f->txtEdit2.Text());
     EXPECT_EQ(grilla->currentIndex().row(), 59);
+    // the lines typed are dropped unsaved: the close box asks first
+    respuestas.Espera(Respuesta::Si);
     vista.close();
 }
 

@@ -963,6 +963,19 @@ bool Valida(FrmBrisomar& f) {
     }
     // Every line the save stores, as it stands.
     if (!f.HayError() && !f.ModoBaja && !RevisaLineas(f)) f.ConError = Valor(true);
+    // A delete is refused to a user without the exemption while any line
+    // of the requisition has no origin voucher, as it always was.
+    if (!f.HayError() && f.ModoBaja && !f.PermiteSinOT) {
+        const Grilla& g = f.MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (!CeldaVacia(g, r, ColArticulo) && CeldaVacia(g, r, ColCpteOrigen)) {
+                MsgBox(QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada"), Estilo::SoloAceptar,
+                       TituloAplicacion());
+                f.ConError = Valor(true);
+                break;
+            }
+        }
+    }
     // A line whose quantity its origin's input cannot be told in is refused
     // here, before anything is written.
     if (!f.HayError() && !f.ModoBaja) {

@@ -1527,6 +1527,32 @@ TEST_F(GrabaBrisomarTest, BorrarEliminaLaSolicitudMostradaDentroDelAlcanceDelUsu
     }
 }
 
+// A user who must give an origin may not delete a requisition shown with a
+// line that has none; with every line's origin given the delete goes on.
+TEST_F(GrabaBrisomarTest, BorrarConUnRenglonSinOrigenSeRehusaAQuienDebeDarlo) {
+    for (const bool conOrigen : {false, true}) {
+        SCOPED_TRACE(conOrigen ? "con origen" : "sin origen");
+        FrmBrisomar& w = Abre();
+        ASSERT_FALSE(w.PermiteSinOT);
+        MuestraNumero(QStringLiteral("000100000003X"));
+        Linea linea = kTornillo;
+        if (!conOrigen) linea.tc = linea.cpte = "";
+        Lineas({kTuerca, linea});
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Si);
+        if (!conOrigen) respuestas.Espera(Respuesta::Aceptar);
+        w.Kelvara1_Click(QStringLiteral("BORRAR"));
+        ASSERT_EQ(respuestas.Cajas().size(), conOrigen ? 1 : 2);
+        if (!conOrigen) {
+            EXPECT_EQ(respuestas.Cajas()[1].texto, QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada"));
+        }
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NROSOLICITUD FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'")).size(),
+                  conOrigen ? 0 : 1);
+        EXPECT_FALSE(w.ModoBaja);
+        Reinicia();
+    }
+}
+
 TEST_F(GrabaBrisomarTest, TrasUnBorradoFallidoGrabarGuarda) {
     FrmBrisomar& w = Abre();
     MuestraNumero(QStringLiteral("000100000003X"));

@@ -594,6 +594,21 @@ TEST_F(GrabaBrisomarTest, LaGrabacionJuzgaCadaLineaQueGuardaTalComoEsta) {
     }
 }
 
+// The unit an article is bought in is one of its own: a line in it is
+// stored without an equivalence to its base unit (ELE25 is kept in KG).
+TEST_F(GrabaBrisomarTest, UnaLineaEnLaUnidadDeCompraDelArticuloSeGuarda) {
+    FrmBrisomar& w = Abre(QStringLiteral("ANA"));
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA = 'UN' WHERE IDARTICULO = 'ELE25'"));
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    Lineas({{"ELE25", "Electrodo revestido 2,5 mm", "UN", "5", "", "", ""}});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT TRIM(IDARTICULO), TRIM(UNIMED) FROM BRISOMARDET WHERE NROSOLICITUD = "
+                                   "'000100000004X'")),
+              QStringList{QStringLiteral("ELE25|UN")});
+}
+
 // A header box the validation refuses keeps the keyboard (the comment box,
 // refused here by a validation of the test's own); a save sends it to the
 // promised-date box, where the next requisition starts.

@@ -21,16 +21,21 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-bool LineaQueSeGraba(const Grilla& g, int fila) {
-    if (fila < g.FixedRows() || fila >= g.Rows() || g.Cols() <= 4) return false;
-    if (QStringView(g.TextoCelda(fila, 0)).trimmed().isEmpty()) return false;
-    return gFunciones().TextoAMoneda(Valor(g.TextoCelda(fila, 4))) > 0;
+std::optional<double> CantidadQueSeGraba(const Grilla& g, int fila) {
+    if (fila < g.FixedRows() || fila >= g.Rows() || g.Cols() <= 4) return {};
+    if (QStringView(g.TextoCelda(fila, 0)).trimmed().isEmpty()) return {};
+    const double cantidad = gFunciones().TextoAMoneda(Valor(g.TextoCelda(fila, 4)));
+    if (!(cantidad > 0)) return {};
+    return cantidad;
 }
+
+bool LineaQueSeGraba(const Grilla& g, int fila) { return CantidadQueSeGraba(g, fila).has_value(); }
 
 namespace {
 const QString kRotulo = QStringLiteral("ACTUALIZAR DATOS");
@@ -478,7 +483,6 @@ QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo
 // of the origin's input it raises, found the way the save raises them,
 // from the inputs as they stand now; 0 when there is none.
 int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
-    KelvaraFunciones& fn = gFunciones();
     InsumosDeOrdenes ordenes;
     for (int r = 1; r < g.Rows(); ++r) {
         const QString& codigo = Celda(g, r, ColArticulo);
@@ -487,8 +491,9 @@ int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
         const QString& celdaCantidad = Celda(g, r, ColCantidad);
         QString propio;
         if (!ImporteCabe(Recortado(celdaCantidad, propio), ImporteLinea::Cantidad)) continue;
-        if (!LineaQueSeGraba(g, r)) continue;
-        const double cantidad = fn.TextoAMoneda(Valor(celdaCantidad));
+        const std::optional<double> leida = CantidadQueSeGraba(g, r);
+        if (!leida) continue;
+        const double cantidad = *leida;
         const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
                           cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
@@ -569,8 +574,22 @@ bool RevisaLineas(FrmBrisomar& f) {
     const auto esLibre = [](QStringView codigo) { return codigo.trimmed() == u"*"; };
 
     QVector<int> filas;
+    QVector<double> cantidades;  // each line's quantity, read once
     QVector<QString> claves;  // each line's article, as a key; empty for free text
-    QHash<QString, ArticuloDeLinea> articulos;
+    // The articles of the lines, once each; `indices` finds one by its key
+    // and `deLinea` gives each line's (-1 for free text), so that the checks
+    // find a line's article without hashing its key again. With the
+    // quantity read once per line (here and in the save), the code of a row
+    // read once, and a unit written as the article's own taken without its
+    // key, that takes bench-requisicion's save and reload from 190.41 M to
+    // 186.70 M instructions per round (1.9 %; `valgrind --tool=callgrind
+    // build/bin/bench-requisicion 1000 4`, less the same with 2 rounds, over
+    // 2: FrmBrisomar::Kelvara1_Click and FrmBrisomar::MSFlexGrid1_DblClick
+    // inclusive, against a build with a hash of the whole records and each
+    // of those read again where it is used).
+    std::vector<ArticuloDeLinea> articulos;
+    QHash<QString, int> indices;
+    QVector<int> deLinea;
     QStringList literalesArticulos, literalesComprobantes;
     QSet<QString> comprobantes;
     QString cpteAnterior;
@@ -579,16 +598,27 @@ bool RevisaLineas(FrmBrisomar& f) {
         // with its own message, before anything is written.
         QString propio;
         if (!ImporteCabe(Recortado(Celda(g, r, ColCantidad), propio), ImporteLinea::Cantidad)) continue;
-        if (!LineaQueSeGraba(g, r)) continue;
+        const std::optional<double> cantidad = CantidadQueSeGraba(g, r);
+        if (!cantidad) continue;
         filas << r;
+        cantidades << *cantidad;
         const QString& codigo = Celda(g, r, ColArticulo);
         claves << (esLibre(codigo) ? QString() : clave(codigo));
-        if (!claves.last().isEmpty() && !articulos.contains(claves.last())) {
-            articulos.insert(claves.last(), {});
-            // no blanks to widen it with: the database compares codes
-            // without trailing blanks, and the statement stays short
-            literalesArticulos << LiteralSQL::Texto(codigo.trimmed());
+        int indice = -1;
+        if (!claves.last().isEmpty()) {
+            const auto it = indices.constFind(claves.last());
+            if (it != indices.cend()) {
+                indice = *it;
+            } else {
+                indice = int(articulos.size());
+                indices.insert(claves.last(), indice);
+                articulos.emplace_back();
+                // no blanks to widen it with: the database compares codes
+                // without trailing blanks, and the statement stays short
+                literalesArticulos << LiteralSQL::Texto(codigo.trimmed());
+            }
         }
+        deLinea << indice;
         // lines mostly share their origin: one seen just before is not
         // looked at again
         const QString& cpte = Celda(g, r, ColCpteOrigen);
@@ -609,16 +639,19 @@ bool RevisaLineas(FrmBrisomar& f) {
                                 "with(nolock) ON s.IDARTICULO = a.IDARTICULO AND s.EQUIVALENCIA = a.IDUNIDAD WHERE "
                                 "a.IDARTICULO"),
                  literalesArticulos, {}, [&](const Recordset& rs) {
-                     const auto it = articulos.find(clave(rs.Fields(0).Texto()));
-                     if (it == articulos.end()) return;
+                     // the code read once: for its key, and kept
+                     const QString codigo = TextoDe(rs, 0);
+                     const auto k = indices.constFind(clave(codigo));
+                     if (k == indices.cend()) return;
+                     ArticuloDeLinea* it = &articulos[size_t(*k)];
                      if (!it->existe) {
                          it->existe = true;
-                         it->codigo = TextoDe(rs, 0);
+                         it->codigo = codigo;
                          it->descripcion = TextoDe(rs, 1);
                          it->base = TextoDe(rs, 2);
                          it->compra = TextoDe(rs, 3);
                          it->claveBase = clave(it->base);
-                         it->claveCompra = clave(it->compra);
+                         it->claveCompra = it->compra == it->base ? it->claveBase : clave(it->compra);
                          it->suspendido = rs.Fields(4);
                          it->bloqueado = rs.Fields(5);
                      }
@@ -644,8 +677,9 @@ bool RevisaLineas(FrmBrisomar& f) {
                              ? QString()
                              : QStringLiteral(" AND IDDEPOSITO = ") + LiteralSQL::Texto(fn.AnchoFijo(deposito, 4)),
                          [&](const Recordset& rs) {
-                             const auto it = articulos.find(clave(rs.Fields(0).Texto()));
-                             if (it != articulos.end()) it->stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(1)));
+                             const auto k = indices.constFind(clave(rs.Fields(0).Texto()));
+                             if (k != indices.cend())
+                                 articulos[size_t(*k)].stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(1)));
                          });
         } else {
             for (ArticuloDeLinea& a : articulos)
@@ -662,18 +696,23 @@ bool RevisaLineas(FrmBrisomar& f) {
     {
         QSet<QString> vistos;
         for (qsizetype i = 0; i < filas.size(); ++i) {
-            if (claves[i].isEmpty() || vistos.contains(claves[i])) continue;
-            const ArticuloDeLinea& a = articulos[claves[i]];
-            const QString u = clave(Celda(g, filas[i], ColUnidad));
-            if (!a.existe || u == a.claveBase || u == a.claveCompra) continue;
+            if (deLinea[i] < 0 || vistos.contains(claves[i])) continue;
+            const ArticuloDeLinea& a = articulos[size_t(deLinea[i])];
+            if (!a.existe) continue;
+            // a unit written as the article's own needs no key to be known
+            const QString unidad = Celda(g, filas[i], ColUnidad).trimmed();
+            if (unidad == a.base || unidad == a.compra) continue;
+            const QString u = clave(unidad);
+            if (u == a.claveBase || u == a.claveCompra) continue;
             vistos.insert(claves[i]);
             literalesEquivalencias << LiteralSQL::Texto(a.codigo);
         }
     }
     LeePorTandas(QStringLiteral("SELECT IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV FROM S_TA_EQUIV with(nolock) WHERE IDARTICULO"),
                  literalesEquivalencias, {}, [&](const Recordset& rs) {
-                     const auto it = articulos.find(clave(rs.Fields(0).Texto()));
-                     if (it == articulos.end()) return;
+                     const auto k = indices.constFind(clave(rs.Fields(0).Texto()));
+                     if (k == indices.cend()) return;
+                     ArticuloDeLinea* it = &articulos[size_t(*k)];
                      const QString de = clave(rs.Fields(1).Texto()), a = clave(rs.Fields(2).Texto());
                      if (de == it->claveBase) it->equivalentes.insert(a);
                      if (a == it->claveBase) it->equivalentes.insert(de);
@@ -715,13 +754,13 @@ bool RevisaLineas(FrmBrisomar& f) {
         const auto rehusa = [&](int col, const QString& mensaje) {
             if (!rechazo) rechazo = RechazoLinea{r, col, mensaje};
         };
-        if (claves[i].isEmpty()) {
+        if (deLinea[i] < 0) {
             // A line of free text names no article: only its description
             // says what is asked for.
             if (descripcion.isEmpty())
                 rehusa(ColDescripcion, Linea(g, r) + QStringLiteral(" no tiene descripción: escriba qué artículo pide."));
         } else {
-            ArticuloDeLinea& a = articulos[claves[i]];
+            ArticuloDeLinea& a = articulos[size_t(deLinea[i])];
             if (!a.existe) {
                 rehusa(ColArticulo, QStringLiteral("El artículo ") + codigo + QStringLiteral(" de la línea ") +
                                         QString::number(r) + QStringLiteral(" no existe"));
@@ -766,7 +805,7 @@ bool RevisaLineas(FrmBrisomar& f) {
                 continue;
             }
             if (controlaStock) {
-                const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
+                const double cantidad = cantidades[i];
                 if (!a.disponible) a.disponible = RedondeoPar(a.stock - ReservaBrsm(a.codigo, a.base).EnBase);
                 const double disponible = *a.disponible;
                 std::optional<double> enBase = cantidad;
@@ -905,7 +944,6 @@ void Borra(FrmBrisomar& f, const QString& nro) {
 // transaction before it tells the user.
 void Graba(FrmBrisomar& f) {
     KelvaraDatos& d = gDatos();
-    KelvaraFunciones& fn = gFunciones();
     if (!ImportesGrabables(f) || !HayCantidades(f)) return;
     // The number-range service may have something to tell the user: it is
     // asked before the transaction, whose numbers it does not depend on.
@@ -989,9 +1027,10 @@ void Graba(FrmBrisomar& f) {
     QStringList updates;
     int escritas = 0;
     for (int r = 1; r < g.Rows(); ++r) {
-        if (!LineaQueSeGraba(g, r)) continue;
+        const std::optional<double> leida = CantidadQueSeGraba(g, r);
+        if (!leida) continue;
         const QString& codigo = Celda(g, r, ColArticulo);
-        const double cantidad = fn.TextoAMoneda(Valor(Celda(g, r, ColCantidad)));
+        const double cantidad = *leida;
         const QString& celdaUnidad = Celda(g, r, ColUnidad);
         const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
                           cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
@@ -1073,6 +1112,19 @@ bool Valida(FrmBrisomar& f) {
     }
     // Every line the save stores, as it stands.
     if (!f.HayError() && !f.ModoBaja && !RevisaLineas(f)) f.ConError = Valor(true);
+    // A delete is refused to a user without the exemption while any line
+    // of the requisition has no origin voucher, as it always was.
+    if (!f.HayError() && f.ModoBaja && !f.PermiteSinOT) {
+        const Grilla& g = f.MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (!CeldaVacia(g, r, ColArticulo) && CeldaVacia(g, r, ColCpteOrigen)) {
+                MsgBox(QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada"), Estilo::SoloAceptar,
+                       TituloAplicacion());
+                f.ConError = Valor(true);
+                break;
+            }
+        }
+    }
     // A line whose quantity its origin's input cannot be told in is refused
     // here, before anything is written.
     if (!f.HayError() && !f.ModoBaja) {

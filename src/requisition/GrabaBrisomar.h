@@ -19,6 +19,7 @@
 // with ConError True. No message waits for the user while the transaction
 // is open: it is undone first, and Retry saves or deletes again as a whole.
 #include <QString>
+#include <optional>
 
 class FrmBrisomar;
 class Grilla;
@@ -32,6 +33,9 @@ constexpr int kIntentosCabecera = 10;
 // read as the save reads it, is above 0. Every check of the lines before a
 // save, and the save itself, pass over the other lines by this one rule.
 bool LineaQueSeGraba(const Grilla& g, int fila);
+// The same rule giving the quantity it read, for the checks that go on to
+// use it: nothing for a line the save passes over.
+std::optional<double> CantidadQueSeGraba(const Grilla& g, int fila);
 
 // Whole-form validation: every header box through the field validation,
 // then, for a save, every line it stores judged as it stands by the rules

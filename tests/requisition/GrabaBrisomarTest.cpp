@@ -595,6 +595,21 @@ TEST_F(GrabaBrisomarTest, LaGrabacionJuzgaCadaLineaQueGuardaTalComoEsta) {
     }
 }
 
+// The unit an article is bought in is one of its own: a line in it is
+// stored without an equivalence to its base unit (ELE25 is kept in KG).
+TEST_F(GrabaBrisomarTest, UnaLineaEnLaUnidadDeCompraDelArticuloSeGuarda) {
+    FrmBrisomar& w = Abre(QStringLiteral("ANA"));
+    Sql(QStringLiteral("UPDATE V_MA_ARTICULOS SET UD_CPRA = 'UN' WHERE IDARTICULO = 'ELE25'"));
+    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    Lineas({{"ELE25", "Electrodo revestido 2,5 mm", "UN", "5", "", "", ""}});
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_FALSE(w.HayError());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT TRIM(IDARTICULO), TRIM(UNIMED) FROM BRISOMARDET WHERE NROSOLICITUD = "
+                                   "'000100000004X'")),
+              QStringList{QStringLiteral("ELE25|UN")});
+}
+
 // A header box the validation refuses keeps the keyboard (the comment box,
 // refused here by a validation of the test's own); a save sends it to the
 // promised-date box, where the next requisition starts.
@@ -1686,6 +1701,32 @@ TEST_F(GrabaBrisomarTest, BorrarEliminaLaSolicitudMostradaDentroDelAlcanceDelUsu
         }
         Reinicia();
         base.Sql(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 0 WHERE NROSOLICITUD = '000100000003X'"));
+    }
+}
+
+// A user who must give an origin may not delete a requisition shown with a
+// line that has none; with every line's origin given the delete goes on.
+TEST_F(GrabaBrisomarTest, BorrarConUnRenglonSinOrigenSeRehusaAQuienDebeDarlo) {
+    for (const bool conOrigen : {false, true}) {
+        SCOPED_TRACE(conOrigen ? "con origen" : "sin origen");
+        FrmBrisomar& w = Abre();
+        ASSERT_FALSE(w.PermiteSinOT);
+        MuestraNumero(QStringLiteral("000100000003X"));
+        Linea linea = kTornillo;
+        if (!conOrigen) linea.tc = linea.cpte = "";
+        Lineas({kTuerca, linea});
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Si);
+        if (!conOrigen) respuestas.Espera(Respuesta::Aceptar);
+        w.Kelvara1_Click(QStringLiteral("BORRAR"));
+        ASSERT_EQ(respuestas.Cajas().size(), conOrigen ? 1 : 2);
+        if (!conOrigen) {
+            EXPECT_EQ(respuestas.Cajas()[1].texto, QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada"));
+        }
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NROSOLICITUD FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'")).size(),
+                  conOrigen ? 0 : 1);
+        EXPECT_FALSE(w.ModoBaja);
+        Reinicia();
     }
 }
 

@@ -592,7 +592,6 @@ bool RevisaLineas(FrmBrisomar& f) {
     QVector<int> deLinea;
     QStringList literalesArticulos, literalesComprobantes;
     QSet<QString> comprobantes;
-    QString cpteAnterior;
     for (int r = 1; r < g.Rows(); ++r) {
         // A quantity its column cannot hold is refused by the save itself,
         // with its own message, before anything is written.
@@ -619,11 +618,7 @@ bool RevisaLineas(FrmBrisomar& f) {
             }
         }
         deLinea << indice;
-        // lines mostly share their origin: one seen just before is not
-        // looked at again
         const QString& cpte = Celda(g, r, ColCpteOrigen);
-        if (cpte == cpteAnterior) continue;
-        cpteAnterior = cpte;
         const QString k = clave(cpte);
         if (!k.isEmpty() && !comprobantes.contains(k)) {
             comprobantes.insert(k);
@@ -722,25 +717,14 @@ bool RevisaLineas(FrmBrisomar& f) {
                  literalesComprobantes, {}, [&](const Recordset& rs) {
                      existentes.insert(clave(rs.Fields(0).Texto()) + QLatin1Char('|') + clave(rs.Fields(1).Texto()));
                  });
-    // The store-room check: the stock of each article in its base unit in
-    // the default deposit (all deposits when none is set), less what open
-    // requisitions hold of it, as the quantity cell reads them.
     // The conversions of the lines in another unit than the base, one per
     // article and unit.
     QHash<QString, std::shared_ptr<ConversionUnidades>> conversiones;
     InsumosDeOrdenes ordenes;
 
-    // whether a line's origin names a voucher that exists; the pair of the
-    // line before is not looked up again
-    QString tcVisto, cpteVisto;
-    bool existeVisto = false;
+    // whether a line's origin names a voucher that exists
     const auto OrigenExiste = [&](const QString& tc, const QString& cpte) {
-        if (tc != tcVisto || cpte != cpteVisto) {
-            tcVisto = tc;
-            cpteVisto = cpte;
-            existeVisto = existentes.contains(clave(tc) + QLatin1Char('|') + clave(cpte));
-        }
-        return existeVisto;
+        return existentes.contains(clave(tc) + QLatin1Char('|') + clave(cpte));
     };
     std::optional<RechazoLinea> rechazo;
     QStringList bloqueadas;

@@ -431,7 +431,8 @@ struct ReservasDeCarga::Datos {
         if (!validas) return nullptr;
         // the code as the statement per article writes it: without NULs
         static const QVector<QPair<QString, double>> ninguna;
-        const auto it = porArticulo.constFind(ColacionTSQL::Clave(QString(IdArticulo).remove(QChar(0))));
+        const auto it = porArticulo.constFind(ColacionTSQL::Clave(
+            IdArticulo.contains(QChar(0)) ? QString(IdArticulo).remove(QChar(0)) : IdArticulo));
         return it == porArticulo.cend() ? &ninguna : &*it;
     }
 };
@@ -458,6 +459,13 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
     double enBase = 0;
     Recordset rs;
     const QVector<QPair<QString, double>>* deCarga = gReservasDeCarga ? gReservasDeCarga->De(IdArticulo) : nullptr;
+    // Nothing held: nothing to add up. With the key of a code in ASCII
+    // written without Unicode's tables (ColacionTSQL::Clave) and a code
+    // without NULs not copied, that takes bench-carga-ot's load from
+    // 176.33 M to 173.80 M instructions (1.4 %; `valgrind --tool=callgrind
+    // --toggle-collect='*CargaOrdenTrabajo*' build/bin/bench-carga-ot 1000
+    // 1`), bench-requisicion's save and reload 1.1 M of 182 M per round.
+    if (deCarga && deCarga->isEmpty()) return reserva;
     CorrePasos({
         [&] {
             if (!deCarga) d.AbreRecordset(SentenciaReserva(IdArticulo), rs, nullptr, 0, 1);

@@ -72,6 +72,32 @@ TEST(ColacionTSQL, LosBytesOrdenanComoLasReglas) {
     EXPECT_GT(vistos, 5000);
 }
 
+// The equality key is the text without its trailing blanks, in NFC and
+// case-folded: over every ASCII character, with and without characters
+// beyond it (a composed and a decomposed accent, a German sharp s).
+TEST(ColacionTSQL, LaClaveEsElTextoSinBlancosFinalesPlegado) {
+    QString caracteres;
+    for (char16_t c = 0; c < 0x80; ++c) caracteres += QChar(c);
+    caracteres += QString::fromUtf8("\u00d1\u00e9\u00dfe\u0301");
+    std::uint32_t semilla = 777;
+    const auto azar = [&semilla](int n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return int((semilla >> 16) % unsigned(n));
+    };
+    for (int vuelta = 0; vuelta < 20000; ++vuelta) {
+        QString t;
+        const int largo = azar(12);
+        // one text in four reaches beyond ASCII
+        const int hasta = vuelta % 4 ? 0x80 : caracteres.size();
+        for (int i = 0; i < largo; ++i) t += caracteres.at(azar(hasta));
+        t += QString(azar(3), QLatin1Char(' '));
+        QString sinBlancos = t;
+        while (sinBlancos.endsWith(QLatin1Char(' '))) sinBlancos.chop(1);
+        ASSERT_EQ(ColacionTSQL::Clave(t), sinBlancos.normalized(QString::NormalizationForm_C).toCaseFolded())
+            << t.toStdString();
+    }
+}
+
 TEST(ColacionTSQL, OrdenEspanol) {
     QStringList l{QString::fromUtf8("Oscar"), QString::fromUtf8("Ñandú"), QString::fromUtf8("Nacho"),
                   QString::fromUtf8("nube"), QString::fromUtf8("Ángel"), QString::fromUtf8("Zapata")};

@@ -8,9 +8,22 @@ namespace {
 
 // Case-folded NFC text without trailing U+0020 blanks: the equality key.
 QString Plegado(const QString& s) {
-    int n = s.size();
+    qsizetype n = s.size();
     while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n).normalized(QString::NormalizationForm_C).toCaseFolded();
+    // ASCII is its own NFC form and folds by lowering A-Z: codes and units
+    // are written so (measured in ReservaBrsm, whose load looks every line's
+    // article up by it).
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    bool mayuscula = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80) return s.left(n).normalized(QString::NormalizationForm_C).toCaseFolded();
+        mayuscula = mayuscula || (p[i] >= u'A' && p[i] <= u'Z');
+    }
+    if (!mayuscula) return n == s.size() ? s : s.left(n);
+    QString r(n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(r.data());
+    for (qsizetype i = 0; i < n; ++i) d[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + (u'a' - u'A')) : p[i];
+    return r;
 }
 
 // Primary sort weights of a folded text: accents removed, with ñ a letter of

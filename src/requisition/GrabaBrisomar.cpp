@@ -281,19 +281,29 @@ InsumosOrden LeeInsumos(QStringView tc, QStringView cpte) {
 // The inputs of each origin order, read once, when its first line is met.
 class InsumosDeOrdenes {
 public:
+    InsumosDeOrdenes() = default;
+    // it keeps an iterator into its own hash
+    InsumosDeOrdenes(const InsumosDeOrdenes&) = delete;
+    InsumosDeOrdenes& operator=(const InsumosDeOrdenes&) = delete;
     // The inputs of order `tc` `cpte` (both trimmed, neither empty) that
     // hold the article `codigo`; nullptr when the order lists none.
     InsumosArticulo* De(QStringView tc, QStringView cpte, QStringView codigo) {
         // Both keys are written over the room of the last call's (as the
         // save's statements are, below); a new order's key is kept as a
-        // copy of its own, so that room stays this object's.
-        orden_.truncate(0);
-        AgregaClave(orden_, tc);
-        orden_ += QLatin1Char('|');
-        AgregaClave(orden_, cpte);
-        auto it = ordenes_.find(orden_);
-        if (it == ordenes_.end())
-            it = ordenes_.insert(QString(orden_.constData(), orden_.size()), LeeInsumos(tc, cpte));
+        // copy of its own, so that room stays this object's. An order
+        // written as the last call's is that one (measured in RevisaLineas).
+        if (!(ultima_ != ordenes_.end() && tc == tcUltima_ && cpte == cpteUltima_)) {
+            orden_.truncate(0);
+            AgregaClave(orden_, tc);
+            orden_ += QLatin1Char('|');
+            AgregaClave(orden_, cpte);
+            ultima_ = ordenes_.find(orden_);
+            if (ultima_ == ordenes_.end())
+                ultima_ = ordenes_.insert(QString(orden_.constData(), orden_.size()), LeeInsumos(tc, cpte));
+            tcUltima_ = tc.toString();
+            cpteUltima_ = cpte.toString();
+        }
+        const auto it = ultima_;
         articulo_.truncate(0);
         AgregaClave(articulo_, codigo);
         const auto jt = it->find(articulo_);
@@ -303,6 +313,9 @@ public:
 private:
     QHash<QString, InsumosOrden> ordenes_;
     QString orden_, articulo_;
+    // the order of the last call, as it was written
+    QHash<QString, InsumosOrden>::iterator ultima_ = ordenes_.end();
+    QString tcUltima_, cpteUltima_;
 };
 
 // The statements' fixed parts, in the characters of the texts they begin.
@@ -536,19 +549,31 @@ void LeePorTandas(const QString& inicio, const QStringList& literales, const QSt
 
 // What the gate knows of one article of the lines.
 struct ArticuloDeLinea {
+    QString clave;          // the code as the database compares it
     bool existe = false;
     QString codigo;         // as the master writes it
     QString descripcion;    // trimmed
     QString base, compra;   // units, trimmed
-    QString claveBase, claveCompra;  // the same, as keys
+    // the same as keys, once a line's unit is not written as the base unit
+    // (see Claves)
+    bool conClaves = false;
+    QString claveBase, claveCompra;
     Valor suspendido, bloqueado;
     QSet<QString> equivalentes;  // units an equivalence ties to the base, as keys
-    QVector<QPair<QString, double>> stocks;  // in the base unit, per deposit (as a key)
     double stock = 0;            // in the base unit, in the default deposit
     std::optional<double> disponible;  // the stock less the reserve, once read
 };
 
-QString TextoDe(const Recordset& rs, int col) { return gFunciones().ValorNoNulo(rs.Fields(col)).Texto().trimmed(); }
+// A field's text, trimmed; a null reads as an empty text.
+QString TextoDe(const Recordset& rs, int col) { return rs.Fields(col).Texto().trimmed(); }
+
+// `codigo` trimmed, as a key, written over what `clave` held: a key looked
+// up in a hash costs no text of its own until it is kept.
+const QString& ClaveEn(QString& clave, QStringView codigo) {
+    clave.truncate(0);
+    AgregaClave(clave, codigo.trimmed());
+    return clave;
+}
 
 // Why a line may not be stored: the row and the cell to correct, and what
 // the clerk is told.
@@ -572,26 +597,48 @@ bool RevisaLineas(FrmBrisomar& f) {
     KelvaraFunciones& fn = gFunciones();
     const auto clave = [](QStringView t) { return ClaveArticulo(t.trimmed()); };
     const auto esLibre = [](QStringView codigo) { return codigo.trimmed() == u"*"; };
+    const auto Claves = [&](ArticuloDeLinea& a) {
+        if (a.conClaves) return;
+        a.conClaves = true;
+        a.claveBase = clave(a.base);
+        a.claveCompra = a.compra == a.base ? a.claveBase : clave(a.compra);
+    };
 
-    QVector<int> filas;
-    QVector<double> cantidades;  // each line's quantity, read once
-    QVector<QString> claves;  // each line's article, as a key; empty for free text
-    // The articles of the lines, once each; `indices` finds one by its key
-    // and `deLinea` gives each line's (-1 for free text), so that the checks
-    // find a line's article without hashing its key again. With the
-    // quantity read once per line (here and in the save), the code of a row
-    // read once, and a unit written as the article's own taken without its
-    // key, that takes bench-requisicion's save and reload from 190.41 M to
-    // 186.70 M instructions per round (1.9 %; `valgrind --tool=callgrind
+    // Each line the save stores, with what it refers to found once: its
+    // article and its origin are numbered as they are first met, and the
+    // checks reach them by number. Keys are written in `k` and copied only
+    // when a new article or origin is kept; the units of an article are
+    // keyed only when a line's unit is not written as its base unit; a bit
+    // column's flag is read as the bit; the stock rows go in one list. With
+    // room made for the lines and articles at once, that takes
+    // bench-requisicion's save and reload from 189.59 M to 185.19 M
+    // instructions per round (2.3 %; `valgrind --tool=callgrind
+    // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
+    // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
     // build/bin/bench-requisicion 1000 4`, less the same with 2 rounds, over
-    // 2: FrmBrisomar::Kelvara1_Click and FrmBrisomar::MSFlexGrid1_DblClick
-    // inclusive, against a build with a hash of the whole records and each
-    // of those read again where it is used).
+    // 2), against a gate keying each of those anew, reading the flag through
+    // its text and keeping a list of stock rows per article.
+    struct LineaRevisada {
+        int fila;
+        double cantidad;
+        int articulo;  // in `articulos`; -1 for free text
+        int origen;    // in `origenes`; -1 without a voucher
+    };
+    QVector<LineaRevisada> lineas;
     std::vector<ArticuloDeLinea> articulos;
-    QHash<QString, int> indices;
-    QVector<int> deLinea;
+    QHash<QString, int> indices;    // per article key
+    QHash<QString, int> origenes;   // per "tc|cpte", as keys
+    std::vector<char> origenExiste;  // per origin
+    QSet<QString> cptes;            // the vouchers asked for, as keys
     QStringList literalesArticulos, literalesComprobantes;
-    QSet<QString> comprobantes;
+    QString k;
+    // room for as many lines and articles as the grid has rows: a vector
+    // that grows moves every article it holds
+    lineas.reserve(g.Rows());
+    articulos.reserve(size_t(g.Rows()));
+    indices.reserve(g.Rows());
+    int origenAnterior = -1;
+    const QString *tcAnterior = nullptr, *cpteAnterior = nullptr;
     for (int r = 1; r < g.Rows(); ++r) {
         // A quantity its column cannot hold is refused by the save itself,
         // with its own message, before anything is written.
@@ -599,33 +646,63 @@ bool RevisaLineas(FrmBrisomar& f) {
         if (!ImporteCabe(Recortado(Celda(g, r, ColCantidad), propio), ImporteLinea::Cantidad)) continue;
         const std::optional<double> cantidad = CantidadQueSeGraba(g, r);
         if (!cantidad) continue;
-        filas << r;
-        cantidades << *cantidad;
         const QString& codigo = Celda(g, r, ColArticulo);
-        claves << (esLibre(codigo) ? QString() : clave(codigo));
-        int indice = -1;
-        if (!claves.last().isEmpty()) {
-            const auto it = indices.constFind(claves.last());
+        int articulo = -1;
+        if (!esLibre(codigo)) {
+            const auto it = indices.constFind(ClaveEn(k, codigo));
             if (it != indices.cend()) {
-                indice = *it;
+                articulo = *it;
             } else {
-                indice = int(articulos.size());
-                indices.insert(claves.last(), indice);
-                articulos.emplace_back();
+                articulo = int(articulos.size());
+                indices.insert(k, articulo);
+                articulos.emplace_back().clave = k;
                 // no blanks to widen it with: the database compares codes
                 // without trailing blanks, and the statement stays short
                 literalesArticulos << LiteralSQL::Texto(codigo.trimmed());
             }
         }
-        deLinea << indice;
-        const QString& cpte = Celda(g, r, ColCpteOrigen);
-        const QString k = clave(cpte);
-        if (!k.isEmpty() && !comprobantes.contains(k)) {
-            comprobantes.insert(k);
-            literalesComprobantes << LiteralSQL::Texto(cpte.trimmed());
+        int origen = -1;
+        const QString &celdaTc = Celda(g, r, ColTcOrigen), &celdaCpte = Celda(g, r, ColCpteOrigen);
+        const QStringView cpte = QStringView(celdaCpte).trimmed();
+        // Lines loaded from an order name it one after the other: an origin
+        // written as the line before's is that one. Here and in the order
+        // lookup (InsumosDeOrdenes) that takes bench-requisicion's save and
+        // reload from 183.93 M to 180.75 M instructions per round (1.7 %;
+        // measured as above, against a build that keys every line's origin).
+        if (!cpte.isEmpty() && origenAnterior >= 0 && celdaTc == *tcAnterior && celdaCpte == *cpteAnterior) {
+            origen = origenAnterior;
+        } else if (!cpte.isEmpty()) {
+            ClaveEn(k, celdaTc);
+            k += QLatin1Char('|');
+            AgregaClave(k, cpte);
+            const auto it = origenes.constFind(k);
+            if (it != origenes.cend()) {
+                origen = *it;
+            } else {
+                origen = int(origenExiste.size());
+                origenes.insert(k, origen);
+                origenExiste.push_back(false);
+                if (!cptes.contains(ClaveEn(k, cpte))) {
+                    cptes.insert(k);
+                    literalesComprobantes << LiteralSQL::Texto(cpte.toString());
+                }
+            }
+            origenAnterior = origen;
+            tcAnterior = &celdaTc;
+            cpteAnterior = &celdaCpte;
         }
+        lineas.append({r, *cantidad, articulo, origen});
     }
-    if (filas.isEmpty()) return true;
+    if (lineas.isEmpty()) return true;
+
+    // The stock of the articles in their base unit, per deposit, as read.
+    struct StockLeido {
+        int articulo;
+        QString deposito;
+        double cantidad;
+    };
+    std::vector<StockLeido> stocks;
+    stocks.reserve(articulos.size());
 
     // Each article with its stock in its base unit, per deposit, in one
     // statement.
@@ -635,24 +712,22 @@ bool RevisaLineas(FrmBrisomar& f) {
                                 "a.IDARTICULO"),
                  literalesArticulos, {}, [&](const Recordset& rs) {
                      // the code read once: for its key, and kept
-                     const QString codigo = TextoDe(rs, 0);
-                     const auto k = indices.constFind(clave(codigo));
-                     if (k == indices.cend()) return;
-                     ArticuloDeLinea* it = &articulos[size_t(*k)];
+                     const QString codigo = rs.Fields(0).Texto();
+                     const auto i = indices.constFind(ClaveEn(k, codigo));
+                     if (i == indices.cend()) return;
+                     ArticuloDeLinea* it = &articulos[size_t(*i)];
                      if (!it->existe) {
                          it->existe = true;
-                         it->codigo = codigo;
+                         it->codigo = codigo.trimmed();
                          it->descripcion = TextoDe(rs, 1);
                          it->base = TextoDe(rs, 2);
                          it->compra = TextoDe(rs, 3);
-                         it->claveBase = clave(it->base);
-                         it->claveCompra = it->compra == it->base ? it->claveBase : clave(it->compra);
                          it->suspendido = rs.Fields(4);
                          it->bloqueado = rs.Fields(5);
                      }
                      const Valor deposito = rs.Fields(6);
                      if (!deposito.EsNulo())
-                         it->stocks.append({clave(deposito.Texto()), fn.TextoADoble(fn.ValorNoNulo(rs.Fields(7)))});
+                         stocks.push_back({*i, deposito.Texto(), fn.TextoADoble(fn.ValorNoNulo(rs.Fields(7)))});
                  });
     // The store-room check: the stock of each article in its base unit in
     // the default deposit (all deposits when none is set), less what open
@@ -672,14 +747,14 @@ bool RevisaLineas(FrmBrisomar& f) {
                              ? QString()
                              : QStringLiteral(" AND IDDEPOSITO = ") + LiteralSQL::Texto(fn.AnchoFijo(deposito, 4)),
                          [&](const Recordset& rs) {
-                             const auto k = indices.constFind(clave(rs.Fields(0).Texto()));
-                             if (k != indices.cend())
-                                 articulos[size_t(*k)].stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(1)));
+                             const auto i = indices.constFind(ClaveEn(k, rs.Fields(0).Texto()));
+                             if (i != indices.cend())
+                                 articulos[size_t(*i)].stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(1)));
                          });
         } else {
-            for (ArticuloDeLinea& a : articulos)
-                for (const auto& [dep, cantidad] : std::as_const(a.stocks))
-                    if (claveDeposito.isEmpty() || dep == claveDeposito) a.stock += cantidad;
+            for (const StockLeido& s : stocks)
+                if (claveDeposito.isEmpty() || ClaveEn(k, s.deposito) == claveDeposito)
+                    articulos[size_t(s.articulo)].stock += s.cantidad;
         }
         // what open requisitions hold, read once for every article
         reservas.emplace();
@@ -689,48 +764,49 @@ bool RevisaLineas(FrmBrisomar& f) {
     // Only for the articles with a line in another unit than these two.
     QStringList literalesEquivalencias;
     {
-        QSet<QString> vistos;
-        for (qsizetype i = 0; i < filas.size(); ++i) {
-            if (deLinea[i] < 0 || vistos.contains(claves[i])) continue;
-            const ArticuloDeLinea& a = articulos[size_t(deLinea[i])];
+        std::vector<char> vistos(articulos.size(), 0);
+        for (const LineaRevisada& l : std::as_const(lineas)) {
+            if (l.articulo < 0 || vistos[size_t(l.articulo)]) continue;
+            ArticuloDeLinea& a = articulos[size_t(l.articulo)];
             if (!a.existe) continue;
             // a unit written as the article's own needs no key to be known
-            const QString unidad = Celda(g, filas[i], ColUnidad).trimmed();
+            const QString unidad = Celda(g, l.fila, ColUnidad).trimmed();
             if (unidad == a.base || unidad == a.compra) continue;
             const QString u = clave(unidad);
+            Claves(a);
             if (u == a.claveBase || u == a.claveCompra) continue;
-            vistos.insert(claves[i]);
+            vistos[size_t(l.articulo)] = 1;
             literalesEquivalencias << LiteralSQL::Texto(a.codigo);
         }
     }
     LeePorTandas(QStringLiteral("SELECT IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV FROM S_TA_EQUIV with(nolock) WHERE IDARTICULO"),
                  literalesEquivalencias, {}, [&](const Recordset& rs) {
-                     const auto k = indices.constFind(clave(rs.Fields(0).Texto()));
-                     if (k == indices.cend()) return;
-                     ArticuloDeLinea* it = &articulos[size_t(*k)];
+                     const auto i = indices.constFind(ClaveEn(k, rs.Fields(0).Texto()));
+                     if (i == indices.cend()) return;
+                     ArticuloDeLinea* it = &articulos[size_t(*i)];
+                     Claves(*it);
                      const QString de = clave(rs.Fields(1).Texto()), a = clave(rs.Fields(2).Texto());
                      if (de == it->claveBase) it->equivalentes.insert(a);
                      if (a == it->claveBase) it->equivalentes.insert(de);
                  });
-    QSet<QString> existentes;  // "tc|cpte", as keys
     LeePorTandas(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE with(nolock) WHERE IDCOMPROBANTE"),
                  literalesComprobantes, {}, [&](const Recordset& rs) {
-                     existentes.insert(clave(rs.Fields(0).Texto()) + QLatin1Char('|') + clave(rs.Fields(1).Texto()));
+                     ClaveEn(k, rs.Fields(0).Texto());
+                     k += QLatin1Char('|');
+                     AgregaClave(k, QStringView(rs.Fields(1).Texto()).trimmed());
+                     const auto i = origenes.constFind(k);
+                     if (i != origenes.cend()) origenExiste[size_t(*i)] = 1;
                  });
     // The conversions of the lines in another unit than the base, one per
     // article and unit.
     QHash<QString, std::shared_ptr<ConversionUnidades>> conversiones;
     InsumosDeOrdenes ordenes;
 
-    // whether a line's origin names a voucher that exists
-    const auto OrigenExiste = [&](const QString& tc, const QString& cpte) {
-        return existentes.contains(clave(tc) + QLatin1Char('|') + clave(cpte));
-    };
     std::optional<RechazoLinea> rechazo;
     QStringList bloqueadas;
     int primeraBloqueada = -1;
-    for (qsizetype i = 0; i < filas.size(); ++i) {
-        const int r = filas[i];
+    for (const LineaRevisada& l : std::as_const(lineas)) {
+        const int r = l.fila;
         const QString codigo = Celda(g, r, ColArticulo).trimmed();
         const QString descripcion = Celda(g, r, ColDescripcion).trimmed();
         const QString unidad = Celda(g, r, ColUnidad).trimmed();
@@ -738,21 +814,25 @@ bool RevisaLineas(FrmBrisomar& f) {
         const auto rehusa = [&](int col, const QString& mensaje) {
             if (!rechazo) rechazo = RechazoLinea{r, col, mensaje};
         };
-        if (deLinea[i] < 0) {
+        if (l.articulo < 0) {
             // A line of free text names no article: only its description
             // says what is asked for.
             if (descripcion.isEmpty())
                 rehusa(ColDescripcion, Linea(g, r) + QStringLiteral(" no tiene descripción: escriba qué artículo pide."));
         } else {
-            ArticuloDeLinea& a = articulos[size_t(deLinea[i])];
+            ArticuloDeLinea& a = articulos[size_t(l.articulo)];
             if (!a.existe) {
                 rehusa(ColArticulo, QStringLiteral("El artículo ") + codigo + QStringLiteral(" de la línea ") +
                                         QString::number(r) + QStringLiteral(" no existe"));
                 continue;
             }
-            // The same reading as the field validation's.
+            // The same reading as the field validation's, which reads the
+            // flag's text; a bit column's "True" or "False" says what the
+            // bit says.
             QString motivo;
-            if (!a.suspendido.EsNulo() && TextoABooleano(a.suspendido.Texto().toUpper(), true))
+            if (!a.suspendido.EsNulo() && (a.suspendido.tipo() == Valor::Tipo::Booleano
+                                               ? a.suspendido.ComoBooleano()
+                                               : TextoABooleano(a.suspendido.Texto(), true)))
                 motivo = QStringLiteral(" (suspendido)");
             else if (!a.bloqueado.EsNulo() && a.bloqueado.ComoBooleano())
                 motivo = QStringLiteral(" (bloqueado para compras)");
@@ -770,8 +850,11 @@ bool RevisaLineas(FrmBrisomar& f) {
             // The unit: the article's own, one it converts to, or the one its
             // origin order asks it in (a work order's input comes in the
             // order's unit).
-            const QString ku = unidad == a.base ? a.claveBase : clave(unidad);
-            bool unidadValida = ku == a.claveBase || ku == a.claveCompra || a.equivalentes.contains(ku);
+            // A unit written as the base unit needs no key to be known.
+            const bool comoBase = unidad == a.base;
+            if (!comoBase) Claves(a);
+            const QString ku = comoBase ? QString() : clave(unidad);
+            bool unidadValida = comoBase || ku == a.claveBase || ku == a.claveCompra || a.equivalentes.contains(ku);
             if (!unidadValida && !tc.isEmpty() && !cpte.isEmpty())
                 if (const InsumosArticulo* insumos = ordenes.De(tc, cpte, codigo))
                     for (const Insumo& i : *insumos) unidadValida = unidadValida || clave(i.unidad) == ku;
@@ -789,12 +872,12 @@ bool RevisaLineas(FrmBrisomar& f) {
                 continue;
             }
             if (controlaStock) {
-                const double cantidad = cantidades[i];
+                const double cantidad = l.cantidad;
                 if (!a.disponible) a.disponible = RedondeoPar(a.stock - ReservaBrsm(a.codigo, a.base).EnBase);
                 const double disponible = *a.disponible;
                 std::optional<double> enBase = cantidad;
-                if (ku != a.claveBase) {
-                    auto& c = conversiones[claves[i] + QLatin1Char('|') + ku];
+                if (!comoBase && ku != a.claveBase) {
+                    auto& c = conversiones[a.clave + QLatin1Char('|') + ku];
                     if (!c) c = std::make_shared<ConversionUnidades>(a.codigo, unidad, a.base);
                     enBase = c->CantidadEnUnidad(unidad, cantidad, a.base);
                 }
@@ -817,7 +900,7 @@ bool RevisaLineas(FrmBrisomar& f) {
         else if (!tipoValido)
             rehusa(ColTcOrigen, Linea(g, r) +
                                     QStringLiteral(": Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)"));
-        else if (!cpte.isEmpty() && !OrigenExiste(tc, cpte))
+        else if (l.origen >= 0 && !origenExiste[size_t(l.origen)])
             rehusa(ColCpteOrigen, Linea(g, r) + QStringLiteral(": El comprobante no existe"));
     }
     if (!bloqueadas.isEmpty() && (!rechazo || primeraBloqueada < rechazo->fila))

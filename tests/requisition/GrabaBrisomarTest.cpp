@@ -1096,6 +1096,17 @@ TEST_F(GrabaInsumosRepetidosTest, ElTotalPreparadoDeLaOrdenSubeEnLaCantidadGuard
          "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD) VALUES ('Ñandú10', 'Ñandú', 'UN'); "
          "INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) VALUES ('Ñandú10', 'UN', '0001', 10)",
          {{"Ñandú10", "Ñandú", "UN", "5", "OT", "000100000300X", ""}}, {"1|0", "2|", "3|0"}, {"1|2", "2|3"}},
+        // A production order numbered as a work order is another order: each
+        // line raises its own (the production order lists the article
+        // twice, so its line is spread over both).
+        {"una OP con el número de una OT",
+         "DELETE FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = '000100000300X'; "
+         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) VALUES ('OP', '000100000300X', 0); "
+         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, IDARTICULO, IDUNIDAD, CANTIDAD, "
+         "CANTIDADPREPARADA) VALUES ('OT', '000100000300X', 0, 1, 'ARA10', 'UN', 5, 0), "
+         "('OP', '000100000300X', 0, 2, 'ARA10', 'UN', 2, 0), ('OP', '000100000300X', 0, 3, 'ARA10', 'UN', 5, 0)",
+         {otra4, {"ARA10", arandela, "UN", "3", "OP", "000100000300X", ""}}, {"1|0", "2|", "3|0"},
+         {"1|4", "2|2", "3|1"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

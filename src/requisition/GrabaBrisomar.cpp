@@ -492,21 +492,25 @@ QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo
              Celda(g, r, ColTcOrigen).trimmed(), Celda(g, r, ColCpteOrigen).trimmed(), unidadInsumo);
 }
 
-// The first line to be written whose quantity cannot be told in the unit
-// of the origin's input it raises, found the way the save raises them,
-// from the inputs as they stand now; 0 when there is none.
-int LineaSinEquivalencia(const Grilla& g, QString* unidadInsumo) {
-    InsumosDeOrdenes ordenes;
-    for (int r = 1; r < g.Rows(); ++r) {
+// A line the save stores, as the checks find it: its row and quantity, its
+// article (in the checks' list; -1 for free text) and its origin (in
+// theirs; -1 without a voucher).
+struct LineaRevisada {
+    int fila;
+    double cantidad;
+    int articulo;
+    int origen;
+};
+
+// The first of `lineas` whose quantity cannot be told in the unit of the
+// origin's input it raises, found the way the save raises them, from the
+// inputs as they stand now; 0 when there is none.
+int LineaSinEquivalencia(const Grilla& g, const QVector<LineaRevisada>& lineas, InsumosDeOrdenes& ordenes,
+                         QString* unidadInsumo) {
+    for (const LineaRevisada& l : lineas) {
+        const int r = l.fila;
         const QString& codigo = Celda(g, r, ColArticulo);
-        // A quantity its column cannot hold is refused by the save itself,
-        // before anything is written.
-        const QString& celdaCantidad = Celda(g, r, ColCantidad);
-        QString propio;
-        if (!ImporteCabe(Recortado(celdaCantidad, propio), ImporteLinea::Cantidad)) continue;
-        const std::optional<double> leida = CantidadQueSeGraba(g, r);
-        if (!leida) continue;
-        const double cantidad = *leida;
+        const double cantidad = l.cantidad;
         const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
                           cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
         if (tc.isEmpty() || cpte.isEmpty()) continue;
@@ -618,12 +622,6 @@ bool RevisaLineas(FrmBrisomar& f) {
     // build/bin/bench-requisicion 1000 4`, less the same with 2 rounds, over
     // 2), against a gate keying each of those anew, reading the flag through
     // its text and keeping a list of stock rows per article.
-    struct LineaRevisada {
-        int fila;
-        double cantidad;
-        int articulo;  // in `articulos`; -1 for free text
-        int origen;    // in `origenes`; -1 without a voucher
-    };
     QVector<LineaRevisada> lineas;
     std::vector<ArticuloDeLinea> articulos;
     QHash<QString, int> indices;    // per article key
@@ -909,7 +907,18 @@ bool RevisaLineas(FrmBrisomar& f) {
                                               "bloqueados para compras. Habilítelos desde Maestro de Articulos, o borre "
                                               "las líneas o ponga su cantidad en 0 para grabar sin ellas:") +
                                    QStringLiteral("\r") + bloqueadas.join(QStringLiteral("\r"))};
-    if (!rechazo) return true;
+    if (!rechazo) {
+        // A line whose quantity its origin's input cannot be told in is
+        // refused here too, before anything is written.
+        QString unidadInsumo;
+        const int r = LineaSinEquivalencia(g, lineas, ordenes, &unidadInsumo);
+        if (r == 0) return true;
+        MsgBox(TextoSinEquivalencia(g, r, unidadInsumo), Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+        f.ConError = Valor(true);
+        g.MueveA(r, ColCantidad);
+        f.ControlDelRechazo = &g;
+        return false;
+    }
     MsgBox(rechazo->mensaje, Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
     f.ConError = Valor(true);
     g.MueveA(rechazo->fila, rechazo->col);
@@ -1177,7 +1186,8 @@ bool Valida(FrmBrisomar& f) {
             break;
         }
     }
-    // Every line the save stores, as it stands.
+    // Every line the save stores, as it stands, and what it raises on its
+    // origin's inputs.
     if (!f.HayError() && !f.ModoBaja && !RevisaLineas(f)) f.ConError = Valor(true);
     // A delete is refused to a user without the exemption while any line
     // of the requisition has no origin voucher, as it always was.
@@ -1190,18 +1200,6 @@ bool Valida(FrmBrisomar& f) {
                 f.ConError = Valor(true);
                 break;
             }
-        }
-    }
-    // A line whose quantity its origin's input cannot be told in is refused
-    // here, before anything is written.
-    if (!f.HayError() && !f.ModoBaja) {
-        QString unidadInsumo;
-        if (const int r = LineaSinEquivalencia(f.MSFlexGrid2, &unidadInsumo)) {
-            MsgBox(TextoSinEquivalencia(f.MSFlexGrid2, r, unidadInsumo), Estilo::Exclamacion | Estilo::SoloAceptar,
-                   TituloAplicacion());
-            f.ConError = Valor(true);
-            f.MSFlexGrid2.MueveA(r, ColCantidad);
-            f.ControlDelRechazo = &f.MSFlexGrid2;
         }
     }
     return !f.HayError();

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 std::optional<double> CantidadQueSeGraba(const Grilla& g, int fila) {
@@ -212,6 +213,9 @@ struct Insumo {
 // left that a line could take (see SubePreparadas).
 struct InsumosArticulo : QVector<Insumo> {
     QHash<QString, qsizetype> desde;  // per line unit, trimmed
+    // Where a delete's walk back starts: the inputs after it hold nothing
+    // prepared (see BajaPreparadas).
+    qsizetype hasta = std::numeric_limits<qsizetype>::max();
 };
 using InsumosOrden = QHash<QString, InsumosArticulo>;
 
@@ -456,7 +460,15 @@ bool BajaPreparadas(InsumosArticulo* insumos, const QString& codigo, const QStri
         return true;
     }
     double resto = cantidad;  // in the line's unit
-    for (qsizetype i = insumos->size() - 1; i >= 0 && resto > 0; --i) {
+    // What is prepared only falls here: the inputs at the end found with
+    // nothing are passed over by the later lines too, so that a delete's
+    // lines of an article its order repeats cost in proportion to their
+    // number, not to its square, as the save's spread does (see
+    // SubePreparadas).
+    qsizetype& hasta = insumos->hasta;
+    hasta = std::min(hasta, insumos->size() - 1);
+    while (hasta >= 0 && !(insumos->at(hasta).preparada > 0)) --hasta;
+    for (qsizetype i = hasta; i >= 0 && resto > 0; --i) {
         Insumo& insumo = (*insumos)[i];
         if (!(insumo.preparada > 0)) continue;
         const std::optional<double> tiene = CantidadEnUnidad(codigo, insumo.unidad, insumo.preparada, unidad);

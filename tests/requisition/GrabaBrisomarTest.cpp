@@ -1199,6 +1199,11 @@ TEST_F(GrabaInsumosRepetidosTest, BorrarDevuelveLoQueSubieronSusLineasPendientes
          "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 10 WHERE TC = 'OT' AND IDCOMPROBANTE = '000100000245X' AND "
          "IDARTICULO = 'TOR840'",
          "0", "0", {"1|0", "2|0", "3|0"}},
+        // Less than a unit left on the last input: it is given back first,
+        // and the rest from the first.
+        {"medio en el último insumo",
+         "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 0.5 WHERE IDCOMPROBANTE = '000100000299X' AND SECUENCIA = 3",
+         "16", "0", {"1|0", "2|0", "3|0"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

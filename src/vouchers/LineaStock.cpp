@@ -879,8 +879,9 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
         if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
     // A weighed line of several lots, sizes or serials (or of them and what
-    // they leave; a serial, or a lot beside no serial, is one unit): the weight is shared among them in proportion to their units,
-    // each share to four decimals and the last taking what is left, so that
+    // they leave; a serial, or a lot beside no serial, is one unit): the
+    // weight is shared among them in proportion to their units, each share
+    // to four decimals and the last taking what is left, so that
     // the base quantities add up to the weight as the line-unit ones to the
     // line. The rows that name one lot (the incoming dialog gives one per
     // unit) are one item first: a share rounded per row would put each row's

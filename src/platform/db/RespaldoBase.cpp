@@ -27,8 +27,9 @@ namespace {
 using namespace Archivo;
 
 // Copies every page of `desde` into `hacia`, a stretch of pages at a time:
-// between two stretches the read lock on `desde` is let go, and a program waiting to commit (its pending
-// lock keeps the next stretch waiting) commits. A commit by another program
+// between two stretches the read lock on `desde` is let go, and a program
+// waiting to commit (its pending lock keeps the next stretch waiting)
+// commits. A commit by another program
 // starts the copy again; after a few such starts the rest goes in one step,
 // writers waiting for it, so that the copy always ends.
 int CopiaPorTramos(sqlite3* hacia, sqlite3* desde) {

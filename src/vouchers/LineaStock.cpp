@@ -170,10 +170,12 @@ bool ItemDeLinea(const ListasLinea& li, int signo, bool transferencia, const Lot
     }
     if (signo == -1) {
         if (b.Talle) {
-            QString t = T(li.Lote(j));
-            if (t.endsWith(kSeparadorLoteSerie)) t.chop(1);
-            lote = Ancho(T(t), 25);
-            serie.clear();
+            // A size picked as the outgoing dialog hands it back: the size
+            // before the separator, a serial (received beside the size, or
+            // beside none) after it.
+            const QString t = T(li.Lote(j));
+            lote = Ancho(T(AntesDe255(t)), 25);
+            serie = Ancho(T(DespuesDe255(t)), 25);
             cantidad = cantidadDe();
             return cantidad != 0;
         }

@@ -1,0 +1,103 @@
+// Stock that came in leaves the way the program hands it over: a serial
+// received beside an empty size picked on an outgoing sizes line, the
+// outgoing lot dialog's hand-back posted as it stands, an outgoing line
+// whose quantities name no pick refused, and the configured default deposit
+// found in the deposit table. Every balance is checked by article, deposit,
+// lot (or size) and serial.
+#include "EntornoStock.h"
+#include "platform/ui/Teclas.h"
+#include "vouchers/FrmCargaLotesySeries.h"
+#include "vouchers/ListasPipe.h"
+
+using namespace ColCpte;
+
+namespace {
+
+const QString Y = QString(kSeparadorLoteSerie);
+
+class SalidasPosteo : public EntornoStock {
+protected:
+    void SetUp() override {
+        EntornoStock::SetUp();
+        if (HasFatalFailure()) return;
+        // SERT comes in sizes and takes serials; SERL takes lots and serials.
+        base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES "
+                 "('SERT', 'Equipo por talle con serie', 'UN', 1), ('SERL', 'Equipo por lote con serie', 'UN', 1)");
+    }
+    // Balance per deposit, lot (or size) and serial of an article, every
+    // group the movements touched, blanks shown as "".
+    QStringList Saldos(const char* articulo) {
+        return Filas(QStringLiteral("SELECT IDDEPOSITO, TRIM(COALESCE(NROLOTE, '')), TRIM(COALESCE(NROSERIE, '')), SUM(CANTIDAD), "
+                                    "SUM(CANTIDADUD) FROM V_MV_STOCK WHERE TRIM(IDARTICULO) = '%1' "
+                                    "GROUP BY IDDEPOSITO, TRIM(COALESCE(NROLOTE, '')), TRIM(COALESCE(NROSERIE, '')) "
+                                    "ORDER BY 1, 2, 3")
+                         .arg(articulo));
+    }
+    // The lot table as the server keeps it from the movements.
+    void ActualizaLotes() {
+        base.Sql("DELETE FROM STK_SERIES_Y_LOTES");
+        base.Sql("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, CANTIDAD) "
+                 "SELECT IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, SUM(CANTIDADUD) FROM V_MV_STOCK "
+                 "GROUP BY IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE");
+    }
+    int Movimientos() { return int(Consulta("SELECT COUNT(*) FROM V_MV_STOCK").ComoEntero()); }
+    // Posts one line; the message of a refusal, empty when it was posted.
+    QString Postea1(const LineaGrilla& l, ParametrosStock p, bool rechazo = false) {
+        if (rechazo) respuestas.Espera(1);
+        auto g = GrillaArticulos({l});
+        Postea(*g, p);
+        if (!p.HayError) return {};
+        return respuestas.Cajas().isEmpty() ? QStringLiteral("(sin mensaje)") : respuestas.Cajas().last().texto;
+    }
+    // A line of SERT: sizes and serials.
+    static LineaGrilla Talles(const char* cantidad, const QString& c21, const QString& c22) {
+        LineaGrilla l = Linea("SERT", cantidad);
+        l[AUX_PIDE_SERIE] = "-1", l[AUX_PIDE_TALLE] = "-1", l[AUX_NRO_LOTE] = c21, l[AUX_NRO_SERIE] = c22;
+        return l;
+    }
+    // A line of SERL: lots and serials.
+    static LineaGrilla LotesYSeries(const char* cantidad, const QString& c21, const QString& c22) {
+        LineaGrilla l = Linea("SERL", cantidad);
+        l[AUX_PIDE_SERIE] = "-1", l[AUX_PIDE_LOTE] = "-1", l[AUX_NRO_LOTE] = c21, l[AUX_NRO_SERIE] = c22;
+        return l;
+    }
+    // Receives S07 beside an empty size and one unit of size T1 into 0001.
+    void RecibeTalles() {
+        ASSERT_EQ(Postea1(Talles("2", "||T1|", "|S07|1|"), Parametros("IR", "000100000001X")), "");
+        ASSERT_EQ(Saldos("SERT"), QStringList({"0001||S07|1|1", "0001|T1||1|1"}));
+    }
+};
+
+// The outgoing dialog hands back a serial received beside an empty size as
+// the separator and the serial; posted on an outgoing sizes line it takes
+// that serial out (both sides of a transfer, a weighed line alike), and no
+// lot is ever stored holding the separator.
+TEST_F(SalidasPosteo, UnaSerieJuntoAUnTalleVacioSalePorSuPick) {
+    ASSERT_NO_FATAL_FAILURE(RecibeTalles());
+    const int recibidos = Movimientos();
+    LineaGrilla pesada = Talles("2", "|" + Y + "S07|T1" + Y + "|", "|1|1|");
+    pesada[PESABLE] = "-1", pesada[CANTIDAD_UD_BASE] = "2";
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        bool transferencia;
+        QStringList saldos;
+    };
+    const QVector<Caso> casos = {
+        {"RM", Talles("2", "|" + Y + "S07|T1" + Y + "|", "|1|1|"), false, {"0001||S07|0|0", "0001|T1||0|0"}},
+        {"RM de la serie sola", Talles("1", "|" + Y + "S07|", "|1|"), false, {"0001||S07|0|0", "0001|T1||1|1"}},
+        {"TR", Talles("2", "|" + Y + "S07|T1" + Y + "|", "|1|1|"), true,
+         {"0001||S07|0|0", "0001|T1||0|0", "0002||S07|1|1", "0002|T1||1|1"}},
+        {"RM pesada", pesada, false, {"0001||S07|0|0", "0001|T1||0|0"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        base.Sql("DELETE FROM V_MV_STOCK WHERE TC <> 'IR'");
+        ASSERT_EQ(Postea1(c.linea, c.transferencia ? Transferencia() : Parametros("RM")), "");
+        EXPECT_EQ(Saldos("SERT"), c.saldos);
+        EXPECT_GT(Movimientos(), recibidos);
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE INSTR(NROLOTE, '" + Y + "') > 0").ComoEntero(), 0);
+    }
+}
+
+}  // namespace

@@ -100,4 +100,46 @@ TEST_F(SalidasPosteo, UnaSerieJuntoAUnTalleVacioSalePorSuPick) {
     }
 }
 
+// Each row picked in the outgoing dialog comes back as the lot (or size) it
+// is stored under with its serial, so that posting what the dialog hands
+// back takes out exactly those rows.
+TEST_F(SalidasPosteo, ElDialogoDeSalidaDevuelveElLoteOTalleDeCadaSerie) {
+    ASSERT_NO_FATAL_FAILURE(RecibeTalles());
+    ASSERT_EQ(Postea1(LotesYSeries("2", "|L1|L2|", "|A|B|"), Parametros("IR", "000100000002X")), "");
+    ASSERT_EQ(Saldos("SERL"), QStringList({"0001|L1|A|1|1", "0001|L2|B|1|1"}));
+    ActualizaLotes();
+    struct Caso {
+        const char* articulo;
+        bool lote, talle;
+        QString lotes, cantidades;
+        QStringList saldos;
+    };
+    const QVector<Caso> casos = {
+        {"SERL", true, false, "|L1" + Y + "A|L2" + Y + "B|" + Y + "|", "|1|1|0|", {"0001|L1|A|0|0", "0001|L2|B|0|0"}},
+        {"SERT", true, true, "|" + Y + "S07|T1" + Y + "|" + Y + "|", "|1|1|0|", {"0001||S07|0|0", "0001|T1||0|0"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.articulo);
+        // The clerk takes one unit of each stock row.
+        FrmCargaLotesySeries f;
+        f.Cantidad = 2, f.Articulo = c.articulo, f.EsConsultaDeSerieLote = true, f.Deposito = "0001";
+        f.EsLote = c.lote, f.EsSerie = true, f.EsTalle = c.talle;
+        f.CargaDatos();
+        ASSERT_EQ(f.MSFlexGrid1.Rows(), 4);
+        for (int r = 1; r <= 2; ++r) {
+            f.MSFlexGrid1.MueveA(r, FrmCargaLotesySeries::COL_CANT);
+            f.Editor.Abre(Tecla::Espacio);
+            f.TxtEdit.SetText("1");
+            f.Editor.TeclaEnEditor(Tecla::Enter);
+        }
+        f.CmdAceptar_Click();
+        ASSERT_TRUE(f.Descargado());
+        EXPECT_EQ(f.Lotes, c.lotes);
+        EXPECT_EQ(f.Series, c.cantidades);
+        LineaGrilla l = c.talle ? Talles("2", f.Lotes, f.Series) : LotesYSeries("2", f.Lotes, f.Series);
+        ASSERT_EQ(Postea1(l, Parametros("RM", "000100000003X")), "");
+        EXPECT_EQ(Saldos(c.articulo), c.saldos);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "CeldasPosteo.h"
 #include "ColumnasCpte.h"
 #include "ListasPipe.h"
+#include "PicksLinea.h"
 #include "SignosStock.h"
 #include "numbering/ModStock.h"
 #include "platform/Falla.h"
@@ -588,6 +589,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
     }
     RechazaCantidadesSinLote(x);
     RechazaCantidadesSinTalle(x);
+    if (x.salida && !x.talle) RechazaCantidadesSinPicks(li, l.fila, l.articulo);
     c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && li.NombraLotes();
     // An incoming line of sizes (column 46's one lot has been taken above).
     const bool tallesDeEntrada = x.entrada && x.talle;

@@ -142,4 +142,44 @@ TEST_F(SalidasPosteo, ElDialogoDeSalidaDevuelveElLoteOTalleDeCadaSerie) {
     }
 }
 
+// An outgoing lot line whose picks are all blank but whose quantities are
+// typed is refused, naming them, on outgoing lines, transfers and negative
+// lines, nothing written; with neither picks nor quantities it moves whole.
+TEST_F(SalidasPosteo, UnaSalidaConCantidadesSinLotesSeRechaza) {
+    LineaGrilla ingreso = Linea("ELE25", "10", "KG");
+    ingreso[AUX_PIDE_LOTE] = "-1", ingreso[AUX_NRO_LOTE] = "|L1|L2|", ingreso[AUX_NRO_SERIE] = "|5|5|";
+    ASSERT_EQ(Postea1(ingreso, Parametros("IR")), "");
+    const QStringList recibido = {"0001|L1||5|5", "0001|L2||5|5"};
+    ASSERT_EQ(Saldos("ELE25"), recibido);
+    const auto salida = [](const char* cantidad, const QString& cantidades) {
+        LineaGrilla l = Linea("ELE25", cantidad, "KG");
+        l[AUX_PIDE_LOTE] = "-1", l[AUX_NRO_LOTE] = "|-|-|", l[AUX_NRO_SERIE] = cantidades;
+        return l;
+    };
+    struct Caso {
+        const char* nombre;
+        LineaGrilla linea;
+        bool transferencia;
+        QString nombradas;
+    };
+    const QVector<Caso> casos = {
+        {"RM", salida("3", "|2|1|"), false, "2, 1"},
+        {"RM que no suma", salida("3", "|5|5|"), false, "5, 5"},
+        {"TR", salida("3", "|2|1|"), true, "2, 1"},
+        {"RM negativa", salida("-3", "|-2|-1|"), false, "-2, -1"},
+        {"RM con una fila en blanco", salida("3", "|-|3|"), false, "3"},
+    };
+    const int antes = Movimientos();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        respuestas.Olvida();
+        const QString mensaje = Postea1(c.linea, c.transferencia ? Transferencia() : Parametros("RM"), true);
+        EXPECT_TRUE(mensaje.contains("da las cantidades " + c.nombradas + " sin nombrar sus lotes o series")) << mensaje.toStdString();
+        EXPECT_EQ(Movimientos(), antes);
+    }
+    // Neither picks nor quantities: the line moves whole, without a lot.
+    ASSERT_EQ(Postea1(salida("3", ""), Parametros("RM")), "");
+    EXPECT_EQ(Saldos("ELE25"), QStringList({"0001|||-3|-3", "0001|L1||5|5", "0001|L2||5|5"}));
+}
+
 }  // namespace

@@ -182,4 +182,51 @@ TEST_F(SalidasPosteo, UnaSalidaConCantidadesSinLotesSeRechaza) {
     EXPECT_EQ(Saldos("ELE25"), QStringList({"0001|||-3|-3", "0001|L1||5|5", "0001|L2||5|5"}));
 }
 
+// The configured default deposit is looked up in the deposit table as a
+// deposit given to the posting is: found without its blanks and in any
+// case, the table's own code booked; one the table does not hold is
+// refused with nothing posted, also under "ELDELGRID" for a line without
+// its deposit.
+TEST_F(SalidasPosteo, ElDepositoPorDefectoSeBuscaEnLaTablaDeDepositos) {
+    struct Caso {
+        const char* configurado;
+        const char* deposito;       // the voucher's
+        const char* deLaLinea;      // column 6
+        const char* guardado;       // empty: refused
+    };
+    const Caso casos[] = {
+        {" 0002", "", "", "0002"},
+        {"0002 ", "", "", "0002"},
+        {"0002", "", "", "0002"},
+        {"ZZZZ", "", "", ""},
+        {"", "", "", ""},
+        {"ZZZZ", "0001", "", "0001"},           // not used: not looked at
+        {" 0002", "ELDELGRID", "", "0002"},
+        {"ZZZZ", "ELDELGRID", "", ""},
+        {"ZZZZ", "ELDELGRID", "0001", "0001"},  // every line has its own
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string("[") + c.configurado + "] " + c.deposito + " " + c.deLaLinea);
+        base.Sql("DELETE FROM V_MV_STOCK");
+        respuestas.Olvida();
+        Configura("DepositoDefault", c.configurado);
+        LineaGrilla l = Linea("TOR840", "1");
+        l[DEPOSITO] = c.deLaLinea;
+        ParametrosStock p = Parametros("RM");
+        p.IdDeposito = c.deposito;
+        const bool refused = QString(c.guardado).isEmpty();
+        const QString mensaje = Postea1(l, p, refused);
+        if (refused) {
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("El depósito por defecto de la configuración (DepositoDefault) \"%1\" no "
+                                                        "está en la tabla de depósitos: no se registra nada")
+                                             .arg(c.configurado)))
+                << mensaje.toStdString();
+            EXPECT_EQ(Movimientos(), 0);
+        } else {
+            ASSERT_EQ(mensaje, "");
+            EXPECT_EQ(Filas("SELECT '[' || IDDEPOSITO || ']' FROM V_MV_STOCK"), QStringList({QStringLiteral("[%1]").arg(c.guardado)}));
+        }
+    }
+}
+
 }  // namespace

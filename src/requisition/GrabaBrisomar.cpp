@@ -1,6 +1,7 @@
 #include "GrabaBrisomar.h"
 #include "FrmBrisomar.h"
 #include "FrmBrisomarVista.h"
+#include "HuellaSolicitud.h"
 #include "ImprimeBrisomar.h"
 #include "ValidaBrisomar.h"
 #include "numbering/ModStock.h"
@@ -443,10 +444,16 @@ bool BajaPreparadas(InsumosArticulo* insumos, const QString& codigo, const QStri
         const double antes = insumo.preparada;
         insumo.preparada = std::max(0.0, Valor::Moneda(antes - enInsumo).ComoDoble());
         if (insumo.preparada == antes) return;
-        TextoSentencia update(160);
-        update << QLatin1StringView("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ");
-        update.Numero(insumo.preparada) << QLatin1StringView(" WHERE ID = ")
-                                        << QStringView(LiteralSQL::Numero(insumo.id));
+        // What the line gives back is taken from what is stored when the
+        // statement runs, never written as the figure read: a server
+        // session reads without a lock, and another clerk's save or delete
+        // of the same input landing between this read and this write would
+        // otherwise be lost. Never below 0.
+        const QString x = LiteralSQL::Numero(Valor::Moneda(antes - insumo.preparada).ComoDoble());
+        TextoSentencia update(200);
+        update << QLatin1StringView("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = CASE WHEN ISNULL(CANTIDADPREPARADA,0) < ")
+               << QStringView(x) << QLatin1StringView(" THEN 0 ELSE CANTIDADPREPARADA - ") << QStringView(x)
+               << QLatin1StringView(" END WHERE ID = ") << QStringView(LiteralSQL::Numero(insumo.id));
         textos->append(update.Toma());
     };
     if (insumos->size() < 2) {
@@ -954,6 +961,13 @@ void Borra(FrmBrisomar& f, const QString& nro) {
         MsgBox(QStringLiteral("DEBE INFORMAR EL NUMERO DE SOLICITUD"), Estilo::SoloAceptar, TituloAplicacion());
         return;
     }
+    // Only the stored requisition the window loaded is deleted: a number the
+    // window proposed may by now be another clerk's.
+    if (!MuestraLaCargada(f, nro)) {
+        MsgBox(TextoNoGrabada(nro, QStringLiteral("borrar")), Estilo::Exclamacion | Estilo::SoloAceptar,
+               TituloAplicacion());
+        return;
+    }
     const QString clave = LiteralSQL::Texto(nro);
     bool existe = false, finalizada = false;
     QString usuario;
@@ -983,6 +997,14 @@ void Borra(FrmBrisomar& f, const QString& nro) {
     // The inputs are read and lowered under the write lock, so that no
     // other save moves them in between.
     d.Conexion().ReservaEscritura();
+    // Before anything is written: what is stored under the number is still
+    // what the window loaded (another clerk may have deleted it and saved a
+    // requisition of his own under the freed number).
+    if (const QString motivo = MotivoParaNoActuar(f, nro, QStringLiteral("borrar")); !motivo.isEmpty()) {
+        Deshace();
+        MsgBox(motivo, Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+        return;
+    }
     QStringList updates;
     {
         Recordset rs;

@@ -3,6 +3,8 @@
 #include "ConsultasBrisomar.h"
 #include "FrmBrisomar.h"
 #include "FrmBrisomarVista.h"
+#include "HuellaSolicitud.h"
+#include "ImprimeBrisomar.h"
 #include "lookup/BuscaArticulo.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
@@ -93,8 +95,9 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
     return lineas;
 }
 
-// True when a requisition was loaded.
-bool Carga(FrmBrisomar& f) {
+// True when a requisition was loaded; `huella` then holds how it was
+// stored when it was read.
+bool Carga(FrmBrisomar& f, QString& huella) {
     Grilla& lista = f.MSFlexGrid1;
     const int fila = lista.Row();
     // The title row, or a row that holds no requisition (an empty list),
@@ -103,7 +106,12 @@ bool Carga(FrmBrisomar& f) {
     const QString numero = lista.TextMatrix(fila, 0);
     if (numero.trimmed().isEmpty()) return false;
 
-    QVector<LineaCargada> lineas = LeeLineasPendientes(numero);
+    // Read before the lines: a change that lands in between makes the
+    // requisition look changed to a later delete or finalize, never the
+    // other way round.
+    const std::optional<QString> leida = LeeHuella(numero);
+    QVector<LineaCargada> lineas;
+    if (leida) lineas = LeeLineasPendientes(numero);
     if (lineas.isEmpty()) {
         MsgBox(QStringLiteral("La solicitud ") + numero.trimmed() +
                    QStringLiteral(" ya no tiene líneas pendientes: fue finalizada, borrada o atendida desde que se leyó "
@@ -135,6 +143,7 @@ bool Carga(FrmBrisomar& f) {
         for (int c = 0; c < 16 && c < g.Cols(); ++c) g.PonTextoCelda(k, c, std::move(l.celdas[c]));
     }
     g.SetRedraw(true);
+    huella = *leida;
     return true;
 }
 
@@ -170,8 +179,9 @@ void AjustaAnchos(Grilla& g, const QFontMetrics& fm) {
 
 void CargaSolicitudPendiente(FrmBrisomar& f) {
     bool cargada = false;
+    QString huella;
     try {
-        cargada = Carga(f);
+        cargada = Carga(f, huella);
     } catch (const std::exception& e) {
         gFunciones().MensajeError(e, QStringLiteral("MSFlexGrid1_DblClick"));
         return;
@@ -182,6 +192,8 @@ void CargaSolicitudPendiente(FrmBrisomar& f) {
     if (!cargada) return;
     f.HabilitaEncabezado(false);
     f.SolicitudCargada = true;
+    f.NroCargado = NumeroDelEncabezado(f);
+    f.HuellaCargada = std::move(huella);
     // A stored requisition, as it stands: nothing to lose until it changes.
     f.MarcaComoGuardado();
 }

@@ -961,13 +961,6 @@ void Borra(FrmBrisomar& f, const QString& nro) {
         MsgBox(QStringLiteral("DEBE INFORMAR EL NUMERO DE SOLICITUD"), Estilo::SoloAceptar, TituloAplicacion());
         return;
     }
-    // Only the stored requisition the window loaded is deleted: a number the
-    // window proposed may by now be another clerk's.
-    if (!MuestraLaCargada(f, nro)) {
-        MsgBox(TextoNoGrabada(nro, QStringLiteral("borrar")), Estilo::Exclamacion | Estilo::SoloAceptar,
-               TituloAplicacion());
-        return;
-    }
     const QString clave = LiteralSQL::Texto(nro);
     bool existe = false, finalizada = false;
     QString usuario;
@@ -1201,6 +1194,18 @@ void Graba(FrmBrisomar& f) {
 namespace {
 bool Valida(FrmBrisomar& f) {
     f.ConError = Valor(false);
+    // Only the stored requisition the window loaded is deleted: a number the
+    // window proposed is no requisition (and may by now be another clerk's).
+    // Told before the boxes are checked, and what the window shows stays.
+    if (f.ModoBaja) {
+        const QString nro = NumeroDelEncabezado(f);
+        if (!nro.isEmpty() && !MuestraLaCargada(f, nro)) {
+            MsgBox(TextoNoGrabada(nro, QStringLiteral("borrar")), Estilo::Exclamacion | Estilo::SoloAceptar,
+                   TituloAplicacion());
+            f.ConError = Valor(true);
+            return false;
+        }
+    }
     // Number boxes left empty mean the numbering could not propose a number
     // (used up, or a point of sale it cannot use): a save says why, not that
     // the first of those boxes must be filled in. A number free again by now

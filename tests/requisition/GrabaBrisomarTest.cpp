@@ -1772,8 +1772,9 @@ TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar
 
 // BORRAR deletes only the stored requisition the window loaded from the
 // pending list. A number it did not load (the proposal of a requisition
-// being typed, even one another clerk has since stored) is told and left
-// alone, as are an empty number and a requisition finalized meanwhile.
+// being typed, even one another clerk has since stored) is told before the
+// boxes are checked and left alone, the window as it was; so are an empty
+// number and a requisition finalized meanwhile.
 TEST_F(GrabaBrisomarTest, BorrarEliminaSoloLaSolicitudCargadaDeLaLista) {
     struct Caso {
         const char* nombre;
@@ -1803,6 +1804,7 @@ TEST_F(GrabaBrisomarTest, BorrarEliminaSoloLaSolicitudCargadaDeLaLista) {
         if (c.carga) CargaDeLaLista(QString::fromLatin1(c.carga));
         if (c.muestra) MuestraNumero(QString::fromLatin1(c.muestra));
         if (c.preparacion) Sql(QString::fromLatin1(c.preparacion));
+        if (!c.carga && !c.muestra) Encabezado(QString(), QStringLiteral("queda"));
         const QStringList antes = Filas(QStringLiteral("SELECT * FROM BRISOMAR ORDER BY NROSOLICITUD")),
                           renglones = Filas(QStringLiteral("SELECT * FROM BRISOMARDET ORDER BY NROSOLICITUD, SECUENCIA"));
         respuestas.Olvida();
@@ -1821,7 +1823,12 @@ TEST_F(GrabaBrisomarTest, BorrarEliminaSoloLaSolicitudCargadaDeLaLista) {
         // The deletion mode ends with the command, whatever it did.
         EXPECT_FALSE(w.ModoBaja);
         EXPECT_FALSE(w.Grabando);
-        EXPECT_FALSE(w.HayError());
+        const bool sinGrabar = c.mensaje && QByteArray(c.mensaje) == QByteArray(noGrabada);
+        EXPECT_EQ(w.HayError(), sinGrabar);
+        if (sinGrabar) {
+            EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+            EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+        }
         if (borra) {
             EXPECT_EQ(Solicitudes(), 2);
             EXPECT_EQ(Renglones(QStringLiteral("000100000003X")), 0);

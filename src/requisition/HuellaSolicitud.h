@@ -1,16 +1,38 @@
 #pragma once
 // What tells one stored requisition from another stored under the same
-// number since: its header's load date, promised date, user and comment,
-// and each of its lines' sequence, state, article, unit and quantity, as the
-// database holds them. The window takes it when it loads a requisition from
-// the pending list; a delete or a finalize reads it again inside its own
-// transaction, before it writes anything, and acts only while the two are
-// the same. A number freed by a delete and taken by another clerk's save
-// thus never has the wrong requisition deleted or finalized under it.
+// number since: its header's load date, promised date, user and comment, and
+// its pending lines' article, unit, quantity and origin, as the database
+// holds them. The window takes it when it loads a requisition from the
+// pending list, from the very rows it shows; a delete or a finalize reads it
+// again inside its own transaction, before it writes anything, and acts only
+// while the two are the same. A number freed by a delete and taken by
+// another clerk's save thus never has the wrong requisition deleted or
+// finalized under it, and a line another program attended since the load (no
+// longer pending) is a change too.
 #include <QString>
 #include <optional>
 
 class FrmBrisomar;
+
+class HuellaSolicitud {
+public:
+    // The header of requisition `nro` as stored now; false when it is not
+    // stored.
+    bool LeeCabecera(const QString& nro);
+    // A pending line by the texts the load shows: its article trimmed, and
+    // its unit, quantity, origin type and origin voucher as read.
+    void AgregaLinea(const QString& articulo, const QString& unidad, const QString& cantidad, const QString& tc,
+                     const QString& cpte);
+    // The whole, whatever order the lines came in.
+    QString Texto() const;
+
+private:
+    QString cabecera_;
+    // The lines as two sums of their hashes, which no order changes, and
+    // their count.
+    quint64 suma_ = 0, mezcla_ = 0;
+    qsizetype lineas_ = 0;
+};
 
 // Requisition `nro` as it is stored now; nothing when it is not stored.
 std::optional<QString> LeeHuella(const QString& nro);

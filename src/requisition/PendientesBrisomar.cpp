@@ -24,7 +24,8 @@ struct LineaCargada {
     QString celdas[16];
 };
 
-QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
+// The requisition's pending lines, each added to `huella` as it is read.
+QVector<LineaCargada> LeeLineasPendientes(const QString& numero, HuellaSolicitud& huella) {
     KelvaraDatos& d = gDatos();
     // The columns' names.
     static const QString kArticulo = QStringLiteral("IdArticulo"), kDescripcion = QStringLiteral("Descripcion"),
@@ -73,6 +74,7 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
             l.celdas[7] = campo(6);
             l.celdas[12] = campo(7);
             l.celdas[13] = campo(8);
+            huella.AgregaLinea(l.celdas[0], l.celdas[3], l.celdas[4], l.celdas[12], l.celdas[13]);
             // The article as stored; one that no longer exists leaves its
             // four cells empty.
             QString codigo = std::move(articulo);
@@ -106,12 +108,12 @@ bool Carga(FrmBrisomar& f, QString& huella) {
     const QString numero = lista.TextMatrix(fila, 0);
     if (numero.trimmed().isEmpty()) return false;
 
-    // Read before the lines: a change that lands in between makes the
-    // requisition look changed to a later delete or finalize, never the
-    // other way round.
-    const std::optional<QString> leida = LeeHuella(numero);
+    // The header as stored is read first: a change that lands before the
+    // lines are read makes the requisition look changed to a later delete or
+    // finalize, never the other way round.
+    HuellaSolicitud leida;
     QVector<LineaCargada> lineas;
-    if (leida) lineas = LeeLineasPendientes(numero);
+    if (leida.LeeCabecera(numero)) lineas = LeeLineasPendientes(numero, leida);
     if (lineas.isEmpty()) {
         MsgBox(QStringLiteral("La solicitud ") + numero.trimmed() +
                    QStringLiteral(" ya no tiene líneas pendientes: fue finalizada, borrada o atendida desde que se leyó "
@@ -143,7 +145,7 @@ bool Carga(FrmBrisomar& f, QString& huella) {
         for (int c = 0; c < 16 && c < g.Cols(); ++c) g.PonTextoCelda(k, c, std::move(l.celdas[c]));
     }
     g.SetRedraw(true);
-    huella = *leida;
+    huella = leida.Texto();
     return true;
 }
 

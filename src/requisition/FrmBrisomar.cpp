@@ -196,6 +196,9 @@ void FrmBrisomar::Inicializa() {
             ModoBaja = false;
             ModoModificacion = false;
             OmitirMensaje = false;
+            // whatever the window showed is let go first
+            NroCargado.clear();
+            HuellaCargada.clear();
         },
         [&] { AbrirRecordset(TablaActiva); },
         [&] { Campos.LimpiaCampos(TxtFields, QStringLiteral("txtfields")); },

@@ -125,6 +125,11 @@ public:
     bool Grabando = false;
     CampoTexto* CampoActivo = nullptr;
     bool SolicitudCargada = false;
+    // The stored requisition loaded from the pending list: its number and
+    // how it stood when it was read (see HuellaSolicitud.h); both empty while
+    // the window shows none. A delete or a finalize acts only on it.
+    QString NroCargado;
+    QString HuellaCargada;
     bool OmitirMensaje = false;
     bool PermiteSinOT = false;
     bool Arrastrando = false;

@@ -1,7 +1,9 @@
 #include "GrabaBrisomar.h"
 #include "FrmBrisomar.h"
 #include "FrmBrisomarVista.h"
+#include "HuellaSolicitud.h"
 #include "ImprimeBrisomar.h"
+#include "InsumosBrisomar.h"
 #include "ValidaBrisomar.h"
 #include "numbering/ModStock.h"
 #include "platform/AvisosBase.h"
@@ -24,9 +26,9 @@
 #include <vector>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <utility>
+
+using namespace GrabacionBrisomar;
 
 std::optional<double> CantidadQueSeGraba(const Grilla& g, int fila) {
     if (fila < g.FixedRows() || fila >= g.Rows() || g.Cols() <= 4) return {};
@@ -60,24 +62,6 @@ const QString& Recortado(const QString& t, QString& propio) {
     if (QStringView(t).trimmed().size() == t.size()) return t;
     propio = t.trimmed();
     return propio;
-}
-
-// Undoes the save's transaction by itself, for a refusal found inside it
-// that is told to the user: the message must not wait while the
-// transaction holds the database.
-void Deshace() {
-    KelvaraDatos& d = gDatos();
-    if (d.Conexion().NivelTransaccion() > 0) d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-}
-
-// EjecutaSQL whose failure raises, so that it meets the same error rule.
-void EjecutaOFalla(const QString& sql) {
-    KelvaraDatos& d = gDatos();
-    d.EjecutaSQL(sql);
-    if (d.Conexion().Errors().Count() > 0) {
-        const ErrorBD& e = d.Conexion().Errors().Item(0);
-        throw Falla(e.NativeError, e.Description, e.Source);
-    }
 }
 
 // A quantity or price that its column cannot hold is refused before
@@ -135,192 +119,6 @@ bool HayCantidades(FrmBrisomar& f) {
     f.ControlDelRechazo = &g;
     return false;
 }
-
-// A statement's text written in one piece: each part goes straight into the
-// room made for it, the literals written by the data object's literal
-// writer, with none of the texts of their own that the literal helpers
-// would build in between.
-class TextoSentencia {
-public:
-    explicit TextoSentencia(qsizetype previsto) : propio_(previsto, Qt::Uninitialized), texto_(propio_) {}
-    // Written over `sitio`, whose room serves one statement after another
-    // (a line's statements are sent before the next line's are written).
-    TextoSentencia(QString& sitio, qsizetype previsto) : texto_(sitio) { texto_.resize(previsto); }
-    // a copy would write into the original's text
-    TextoSentencia(const TextoSentencia&) = delete;
-    TextoSentencia& operator=(const TextoSentencia&) = delete;
-    TextoSentencia& operator<<(QLatin1StringView t) {
-        char16_t* d = Sitio(t.size());
-        for (const char c : t) *d++ = char16_t(uchar(c));
-        largo_ += t.size();
-        return *this;
-    }
-    TextoSentencia& operator<<(QStringView t) {
-        if (!t.isEmpty()) std::memcpy(Sitio(t.size()), t.utf16(), size_t(t.size()) * sizeof(char16_t));
-        largo_ += t.size();
-        return *this;
-    }
-    TextoSentencia& operator<<(char c) {
-        *Sitio(1) = char16_t(uchar(c));
-        ++largo_;
-        return *this;
-    }
-    // LiteralSQL::Texto of the text widened as AnchoFijo widens it (`ancho`
-    // 0 leaves it as it is).
-    TextoSentencia& Texto(QStringView t, qsizetype ancho = 0) {
-        char16_t* d = Sitio(LiteralSQL::LargoMaximoTexto(t, ancho));
-        largo_ = LiteralSQL::EscribeTexto(d, t, ancho) - Inicio();
-        return *this;
-    }
-    // LiteralSQL::Numero of the number.
-    TextoSentencia& Numero(double n) {
-        if (const char16_t* fin = LiteralSQL::EscribeNumero(Sitio(kLargoNumeroSencillo), n)) {
-            largo_ = fin - Inicio();
-            return *this;
-        }
-        return *this << QStringView(LiteralSQL::Numero(n));
-    }
-    QString Toma() { return std::move(Hecho()); }
-    // The text written, left where it was written.
-    QString& Hecho() {
-        texto_.truncate(largo_);
-        return texto_;
-    }
-
-private:
-    char16_t* Inicio() { return reinterpret_cast<char16_t*>(texto_.data()); }
-    // Room for `n` more characters at the end of what is written.
-    char16_t* Sitio(qsizetype n) {
-        if (largo_ + n > texto_.size()) texto_.resize(std::max(largo_ + n, 2 * texto_.size()));
-        return Inicio() + largo_;
-    }
-    QString propio_;
-    QString& texto_;
-    qsizetype largo_ = 0;
-};
-
-// The inputs of one origin order that still lack something, per article as
-// the database compares codes (no case, no trailing blanks), in sequence
-// order.
-struct Insumo {
-    Valor id;         // the row's key
-    double falta = 0; // quantity less prepared, never below 0
-    double preparada = 0;  // as stored (a null reads as 0)
-    QString unidad;   // the unit of both, trimmed
-};
-// An article's inputs, and where the spread of a line in a given unit
-// starts: the inputs before it were found, in that unit, to have nothing
-// left that a line could take (see SubePreparadas).
-struct InsumosArticulo : QVector<Insumo> {
-    QHash<QString, qsizetype> desde;  // per line unit, trimmed
-    // Where a delete's walk back starts: the inputs after it hold nothing
-    // prepared (see BajaPreparadas).
-    qsizetype hasta = std::numeric_limits<qsizetype>::max();
-};
-using InsumosOrden = QHash<QString, InsumosArticulo>;
-
-// A code as the database compares it, written after what `clave` holds: no
-// case, no trailing blanks (an order's type and number are keyed the same
-// way).
-void AgregaClave(QString& clave, QStringView codigo) {
-    qsizetype n = codigo.size();
-    while (n > 0 && codigo.at(n - 1) == QLatin1Char(' ')) --n;
-    // A code of ASCII letters and digits, as codes are, folds by lowering
-    // A-Z, which is what toCaseFolded does to ASCII, without its tables.
-    // That buys bench-requisicion's save and reload 4.0 M of 197 M
-    // instructions per round (2.0 %; `valgrind --tool=callgrind
-    // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
-    // --toggle-collect='FrmBrisomar::MSFlexGrid1_DblClick()'
-    // build/bin/bench-requisicion 1000 2`, against toCaseFolded alone).
-    const qsizetype antes = clave.size();
-    clave.resize(antes + n);
-    const char16_t* p = codigo.utf16();
-    char16_t* d = reinterpret_cast<char16_t*>(clave.data()) + antes;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c >= 0x80) {
-            clave.resize(antes);
-            clave += codigo.left(n).toString().toCaseFolded();
-            return;
-        }
-        d[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    }
-}
-QString ClaveArticulo(QStringView codigo) {
-    QString clave;
-    AgregaClave(clave, codigo);
-    return clave;
-}
-
-// The inputs of origin order `tc` `cpte` (both trimmed).
-InsumosOrden LeeInsumos(QStringView tc, QStringView cpte) {
-    KelvaraDatos& d = gDatos();
-    InsumosOrden insumos;
-    Recordset rs;
-    TextoSentencia sql(200);
-    sql << QLatin1StringView("SELECT ID, IDARTICULO, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS "
-                             "WHERE TC = ");
-    sql.Texto(tc) << QLatin1StringView(" AND IDCOMPROBANTE = ");
-    sql.Texto(cpte) << QLatin1StringView(" ORDER BY SECUENCIA, ID");
-    d.AbreRecordset(sql.Toma(), rs, nullptr, 0, 1);
-    insumos.reserve(rs.RecordCount());
-    // The columns are found by name once for the whole result.
-    const int id = rs.IndiceCampo(QLatin1StringView("ID")), articulo = rs.IndiceCampo(QLatin1StringView("IDARTICULO")),
-              unidad = rs.IndiceCampo(QLatin1StringView("IDUNIDAD")),
-              cantidad = rs.IndiceCampo(QLatin1StringView("CANTIDAD")),
-              preparada = rs.IndiceCampo(QLatin1StringView("CANTIDADPREPARADA"));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        Insumo i;
-        i.id = rs.Fields(id);
-        // a null reads as 0 and as an empty text
-        i.preparada = rs.Fields(preparada).ComoDoble();
-        i.falta = std::max(0.0, rs.Fields(cantidad).ComoDoble() - i.preparada);
-        i.unidad = rs.Fields(unidad).Texto().trimmed();
-        insumos[ClaveArticulo(rs.Fields(articulo).Texto())].append(std::move(i));
-    }
-    d.CierraRecordset(rs);
-    return insumos;
-}
-
-// The inputs of each origin order, read once, when its first line is met.
-class InsumosDeOrdenes {
-public:
-    InsumosDeOrdenes() = default;
-    // it keeps an iterator into its own hash
-    InsumosDeOrdenes(const InsumosDeOrdenes&) = delete;
-    InsumosDeOrdenes& operator=(const InsumosDeOrdenes&) = delete;
-    // The inputs of order `tc` `cpte` (both trimmed, neither empty) that
-    // hold the article `codigo`; nullptr when the order lists none.
-    InsumosArticulo* De(QStringView tc, QStringView cpte, QStringView codigo) {
-        // Both keys are written over the room of the last call's (as the
-        // save's statements are, below); a new order's key is kept as a
-        // copy of its own, so that room stays this object's. An order
-        // written as the last call's is that one (measured in RevisaLineas).
-        if (!(ultima_ != ordenes_.end() && tc == tcUltima_ && cpte == cpteUltima_)) {
-            orden_.truncate(0);
-            AgregaClave(orden_, tc);
-            orden_ += QLatin1Char('|');
-            AgregaClave(orden_, cpte);
-            ultima_ = ordenes_.find(orden_);
-            if (ultima_ == ordenes_.end())
-                ultima_ = ordenes_.insert(QString(orden_.constData(), orden_.size()), LeeInsumos(tc, cpte));
-            tcUltima_ = tc.toString();
-            cpteUltima_ = cpte.toString();
-        }
-        const auto it = ultima_;
-        articulo_.truncate(0);
-        AgregaClave(articulo_, codigo);
-        const auto jt = it->find(articulo_);
-        return jt == it->end() ? nullptr : &*jt;
-    }
-
-private:
-    QHash<QString, InsumosOrden> ordenes_;
-    QString orden_, articulo_;
-    // the order of the last call, as it was written
-    QHash<QString, InsumosOrden>::iterator ultima_ = ordenes_.end();
-    QString tcUltima_, cpteUltima_;
-};
 
 // The statements' fixed parts, in the characters of the texts they begin.
 constexpr QStringView kInsertLinea(u"INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
@@ -423,74 +221,6 @@ std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString&
         ++escritos;
     }
     return escritos;
-}
-
-// The statements that give back what a deleted line raised: the save's
-// spread undone. An article its order lists once has that input lowered by
-// the whole quantity, in the input's unit. One it lists more than once is
-// lowered from the last input back, each by up to what it holds: the save
-// fills the inputs from the first on and puts what is left on the last, so
-// the inputs a requisition filled last are given back first, and the
-// order's total falls by the quantity deleted. No input goes below 0.
-// `insumos` carries what earlier deleted lines gave back. None, and the
-// input's unit in `sinEquivalencia`, when an input is in a unit the line's
-// quantity cannot be converted to; otherwise the statements are appended to
-// `textos`.
-bool BajaPreparadas(InsumosArticulo* insumos, const QString& codigo, const QString& unidad, double cantidad,
-                    QString* sinEquivalencia, QStringList* textos) {
-    if (!insumos || insumos->isEmpty() || !(cantidad > 0)) return true;
-    const auto baja = [&](Insumo& insumo, double enInsumo) {
-        const double antes = insumo.preparada;
-        insumo.preparada = std::max(0.0, Valor::Moneda(antes - enInsumo).ComoDoble());
-        if (insumo.preparada == antes) return;
-        TextoSentencia update(160);
-        update << QLatin1StringView("UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = ");
-        update.Numero(insumo.preparada) << QLatin1StringView(" WHERE ID = ")
-                                        << QStringView(LiteralSQL::Numero(insumo.id));
-        textos->append(update.Toma());
-    };
-    if (insumos->size() < 2) {
-        Insumo& insumo = insumos->first();
-        const std::optional<double> enInsumo = CantidadEnUnidad(codigo, unidad, cantidad, insumo.unidad);
-        if (!enInsumo) {
-            *sinEquivalencia = insumo.unidad;
-            return false;
-        }
-        baja(insumo, *enInsumo);
-        return true;
-    }
-    double resto = cantidad;  // in the line's unit
-    // What is prepared only falls here: the inputs at the end found with
-    // nothing are passed over by the later lines too, so that a delete's
-    // lines of an article its order repeats cost in proportion to their
-    // number, not to its square, as the save's spread does (see
-    // SubePreparadas).
-    qsizetype& hasta = insumos->hasta;
-    hasta = std::min(hasta, insumos->size() - 1);
-    while (hasta >= 0 && !(insumos->at(hasta).preparada > 0)) --hasta;
-    for (qsizetype i = hasta; i >= 0 && resto > 0; --i) {
-        Insumo& insumo = (*insumos)[i];
-        if (!(insumo.preparada > 0)) continue;
-        const std::optional<double> tiene = CantidadEnUnidad(codigo, insumo.unidad, insumo.preparada, unidad);
-        if (!tiene) {
-            *sinEquivalencia = insumo.unidad;
-            return false;
-        }
-        if (resto >= *tiene) {
-            // all it holds: nothing of it is left over by rounding
-            resto = Valor::Moneda(resto - *tiene).ComoDoble();
-            baja(insumo, insumo.preparada);
-            continue;
-        }
-        const std::optional<double> enInsumo = CantidadEnUnidad(codigo, unidad, resto, insumo.unidad);
-        if (!enInsumo) {
-            *sinEquivalencia = insumo.unidad;
-            return false;
-        }
-        baja(insumo, *enInsumo);
-        resto = 0;
-    }
-    return true;
 }
 
 // What a line whose unit its origin's input cannot be told in is refused
@@ -943,91 +673,6 @@ bool RevisaLineas(FrmBrisomar& f) {
 // blank cell so becomes 0).
 QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(LiteralSQL::Numero(Valor(celda)))); }
 
-// The deletion; a fault raises out of it, and the caller undoes the
-// transaction before it tells the user. With the header and its lines goes
-// what the pending lines raised on their origins' inputs (see
-// BajaPreparadas): a requisition that no longer exists must not count as
-// prepared. Lines another program accepted or rejected keep their share:
-// what became of them is that program's business.
-void Borra(FrmBrisomar& f, const QString& nro) {
-    if (nro.isEmpty()) {
-        MsgBox(QStringLiteral("DEBE INFORMAR EL NUMERO DE SOLICITUD"), Estilo::SoloAceptar, TituloAplicacion());
-        return;
-    }
-    const QString clave = LiteralSQL::Texto(nro);
-    bool existe = false, finalizada = false;
-    QString usuario;
-    {
-        KelvaraDatos& d = gDatos();
-        Recordset rs;
-        d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "), rs,
-                        nullptr, 0, 1);
-        existe = !rs.Eof();
-        if (existe) {
-            KelvaraFunciones& fn = gFunciones();
-            finalizada = TextoABooleano(fn.ValorNoNulo(rs.Fields(QStringLiteral("finalizada"))).Texto(), true);
-            usuario = fn.ValorNoNulo(rs.Fields(QStringLiteral("USUARIO"))).Texto().trimmed();
-        }
-        d.CierraRecordset(rs);
-    }
-    if (existe && finalizada) {
-        MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD FINALIZADA"), Estilo::SoloAceptar, TituloAplicacion());
-        return;
-    }
-    if (existe && !AlAlcanceDelUsuario(usuario)) {
-        MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD DE OTRO USUARIO"), Estilo::SoloAceptar, TituloAplicacion());
-        return;
-    }
-    KelvaraDatos& d = gDatos();
-    d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
-    // The inputs are read and lowered under the write lock, so that no
-    // other save moves them in between.
-    d.Conexion().ReservaEscritura();
-    QStringList updates;
-    {
-        Recordset rs;
-        d.AbreRecordset(QStringLiteral("SELECT SECUENCIA, IDARTICULO, UNIMED, CANTIDAD, TCORIGEN, CPTEORIGEN FROM "
-                                       "BRISOMARDET WHERE NROSOLICITUD = ") +
-                            clave + QStringLiteral(" AND ESTADO = 1"),
-                        rs, nullptr, 0, 1);
-        struct Pendiente {
-            int secuencia;
-            QString articulo, unidad, tc, cpte;
-            double cantidad;
-        };
-        QVector<Pendiente> pendientes;
-        for (; !rs.Eof(); rs.MoveNext())
-            pendientes.append({int(rs.Fields(0).ComoEntero()), rs.Fields(1).Texto().trimmed(),
-                               rs.Fields(2).Texto().trimmed(), rs.Fields(4).Texto().trimmed(),
-                               rs.Fields(5).Texto().trimmed(), rs.Fields(3).ComoDoble()});
-        d.CierraRecordset(rs);
-        // Undone in the reverse of the order the save raised them.
-        std::stable_sort(pendientes.begin(), pendientes.end(),
-                         [](const Pendiente& a, const Pendiente& b) { return a.secuencia > b.secuencia; });
-        InsumosDeOrdenes ordenes;
-        for (const Pendiente& l : pendientes) {
-            if (l.articulo.isEmpty() || l.tc.isEmpty() || l.cpte.isEmpty()) continue;
-            QString sinEquivalencia;
-            if (!BajaPreparadas(ordenes.De(l.tc, l.cpte, l.articulo), l.articulo, l.unidad, l.cantidad,
-                                &sinEquivalencia, &updates)) {
-                Deshace();
-                MsgBox(QStringLiteral("No se borró la solicitud: la línea %1 (%2) pide %3 %4, y el insumo de %5 %6 "
-                                      "está en %7. El artículo no tiene equivalencia de %4 a %7, así que no se sabe "
-                                      "cuánto descontar de lo preparado en la orden.")
-                           .arg(l.secuencia)
-                           .arg(l.articulo, Valor(l.cantidad).Texto(), l.unidad, l.tc, l.cpte, sinEquivalencia),
-                       Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
-                f.ConError = Valor(true);
-                return;
-            }
-        }
-    }
-    EjecutaOFalla(QStringLiteral("DELETE BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
-    EjecutaOFalla(QStringLiteral("DELETE BRISOMARDET WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "));
-    for (const QString& update : updates) EjecutaOFalla(update);
-    d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
-}
-
 // The save; a fault raises out of it, and the caller undoes the
 // transaction before it tells the user.
 void Graba(FrmBrisomar& f) {
@@ -1179,6 +824,18 @@ void Graba(FrmBrisomar& f) {
 namespace {
 bool Valida(FrmBrisomar& f) {
     f.ConError = Valor(false);
+    // Only the stored requisition the window loaded is deleted: a number the
+    // window proposed is no requisition (and may by now be another clerk's).
+    // Told before the boxes are checked, and what the window shows stays.
+    if (f.ModoBaja) {
+        const QString nro = NumeroDelEncabezado(f);
+        if (!nro.isEmpty() && !MuestraLaCargada(f, nro)) {
+            MsgBox(TextoNoGrabada(nro, QStringLiteral("borrar")), Estilo::Exclamacion | Estilo::SoloAceptar,
+                   TituloAplicacion());
+            f.ConError = Valor(true);
+            return false;
+        }
+    }
     // Number boxes left empty mean the numbering could not propose a number
     // (used up, or a point of sale it cannot use): a save says why, not that
     // the first of those boxes must be filled in. A number free again by now

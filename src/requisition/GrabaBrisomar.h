@@ -9,8 +9,10 @@
 // origin input (spread over the inputs in sequence order when the order
 // lists the article more than once); then it prints the requisition. A
 // quantity or price that its column cannot hold refuses the save before it
-// starts. A deletion removes the header and every line of the number the
-// header shows.
+// starts. A deletion removes the header and every line of the requisition
+// the window loaded from the pending list, and only while it is stored as it
+// was loaded (HuellaSolicitud.h), giving back what its pending lines raised
+// relative to what is stored (BorraBrisomar.cpp).
 //
 // The header insert is repeated with a freshly proposed number only when the
 // database refused the number as already stored (native 2627), at most

@@ -1,6 +1,7 @@
 #include "ImprimeBrisomar.h"
 #include "FrmBrisomar.h"
 #include "FrmNroBrisomar.h"
+#include "HuellaSolicitud.h"
 #include "platform/AvisosBase.h"
 #include "platform/PasosConRespuesta.h"
 #include "platform/Respondedor.h"
@@ -87,43 +88,77 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
                                              QStringLiteral("La solicitud no se finalizó: sigue pendiente.")),
                       Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
     };
+    const auto reinicia = [&] {
+        CorrePasos({[&] { f.Inicializa(); }}, reporta);
+        // The window starts a new requisition: the keyboard goes where one starts.
+        CorrePasosOmitiendo({[&] { f.TxtFields[4]->SetFocus(); }});
+    };
     QString nro;
-    bool fuera = false;
+    bool fuera = false, abandonada = false;
     if (!CorrePasos({
             [&] { nro = NumeroDelEncabezado(f); },
+            // Finalizing clears the window: work typed and not stored is
+            // dropped only when the clerk says so, as NUEVO asks.
             [&] {
+                abandonada = f.HayTrabajoSinGuardar();
+                fuera = !f.AbandonaTrabajo();
+            },
+            [&] {
+                // Only a stored requisition loaded from the pending list is
+                // finalized: the number of one being typed is no requisition.
+                if (fuera || MuestraLaCargada(f, nro)) return;
+                fuera = true;
+                MsgBox(TextoNoGrabada(nro, QStringLiteral("finalizar")), Estilo::Exclamacion | Estilo::SoloAceptar,
+                       kAviso);
+                // what the clerk agreed to drop goes
+                if (abandonada) reinicia();
+            },
+            [&] {
+                if (fuera) return;
                 fuera = MsgBox(QStringLiteral("Desea Finalizar la solicitud de compra ") + nro,
                                Estilo::SiNo | Estilo::Pregunta, QStringLiteral("Aviso al operador!")) != Respuesta::Si;
             },
         }, reporta) ||
         fuera)
         return;
-    // The database's work as one whole: a database busy with another user's
-    // work is asked as GRABAR asks it, and Cancelar leaves the window as it
-    // was, the requisition still pending; the messages wait until the
-    // database is let go. The window is read again within the same run, so
-    // that the whole action, however many statements it sends, waits one
-    // command time-out at most.
+    // The database's work as one whole, in one transaction: a database busy
+    // with another user's work is asked as GRABAR asks it, and Cancelar
+    // leaves the window as it was, the requisition still pending; the
+    // messages wait until the database is let go. The window is read again
+    // within the same run, so that the whole action, however many
+    // statements it sends, waits one command time-out at most.
     bool ajena = false, reiniciada = false;
-    QString error;
+    QString error, motivo;
     if (!CorreEntera(gDatos(), [&] {
             ajena = false;
             error.clear();
+            motivo.clear();
             KelvaraDatos& d = gDatos();
             QString usuario;
             if (LeeDueno(nro, usuario) && !AlAlcanceDelUsuario(usuario)) {
                 ajena = true;
                 return;
             }
+            d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+            d.Conexion().ReservaEscritura();
+            // Before the update: what is stored under the number is still
+            // the requisition the window loaded.
+            motivo = MotivoParaNoActuar(f, nro, QStringLiteral("finalizar"));
+            if (!motivo.isEmpty()) {
+                d.Conexion().Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+                return;
+            }
             d.EjecutaSQL(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = ") +
                          LiteralSQL::Texto(nro) + QStringLiteral(" "));
             if (d.Conexion().Errors().Count() == 0) {
+                d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
                 CorrePasos({[&] { f.Inicializa(); }}, reporta);
                 reiniciada = true;
                 return;
             }
             const ErrorBD e = d.Conexion().Errors().Item(0);
             if (e.NativeError == kBaseOcupada) throw Falla(e.NativeError, e.Description, e.Source);
+            d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
             const Falla falla(e.NativeError, e.Description);
             error = RechazoSinRemedio(falla)
                         ? TextoRechazoSinRemedio(falla, d.BaseDatosSesion,
@@ -141,9 +176,11 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
         MsgBox(FueraDeAlcance(nro, QStringLiteral("finalizar")), Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
         return;
     }
+    // A requisition changed since it was loaded is told, and the window is
+    // read again, so that the pending list shows what is stored now.
+    if (!motivo.isEmpty()) MsgBox(motivo, Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
     if (!error.isEmpty()) MsgBox(error, Estilo::SoloAceptar, TituloAplicacion());
     if (!reiniciada) CorrePasos({[&] { f.Inicializa(); }}, reporta);
-    // The window starts a new requisition: the keyboard goes where one starts.
     CorrePasosOmitiendo({[&] { f.TxtFields[4]->SetFocus(); }});
 }
 

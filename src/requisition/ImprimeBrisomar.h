@@ -22,8 +22,10 @@ bool ImprimeSolicitudNro(FrmBrisomar& f, const QString& nro);
 // Prints the requisition whose number the header shows.
 bool ImprimeSolicitudActual(FrmBrisomar& f);
 
-// "Marca Solicitud Finalizada": asks, marks the header's requisition
-// finalized and clears the window.
+// "Marca Solicitud Finalizada": with work not stored on screen first asks
+// CANCELAR's question; finalizes only the stored requisition the window
+// loaded from the pending list, as it was loaded (any other number is told
+// and left alone); asks, marks it finalized and clears the window.
 void CmdFinaliza_Click(FrmBrisomar& f);
 // Print by number: the number prompt, preset with the pending list's
 // current requisition; closing the prompt by its close box prints nothing.

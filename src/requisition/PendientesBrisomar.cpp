@@ -3,6 +3,8 @@
 #include "ConsultasBrisomar.h"
 #include "FrmBrisomar.h"
 #include "FrmBrisomarVista.h"
+#include "HuellaSolicitud.h"
+#include "ImprimeBrisomar.h"
 #include "lookup/BuscaArticulo.h"
 #include "platform/Respondedor.h"
 #include "platform/db/LiteralSQL.h"
@@ -22,7 +24,8 @@ struct LineaCargada {
     QString celdas[16];
 };
 
-QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
+// The requisition's pending lines, each added to `huella` as it is read.
+QVector<LineaCargada> LeeLineasPendientes(const QString& numero, HuellaSolicitud& huella) {
     KelvaraDatos& d = gDatos();
     // The columns' names.
     static const QString kArticulo = QStringLiteral("IdArticulo"), kDescripcion = QStringLiteral("Descripcion"),
@@ -71,6 +74,7 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
             l.celdas[7] = campo(6);
             l.celdas[12] = campo(7);
             l.celdas[13] = campo(8);
+            huella.AgregaLinea(l.celdas[0], l.celdas[3], l.celdas[4], l.celdas[12], l.celdas[13]);
             // The article as stored; one that no longer exists leaves its
             // four cells empty.
             QString codigo = std::move(articulo);
@@ -93,8 +97,9 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero) {
     return lineas;
 }
 
-// True when a requisition was loaded.
-bool Carga(FrmBrisomar& f) {
+// True when a requisition was loaded; `huella` then holds how it was
+// stored when it was read.
+bool Carga(FrmBrisomar& f, QString& huella) {
     Grilla& lista = f.MSFlexGrid1;
     const int fila = lista.Row();
     // The title row, or a row that holds no requisition (an empty list),
@@ -103,7 +108,12 @@ bool Carga(FrmBrisomar& f) {
     const QString numero = lista.TextMatrix(fila, 0);
     if (numero.trimmed().isEmpty()) return false;
 
-    QVector<LineaCargada> lineas = LeeLineasPendientes(numero);
+    // The header as stored is read first: a change that lands before the
+    // lines are read makes the requisition look changed to a later delete or
+    // finalize, never the other way round.
+    HuellaSolicitud leida;
+    QVector<LineaCargada> lineas;
+    if (leida.LeeCabecera(numero)) lineas = LeeLineasPendientes(numero, leida);
     if (lineas.isEmpty()) {
         MsgBox(QStringLiteral("La solicitud ") + numero.trimmed() +
                    QStringLiteral(" ya no tiene líneas pendientes: fue finalizada, borrada o atendida desde que se leyó "
@@ -135,6 +145,7 @@ bool Carga(FrmBrisomar& f) {
         for (int c = 0; c < 16 && c < g.Cols(); ++c) g.PonTextoCelda(k, c, std::move(l.celdas[c]));
     }
     g.SetRedraw(true);
+    huella = leida.Texto();
     return true;
 }
 
@@ -170,8 +181,9 @@ void AjustaAnchos(Grilla& g, const QFontMetrics& fm) {
 
 void CargaSolicitudPendiente(FrmBrisomar& f) {
     bool cargada = false;
+    QString huella;
     try {
-        cargada = Carga(f);
+        cargada = Carga(f, huella);
     } catch (const std::exception& e) {
         gFunciones().MensajeError(e, QStringLiteral("MSFlexGrid1_DblClick"));
         return;
@@ -182,6 +194,8 @@ void CargaSolicitudPendiente(FrmBrisomar& f) {
     if (!cargada) return;
     f.HabilitaEncabezado(false);
     f.SolicitudCargada = true;
+    f.NroCargado = NumeroDelEncabezado(f);
+    f.HuellaCargada = std::move(huella);
     // A stored requisition, as it stands: nothing to lose until it changes.
     f.MarcaComoGuardado();
 }

@@ -431,20 +431,26 @@ TEST_F(PlanesDeConsulta, LosCaminosDelEmpleadoNoRecorrenTablasQueCrecen) {
         stock.ActualizaStock(g, p);
         EXPECT_FALSE(p.HayError);
     });
-    // Finalizing a requisition of the user, and deleting the one saved.
-    const auto muestra = [&](const QString& numero) {
-        w.Campo(QStringLiteral("SUCURSAL")).SetText(numero.left(4));
-        w.Campo(QStringLiteral("NUMERO")).SetText(numero.mid(4, 8));
-        w.Campo(QStringLiteral("LETRA")).SetText(numero.mid(12));
-        w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    // Finalizing a requisition of the user, and deleting the one saved,
+    // each loaded from the pending list (the first load drops the filter's
+    // lines, with the clerk's Sí).
+    const auto cargaDeLaLista = [&](const QString& numero) {
+        int fila = -1;
+        for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r)
+            if (w.MSFlexGrid1.TextMatrix(r, 0).trimmed() == numero) fila = r;
+        ASSERT_GT(fila, 0) << numero.toStdString();
+        w.MSFlexGrid1.MueveA(fila, 0);
+        w.MSFlexGrid1_DblClick();
+        ASSERT_TRUE(w.SolicitudCargada);
     };
+    respuestas.Espera(Respuesta::Si);
+    cargaDeLaLista(QStringLiteral("000100000003X"));
     Graba("finaliza", [&] {
-        muestra(QStringLiteral("000100000003X"));
         respuestas.Espera(Respuesta::Si);
         w.CmdFinaliza_Click();
     });
+    cargaDeLaLista(nro);
     Graba("BORRAR", [&] {
-        muestra(nro);
         respuestas.Espera(Respuesta::Si);
         w.Kelvara1_Click(QStringLiteral("BORRAR"));
     });
@@ -453,7 +459,7 @@ TEST_F(PlanesDeConsulta, LosCaminosDelEmpleadoNoRecorrenTablasQueCrecen) {
 
     // The session's close marks its access-log row.
     Graba("cierre", [] { RegistraEgreso(); });
-    EXPECT_EQ(respuestas.Cajas().size(), 2);  // the two questions answered
+    EXPECT_EQ(respuestas.Cajas().size(), 3);  // the three questions answered
     EXPECT_EQ(anfitrion.Pendientes(), 0);
     // every path reached the database
     for (const char* camino : {"inicio", "carga OT", "carga OP", "GRABAR", "recarga", "consultas", "consulta", "paginas",

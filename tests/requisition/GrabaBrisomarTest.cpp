@@ -102,6 +102,19 @@ protected:
         f->Campo(QStringLiteral("NUMERO")).SetText(nro.mid(4, 8));
         f->Campo(QStringLiteral("LETRA")).SetText(nro.mid(12));
     }
+    // The requisition `nro` brought in from the pending list, as the
+    // clerk's double click brings it: the only way a delete or a finalize
+    // acts on a stored requisition.
+    void CargaDeLaLista(const QString& nro) {
+        if (!f->Enlaces.CargaSolicitud) EnlazaPendientes(*f, nullptr);
+        Grilla& lista = f->MSFlexGrid1;
+        int fila = 1;
+        while (fila < lista.Rows() && lista.TextMatrix(fila, 0) != nro) ++fila;
+        ASSERT_LT(fila, lista.Rows()) << nro.toStdString() << " no está en la lista de pendientes";
+        lista.MueveA(fila, 0);
+        f->MSFlexGrid1_DblClick();
+        ASSERT_TRUE(f->SolicitudCargada);
+    }
     // Every row of a query, its fields joined by "|".
     QStringList Filas(const QString& sql) {
         Recordset rs;
@@ -742,7 +755,7 @@ TEST_F(GrabaBrisomarTest, NingunaCajaDeUnaGrabacionOBorradoEsperaMientrasSuTrans
         FrmBrisomar& w = Abre();
         if (c.preparacion) Sql(QString::fromLatin1(c.preparacion));
         const bool borra = c.lineas.empty();
-        if (borra) MuestraNumero(QStringLiteral("000100000003X"));
+        if (borra) CargaDeLaLista(QStringLiteral("000100000003X"));
         else Lineas(c.lineas);
         ConexionEnvuelta& e = Envuelve();
         int fallas = 0;
@@ -896,8 +909,8 @@ TEST_F(GrabaBrisomarTest, GrabarConLaNumeracionAgotadaLoDice) {
 // Reintentar finalizes once the lock is let go.
 TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaPreguntaYDejaLaVentanaComoEstaba) {
     FrmBrisomar& w = Abre();
-    MuestraNumero(QStringLiteral("000100000003X"));
-    Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
+    CargaDeLaLista(QStringLiteral("000100000003X"));
+    const QString comentario = Texto("Comentario");
     auto otra = base.OtraConexion();
     otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
     otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
@@ -918,7 +931,8 @@ TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaPreguntaYDejaLaVentanaComoEst
     EXPECT_EQ(caja.titulo, TituloAplicacion());
     EXPECT_EQ(finalizada(), QStringLiteral("False"));
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000003/X"));
-    EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+    EXPECT_EQ(Texto("Comentario"), comentario);
+    EXPECT_TRUE(w.SolicitudCargada);
 
     respuestas.Olvida();
     respuestas.Espera(Respuesta::Si);
@@ -937,7 +951,7 @@ TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaPreguntaYDejaLaVentanaComoEst
 // met the lock for the 1 s time-out, is "se esperó 3 segundos".
 TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaDiceCuantoEsperoDeVerdad) {
     FrmBrisomar& w = Abre();
-    MuestraNumero(QStringLiteral("000100000003X"));
+    CargaDeLaLista(QStringLiteral("000100000003X"));
     auto otra = base.OtraConexion();
     otra->EjecutaLote(QStringLiteral("BEGIN TRANSACTION"));
     otra->EjecutaLote(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
@@ -1178,7 +1192,7 @@ TEST_F(GrabaInsumosRepetidosTest, BorrarDevuelveLoQueSubieronSusLineasPendientes
     const QString kNueva = QStringLiteral("000100000004X");
     struct Caso {
         const char* nombre;
-        const char* antesDeBorrar;  // SQL run between the load and the deletion, or nullptr
+        const char* antesDeBorrar;  // SQL run between the save and the deletion, or nullptr
         const char* tornillo;       // TOR840 of OT 245 afterwards
         const char* tuerca;         // TUE8 of OT 245
         QStringList orden299;       // SECUENCIA|CANTIDADPREPARADA of order 299
@@ -1221,14 +1235,11 @@ TEST_F(GrabaInsumosRepetidosTest, BorrarDevuelveLoQueSubieronSusLineasPendientes
         EXPECT_EQ(Preparada("TOR840"), QStringLiteral("40"));
         EXPECT_EQ(Preparada("TUE8"), QStringLiteral("40"));
         EXPECT_EQ(Preparadas(), QStringList({"1|2", "2|5", "3|3"}));
-        int fila = 1;
-        while (fila < w.MSFlexGrid1.Rows() && w.MSFlexGrid1.TextMatrix(fila, 0) != kNueva) ++fila;
-        ASSERT_LT(fila, w.MSFlexGrid1.Rows());
-        w.MSFlexGrid1.MueveA(fila, 0);
-        w.MSFlexGrid1_DblClick();
-        ASSERT_TRUE(w.SolicitudCargada);
-        ASSERT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+        // (another program's work is done before the clerk loads the
+        // requisition: one done after is refused as a change)
         if (c.antesDeBorrar) Sql(QString::fromUtf8(c.antesDeBorrar));
+        CargaDeLaLista(kNueva);
+        ASSERT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
         respuestas.Olvida();
         respuestas.Espera(Respuesta::Si);
         w.Kelvara1_Click(QStringLiteral("BORRAR"));
@@ -1256,7 +1267,7 @@ TEST_F(GrabaInsumosRepetidosTest, UnBorradoQueNoSabeCuantoDevolverNoBorraNada) {
     ASSERT_FALSE(w.HayError());
     Sql(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IDARTICULO = 'ARA10'"));
     const QStringList insumos = Filas(QStringLiteral("SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID"));
-    MuestraNumero(QStringLiteral("000100000004X"));
+    CargaDeLaLista(QStringLiteral("000100000004X"));
     respuestas.Olvida();
     respuestas.Espera(Respuesta::Si);
     respuestas.Espera(Respuesta::Aceptar);
@@ -1283,7 +1294,7 @@ TEST_F(GrabaInsumosRepetidosTest, UnBorradoQueFallaAMitadNoCambiaNada) {
         Filas(QStringLiteral("SELECT * FROM BRISOMARDET WHERE NROSOLICITUD = '000100000004X' ORDER BY SECUENCIA"));
     ASSERT_EQ(renglones.size(), 3);
     const QStringList insumos = Filas(QStringLiteral("SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID"));
-    MuestraNumero(QStringLiteral("000100000004X"));
+    CargaDeLaLista(QStringLiteral("000100000004X"));
     ConexionEnvuelta& e = Envuelve();
     int rebajas = 0;
     e.Antes = [&rebajas](const QString& sql) {
@@ -1513,6 +1524,16 @@ TEST_F(GrabaBrisomarHijo, DISABLED_GrabaEnLaBaseDelPadre) {
     for (const CajaMostrada& c : respuestas.Cajas()) ADD_FAILURE() << c.texto.toStdString();
     ASSERT_TRUE(finesInicio.isEmpty());
     EnlazaGrabacion(w);
+    // In mode "borra" it deletes requisition 3 instead, loaded from the
+    // pending list.
+    if (qEnvironmentVariable("KV_HIJO_MODO") == QLatin1String("borra")) {
+        ComoAccion([&] { CargaDeLaLista(QStringLiteral("000100000003X")); });
+        respuestas.Espera(Respuesta::Si);
+        ComoAccion([&] { w.Kelvara1_Click(QStringLiteral("BORRAR")); });
+        EXPECT_FALSE(w.HayError());
+        EXPECT_EQ(respuestas.Cajas().size(), 1);
+        return;
+    }
     ComoAccion([&] { Lineas({kTornillo, kTuerca, kBulon}); });
     int lineas = 0;  // counted by the hook while GRABAR runs
     if (qEnvironmentVariable("KV_HIJO_MODO") == QLatin1String("muere")) {
@@ -1525,6 +1546,78 @@ TEST_F(GrabaBrisomarHijo, DISABLED_GrabaEnLaBaseDelPadre) {
     ComoAccion([&] { w.Kelvara1_Click(QStringLiteral("GRABAR")); });
     EXPECT_FALSE(w.HayError());
     EXPECT_TRUE(respuestas.Cajas().isEmpty());
+}
+
+// The window's connection read as a server session reads under read
+// committed: a read holds no lock until the write that follows it, so that
+// another program's work can land in between. On the embedded file a
+// transaction takes the write lock before its first statement and no such gap
+// opens; here the transaction statements are passed over, and each statement
+// runs and is stored alone.
+class SesionSinBloqueos : public ConexionEnvuelta {
+public:
+    using ConexionEnvuelta::ConexionEnvuelta;
+    void EjecutaLote(const QString& sql) override {
+        const QString t = sql.trimmed();
+        const auto es = [&](const char* orden) { return t.startsWith(QLatin1String(orden), Qt::CaseInsensitive); };
+        if (es("BEGIN TRAN") || es("COMMIT") || es("ROLLBACK")) {
+            nivel_ = es("BEGIN TRAN") ? nivel_ + 1 : 0;
+            Errors().Clear();
+            return;
+        }
+        ConexionEnvuelta::EjecutaLote(sql);
+    }
+    int NivelTransaccion() const override { return nivel_; }
+    void ReservaEscritura() override {}
+
+private:
+    int nivel_ = 0;
+};
+
+// A save and a delete of the same order input, one by the window and one by
+// another program (a process of its own), the other's landing between the
+// window's read of the inputs and its write: neither is lost, since each
+// writes its change relative to what is stored when it writes. Requisition
+// 3 holds TOR840 16 of OT 245, whose input has 16 prepared; the window's
+// save of 24 and the other's delete of requisition 3 leave 24, and so do the
+// window's delete of those 24 and the other's save of 24 more.
+TEST_F(GrabaBrisomarTest, UnaGrabacionYUnBorradoQueSeCruzanEnUnInsumoNoPierdenNada) {
+    struct Caso {
+        const char* nombre;
+        const char* orden;   // the window's command
+        const char* otro;    // the other program's work, in the gap
+    };
+    const Caso casos[] = {
+        {"la ventana graba, el otro borra", "GRABAR", "borra"},
+        {"la ventana borra, el otro graba", "BORRAR", "graba"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre();
+        const bool borra = QLatin1String(c.orden) == QLatin1String("BORRAR");
+        // the first case's save, 000100000004X, is the second's deletion
+        if (borra) CargaDeLaLista(QStringLiteral("000100000004X"));
+        else Lineas({kTornillo});
+        auto sesion = std::make_unique<SesionSinBloqueos>(gDatos().CambiaConexion(nullptr));
+        SesionSinBloqueos& e = *sesion;
+        gDatos().CambiaConexion(std::move(sesion));
+        bool cruzado = false;
+        e.Antes = [&](const QString& sql) {
+            if (cruzado || !sql.startsWith(QLatin1String("UPDATE V_MV_CPTEINSUMOS"))) return;
+            cruzado = true;
+            auto otro = Hijo(QString::fromLatin1(c.otro));
+            ASSERT_TRUE(otro->waitForFinished(120000));
+            EXPECT_EQ(otro->exitCode(), 0) << otro->readAll().toStdString();
+        };
+        respuestas.Olvida();
+        if (borra) respuestas.Espera(Respuesta::Si);
+        w.Kelvara1_Click(QString::fromLatin1(c.orden));
+        EXPECT_TRUE(cruzado);
+        EXPECT_FALSE(w.HayError());
+        EXPECT_EQ(respuestas.Cajas().size(), borra ? 1 : 0);
+        EXPECT_EQ(Preparada("TOR840"), QStringLiteral("24"));
+        Reinicia();
+    }
 }
 
 TEST_F(GrabaBrisomarTest, UnProcesoMatadoEnMedioDeUnaGrabacionNoDejaNadaAMedias) {
@@ -1646,6 +1739,9 @@ TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar
         Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("no queda"));
         Lineas({kTornillo});
         w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        // the requisition left unsaved is given up for a stored one
+        respuestas.Espera(Respuesta::Si);
+        CargaDeLaLista(QStringLiteral("000100000003X"));
         respuestas.Espera(Respuesta::Si);
         respuestas.Espera(Respuesta::Aceptar);
         w.CmdFinaliza_Click();
@@ -1655,14 +1751,14 @@ TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar
     }, Privilegios::DeUsuarioComun);
     QFile::setPermissions(archivo, todos);
     const QStringList cajas = leido.split(QStringLiteral("\n--\n"));
-    ASSERT_EQ(cajas.size(), 4) << leido.toStdString();
+    ASSERT_EQ(cajas.size(), 5) << leido.toStdString();
     const QString porQue = QStringLiteral("La base de datos \"") + archivo + QStringLiteral("\" es de solo lectura para este usuario");
     const struct {
-        int caja;  // the third box is Finalizar's question
+        int caja;  // the third box asks to drop the unsaved work, the fourth is Finalizar's question
         const char* detalle;
     } pasos[] = {{0, "No se registró su ingreso al programa."},
                  {1, "La solicitud no se grabó."},
-                 {3, "La solicitud no se finalizó: sigue pendiente."}};
+                 {4, "La solicitud no se finalizó: sigue pendiente."}};
     for (const auto& p : pasos) {
         const QString& caja = cajas[p.caja];
         EXPECT_TRUE(caja.startsWith(QString::fromUtf8(p.detalle))) << p.detalle << " | " << caja.toStdString();
@@ -1674,49 +1770,76 @@ TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar
 
 // ---- Deleting ------------------------------------------------------------------------
 
-TEST_F(GrabaBrisomarTest, BorrarEliminaLaSolicitudMostradaDentroDelAlcanceDelUsuario) {
+// BORRAR deletes only the stored requisition the window loaded from the
+// pending list. A number it did not load (the proposal of a requisition
+// being typed, even one another clerk has since stored) is told before the
+// boxes are checked and left alone, the window as it was; so are an empty
+// number and a requisition finalized meanwhile.
+TEST_F(GrabaBrisomarTest, BorrarEliminaSoloLaSolicitudCargadaDeLaLista) {
     struct Caso {
         const char* nombre;
-        const char* numero;
-        const char* preparacion;  // SQL run first, or nullptr
+        const char* carga;        // loaded from the pending list, or nullptr
+        const char* muestra;      // put in the number boxes instead, or nullptr
+        const char* preparacion;  // SQL run once the window shows it, or nullptr
         const char* mensaje;      // nullptr: deleted without a word
     };
+    const char* noGrabada = "La solicitud 000100000004X no está grabada: solo se puede borrar una solicitud grabada, "
+                            "cargándola desde la lista de pendientes.";
     const Caso casos[] = {
-        {"vacío", "", nullptr, "DEBE INFORMAR EL NUMERO DE SOLICITUD"},
-        {"finalizada", "000100000003X", "UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = '000100000003X'",
+        {"vacío", nullptr, "", nullptr, "DEBE INFORMAR EL NUMERO DE SOLICITUD"},
+        {"finalizada", "000100000003X", nullptr,
+         "UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = '000100000003X'",
          "NO PUEDE ANULAR UNA SOLICITUD FINALIZADA"},
-        {"de otro usuario", "000100000002X", nullptr, "NO PUEDE ANULAR UNA SOLICITUD DE OTRO USUARIO"},
-        {"nunca grabada", "000100000004X", nullptr, nullptr},
-        {"propia", "000100000003X", nullptr, nullptr},
+        {"nunca grabada", nullptr, nullptr, nullptr, noGrabada},
+        {"propuesta y tomada por otro", nullptr, nullptr,
+         "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, USUARIO, UNEGOCIO) VALUES ('000100000004X', "
+         "'20240312 10:20:00', 'JUAN', '   1'); INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, UNIMED, CANTIDAD, "
+         "ESTADO, SECUENCIA) VALUES ('000100000004X', 'TUE8', 'UN', 7, 1, 1)",
+         noGrabada},
+        {"propia", "000100000003X", nullptr, nullptr, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         FrmBrisomar& w = Abre();
+        if (c.carga) CargaDeLaLista(QString::fromLatin1(c.carga));
+        if (c.muestra) MuestraNumero(QString::fromLatin1(c.muestra));
         if (c.preparacion) Sql(QString::fromLatin1(c.preparacion));
-        const long long antes = Solicitudes();
-        MuestraNumero(QString::fromLatin1(c.numero));
+        if (!c.carga && !c.muestra) Encabezado(QString(), QStringLiteral("queda"));
+        const QStringList antes = Filas(QStringLiteral("SELECT * FROM BRISOMAR ORDER BY NROSOLICITUD")),
+                          renglones = Filas(QStringLiteral("SELECT * FROM BRISOMARDET ORDER BY NROSOLICITUD, SECUENCIA"));
         respuestas.Olvida();
         respuestas.Espera(Respuesta::Si);
         if (c.mensaje) respuestas.Espera(Respuesta::Aceptar);
         w.Kelvara1_Click(QStringLiteral("BORRAR"));
         ASSERT_EQ(respuestas.Cajas().size(), c.mensaje ? 2 : 1);
         if (c.mensaje) {
-            EXPECT_EQ(respuestas.Cajas()[1].texto, QString::fromLatin1(c.mensaje));
+            EXPECT_EQ(respuestas.Cajas()[1].texto, QString::fromUtf8(c.mensaje));
         }
-        const bool borra = QByteArray(c.nombre) == "propia";
-        EXPECT_EQ(Solicitudes(), antes - (borra ? 1 : 0));
+        const bool borra = !c.mensaje;
+        if (!borra) {
+            EXPECT_EQ(Filas(QStringLiteral("SELECT * FROM BRISOMAR ORDER BY NROSOLICITUD")), antes);
+            EXPECT_EQ(Filas(QStringLiteral("SELECT * FROM BRISOMARDET ORDER BY NROSOLICITUD, SECUENCIA")), renglones);
+        }
         // The deletion mode ends with the command, whatever it did.
         EXPECT_FALSE(w.ModoBaja);
         EXPECT_FALSE(w.Grabando);
-        EXPECT_FALSE(w.HayError());
+        const bool sinGrabar = c.mensaje && QByteArray(c.mensaje) == QByteArray(noGrabada);
+        EXPECT_EQ(w.HayError(), sinGrabar);
+        if (sinGrabar) {
+            EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
+            EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+        }
         if (borra) {
+            EXPECT_EQ(Solicitudes(), 2);
             EXPECT_EQ(Renglones(QStringLiteral("000100000003X")), 0);
             // Its one pending line gives back what it raised on OT 245.
             EXPECT_EQ(Preparada("TOR840"), QStringLiteral("0"));
             EXPECT_EQ(Numero(), QStringLiteral("0001/00000003/X"));
         }
         Reinicia();
-        base.Sql(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 0 WHERE NROSOLICITUD = '000100000003X'"));
+        base.Sql(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 0 WHERE NROSOLICITUD = '000100000003X'; "
+                                "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000004X'; "
+                                "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000004X'"));
     }
 }
 
@@ -1727,7 +1850,7 @@ TEST_F(GrabaBrisomarTest, BorrarConUnRenglonSinOrigenSeRehusaAQuienDebeDarlo) {
         SCOPED_TRACE(conOrigen ? "con origen" : "sin origen");
         FrmBrisomar& w = Abre();
         ASSERT_FALSE(w.PermiteSinOT);
-        MuestraNumero(QStringLiteral("000100000003X"));
+        CargaDeLaLista(QStringLiteral("000100000003X"));
         Linea linea = kTornillo;
         if (!conOrigen) linea.tc = linea.cpte = "";
         Lineas({kTuerca, linea});
@@ -1748,7 +1871,7 @@ TEST_F(GrabaBrisomarTest, BorrarConUnRenglonSinOrigenSeRehusaAQuienDebeDarlo) {
 
 TEST_F(GrabaBrisomarTest, TrasUnBorradoFallidoGrabarGuarda) {
     FrmBrisomar& w = Abre();
-    MuestraNumero(QStringLiteral("000100000003X"));
+    CargaDeLaLista(QStringLiteral("000100000003X"));
     ConexionEnvuelta& e = Envuelve();
     e.Antes = [](const QString& sql) {
         if (sql.startsWith(QLatin1String("DELETE BRISOMARDET"))) throw Falla(1222, QStringLiteral("Lock request time out period exceeded."));
@@ -1774,13 +1897,13 @@ TEST_F(GrabaBrisomarTest, TrasUnBorradoFallidoGrabarGuarda) {
 
 // ---- Finalizing ----------------------------------------------------------------------
 
-TEST_F(GrabaBrisomarTest, FinalizaMarcaLaSolicitudMostradaYLaListaPendienteLaQuita) {
+TEST_F(GrabaBrisomarTest, FinalizaMarcaLaSolicitudCargadaYLaListaPendienteLaQuita) {
     FrmBrisomar& w = Abre();
     const auto finalizada = [&](const char* nro) {
         return Filas(QStringLiteral("SELECT FINALIZADA FROM BRISOMAR WHERE NROSOLICITUD = '%1'").arg(QString::fromLatin1(nro)))
             .value(0);
     };
-    MuestraNumero(QStringLiteral("000100000003X"));
+    CargaDeLaLista(QStringLiteral("000100000003X"));
     respuestas.Espera(Respuesta::No);
     w.CmdFinaliza_Click();
     ASSERT_EQ(respuestas.Cajas().size(), 1);
@@ -1789,20 +1912,11 @@ TEST_F(GrabaBrisomarTest, FinalizaMarcaLaSolicitudMostradaYLaListaPendienteLaQui
     EXPECT_EQ(respuestas.Cajas()[0].estilo, Estilo::SiNo | Estilo::Pregunta);
     EXPECT_EQ(finalizada("000100000003X"), QStringLiteral("False"));
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000003/X"));  // not cleared
+    EXPECT_TRUE(w.SolicitudCargada);
 
-    // Another user's requisition is out of reach.
-    MuestraNumero(QStringLiteral("000100000002X"));
-    respuestas.Espera(Respuesta::Si);
-    respuestas.Espera(Respuesta::Aceptar);
-    w.CmdFinaliza_Click();
-    ASSERT_EQ(respuestas.Cajas().size(), 3);
-    EXPECT_TRUE(respuestas.Cajas()[2].texto.contains(QStringLiteral("otro usuario")));
-    EXPECT_EQ(finalizada("000100000002X"), QStringLiteral("False"));
-
-    MuestraNumero(QStringLiteral("000100000003X"));
     respuestas.Espera(Respuesta::Si);
     w.CmdFinaliza_Click();
-    EXPECT_EQ(respuestas.Cajas().size(), 4);
+    EXPECT_EQ(respuestas.Cajas().size(), 2);
     EXPECT_EQ(finalizada("000100000003X"), QStringLiteral("True"));
     EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
     for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r)
@@ -1913,7 +2027,7 @@ TEST_F(GrabaBrisomarTest, UnArchivoReemplazadoSeAvisaAlBorrarYAlFinalizarSinRein
                           Caso{"Finalizar", "La solicitud no se finalizó: sigue pendiente."}}) {
         SCOPED_TRACE(c.nombre);
         FrmBrisomar& w = Abre();
-        MuestraNumero(QStringLiteral("000100000003X"));
+        CargaDeLaLista(QStringLiteral("000100000003X"));
         const QString otro = QDir(base.Carpeta()).filePath(QStringLiteral("otro.db"));
         ASSERT_TRUE(BaseEmbebida::Crea(otro, false, nullptr));
         ASSERT_TRUE(QFile::rename(base.Archivo(), base.Archivo() + QStringLiteral(".aparte")));

@@ -118,6 +118,147 @@ TEST_F(SolicitudCompleta, UnaSolicitudCargadaDeLaListaPendienteSeBorra) {
     }
 }
 
+// Finalizar acts only on a stored requisition loaded from the pending list.
+// With a requisition being typed it first asks CANCELAR's question: No
+// leaves everything as it was; Sí tells that the requisition is not stored,
+// finalizes nothing and clears the window. With nothing typed it only tells.
+// The finalize question never names a number that is not stored.
+TEST_F(SolicitudCompleta, FinalizarUnaSolicitudSinGrabarLoDiceYNoFinalizaNada) {
+    struct Caso {
+        const char* nombre;
+        bool escrita;
+        int respuesta;  // to CANCELAR's question
+    };
+    const QString noGrabada = QStringLiteral("La solicitud 000100000004X no está grabada: solo se puede finalizar una "
+                                             "solicitud grabada, cargándola desde la lista de pendientes.");
+    for (const Caso& c : {Caso{"escrita, No", true, Respuesta::No}, Caso{"escrita, Sí", true, Respuesta::Si},
+                          Caso{"sin escribir", false, 0}}) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre();
+        if (c.escrita) {
+            w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+            w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("Urgente"));
+            ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("ARA10")));
+            ASSERT_TRUE(w.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("7")));
+        }
+        const QString numero = Numero(), comentario = Texto("Comentario");
+        const QVector<QString> lineas = w.MSFlexGrid2.Textos();
+        const long long antes = Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE FINALIZADA = 1"));
+        respuestas.Olvida();
+        if (c.escrita) respuestas.Espera(c.respuesta);
+        const bool dice = !c.escrita || c.respuesta == Respuesta::Si;
+        if (dice) respuestas.Espera(Respuesta::Aceptar);
+        w.CmdFinaliza_Click();
+        QStringList cajas;
+        for (const CajaMostrada& caja : respuestas.Cajas()) cajas << caja.texto;
+        QStringList esperadas;
+        if (c.escrita) esperadas << QStringLiteral("¿Realmente desea abandonar la carga de datos?");
+        if (dice) esperadas << noGrabada;
+        EXPECT_EQ(cajas, esperadas);
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE FINALIZADA = 1")), antes);
+        EXPECT_EQ(Solicitudes(), 3);
+        EXPECT_EQ(Numero(), numero);
+        const bool limpia = c.escrita && c.respuesta == Respuesta::Si;
+        EXPECT_EQ(Texto("Comentario"), limpia ? QString() : comentario);
+        if (limpia) {
+            EXPECT_TRUE(w.MSFlexGrid2.TextMatrix(1, Col::Articulo).isEmpty());
+        } else {
+            EXPECT_EQ(w.MSFlexGrid2.Textos(), lineas);
+        }
+        Reinicia();
+    }
+}
+
+// A requisition loaded from the pending list that another clerk then deleted
+// and replaced by one of his own under the freed number, or whose line
+// another program attended, or that was deleted: BORRAR and Finalizar say
+// so and change nothing, whatever is stored under the number stays whole,
+// and the window is read again so that the list shows what is stored now.
+TEST_F(SolicitudCompleta, BorrarOFinalizarUnaSolicitudQueCambioDesdeQueSeCargoNoTocaNada) {
+    const QString nro = QStringLiteral("000100000003X");
+    struct Cambio {
+        const char* nombre;
+        const char* sql;
+        const char* mensaje;
+    };
+    const char* cambio = "La solicitud 000100000003X cambió desde que la cargó: vuelva a cargarla desde la lista de "
+                         "pendientes.";
+    const Cambio cambios[] = {
+        {"reemplazada por otra",
+         "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; "
+         "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'; "
+         "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 0 WHERE IDCOMPROBANTE = '000100000245X' AND IDARTICULO = "
+         "'TOR840'; "
+         "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO) VALUES "
+         "('000100000003X', '20240306 09:15:30', '20240308', 'JUAN', 'OT 245 - primera entrega', '   1', "
+         "''); "
+         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA, "
+         "TCORIGEN, CPTEORIGEN) VALUES ('000100000003X', 'TUE8', 'Tuerca hexagonal 8 mm zincada', 'UN', 7, 1, 'JUAN', 1, "
+         "'OT', '000100000245X'); "
+         "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 7 WHERE IDCOMPROBANTE = '000100000245X' AND IDARTICULO = "
+         "'TUE8'",
+         cambio},
+        {"línea atendida", "UPDATE BRISOMARDET SET ESTADO = 0 WHERE NROSOLICITUD = '000100000003X'", cambio},
+        {"borrada", "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; "
+                    "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'",
+         "La solicitud 000100000003X ya no está grabada: se borró desde que la cargó."},
+    };
+    const auto estado = [this] {
+        QStringList filas;
+        for (const char* sql : {"SELECT * FROM BRISOMAR ORDER BY NROSOLICITUD",
+                                "SELECT * FROM BRISOMARDET ORDER BY NROSOLICITUD, SECUENCIA",
+                                "SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID"}) {
+            Recordset rs;
+            base.Datos().AbreRecordset(QString::fromLatin1(sql), rs);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QStringList campos;
+                for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.Fields(i).Texto();
+                filas << campos.join(QLatin1Char('|'));
+            }
+        }
+        return filas;
+    };
+    for (const bool finaliza : {false, true}) {
+        for (const Cambio& c : cambios) {
+            SCOPED_TRACE(std::string(finaliza ? "Finalizar / " : "BORRAR / ") + c.nombre);
+            FrmBrisomar& w = Abre();
+            int fila = 1;
+            while (fila < w.MSFlexGrid1.Rows() && w.MSFlexGrid1.TextMatrix(fila, 0) != nro) ++fila;
+            ASSERT_LT(fila, w.MSFlexGrid1.Rows());
+            w.MSFlexGrid1.MueveA(fila, 0);
+            w.MSFlexGrid1_DblClick();
+            ASSERT_TRUE(w.SolicitudCargada);
+            Sql(QString::fromUtf8(c.sql));
+            const QStringList antes = estado();
+            respuestas.Olvida();
+            respuestas.Espera(Respuesta::Si);
+            respuestas.Espera(Respuesta::Aceptar);
+            if (finaliza) w.CmdFinaliza_Click();
+            else w.Kelvara1_Click(QStringLiteral("BORRAR"));
+            ASSERT_EQ(respuestas.Cajas().size(), 2);
+            EXPECT_EQ(respuestas.Cajas()[0].texto, finaliza ? QStringLiteral("Desea Finalizar la solicitud de compra ") + nro
+                                                            : QStringLiteral("Confirma la baja de este registro?"));
+            EXPECT_EQ(respuestas.Cajas()[1].texto, QString::fromUtf8(c.mensaje));
+            EXPECT_EQ(estado(), antes);
+            EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
+            EXPECT_FALSE(w.SolicitudCargada);
+            EXPECT_FALSE(w.HayError());
+            Reinicia();
+            base.Sql(QStringLiteral(
+                "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; "
+                "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'; "
+                "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, "
+                "FINALIZADA) VALUES ('000100000003X', '20240306 09:15:30', '20240308', 'JUAN', 'OT 245 - "
+                "primera entrega', '   1', '', 0); "
+                "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, "
+                "SECUENCIA, CLIENTE, OT, TCORIGEN, CPTEORIGEN) VALUES ('000100000003X', 'TOR840                   ', "
+                "'Tornillo hexagonal 8 x 40 mm zincado', 'UN  ', 16, 1, 'JUAN', 1, '', '', 'OT', '000100000245X'); "
+                "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = CASE IDARTICULO WHEN 'TOR840' THEN 16 ELSE NULL END "
+                "WHERE IDCOMPROBANTE = '000100000245X' AND IDARTICULO IN ('TOR840', 'TUE8')"));
+        }
+    }
+}
+
 // What a clerk types for an article may be a barcode, a DUN or "qty*code":
 // the line is stored under the article's own code and raises its origin's
 // prepared quantity; the barcode stays in its column.

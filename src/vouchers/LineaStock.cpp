@@ -6,11 +6,14 @@
 #include "numbering/ModStock.h"
 #include "platform/Falla.h"
 #include "platform/KelvaraFunciones.h"
+#include "platform/db/ColacionTSQL.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
 #include "startup/Globales.h"
 #include "startup/Rutinas.h"
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -65,6 +68,16 @@ QString DespuesDe255(const QString& s) {
 }
 
 }  // namespace
+
+// ---- What a serial holds -----------------------------------------------------------------
+
+bool UnidadQueMide(const QString& unidad, const QString& unidadesQueMiden) {
+    const QString lista = Blanco(unidadesQueMiden) ? QString::fromLatin1(kUnidadesQueMiden) : unidadesQueMiden;
+    static const QRegularExpression separador(QStringLiteral("[,;\\s]+"));
+    const QStringList unidades = lista.split(separador, Qt::SkipEmptyParts);
+    return std::any_of(unidades.cbegin(), unidades.cend(),
+                       [&](const QString& u) { return ColacionTSQL::Compara(u, T(unidad)) == 0; });
+}
 
 // ---- Item rules -----------------------------------------------------------------------
 
@@ -300,6 +313,25 @@ struct Lectura {
     }
     // The line's quantity in the base unit.
     double LineaEnBase() const { return l.otraUnidad ? EnUnidad(l.unidad, l.cantidad, base) : l.cantidad; }
+    // The piece one serial names (see UnidadQueMide), positive: in the base
+    // unit and in the line's unit, converted once for the line.
+    struct Pieza {
+        double enBase = 1, enLinea = 1;
+    };
+    const Pieza& PiezaDeSerie() const {
+        if (!pieza) {
+            Pieza p;
+            if (l.otraUnidad) {
+                if (UnidadQueMide(base, e.unidadesQueMiden)) p.enBase = EnUnidad(l.unidad, 1, base);
+                else p.enLinea = Valor::Moneda(EnUnidad(base, 1, l.unidad)).ComoDoble();
+            }
+            pieza = p;
+        }
+        return *pieza;
+    }
+    // A weighed line: its weight (column 74) is what it moves in the base unit.
+    bool Pesada() const { return pesable && !base.isEmpty() && c74 != 0; }
+    mutable std::optional<Pieza> pieza;
 };
 
 // The line's data.
@@ -342,8 +374,7 @@ Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
 struct Corte {
     QString lote, serie;
     double cantidad;
-    // A serial received: one of the line's units (one box on a line of
-    // boxes); carried as a pick, one piece of the base unit.
+    // A serial received in column 22: one piece (Lectura::PiezaDeSerie).
     bool pieza = false;
     // An incoming lot whose quantity the parallel list gives, in the line's unit.
     bool conCantidad = false;
@@ -360,6 +391,9 @@ struct Cortes {
     bool lotesDeEntrada = false;  // an incoming line of lots (no sizes, series or one lot for the line)
     // Read as picks are: column 22 gives each item's quantity in the base unit.
     bool comoPicks = false;
+    // Incoming picks of a weighed line that add up to its weight: each piece
+    // holds its own (picks of whole pieces share the weight instead).
+    bool picksPorPeso = false;
     // The item count of the rules (distinct pairs, or the parallel list
     // alone; the previous line's under a sign other than +1 and -1).
     qint32 cantidadItems = 0;
@@ -409,6 +443,36 @@ QString LoteDeLaLinea(const Lectura& x) {
     return lotes.first();
 }
 
+// Refuses a list that names one serial twice: a serial is one piece. Serials
+// are told apart as the database tells codes apart (letter case and
+// trailing blanks aside).
+void RechazaSeriesRepetidas(const LineaStock& l, const QVector<Corte>& cortes) {
+    QSet<QString> vistas;
+    for (const Corte& corte : cortes) {
+        if (Blanco(corte.serie)) continue;
+        if (!vistas.contains(ColacionTSQL::Clave(T(corte.serie)))) {
+            vistas.insert(ColacionTSQL::Clave(T(corte.serie)));
+            continue;
+        }
+        SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
+    }
+}
+
+// Whether picks that take `tomado` in the base unit are a weighed line's
+// weight.
+bool PicksPorPeso(const Lectura& x, double tomado) { return x.Pesada() && std::abs(tomado - x.c74) <= Redondeo(x.l, x.c74); }
+
+// Refuses a pick of a serial that takes other than one piece (in the base
+// unit, with the line's sign).
+void RechazaPicksQueNoSonPiezas(const Lectura& x, const QVector<Corte>& cortes) {
+    const double pieza = (x.l.cantidad < 0 ? -1 : 1) * x.PiezaDeSerie().enBase;
+    for (const Corte& corte : cortes)
+        if (!Blanco(corte.serie) && std::abs(corte.cantidad - pieza) > 0.00005)
+            SeriesIlegibles(x.l, QStringLiteral("la serie %1 es una pieza de %2 %3, no %4")
+                                     .arg(T(corte.serie), TextoNumero(pieza), x.base.isEmpty() ? x.l.unidad : x.base,
+                                          TextoNumero(corte.cantidad)));
+}
+
 // Whether an incoming line of series carries them as an outgoing pick does:
 // a lot and a serial joined by the character 255 in column 21, and column
 // 22 the quantities (what a voucher load copies from a delivery). An
@@ -434,7 +498,6 @@ void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
     for (qint32 j = n + 1, m = qint32(li.datos.size()); j <= m; ++j)
         if (!Blanco(li.Dato(j)))
             SeriesIlegibles(l, QStringLiteral("la cantidad \"%1\" no tiene lote ni serie").arg(T(li.Dato(j))));
-    QStringList series;
     double tomado = 0;
     for (qint32 j = 1; j <= n; ++j) {
         const QString item = li.Lote(j);
@@ -454,25 +517,27 @@ void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
             c.saltaSecuencia = true;
             break;
         }
-        Corte corte{LoteDePick(AntesDe255(item)), Ancho(T(DespuesDe255(item)), 25), signoLinea, true};
+        Corte corte{LoteDePick(AntesDe255(item)), Ancho(T(DespuesDe255(item)), 25), Valor::Moneda(cantidad).ComoDoble()};
         if (Blanco(corte.lote) && !Blanco(x.e.loteFijo.Texto)) corte.lote = x.e.loteFijo.Ancho25();
         // A quantity without its serial would be pieces nobody can name.
         if (Blanco(corte.serie)) SeriesIlegibles(l, QStringLiteral("\"%1\" no nombra su serie").arg(T(item)));
-        if (Valor::Moneda(cantidad).ComoDoble() != signoLinea)
+        if (signoLinea * corte.cantidad < 0)
             SeriesIlegibles(l, QStringLiteral("la serie %1 es una pieza, no %2").arg(T(corte.serie), dato));
-        if (series.contains(T(corte.serie), Qt::CaseInsensitive))
-            SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
-        series << T(corte.serie);
         tomado += corte.cantidad;
         c.cortes << corte;
     }
+    RechazaSeriesRepetidas(l, c.cortes);
     const double enBase = x.LineaEnBase();
+    // Each pick is one piece, but on a weighed line whose picks add up to
+    // its weight: there each piece holds what it weighed.
+    c.picksPorPeso = PicksPorPeso(x, tomado);
+    if (!c.picksPorPeso) RechazaPicksQueNoSonPiezas(x, c.cortes);
     // A line stopped at a negative item posts the pieces before it, which
     // may fall short of the line but never go over it.
     if (c.saltaSecuencia) {
         if (signoLinea * (tomado - enBase) > Redondeo(l, enBase))
             MasQueLaLinea(l, tomado, x.base.isEmpty() ? l.unidad : x.base, enBase);
-    } else if (std::abs(tomado - enBase) > Redondeo(l, enBase)) {
+    } else if (!c.picksPorPeso && std::abs(tomado - enBase) > Redondeo(l, enBase)) {
         throw Falla(0, QStringLiteral("Lo que entra por los lotes y series de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
                                       "revise sus lotes y series.")
                            .arg(l.articulo, TextoNumero(tomado), x.base.isEmpty() ? l.unidad : x.base, TextoNumero(enBase)));
@@ -522,7 +587,7 @@ void RechazaCantidadesSinLote(const Lectura& x) {
 }
 
 // Whether a sizes line reads what column 22 gives beside an empty size as
-// a serial received (one of the line's units): an incoming line, not a
+// a serial received (one piece): an incoming line, not a
 // transfer's, of an article that asks for series. Elsewhere column 22 of a
 // sizes line holds the sizes' quantities.
 bool SeriesJuntoATalles(const Lectura& x) { return x.entrada && x.talle && x.conSeries && !x.e.transferencia && !x.perecedero; }
@@ -591,7 +656,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
     const bool tallesDeEntrada = x.entrada && x.talle;
     if (x.salida || c.lotesDeEntrada || tallesDeEntrada)
         c.itemsLista = qint32(std::count_if(li.lotes.cbegin(), li.lotes.cend(), [](const QString& item) { return !Blanco(item); }));
-    // A serial beside an empty size is one of the line's units: its row is
+    // A serial beside an empty size is one piece: its row is
     // taken as a size's is.
     const bool seriesJuntoATalles = SeriesJuntoATalles(x);
     const auto filaTomada = [&](qint32 j) { return !Blanco(li.Lote(j)) || (seriesJuntoATalles && !Blanco(li.Dato(j))); };
@@ -617,7 +682,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
         const QString dato = c.lotesDeEntrada ? T(li.Dato(j)) : QString();
         const bool conCantidad = !dato.isEmpty() && LeeNumeroTexto(dato, &enLista);
         if (conCantidad) cantidad = Valor::Moneda(enLista).ComoDoble();
-        // A serial received is one of the line's units, on the sizes path
+        // A serial received is one piece, on the sizes path
         // too, where it stands beside an empty size; it has the line's sign.
         const bool pieza = x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
                            (x.talle ? !Blanco(serie) : !Blanco(li.Dato(j)));
@@ -681,6 +746,8 @@ Cortes ItemsDeLinea(const Lectura& x) {
             }
         }
     }
+    // A serial received twice in one list would be two pieces under one name.
+    if (x.entrada && !e.transferencia && x.conSeries) RechazaSeriesRepetidas(l, c.cortes);
     // A list that names one lot, however many times (the incoming dialog
     // fills every unit's row with the lot typed on the first), and gives it
     // no quantity: the line comes in whole by that lot, with its own
@@ -784,23 +851,29 @@ void CantidadesSinItems(const Lectura& x, const Cortes& c, Cantidades& k) {
 void CantidadesDePicks(const Lectura& x, const Cortes& c, Cantidades& k) {
     const LineaStock& l = x.l;
     double tomado = 0;
+    for (const Corte& corte : c.cortes) tomado += corte.cantidad;
+    // Picks of a weighed line's weight are each the line's share by weight.
+    const bool porPeso = x.salida ? x.Pesada() : c.picksPorPeso;
     for (const Corte& corte : c.cortes) {
         ItemLinea it{corte.lote, corte.serie, corte.cantidad, corte.cantidad};
-        if (l.otraUnidad) it.cantidad = x.EnUnidad(x.base, corte.cantidad, l.unidad);
-        tomado += corte.cantidad;
+        if (porPeso) it.cantidad = Valor::Moneda(l.cantidad * corte.cantidad / x.c74).ComoDoble();
+        else if (l.otraUnidad) it.cantidad = x.EnUnidad(x.base, corte.cantidad, l.unidad);
         k.items << it;
     }
     if (!x.salida) return;  // incoming picks were checked as they were cut
-    const double enBase = x.LineaEnBase();
+    // A weighed line takes its weight; any other, the line in the base unit.
+    const double enBase = porPeso ? x.c74 : x.LineaEnBase();
     if (std::abs(tomado - enBase) > Redondeo(l, enBase))
-        throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
+        throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es %4 de la línea (%5 %3): "
                                       "elija de nuevo sus lotes.")
-                           .arg(l.articulo, TextoNumero(tomado), k.unidadBase, TextoNumero(enBase)));
+                           .arg(l.articulo, TextoNumero(tomado), k.unidadBase, porPeso ? QStringLiteral("el peso") : QStringLiteral("la cantidad"),
+                                TextoNumero(enBase)));
+    if (!porPeso) RechazaPicksQueNoSonPiezas(x, c.cortes);
 }
 
 // The quantities of an incoming line's lots, series or sizes: each item in
-// the line's unit and in the base unit; a serial is one of the line's units
-// (one box on a line of boxes). A negative line's items are negative. What
+// the line's unit and in the base unit; a serial is one piece. A negative
+// line's items are negative. What
 // its lots or serials do not cover comes in without one, and items beyond
 // the line are refused: the line cannot be read (a quantity in another
 // unit, a serial too many).
@@ -808,13 +881,13 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     const LineaStock& l = x.l;
     const double signoLinea = l.cantidad < 0 ? -1 : 1;
     const qint32 varios = c.todaLaLista ? c.itemsLista : c.cantidadItems;
-    // One unit of the line in the base unit: the same for every serial, converted once.
-    std::optional<double> piezaEnBase;
+    bool conPiezas = false;
     for (const Corte& corte : c.cortes) {
         if (Blanco(corte.lote) && Blanco(corte.serie)) continue;  // what the lots leave comes in without one, below
         if (corte.pieza) {
-            if (!piezaEnBase) piezaEnBase = l.otraUnidad ? x.EnUnidad(l.unidad, signoLinea, x.base) : signoLinea;
-            k.items << ItemLinea{corte.lote, corte.serie, signoLinea, *piezaEnBase};
+            const Lectura::Pieza& pieza = x.PiezaDeSerie();
+            k.items << ItemLinea{corte.lote, corte.serie, signoLinea * pieza.enLinea, signoLinea * pieza.enBase};
+            conPiezas = true;
             continue;
         }
         double q = l.cantidad;
@@ -835,9 +908,13 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     // What the items leave takes the default lot, as every incoming item
     // without a lot does; a line stopped at a negative item posts no more
     // than the items before it.
+    // (Pieces of a base unit that counts are whole in it and rounded in the
+    // line's unit: what they leave is told in the base unit.)
     if (!c.saltaSecuencia && signoLinea * (l.cantidad - cubierto) > 0.00005) {
         const double resto = l.cantidad - cubierto;
-        k.items << ItemLinea{LoteDefectoDeEntrada(x), {}, resto, l.otraUnidad ? x.EnUnidad(l.unidad, resto, x.base) : resto};
+        double restoBase = l.otraUnidad ? x.EnUnidad(l.unidad, resto, x.base) : resto;
+        if (conPiezas && l.otraUnidad) restoBase = Valor::Moneda(x.LineaEnBase() - k.BaseFilas()).ComoDoble();
+        if (signoLinea * restoBase > 0.00005) k.items << ItemLinea{LoteDefectoDeEntrada(x), {}, resto, restoBase};
     }
 }
 
@@ -879,7 +956,7 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
         if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
     // A weighed line of several lots, sizes or serials (or of them and what
-    // they leave; a serial, or a lot beside no serial, is one unit): the
+    // they leave; a serial is one piece, picks of whole pieces included): the
     // weight is shared among them in proportion to their units, each share
     // to four decimals and the last taking what is left, so that
     // the base quantities add up to the weight as the line-unit ones to the
@@ -890,7 +967,7 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
     // the units before it, each lot its share of the weight; the last takes
     // what is left only when they are the whole line.
     const bool porUnidades = c.lotesDeEntrada || (x.entrada && x.talle && !x.perecedero) ||
-                             (x.entrada && x.conSeries && !x.perecedero && !x.e.transferencia && !c.comoPicks);
+                             (x.entrada && x.conSeries && !x.perecedero && !x.e.transferencia && !c.picksPorPeso);
     if (porUnidades && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !k.items.isEmpty()) {
         // Each lot found by its name, letter case aside, in one pass: a line
         // of many units of many lots stays linear.
@@ -946,9 +1023,10 @@ double InsumosDeLinea(const Lectura& x) {
 // and the lot dialogs hand back; each item stores its own pick, and in the
 // line's unit its pick converted, the last item taking what is left of the
 // line so that the items add up to it. An incoming line's items are in the
-// line's unit (a serial is one of its units), except series carried as
-// picks (lot and serial in column 21), which are read as
-// picks are.
+// line's unit (a serial is one piece: Lectura::PiezaDeSerie), except series
+// carried as picks (lot and serial in column 21), which are read as picks
+// are. A weighed line's picks may add up to its weight, each piece then
+// holding what it weighed (an outgoing weighed line's must).
 LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e) {
     Lectura x = DatosDeLinea(g, fila, e);
     const Cortes c = ItemsDeLinea(x);

@@ -115,6 +115,7 @@ EntradaLinea EntradaDeLinea(const Posteo& s, int r, int signo) {
     e.deposito = s.DepositoDeLinea(r);
     if (signo == -1) e.depositoSalida = DepositoDelMovimiento(s);
     e.itemsAnterior = s.cantidadItems;
+    e.unidadesQueMiden = s.unidadesQueMiden;
     return e;
 }
 
@@ -440,6 +441,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         s.loteAutoIng = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));
         s.loteAutoIngOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
         s.confirmaUDEquiv = EsSi(Cfg(QStringLiteral("ConfirmaUDEquiv")));
+        s.unidadesQueMiden = Cfg(QStringLiteral("UnidadesQueMiden"));
 
         if (p.MuestraCartel) {
             gCartel().CartelInicio(QStringLiteral("Grabando Stock...."), false);

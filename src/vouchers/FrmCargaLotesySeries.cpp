@@ -169,18 +169,18 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
     gDatos().AbreRecordset(sql, rs, nullptr, 0, 1);
     int stock = 0;
     // The lot column shows a lot trimmed; the pick hands it back as stored.
+    // A series row keeps the lot (or size) its serial is stored under, though
+    // the column is hidden: its pick takes out exactly that row.
     guardados_.clear();
     while (!rs.Eof()) {
         const int r = g.Rows();
         g.SetRows(r + 1);
         const QString serie = f.ValorNoNulo(rs.Fields(QStringLiteral("NroSerie"))).Texto().trimmed();
-        if (EsSerie) {
-            g.SetTextMatrix(r, COL_SERIE, serie);
-        } else {
-            const QString lote = f.ValorNoNulo(rs.Fields(QStringLiteral("NroLote"))).Texto();
-            g.SetTextMatrix(r, COL_LOTE, lote.trimmed());
-            guardados_.insert(r, lote);
-            g.SetTextMatrix(r, COL_SERIE, serie);
+        const QString lote = f.ValorNoNulo(rs.Fields(QStringLiteral("NroLote"))).Texto();
+        g.SetTextMatrix(r, COL_LOTE, lote.trimmed());
+        guardados_.insert(r, lote);
+        g.SetTextMatrix(r, COL_SERIE, serie);
+        if (!EsSerie) {
             g.SetTextMatrix(r, COL_STOCK, f.ValorNoNulo(rs.Fields(QStringLiteral("Cantidad"))).Texto());
             g.SetTextMatrix(r, COL_CANT, QString());
         }
@@ -207,7 +207,7 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
         g.SetTextMatrix(r, COL_STOCK, QStringLiteral("0"));
         g.SetTextMatrix(r, COL_CANT, QStringLiteral("0"));
     }
-    if (!EsSerie && !guardados_.isEmpty()) {
+    if (!guardados_.isEmpty()) {
         QStringList lotes;
         for (int r = 1; r < g.Rows(); ++r) lotes << guardados_.value(r, g.TextMatrix(r, COL_LOTE));
         const QStringList vista = LotesALaVista(lotes);

@@ -2,6 +2,7 @@
 #include "CeldasPosteo.h"
 #include "ColumnasCpte.h"
 #include "ListasPipe.h"
+#include "PicksLinea.h"
 #include "SignosStock.h"
 #include "numbering/ModStock.h"
 #include "platform/Falla.h"
@@ -183,10 +184,12 @@ bool ItemDeLinea(const ListasLinea& li, int signo, bool transferencia, const Lot
     }
     if (signo == -1) {
         if (b.Talle) {
-            QString t = T(li.Lote(j));
-            if (t.endsWith(kSeparadorLoteSerie)) t.chop(1);
-            lote = Ancho(T(t), 25);
-            serie.clear();
+            // A size picked as the outgoing dialog hands it back: the size
+            // before the separator, a serial (received beside the size, or
+            // beside none) after it.
+            const QString t = T(li.Lote(j));
+            lote = Ancho(T(AntesDe255(t)), 25);
+            serie = Ancho(T(DespuesDe255(t)), 25);
             cantidad = cantidadDe();
             return cantidad != 0;
         }
@@ -651,6 +654,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
     }
     RechazaCantidadesSinLote(x);
     RechazaCantidadesSinTalle(x);
+    if (x.salida && !x.talle) RechazaCantidadesSinPicks(li, l.fila, l.articulo);
     c.lotesDeEntrada = x.entrada && !x.talle && !x.conSeries && !x.perecedero && li.NombraLotes();
     // An incoming line of sizes (column 46's one lot has been taken above).
     const bool tallesDeEntrada = x.entrada && x.talle;

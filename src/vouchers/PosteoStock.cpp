@@ -46,7 +46,10 @@ QString Posteo::DepositoDeLinea(int f) const {
     return dep.isEmpty() ? DepositoDelComprobante() : gFunciones().AnchoFijo(dep, 4);
 }
 
-QString Posteo::DepositoDelComprobante() const { return gFunciones().AnchoFijo(depositoDelGrid ? depositoDefault : deposito, 4); }
+QString Posteo::DepositoDelComprobante() const {
+    if (depositoDelGrid && !depositoDefaultFalta.isEmpty()) throw Falla(0, depositoDefaultFalta);
+    return gFunciones().AnchoFijo(depositoDelGrid ? depositoDefault : deposito, 4);
+}
 
 double LineaStock::CantidadFilas() const {
     double t = 0;

@@ -37,6 +37,7 @@ struct Posteo {
     QString deposito;          // the voucher's deposit; "ELDELGRID" = each line's
     bool depositoDelGrid = false;
     QString depositoDefault;   // configured deposit for a line without one under "ELDELGRID"
+    QString depositoDefaultFalta;  // why the configured deposit cannot be booked; empty when it can
     QString depositoDestino;   // empty: none
     QString motivo;            // empty: NULL
     bool motivoDelGrid = false;

@@ -32,6 +32,22 @@ const QString kDelGrid = QStringLiteral("ELDELGRID");
 bool Es(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 bool EsSi(const QString& v) { return Es(v, QStringLiteral("SI")); }
 QString SinApostrofes(const QString& s) { return gFunciones().QuitaCaracteres(s, QLatin1Char('\'')); }
+// The configured default deposit (DepositoDefault), looked up in the deposit
+// table as a deposit given to the posting is: without its blanks, at width
+// 4, letter case aside; the code the table holds is the one booked. One the
+// table does not hold leaves `falta` saying so: stock booked into it would
+// be in no deposit.
+QString DepositoDefault(QString& falta) {
+    const QString configurado = Cfg(QStringLiteral("DepositoDefault"));
+    const QString buscado = T(Ancho(T(configurado), 4));
+    Recordset rs;
+    if (!buscado.isEmpty() && gDatos().ExisteCodigo(QStringLiteral("V_TA_DEPOSITO"), buscado, QStringLiteral("IDDEPOSITO"), &rs))
+        return Ancho(T(rs.Fields(QStringLiteral("IDDEPOSITO")).Texto()), 4);
+    falta = QStringLiteral("El depósito por defecto de la configuración (DepositoDefault) \"%1\" no está en la tabla de "
+                           "depósitos: no se registra nada. Corrija la configuración o indique el depósito.")
+                .arg(configurado);
+    return {};
+}
 // While the posting holds the database's write lock no message may wait for
 // the user: every other session's save would wait behind it and fail after
 // its time-out. The messages of that stretch are kept and shown once the
@@ -442,6 +458,12 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         s.loteAutoIngOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
         s.confirmaUDEquiv = EsSi(Cfg(QStringLiteral("ConfirmaUDEquiv")));
         s.unidadesQueMiden = Cfg(QStringLiteral("UnidadesQueMiden"));
+        // The configured deposit, when the voucher's is it (or each line's):
+        // a voucher that would be booked into a deposit the table does not
+        // hold is refused before anything is written.
+        s.depositoDelGrid = Es(T(p.IdDeposito), kDelGrid);
+        if (s.depositoDelGrid || Blanco(p.IdDeposito)) s.depositoDefault = DepositoDefault(s.depositoDefaultFalta);
+        if (!s.depositoDelGrid && Blanco(p.IdDeposito) && !s.depositoDefaultFalta.isEmpty()) throw Falla(0, s.depositoDefaultFalta);
 
         if (p.MuestraCartel) {
             gCartel().CartelInicio(QStringLiteral("Grabando Stock...."), false);
@@ -495,11 +517,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         }
 
         // Deposits and motive.
-        // The configured deposit is used as it is stored, as everywhere else
-        // it is read: a code kept with its blanks is that code.
-        s.depositoDefault = Ancho(Cfg(QStringLiteral("DepositoDefault")), 4);
-        if (Es(T(p.IdDeposito), kDelGrid)) {
-            s.depositoDelGrid = true;
+        if (s.depositoDelGrid) {
             s.deposito = kDelGrid;
         } else {
             s.deposito = Blanco(p.IdDeposito) ? s.depositoDefault : Ancho(T(SinApostrofes(p.IdDeposito)), 4);
@@ -522,7 +540,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         if (s.esOP && s.tieneBRSM) s.limitePasadas = 1;
         if (p.SecuenciaFija > 0) s.secuencia = p.SecuenciaFija;
         if (s.esOP) {
-            s.depositoDestino = s.depositoDelGrid ? s.depositoDefault : s.deposito;
+            s.depositoDestino = s.depositoDelGrid ? s.DepositoDelComprobante() : s.deposito;
             Recordset rs;
             d.AbreRecordset(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = '") +
                                 Dobla(Ancho(T(p.TC), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '") + Dobla(p.SucNroLetra) +

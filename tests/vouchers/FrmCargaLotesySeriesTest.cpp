@@ -173,12 +173,15 @@ TEST_P(LotesySeries, SinStockSoloSeVenLasEleccionesAnterioresYNingunaFilaVacia) 
     EXPECT_EQ(g.MSFlexGrid1.TextMatrix(1, 3), QStringLiteral("0"));
 }
 
-TEST_P(LotesySeries, LosTiposDeSerieLlenanSoloLaSerieYElTipoTalleTieneSuPropioTitulo) {
+// A series row keeps, in its hidden lot column, the lot its serial is
+// stored under: its pick names both.
+TEST_P(LotesySeries, LosTiposDeSerieGuardanElLoteDeCadaSerieYElTipoTalleTieneSuPropioTitulo) {
     Stock({{"L1", "S1", "1"}, {"L1", "S2", "1"}});
     Saliente(1, false, true);
     f.CargaDatos();
     EXPECT_EQ(f.Caption, QStringLiteral("Números de Serie (Deposito: 0001)"));
-    EXPECT_EQ(Columna(0), QStringList({"", "", ""}));
+    EXPECT_EQ(Columna(0), QStringList({"L1", "L1", ""}));
+    EXPECT_EQ(Columna(2), QStringList({"", "", ""}));
     EXPECT_EQ(Columna(1), QStringList({"S1", "S2", ""}));
     EXPECT_EQ(Columna(3), QStringList({"0", "0", "0"}));
     EXPECT_EQ(f.MSFlexGrid1.ColWidth(0), 0);

@@ -422,6 +422,19 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
         // nothing, whatever stands beside it; a list without a pick named
         // is the line without lists.
         const auto sinPick = [](const Item& it) { return it.crudo && (it.lote.trimmed().isEmpty() || it.lote.trimmed() == "-"); };
+        // Amended: a list that picks nothing beside quantities (numbers,
+        // "-" a blank row) says of what they are taken no more than a lot
+        // line given quantities without lots: refused.
+        bool soloNumeros = true, conNumero = false;
+        for (const Item& it : c.items) {
+            const QString x = it.cantidad.trimmed();
+            if (x.isEmpty() || x == "-") continue;
+            bool ok = false;
+            QString(x).replace(',', '.').toDouble(&ok);
+            soloNumeros = soloNumeros && ok, conNumero = true;
+        }
+        if ((c.sin21 || std::all_of(c.items.cbegin(), c.items.cend(), sinPick)) && conNumero && soloNumeros)
+            return "cantidades sin pick";
         if (std::all_of(c.items.cbegin(), c.items.cend(), sinPick)) {
             r.forma = ItemsModelo::DeLaLinea;
             r.partes.push_back({{}, {}, 0, 0});
@@ -2036,9 +2049,8 @@ QVector<Caso> Familias() {
 
     // Numbers in column 22 of a line of lots, or of a line that asks for
     // neither lots nor series, with no lot in column 21 (empty, or blank
-    // items): the model cannot say whose quantities they are, and an
-    // incoming line is refused; an outgoing line reads them as picks
-    // without a lot.
+    // items): the model cannot say whose quantities they are, and the
+    // line is refused, incoming or outgoing.
     for (Dir dir : kDirecciones)
         for (double signo : {1.0, -1.0})
             for (const QString& lf : {QString(), QString("LF")})

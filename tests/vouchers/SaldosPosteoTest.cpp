@@ -280,18 +280,6 @@ TEST_F(SaldosPosteo, ElTipoDeOrigenSinMovimientosVuelveComoLiteral) {
     }
 }
 
-// The configured default deposit is used as it is stored, blanks and all.
-TEST_F(SaldosPosteo, ElDepositoPorDefectoSeUsaComoEstaGuardado) {
-    Configura("DepositoDefault", " 02");
-    auto g = GrillaArticulos({Linea("TOR840", "1")});
-    ParametrosStock p = Parametros("RM");
-    p.IdDeposito = "";
-    Postea(*g, p);
-    ASSERT_FALSE(p.HayError);
-    EXPECT_EQ(p.IdDeposito, "' 02 '");
-    EXPECT_EQ(Movimientos("RM", "'[' || IDDEPOSITO || ']'"), QStringList({"[ 02 ]"}));
-}
-
 TEST_F(SaldosPosteo, UnaTransferenciaDeVariosLotesEntraEnElDestinoConLoQueSalioDeCadaLote) {
     // Automatic lots 1 (10 KG) and 2 (5 KG) in deposit 0001; the lot dialog
     // hands back the picks and, parallel to them, the quantities taken.

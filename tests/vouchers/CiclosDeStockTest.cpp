@@ -409,7 +409,7 @@ TEST_F(CiclosDeStock, LoQueEntraSaleIgualYCadaSaldoVuelveACero) {
         if (!paso.isEmpty()) fallas << c.Nombre() + "\n    " + paso.join("\n    ");
         // (a refused posting rolls back every open transaction: each cycle
         // starts again from an empty stock instead)
-        base.Sql("DELETE FROM V_MV_STOCK");
+        gDatos().EjecutaSQL("DELETE FROM V_MV_STOCK");
     }
     std::cout << ciclos.size() << " ciclos, " << posteos << " posteos" << std::endl;
     EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " ciclos no cierran:\n" << fallas.join("\n").toStdString();

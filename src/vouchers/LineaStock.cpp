@@ -2,16 +2,19 @@
 #include "CeldasPosteo.h"
 #include "ColumnasCpte.h"
 #include "ListasPipe.h"
+#include "PartesDePick.h"
 #include "PicksLinea.h"
 #include "SignosStock.h"
 #include "numbering/ModStock.h"
 #include "platform/Falla.h"
 #include "platform/KelvaraFunciones.h"
+#include "platform/db/ColacionTSQL.h"
 #include "platform/db/LiteralSQL.h"
 #include "platform/ui/Grilla.h"
 #include "startup/Globales.h"
 #include "startup/Rutinas.h"
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -20,189 +23,13 @@
 using namespace CeldasPosteo;
 using namespace ColCpte;
 using LiteralSQL::Dobla;
+using namespace PartesDePick;
 
 namespace {
 
 // A quantity in a message as the posting stores it, to four decimals: a
 // sum of stored quantities carries the double's error in its last digits.
 QString TextoNumero(double d) { return Valor::Moneda(d).Texto(); }
-
-// A lot of an outgoing pick: an automatic lot picked as it is stored keeps
-// its leading blanks, which are part of its code; any other lot is trimmed.
-QString LoteDePick(const QString& lote) { return EsLoteAutomaticoGuardado(lote) ? lote.left(25) : Ancho(T(lote), 25); }
-
-// The distinct items of a list that are not blank, letter case aside.
-qint32 Distintos(const QStringList& items) {
-    QStringList vistos;
-    for (const QString& item : items) {
-        const QString t = T(item);
-        if (!t.isEmpty() && !vistos.contains(t, Qt::CaseInsensitive)) vistos << t;
-    }
-    return qint32(vistos.size());
-}
-
-// The picks of an outgoing line: its distinct items that are not blank, an
-// automatic lot in its stored form apart from a typed lot of the same digits.
-qint32 CuentaPicks(const QStringList& items) {
-    QStringList claves;
-    for (const QString& item : items) {
-        if (Blanco(item)) continue;
-        QString lote, serie;
-        SeparaClaveLoteSerie(item, lote, serie);
-        const QString clave = EsLoteAutomaticoGuardado(lote) ? ClaveLoteSerieGuardada(lote, serie) : T(item);
-        if (!clave.isEmpty() && !claves.contains(clave, Qt::CaseInsensitive)) claves << clave;
-    }
-    return qint32(claves.size());
-}
-
-// The part of an item before its first character 255 (the whole item without one).
-QString AntesDe255(const QString& s) {
-    const int i = s.indexOf(kSeparadorLoteSerie);
-    return i < 0 ? s : s.left(i);
-}
-QString DespuesDe255(const QString& s) {
-    const int i = s.indexOf(kSeparadorLoteSerie);
-    return i < 0 ? QString() : s.mid(i + 1);
-}
-
-}  // namespace
-
-// ---- Item rules -----------------------------------------------------------------------
-
-QString LoteFijoPosteo::Ancho25() const {
-    return Automatico ? AnchoLoteAutomatico(Texto) : Ancho(T(Texto), 25);
-}
-
-QString ListasLinea::Lote(qint32 j) const { return j >= 1 && j <= lotes.size() ? lotes.at(j - 1) : QString(); }
-QString ListasLinea::Dato(qint32 j) const { return j >= 1 && j <= datos.size() ? datos.at(j - 1) : QString(); }
-qint32 ListasLinea::Filas() const { return qint32(std::max(lotes.size(), datos.size())); }
-
-ListasLinea LeeListasLinea(const Grilla& g, int fila) {
-    ListasLinea li;
-    li.celda21 = Celda(g, fila, AUX_NRO_LOTE);
-    // The lot dialogs write "-" for a row left blank: it names nothing. A
-    // column of blank rows alone names nothing either: read by position, it
-    // would give the other column's items no lot, or count as one item.
-    const auto items = [](const QString& lista) {
-        QStringList t = ItemsDeLista(lista);
-        bool nombra = false;
-        for (QString& item : t) {
-            if (T(item) == QLatin1String("-")) item.clear();
-            nombra = nombra || !Blanco(item);
-        }
-        if (!nombra) t.clear();
-        return t;
-    };
-    li.lotes = items(li.celda21);
-    li.datos = items(Celda(g, fila, AUX_NRO_SERIE));
-    if (li.lotes.isEmpty()) li.celda21.clear();
-    const QString perecedero = Celda(g, fila, AUX_ES_PERECEDERO);
-    li.unLote = !Blanco(perecedero) && TextoABooleano(T(perecedero));
-    return li;
-}
-
-BanderasLinea LeeBanderasLinea(const Grilla& g, int fila, int signo) {
-    BanderasLinea b;
-    const QString talle = Celda(g, fila, AUX_PIDE_TALLE);
-    // a blank column 61 reads as "0" on an outgoing line (the posting writes it so)
-    b.Talle = !(signo == -1 && Blanco(talle)) && TextoABooleano(T(talle));
-    b.Serie = TextoABooleano(T(Celda(g, fila, AUX_PIDE_SERIE)));
-    b.Lote = TextoABooleano(T(Celda(g, fila, AUX_PIDE_LOTE)));
-    return b;
-}
-
-qint32 CuentaItemsLinea(const ListasLinea& li, int signo, bool transferencia, const BanderasLinea& b, qint32 anterior) {
-    if (signo == 1) {
-        if (b.Talle || (b.Serie && transferencia)) return Distintos(li.lotes);
-        // Column 22 when it names anything, else column 21.
-        const QStringList& lista = li.NombraDatos() ? li.datos : li.lotes;
-        if (b.Serie) return qint32(lista.size());
-        return Distintos(lista);
-    }
-    if (signo == -1) return CuentaPicks(li.lotes);
-    return anterior;
-}
-
-bool ItemDeLinea(const ListasLinea& li, int signo, bool transferencia, const LoteFijoPosteo& loteFijo, qint32 j,
-                 const BanderasLinea& b, QString& lote, QString& serie, double& cantidad) {
-    auto cantidadDe = [&] { return Doble(li.Dato(j)); };
-    if (signo == 1) {
-        // A lot given in its stored form (an automatic lot, right-aligned) is
-        // kept in that form, as an outgoing pick is: trimmed, it would book a
-        // typed lot of the same digits. The separator that ends a lot item
-        // is removed by name.
-        lote = LoteDePick(AntesDe255(li.Lote(j)));
-        serie = Ancho(T(li.Dato(j)), 25);
-        if (li.unLote) {
-            lote = Ancho(T(li.celda21), 25);
-            if (Blanco(lote) && !Blanco(loteFijo.Texto)) lote = loteFijo.Ancho25();
-            return true;
-        }
-        if (b.Talle) {
-            const QString item = li.Lote(j);
-            if (Blanco(item)) return true;
-            // a size named by an automatic lot in its stored form keeps it, as a lot does
-            lote = LoteDePick(AntesDe255(item));
-            serie.clear();
-            cantidad = cantidadDe();
-            return cantidad != 0;
-        }
-        if (Blanco(lote) && !Blanco(loteFijo.Texto)) lote = loteFijo.Ancho25();
-        if (b.Serie) {
-            const QString item = transferencia ? li.Lote(j) : li.Dato(j);
-            if (Blanco(item)) return true;
-            // Only a lot named by the item is widened again: the default lot is
-            // already in its stored form, and an automatic one is right-aligned
-            // (re-widening it would store a second code for the same lot, one
-            // the next automatic number would not see).
-            if (item.contains(kSeparadorLoteSerie)) {
-                lote = LoteDePick(AntesDe255(item));
-                serie = DespuesDe255(item);
-            }
-            serie = Ancho(T(serie), 25);
-            cantidad = transferencia ? cantidadDe() : 1;
-            return cantidad != 0;
-        }
-        if (loteFijo.Texto.isEmpty()) {
-            if (j > 1) cantidad = cantidadDe();
-            if (cantidad == 0 && (b.Talle || b.Serie || b.Lote)) return false;
-        }
-        return true;
-    }
-    if (signo == -1) {
-        if (b.Talle) {
-            // A size picked as the outgoing dialog hands it back: the size
-            // before the separator, a serial (received beside the size, or
-            // beside none) after it.
-            const QString t = T(li.Lote(j));
-            lote = Ancho(T(AntesDe255(t)), 25);
-            serie = Ancho(T(DespuesDe255(t)), 25);
-            cantidad = cantidadDe();
-            return cantidad != 0;
-        }
-        const QString item = li.Lote(j);
-        if (Blanco(item)) return true;
-        lote = LoteDePick(AntesDe255(item));
-        serie = Ancho(T(DespuesDe255(item)), 25);
-        cantidad = cantidadDe();
-        return cantidad != 0;
-    }
-    // any other sign: no lot nor series, and column 7's quantity as it came in
-    lote.clear();
-    serie.clear();
-    return true;
-}
-
-bool HayOtroItem(int signo, const BanderasLinea& b, qint32 j, qint32 cantidadItems, double cantidadLinea) {
-    if (signo == 1) {
-        if (b.Talle || b.Serie) return j < cantidadItems && cantidadItems > 1;
-        return j < cantidadLinea && cantidadItems > 1;
-    }
-    if (signo == -1) return j < cantidadItems && cantidadItems > 1;
-    return false;
-}
-
-namespace {
 
 // An automatic lot is stored right-aligned ("                        1"),
 // a lot typed by hand left-aligned ("1                        "): two lots
@@ -303,6 +130,25 @@ struct Lectura {
     }
     // The line's quantity in the base unit.
     double LineaEnBase() const { return l.otraUnidad ? EnUnidad(l.unidad, l.cantidad, base) : l.cantidad; }
+    // The piece one serial names (see UnidadQueMide), positive: in the base
+    // unit and in the line's unit, converted once for the line.
+    struct Pieza {
+        double enBase = 1, enLinea = 1;
+    };
+    const Pieza& PiezaDeSerie() const {
+        if (!pieza) {
+            Pieza p;
+            if (l.otraUnidad) {
+                if (UnidadQueMide(base, e.unidadesQueMiden)) p.enBase = EnUnidad(l.unidad, 1, base);
+                else p.enLinea = Valor::Moneda(EnUnidad(base, 1, l.unidad)).ComoDoble();
+            }
+            pieza = p;
+        }
+        return *pieza;
+    }
+    // A weighed line: its weight (column 74) is what it moves in the base unit.
+    bool Pesada() const { return pesable && !base.isEmpty() && c74 != 0; }
+    mutable std::optional<Pieza> pieza;
 };
 
 // The line's data.
@@ -345,8 +191,7 @@ Lectura DatosDeLinea(const Grilla& g, int r, const EntradaLinea& e) {
 struct Corte {
     QString lote, serie;
     double cantidad;
-    // A serial received: one of the line's units (one box on a line of
-    // boxes); carried as a pick, one piece of the base unit.
+    // A serial received in column 22: one piece (Lectura::PiezaDeSerie).
     bool pieza = false;
     // An incoming lot whose quantity the parallel list gives, in the line's unit.
     bool conCantidad = false;
@@ -363,6 +208,9 @@ struct Cortes {
     bool lotesDeEntrada = false;  // an incoming line of lots (no sizes, series or one lot for the line)
     // Read as picks are: column 22 gives each item's quantity in the base unit.
     bool comoPicks = false;
+    // Incoming picks of a weighed line that add up to its weight: each piece
+    // holds its own (picks of whole pieces share the weight instead).
+    bool picksPorPeso = false;
     // The item count of the rules (distinct pairs, or the parallel list
     // alone; the previous line's under a sign other than +1 and -1).
     qint32 cantidadItems = 0;
@@ -412,6 +260,36 @@ QString LoteDeLaLinea(const Lectura& x) {
     return lotes.first();
 }
 
+// Refuses a list that names one serial twice: a serial is one piece. Serials
+// are told apart as the database tells codes apart (letter case and
+// trailing blanks aside).
+void RechazaSeriesRepetidas(const LineaStock& l, const QVector<Corte>& cortes) {
+    QSet<QString> vistas;
+    for (const Corte& corte : cortes) {
+        if (Blanco(corte.serie)) continue;
+        if (!vistas.contains(ColacionTSQL::Clave(T(corte.serie)))) {
+            vistas.insert(ColacionTSQL::Clave(T(corte.serie)));
+            continue;
+        }
+        SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
+    }
+}
+
+// Whether picks that take `tomado` in the base unit are a weighed line's
+// weight.
+bool PicksPorPeso(const Lectura& x, double tomado) { return x.Pesada() && std::abs(tomado - x.c74) <= Redondeo(x.l, x.c74); }
+
+// Refuses a pick of a serial that takes other than one piece (in the base
+// unit, with the line's sign).
+void RechazaPicksQueNoSonPiezas(const Lectura& x, const QVector<Corte>& cortes) {
+    const double pieza = (x.l.cantidad < 0 ? -1 : 1) * x.PiezaDeSerie().enBase;
+    for (const Corte& corte : cortes)
+        if (!Blanco(corte.serie) && std::abs(corte.cantidad - pieza) > 0.00005)
+            SeriesIlegibles(x.l, QStringLiteral("la serie %1 es una pieza de %2 %3, no %4")
+                                     .arg(T(corte.serie), TextoNumero(pieza), x.base.isEmpty() ? x.l.unidad : x.base,
+                                          TextoNumero(corte.cantidad)));
+}
+
 // Whether an incoming line of series carries them as an outgoing pick does:
 // a lot and a serial joined by the character 255 in column 21, and column
 // 22 the quantities (what a voucher load copies from a delivery). An
@@ -437,7 +315,6 @@ void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
     for (qint32 j = n + 1, m = qint32(li.datos.size()); j <= m; ++j)
         if (!Blanco(li.Dato(j)))
             SeriesIlegibles(l, QStringLiteral("la cantidad \"%1\" no tiene lote ni serie").arg(T(li.Dato(j))));
-    QStringList series;
     double tomado = 0;
     for (qint32 j = 1; j <= n; ++j) {
         const QString item = li.Lote(j);
@@ -457,25 +334,27 @@ void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
             c.saltaSecuencia = true;
             break;
         }
-        Corte corte{LoteDePick(AntesDe255(item)), Ancho(T(DespuesDe255(item)), 25), signoLinea, true};
+        Corte corte{LoteDePick(AntesDe255(item)), Ancho(T(DespuesDe255(item)), 25), Valor::Moneda(cantidad).ComoDoble()};
         if (Blanco(corte.lote) && !Blanco(x.e.loteFijo.Texto)) corte.lote = x.e.loteFijo.Ancho25();
         // A quantity without its serial would be pieces nobody can name.
         if (Blanco(corte.serie)) SeriesIlegibles(l, QStringLiteral("\"%1\" no nombra su serie").arg(T(item)));
-        if (Valor::Moneda(cantidad).ComoDoble() != signoLinea)
+        if (signoLinea * corte.cantidad < 0)
             SeriesIlegibles(l, QStringLiteral("la serie %1 es una pieza, no %2").arg(T(corte.serie), dato));
-        if (series.contains(T(corte.serie), Qt::CaseInsensitive))
-            SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
-        series << T(corte.serie);
         tomado += corte.cantidad;
         c.cortes << corte;
     }
+    RechazaSeriesRepetidas(l, c.cortes);
     const double enBase = x.LineaEnBase();
+    // Each pick is one piece, but on a weighed line whose picks add up to
+    // its weight: there each piece holds what it weighed.
+    c.picksPorPeso = PicksPorPeso(x, tomado);
+    if (!c.picksPorPeso) RechazaPicksQueNoSonPiezas(x, c.cortes);
     // A line stopped at a negative item posts the pieces before it, which
     // may fall short of the line but never go over it.
     if (c.saltaSecuencia) {
         if (signoLinea * (tomado - enBase) > Redondeo(l, enBase))
             MasQueLaLinea(l, tomado, x.base.isEmpty() ? l.unidad : x.base, enBase);
-    } else if (std::abs(tomado - enBase) > Redondeo(l, enBase)) {
+    } else if (!c.picksPorPeso && std::abs(tomado - enBase) > Redondeo(l, enBase)) {
         throw Falla(0, QStringLiteral("Lo que entra por los lotes y series de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
                                       "revise sus lotes y series.")
                            .arg(l.articulo, TextoNumero(tomado), x.base.isEmpty() ? l.unidad : x.base, TextoNumero(enBase)));
@@ -525,7 +404,7 @@ void RechazaCantidadesSinLote(const Lectura& x) {
 }
 
 // Whether a sizes line reads what column 22 gives beside an empty size as
-// a serial received (one of the line's units): an incoming line, not a
+// a serial received (one piece): an incoming line, not a
 // transfer's, of an article that asks for series. Elsewhere column 22 of a
 // sizes line holds the sizes' quantities.
 bool SeriesJuntoATalles(const Lectura& x) { return x.entrada && x.talle && x.conSeries && !x.e.transferencia && !x.perecedero; }
@@ -595,7 +474,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
     const bool tallesDeEntrada = x.entrada && x.talle;
     if (x.salida || c.lotesDeEntrada || tallesDeEntrada)
         c.itemsLista = qint32(std::count_if(li.lotes.cbegin(), li.lotes.cend(), [](const QString& item) { return !Blanco(item); }));
-    // A serial beside an empty size is one of the line's units: its row is
+    // A serial beside an empty size is one piece: its row is
     // taken as a size's is.
     const bool seriesJuntoATalles = SeriesJuntoATalles(x);
     const auto filaTomada = [&](qint32 j) { return !Blanco(li.Lote(j)) || (seriesJuntoATalles && !Blanco(li.Dato(j))); };
@@ -621,7 +500,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
         const QString dato = c.lotesDeEntrada ? T(li.Dato(j)) : QString();
         const bool conCantidad = !dato.isEmpty() && LeeNumeroTexto(dato, &enLista);
         if (conCantidad) cantidad = Valor::Moneda(enLista).ComoDoble();
-        // A serial received is one of the line's units, on the sizes path
+        // A serial received is one piece, on the sizes path
         // too, where it stands beside an empty size; it has the line's sign.
         const bool pieza = x.entrada && !e.transferencia && x.conSeries && !x.perecedero &&
                            (x.talle ? !Blanco(serie) : !Blanco(li.Dato(j)));
@@ -685,6 +564,8 @@ Cortes ItemsDeLinea(const Lectura& x) {
             }
         }
     }
+    // A serial received twice in one list would be two pieces under one name.
+    if (x.entrada && !e.transferencia && x.conSeries) RechazaSeriesRepetidas(l, c.cortes);
     // A list that names one lot, however many times (the incoming dialog
     // fills every unit's row with the lot typed on the first), and gives it
     // no quantity: the line comes in whole by that lot, with its own
@@ -788,23 +669,29 @@ void CantidadesSinItems(const Lectura& x, const Cortes& c, Cantidades& k) {
 void CantidadesDePicks(const Lectura& x, const Cortes& c, Cantidades& k) {
     const LineaStock& l = x.l;
     double tomado = 0;
+    for (const Corte& corte : c.cortes) tomado += corte.cantidad;
+    // Picks of a weighed line's weight are each the line's share by weight.
+    const bool porPeso = x.salida ? x.Pesada() : c.picksPorPeso;
     for (const Corte& corte : c.cortes) {
         ItemLinea it{corte.lote, corte.serie, corte.cantidad, corte.cantidad};
-        if (l.otraUnidad) it.cantidad = x.EnUnidad(x.base, corte.cantidad, l.unidad);
-        tomado += corte.cantidad;
+        if (porPeso) it.cantidad = Valor::Moneda(l.cantidad * corte.cantidad / x.c74).ComoDoble();
+        else if (l.otraUnidad) it.cantidad = x.EnUnidad(x.base, corte.cantidad, l.unidad);
         k.items << it;
     }
     if (!x.salida) return;  // incoming picks were checked as they were cut
-    const double enBase = x.LineaEnBase();
+    // A weighed line takes its weight; any other, the line in the base unit.
+    const double enBase = porPeso ? x.c74 : x.LineaEnBase();
     if (std::abs(tomado - enBase) > Redondeo(l, enBase))
-        throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
+        throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es %4 de la línea (%5 %3): "
                                       "elija de nuevo sus lotes.")
-                           .arg(l.articulo, TextoNumero(tomado), k.unidadBase, TextoNumero(enBase)));
+                           .arg(l.articulo, TextoNumero(tomado), k.unidadBase, porPeso ? QStringLiteral("el peso") : QStringLiteral("la cantidad"),
+                                TextoNumero(enBase)));
+    if (!porPeso) RechazaPicksQueNoSonPiezas(x, c.cortes);
 }
 
 // The quantities of an incoming line's lots, series or sizes: each item in
-// the line's unit and in the base unit; a serial is one of the line's units
-// (one box on a line of boxes). A negative line's items are negative. What
+// the line's unit and in the base unit; a serial is one piece. A negative
+// line's items are negative. What
 // its lots or serials do not cover comes in without one, and items beyond
 // the line are refused: the line cannot be read (a quantity in another
 // unit, a serial too many).
@@ -812,13 +699,13 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     const LineaStock& l = x.l;
     const double signoLinea = l.cantidad < 0 ? -1 : 1;
     const qint32 varios = c.todaLaLista ? c.itemsLista : c.cantidadItems;
-    // One unit of the line in the base unit: the same for every serial, converted once.
-    std::optional<double> piezaEnBase;
+    bool conPiezas = false;
     for (const Corte& corte : c.cortes) {
         if (Blanco(corte.lote) && Blanco(corte.serie)) continue;  // what the lots leave comes in without one, below
         if (corte.pieza) {
-            if (!piezaEnBase) piezaEnBase = l.otraUnidad ? x.EnUnidad(l.unidad, signoLinea, x.base) : signoLinea;
-            k.items << ItemLinea{corte.lote, corte.serie, signoLinea, *piezaEnBase};
+            const Lectura::Pieza& pieza = x.PiezaDeSerie();
+            k.items << ItemLinea{corte.lote, corte.serie, signoLinea * pieza.enLinea, signoLinea * pieza.enBase};
+            conPiezas = true;
             continue;
         }
         double q = l.cantidad;
@@ -839,9 +726,13 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     // What the items leave takes the default lot, as every incoming item
     // without a lot does; a line stopped at a negative item posts no more
     // than the items before it.
+    // (Pieces of a base unit that counts are whole in it and rounded in the
+    // line's unit: what they leave is told in the base unit.)
     if (!c.saltaSecuencia && signoLinea * (l.cantidad - cubierto) > 0.00005) {
         const double resto = l.cantidad - cubierto;
-        k.items << ItemLinea{LoteDefectoDeEntrada(x), {}, resto, l.otraUnidad ? x.EnUnidad(l.unidad, resto, x.base) : resto};
+        double restoBase = l.otraUnidad ? x.EnUnidad(l.unidad, resto, x.base) : resto;
+        if (conPiezas && l.otraUnidad) restoBase = Valor::Moneda(x.LineaEnBase() - k.BaseFilas()).ComoDoble();
+        if (signoLinea * restoBase > 0.00005) k.items << ItemLinea{LoteDefectoDeEntrada(x), {}, resto, restoBase};
     }
 }
 
@@ -883,7 +774,7 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
         if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
     // A weighed line of several lots, sizes or serials (or of them and what
-    // they leave; a serial, or a lot beside no serial, is one unit): the
+    // they leave; a serial is one piece, picks of whole pieces included): the
     // weight is shared among them in proportion to their units, each share
     // to four decimals and the last taking what is left, so that
     // the base quantities add up to the weight as the line-unit ones to the
@@ -894,7 +785,7 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
     // the units before it, each lot its share of the weight; the last takes
     // what is left only when they are the whole line.
     const bool porUnidades = c.lotesDeEntrada || (x.entrada && x.talle && !x.perecedero) ||
-                             (x.entrada && x.conSeries && !x.perecedero && !x.e.transferencia && !c.comoPicks);
+                             (x.entrada && x.conSeries && !x.perecedero && !x.e.transferencia && !c.picksPorPeso);
     if (porUnidades && x.pesable && !x.base.isEmpty() && x.c74 != 0 && l.cantidad != 0 && !k.items.isEmpty()) {
         // Each lot found by its name, letter case aside, in one pass: a line
         // of many units of many lots stays linear.
@@ -950,9 +841,10 @@ double InsumosDeLinea(const Lectura& x) {
 // and the lot dialogs hand back; each item stores its own pick, and in the
 // line's unit its pick converted, the last item taking what is left of the
 // line so that the items add up to it. An incoming line's items are in the
-// line's unit (a serial is one of its units), except series carried as
-// picks (lot and serial in column 21), which are read as
-// picks are.
+// line's unit (a serial is one piece: Lectura::PiezaDeSerie), except series
+// carried as picks (lot and serial in column 21), which are read as picks
+// are. A weighed line's picks may add up to its weight, each piece then
+// holding what it weighed (an outgoing weighed line's must).
 LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e) {
     Lectura x = DatosDeLinea(g, fila, e);
     const Cortes c = ItemsDeLinea(x);

@@ -54,6 +54,19 @@ struct ListasLinea {
 };
 ListasLinea LeeListasLinea(const Grilla& g, int fila);
 
+// ---- What a serial holds ---------------------------------------------------------------
+
+// A serial names one piece of its article. What a piece is depends on the
+// article's base unit: one base unit when the base unit counts pieces (UN:
+// a serial kept in UN is one UN, on a line of boxes too), one of the line's
+// units when the base unit measures (KG, LT, M3: a serial of an article
+// kept in KG received in boxes is a box). The units that measure are the
+// configuration's "UnidadesQueMiden" (unit codes separated by commas or
+// blanks); when the key is absent or blank, those of kUnidadesQueMiden.
+inline constexpr const char* kUnidadesQueMiden = "KG, GR, TN, LT, ML, M, M2, M3";
+// Whether `unidad` measures, by the key's text `unidadesQueMiden`.
+bool UnidadQueMide(const QString& unidad, const QString& unidadesQueMiden);
+
 // The posting's default lot for incoming items: the caller's LoteFijo, or
 // an automatic lot (stored right-aligned).
 struct LoteFijoPosteo {
@@ -143,6 +156,7 @@ struct EntradaLinea {
     QString deposito;              // the line's deposit (pass 1)
     QString depositoSalida;        // the deposit an outgoing item leaves (its lot is looked up there)
     qint32 itemsAnterior = 0;      // the previous line's item count, which a sign other than +1 and -1 keeps
+    QString unidadesQueMiden;      // "UnidadesQueMiden" as configured (blank: kUnidadesQueMiden)
 };
 
 // Reads grid row `fila` as the posting stores it: its units, its quantity

@@ -26,6 +26,7 @@ struct Posteo {
     bool loteAutoIng = false;
     bool loteAutoIngOP = false;
     bool confirmaUDEquiv = false;
+    QString unidadesQueMiden;  // "UnidadesQueMiden": the base units whose serial is one of the line's units
 
     // The voucher.
     bool esOP = false;

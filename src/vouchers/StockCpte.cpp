@@ -131,6 +131,7 @@ EntradaLinea EntradaDeLinea(const Posteo& s, int r, int signo) {
     e.deposito = s.DepositoDeLinea(r);
     if (signo == -1) e.depositoSalida = DepositoDelMovimiento(s);
     e.itemsAnterior = s.cantidadItems;
+    e.unidadesQueMiden = s.unidadesQueMiden;
     return e;
 }
 
@@ -456,6 +457,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         s.loteAutoIng = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")));
         s.loteAutoIngOP = EsSi(Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")));
         s.confirmaUDEquiv = EsSi(Cfg(QStringLiteral("ConfirmaUDEquiv")));
+        s.unidadesQueMiden = Cfg(QStringLiteral("UnidadesQueMiden"));
         // The configured deposit, when the voucher's is it (or each line's):
         // a voucher that would be booked into a deposit the table does not
         // hold is refused before anything is written.

@@ -107,9 +107,9 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         {"una fila sin serie del diálogo", Series("3", "UN", "", "|S1|-|S3|"), {"|S1|1|1", "|S3|1|1", "||1|1"}},
         {"una fila sin serie ni lote del diálogo", Series("3", "UN", "|-|-|-|", "|S1|-|S3|"), {"|S1|1|1", "|S3|1|1", "||1|1"}},
         {"filas sin serie con su lote", Series("3", "UN", "|L1|L1|L1|", "|-|S2|-|"), {"L1||1|1", "L1|S2|1|1", "L1||1|1"}},
-        // (a serial is one of the line's units: one box on a line of boxes)
+        // (a serial of an article kept in UN is one UN, on a line of boxes too)
         {"una fila sin serie en una línea negativa en cajas", Series("-3", "CJ", "", "|-|S2|S3|"),
-         {"|S2|-1|-10", "|S3|-1|-10", "||-1|-10"}},
+         {"|S2|-0,1|-1", "|S3|-0,1|-1", "||-2,8|-28"}},
         // The dialog accepted with no row typed: a list of blank rows alone
         // names nothing, and the line posts once, whole, as one without lists.
         {"solo filas sin serie del diálogo", Series("2", "UN", "", "|-|-|"), {"||2|2"}},
@@ -555,7 +555,9 @@ TEST_F(LecturaLinea, CadaPasoLeeLaListaDeItemsDeLaLinea) {
         {"una serie junto a un talle vacío", talles(Series("2", "UN", "||T1|", "|S07|1|")), {"|S07|1|1", "T1||1|1"}},
         {"dos series junto a talles vacíos", talles(Series("3", "UN", "||T1||", "|S07|1|S08|")), {"|S07|1|1", "T1||1|1", "|S08|1|1"}},
         {"series sin talles", talles(Series("2", "UN", "|-|-|", "|S07|S08|")), {"|S07|1|1", "|S08|1|1"}},
-        {"talles pesados que salen", pesada(talles(Lotes("3", "|T1" + Y + "|T2" + Y + "|", "|2|1|")), "3,35"), {"T1||2|2", "T2||1|1"}, -1},
+        // (an outgoing weighed line's picks add up to its weight)
+        {"talles pesados que salen", pesada(talles(Lotes("3", "|T1" + Y + "|T2" + Y + "|", "|2,2333|1,1167|")), "3,35"),
+         {"T1||2|2,2333", "T2||1|1,1167"}, -1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

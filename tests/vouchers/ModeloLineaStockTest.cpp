@@ -247,6 +247,19 @@ struct DatosModelo {
     double ALinea(double x) const { return Redondea4(x / factor); }
 };
 
+// A serial names one piece: one base unit when the base unit (column 41)
+// counts, one of the line's units when it measures (the units that measure
+// by default: KG, GR, TN, LT, ML, M, M2, M3). In the base unit and in the
+// line's unit, positive.
+bool Mide(const QString& ud) {
+    static const QStringList miden = {"KG", "GR", "TN", "LT", "ML", "M", "M2", "M3"};
+    return miden.contains(ud.trimmed().toUpper());
+}
+double PiezaBase(const Caso& c, double factor) { return Mide(c.col41) ? factor : 1; }
+double PiezaLinea(const Caso& c, double factor) { return Mide(c.col41) || factor == 0 ? 1 : Redondea4(1 / factor); }
+// A weighed line: column 76, a base unit and a weight in column 74.
+bool Pesada(const Caso& c, const QString& col74) { return c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && kLleno(col74); }
+
 // ---- DatosDeLinea: the line's base quantity and base unit, and its passes ----
 Regla DatosDeLinea(const Caso& c, DatosModelo& d) {
     d.q = Redondea4(c.cantidad);
@@ -342,6 +355,7 @@ struct ItemsModelo {
     QVector<Parte> partes;
     QVector<bool> pieza;      // PorItems: the item is a serial, one piece
     double suma = 0;          // Picks, SeriesComoPicks: what they take
+    bool porPeso = false;     // SeriesComoPicks: the pieces are weighed, each its own weight
     bool nombraLote = false;  // DeLaLinea: column 46 names a lot
     bool cortada = false;     // the line stopped at a negative item
     // A weighed line of lots (column 76, column 74 filled and a base unit).
@@ -486,11 +500,16 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
             if (vistas.contains(it.serie.trimmed().toUpper()) && !it.serie.trimmed().isEmpty()) return "una serie dos veces";
             vistas.insert(it.serie.trimmed().toUpper());
             bool ok = false;
-            const double x = QString(it.cantidad).trimmed().replace(',', '.').toDouble(&ok);
-            if (it.serie.trimmed().isEmpty() || !ok || Redondea4(x) != signoPieza) return "series y cantidades que no se leen juntas";
+            const double x = Redondea4(QString(it.cantidad).trimmed().replace(',', '.').toDouble(&ok));
+            if (it.serie.trimmed().isEmpty() || !ok || x * signoPieza <= 0) return "series y cantidades que no se leen juntas";
             r.suma += x;
-            r.partes.push_back({FormaGuardada(it.lote, false), it.serie.trimmed(), signoPieza, 0});
+            r.partes.push_back({FormaGuardada(it.lote, false), it.serie.trimmed(), x, 0});
         }
+        // Every pick one piece; on a weighed line, the picks may instead be
+        // the pieces' own weights, adding up to the line's.
+        r.porPeso = Pesada(c, d.col74) && std::abs(r.suma - kNum(d.col74)) < 0.00005 * d.factor - 1e-12;
+        for (const Parte& x : std::as_const(r.partes))
+            if (!r.porPeso && std::abs(x.base - signoPieza * PiezaBase(c, d.factor)) > 0.00005) return "series y cantidades que no se leen juntas";
         return {};
     }
     const double signoLinea = q < 0 ? -1 : 1;
@@ -608,6 +627,16 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
         r.partes.push_back({lote, serie, esPieza ? signoLinea : 0.0, esPieza ? 0.0 : enL});
         r.pieza << esPieza;
     }
+    // One serial is one piece: named twice in the list (letter case and
+    // trailing blanks aside), it is not two.
+    if (series && c.dir != Dir::TR) {
+        QSet<QString> vistas;
+        for (const Parte& x : std::as_const(r.partes)) {
+            if (x.serie.trimmed().isEmpty()) continue;
+            if (vistas.contains(x.serie.trimmed().toUpper())) return "una serie dos veces";
+            vistas.insert(x.serie.trimmed().toUpper());
+        }
+    }
     // A lone item without lot or serial is the line, not an item of it.
     if (!porLotes && r.partes.size() == 1 && r.partes[0].lote.isEmpty() && r.partes[0].serie.isEmpty()) r.partes.clear(), r.pieza.clear();
     // A weighed line (column 76, a weight in column 74 and a base unit) of
@@ -636,9 +665,16 @@ Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& 
         // Each pick is converted once into the line's unit; the last takes
         // the remainder so that the line-unit quantities add up to the line.
         if (!d.convertible && !d.enBase) return "sin conversion";
+        // A weighed line's picks are the weight: each is its share of the
+        // line. Elsewhere a serial picked is one piece.
+        const bool pesada = Pesada(c, d.col74);
+        for (const Parte& x : std::as_const(partes))
+            if (!pesada && !x.serie.isEmpty() && std::abs(x.base - (q < 0 ? -1 : 1) * PiezaBase(c, factor)) > 0.00005)
+                return "una serie que no es una pieza";
         double resto = q;
         for (int i = 0; i < partes.size(); ++i) {
-            partes[i].linea = i + 1 == partes.size() ? Redondea4(resto) : d.ALinea(partes[i].base);
+            const double propia = pesada ? Redondea4(q * partes[i].base / kNum(d.col74)) : d.ALinea(partes[i].base);
+            partes[i].linea = i + 1 == partes.size() ? Redondea4(resto) : propia;
             resto -= partes[i].linea;
         }
         break;
@@ -648,14 +684,27 @@ Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& 
         // cannot be read together and the line is refused. A line cut short
         // is checked against the pieces it took: it posts them, never more
         // than the line.
+        // Weighed pieces are checked against the weight; whole pieces against
+        // the line in the base unit, and then share its weight.
         const double signoPieza = q < 0 ? -1 : 1;
-        if (!r.cortada && std::abs(r.suma - *d.base) >= 0.00005 * factor - 1e-12) return "las series no cubren la linea";
-        if (r.cortada && signoPieza * (r.suma - *d.base) >= 0.00005 * factor - 1e-12) return "las series pasan la linea";
+        const double nominal = d.enBase ? q : Redondea4(q * factor);
+        const double cubre = r.porPeso ? kNum(d.col74) : nominal;
+        if (!r.cortada && std::abs(r.suma - cubre) >= 0.00005 * factor - 1e-12) return "las series no cubren la linea";
+        if (r.cortada && signoPieza * (r.suma - cubre) >= 0.00005 * factor - 1e-12) return "las series pasan la linea";
         if (!d.convertible) return "sin conversion";
         double resto = q;
         for (int i = 0; i < partes.size(); ++i) {
-            partes[i].linea = i + 1 == partes.size() && !r.cortada ? Redondea4(resto) : d.ALinea(signoPieza);
+            const double propia = r.porPeso ? Redondea4(q * partes[i].base / cubre) : d.ALinea(partes[i].base);
+            partes[i].linea = i + 1 == partes.size() && !r.cortada ? Redondea4(resto) : propia;
             resto -= partes[i].linea;
+        }
+        if (!r.porPeso && Pesada(c, d.col74) && q != 0) {
+            const double peso = kNum(d.col74);
+            double rb = peso;
+            for (int i = 0; i < partes.size(); ++i) {
+                partes[i].base = i + 1 == partes.size() && !r.cortada ? Redondea4(rb) : Redondea4(peso * partes[i].linea / q);
+                rb -= partes[i].base;
+            }
         }
         break;
     }
@@ -673,8 +722,8 @@ Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& 
         double sumaBase = 0, sumaLinea = 0;
         for (int i = 0; i < partes.size(); ++i) {
             Parte& x = partes[i];
-            if (r.pieza[i]) x.linea = signoLinea;
-            x.base = d.ABase(x.linea);
+            if (r.pieza[i]) x.linea = signoLinea * PiezaLinea(c, factor), x.base = signoLinea * PiezaBase(c, factor);
+            else x.base = d.ABase(x.linea);
             sumaBase += x.base, sumaLinea += x.linea;
         }
         const double total = *d.base;

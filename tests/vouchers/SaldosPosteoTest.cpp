@@ -1017,16 +1017,25 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
         l[AUX_NRO_SERIE] = s;
         return l;
     };
-    // The same serials picked for a delivery, one box (10 UN) each.
+    // The same serials picked for a delivery, one piece (1 UN) each.
     auto entregaEquipos = [&](const char* cajas, int series) {
         LineaGrilla l = Linea("SER10", cajas, "CJ");
         l[UD_BASE] = "UN", l[AUX_PIDE_SERIE] = "-1";
         QString lotesS = "|", unos = "|";
-        for (int i = 1; i <= series; ++i) lotesS += ff + QString("S%1|").arg(i, 2, 10, QLatin1Char('0')), unos += "10|";
+        for (int i = 1; i <= series; ++i) lotesS += ff + QString("S%1|").arg(i, 2, 10, QLatin1Char('0')), unos += "1|";
         l[AUX_NRO_LOTE] = lotesS, l[AUX_NRO_SERIE] = unos;
         return l;
     };
-    const QStringList dosSeries = {"IR||S01|1|10|UN", "IR||S02|1|10|UN"}, dosEntregas = {"RM||S01|-1|-10|UN", "RM||S02|-1|-10|UN"};
+    const QStringList dosSeries = {"IR||S01|0,1|1|UN", "IR||S02|0,1|1|UN", "IR|||1,8|18|UN"},
+                      dosEntregas = {"RM||S01|-0,1|-1|UN", "RM||S02|-0,1|-1|UN"};
+    // ELE25 by serials, each a box of 5 KG: a line of rods with the series
+    // flag, its lists and, weighed, its weight.
+    auto cajasConSerie = [](const char* cantidad, const char* unidad, const QString& c21, const QString& c22, const char* peso = nullptr) {
+        LineaGrilla l = Linea("ELE25", cantidad, unidad);
+        l[UD_BASE] = "KG", l[AUX_PIDE_SERIE] = "-1", l[AUX_NRO_LOTE] = c21, l[AUX_NRO_SERIE] = c22;
+        if (peso) l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = peso;
+        return l;
+    };
 
     struct Caso {
         const char* item;  // the fault the case shows
@@ -1077,19 +1086,42 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
              l[UD_BASE] = "", l[CANT_EQUIV] = "10";
              return l;
          }(), "RM", "SI", {}, {}, {"RM|||-2|-10|KG"}, "ELE25", {"ELE25||0001|-10", lotes[0], lotes[1]}},
-        // 4. A serial is one of the line's units: one box on a line of boxes.
+        // 4. A serial is one piece: one UN of an article kept in UN, on a
+        // line of boxes too; one of the line's units of an article kept in
+        // KG (a box), its weight shared when the line is weighed, on both
+        // incoming paths; an outgoing weighed line's picks are its weight.
         {"4", "IR de 2 CJ con dos series", equipos("2", 2), "IR", "NO", {}, {}, dosSeries, "SER10", {"SER10||0001|20"}},
-        {"4", "IR y entrega de 2 CJ con dos series", entregaEquipos("2", 2), "RM", "NO", {equipos("2", 2)}, {}, dosEntregas,
+        {"4", "IR y entrega de 0,2 CJ con dos series", entregaEquipos("0.2", 2), "RM", "NO", {equipos("0.2", 2)}, {}, dosEntregas,
          "SER10", {"SER10||0001|0"}},
-        {"4", "IR de 2 CJ con una serie", equipos("2", 1), "IR", "NO", {}, {}, {"IR||S01|1|10|UN", "IR|||1|10|UN"}, "SER10",
+        {"4", "IR de 2 CJ con una serie", equipos("2", 1), "IR", "NO", {}, {}, {"IR||S01|0,1|1|UN", "IR|||1,9|19|UN"}, "SER10",
          {"SER10||0001|20"}},
+        {"4", "IR de 0,1 CJ con una serie", equipos("0.1", 1), "IR", "NO", {}, {}, {"IR||S01|0,1|1|UN"}, "SER10", {"SER10||0001|1"}},
         {"4", "IR de 1 CJ con once series", equipos("1", 11), "IR", "NO", {}, "SER10", {}, "SER10", {}},
-        // A serial received on the sizes path (column 61 empty) is one unit too.
+        // A serial received on the sizes path (column 61 empty) is one piece too.
         {"4", "IR de 2 CJ con una serie, columna 61 vacia", [&] {
              LineaGrilla l = equipos("2", 1);
              l[AUX_PIDE_TALLE] = "";
              return l;
-         }(), "IR", "NO", {}, {}, {"IR||S01|1|10|UN", "IR|||1|10|UN"}, "SER10", {"SER10||0001|20"}},
+         }(), "IR", "NO", {}, {}, {"IR||S01|0,1|1|UN", "IR|||1,9|19|UN"}, "SER10", {"SER10||0001|20"}},
+        {"4", "IR de 1 CJ de ELE25 con la serie de su caja como pick", cajasConSerie("1", "CJ", "|" + ff + "A|", "|5|"), "IR", "NO", {},
+         {}, {"IR||A|1|5|KG"}, "ELE25", {"ELE25||0001|5", lotes[0], lotes[1]}},
+        {"4", "IR de 2 KG pesados 2,2 con dos series como picks", cajasConSerie("2", "KG", "|" + ff + "A|" + ff + "B|", "|1|1|", "2.2"),
+         "IR", "NO", {}, {}, {"IR||A|1|1,1|KG", "IR||B|1|1,1|KG"}, "ELE25", {"ELE25||0001|2,2", lotes[0], lotes[1]}},
+        {"4", "IR y RM de 1 CJ pesada 5,15 de una serie", cajasConSerie("1", "CJ", "|" + ff + "A|", "|5.15|", "5.15"), "RM", "NO",
+         {cajasConSerie("1", "CJ", "", "|A|", "5.15")}, {}, {"RM||A|-1|-5,15|KG"}, "ELE25", {"ELE25||0001|0", lotes[0], lotes[1]}},
+        // 4. The same serial twice in one incoming list, as the database compares codes.
+        {"4", "IR de 2 UN con la serie A dos veces", [&] {
+             LineaGrilla l = equipos("2", 0);
+             l[UD] = "UN", l[AUX_NRO_SERIE] = "|A|a |";
+             return l;
+         }(), "IR", "NO", {}, "la serie a figura dos veces", {}, "SER10", {}},
+        {"4", "IR de 2 UN con S07 dos veces junto a talles vacios", [&] {
+             LineaGrilla l = equipos("2", 0);
+             l[UD] = "UN", l[AUX_PIDE_TALLE] = "-1", l[AUX_NRO_SERIE] = "|S07|s07|";
+             return l;
+         }(), "IR", "NO", {}, "figura dos veces", {}, "SER10", {}},
+        {"4", "IR de 2 KG pesados con la serie A dos veces", cajasConSerie("2", "KG", "", "|A|a|", "2.2"), "IR", "NO", {},
+         "figura dos veces", {}, "ELE25", {}},
         // 5. Incoming items beyond the line are refused. Before: L1 +30 KG, L2 +20 KG.
         {"5", "IR de 2 CJ por talles L1 6 y L2 4", [&] {
              LineaGrilla l = Cajas(2, "|L1|L2|", "|6|4|");

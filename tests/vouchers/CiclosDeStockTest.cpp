@@ -1,0 +1,444 @@
+// Stock followed through its life: a line comes in, then the same items go
+// back the ways the program hands them over, and after every step every
+// balance by article, deposit, lot (or size) and serial is what the rule
+// says; at the end every balance is back where it started (nothing). A line
+// the rule refuses writes nothing.
+//
+// The rule, written here apart from the reader:
+// - a serial names one piece; a piece is one base unit when the article's
+//   base unit counts (CUN, kept in UN, boxes of 10), one of the line's units
+//   when it measures (CKG, kept in KG, boxes of 5 KG);
+// - a lot or a size holds the quantity its list gives it, in the line's unit;
+// - what the named items leave of the line comes in without lot or serial;
+// - a weighed line shares its weight among its items in proportion to what
+//   each holds nominally, each share to four decimals and the last item (the
+//   rest, when there is one) taking what the others leave.
+// The cycles are generated over the article (counting, measuring), the
+// line's unit (base, box), the kind of incoming line (lots, serials, serials
+// in lots, sizes, serials beside empty sizes, serials carried as picks),
+// weighed or not (measuring only), whether the items fill the line, and the
+// way back (the picks of a delivery, the outgoing lot dialog's hand-back, a
+// transfer there and back before the delivery, a negative receipt); and over
+// the lines the rule refuses (a serial twice, a serial more than the line
+// holds, picks that do not cover the line, a serial picked as two pieces).
+#include "EntornoStock.h"
+#include "platform/db/ConexionSQLite.h"
+#include "platform/Respondedor.h"
+#include "platform/ui/AnfitrionDialogos.h"
+#include "vouchers/FrmCargaLotesySeries.h"
+#include "vouchers/LotesCpte.h"
+#include <sqlite3.h>
+#include <cmath>
+#include <iostream>
+
+using namespace ColCpte;
+
+namespace {
+
+const QChar Y(0xFF);  // splits a pick into lot and serial
+
+double R4(double x) { return std::nearbyint(x * 10000.0) / 10000.0; }
+QString N(double x) {
+    QString t = QString::number(R4(x), 'f', 4);
+    while (t.endsWith('0')) t.chop(1);
+    if (t.endsWith('.')) t.chop(1);
+    return t.replace('.', ',');
+}
+
+struct Articulo {
+    QString codigo, base;
+    double porCaja;  // base units in a box
+    bool mide;       // its base unit measures
+};
+const Articulo kCuenta{"CUN", "UN", 10, false}, kMide{"CKG", "KG", 5, true};
+
+enum class Tipo { Lotes, Series, SeriesEnLotes, Talles, SeriesJuntoATalles, SeriesComoPicks };
+enum class Vuelta { Picks, Dialogo, Transferencia, Negativa };
+enum class Falla { Ninguna, SerieRepetida, SerieDeMas, PickDeDosPiezas };
+const char* const kTipos[] = {"lotes", "series", "series en lotes", "talles", "series junto a talles vacios", "series como picks"};
+const char* const kVueltas[] = {"picks", "dialogo de salida", "transferencia ida y vuelta", "recepcion negativa"};
+const char* const kFallas[] = {"", ", una serie dos veces", ", una serie de mas", ", una serie tomada como dos piezas"};
+
+bool ConSeries(Tipo t) { return t != Tipo::Lotes && t != Tipo::Talles; }
+bool ConTalles(Tipo t) { return t == Tipo::Talles || t == Tipo::SeriesJuntoATalles; }
+bool ConLotes(Tipo t) { return t == Tipo::Lotes || t == Tipo::SeriesEnLotes; }
+
+struct Ciclo {
+    Articulo art;
+    bool enCajas = false;
+    Tipo tipo = Tipo::Lotes;
+    bool pesada = false;
+    bool conResto = false;
+    Vuelta vuelta = Vuelta::Picks;
+    Falla falla = Falla::Ninguna;
+    QString Nombre() const {
+        return QStringLiteral("%1 en %2, %3%4%5, vuelta por %6%7")
+            .arg(art.codigo, enCajas ? "CJ" : art.base, kTipos[int(tipo)], pesada ? ", pesada" : "", conResto ? ", con resto" : "",
+                 kVueltas[int(vuelta)], kFallas[int(falla)]);
+    }
+    double Factor() const { return enCajas ? art.porCaja : 1; }
+    QString Unidad() const { return enCajas ? "CJ" : art.base; }
+};
+
+// One item of an incoming line as the rule sees it: where it is kept and what
+// it holds, nominally and (weighed) by its share of the weight.
+struct Item {
+    QString lote, serie;
+    double nominal = 0;  // in the base unit
+    double saldo = 0;    // what it holds once received
+};
+
+// The incoming line of a cycle and what the rule says it stores.
+struct Entrada {
+    double cantidad = 0;  // column 7
+    std::optional<double> peso;
+    QVector<Item> items;  // the named items in list order, then the rest
+    bool rechazo = false;
+    QString motivo;       // what the refusal's message says
+};
+
+Entrada Recibe(const Ciclo& c) {
+    Entrada e;
+    const double f = c.Factor();
+    const double pieza = c.art.mide ? f : 1;  // in the base unit
+    QVector<Item> nombrados;
+    double enLinea = 0;  // what the named items hold, in the line's unit
+    if (ConSeries(c.tipo)) {
+        const QString a = c.tipo == Tipo::SeriesJuntoATalles ? "S07" : "A", b = c.tipo == Tipo::SeriesJuntoATalles ? "S08" : "B";
+        nombrados = {{c.tipo == Tipo::SeriesEnLotes ? "L1" : "", a, pieza}, {c.tipo == Tipo::SeriesEnLotes ? "L2" : "", b, pieza}};
+        enLinea = 2 * pieza / f;
+    } else {
+        const QString p = c.tipo == Tipo::Talles ? "T" : "L";
+        nombrados = {{p + "1", "", f}, {p + "2", "", 0.5 * f}};
+        enLinea = 1.5;
+    }
+    e.cantidad = R4(enLinea + (c.conResto ? 1 : 0));
+    e.items = nombrados;
+    const double nominalLinea = R4(e.cantidad * f);
+    double nombrado = 0;
+    for (const Item& it : nombrados) nombrado += it.nominal;
+    if (c.conResto) e.items << Item{"", "", R4(nominalLinea - nombrado)};
+    for (Item& it : e.items) it.saldo = it.nominal;
+    if (c.pesada) {
+        e.peso = R4(nominalLinea * 1.03);
+        double dado = 0;
+        for (int i = 0; i < e.items.size(); ++i) {
+            Item& it = e.items[i];
+            it.saldo = i + 1 == e.items.size() ? R4(*e.peso - dado) : R4(*e.peso * it.nominal / nominalLinea);
+            dado += it.saldo;
+        }
+    }
+    // Serials carried as picks must add up to the line; a list naming more
+    // pieces than the line holds, or one serial twice, is refused.
+    if (c.tipo == Tipo::SeriesComoPicks && c.conResto) e.rechazo = true, e.motivo = "no es la cantidad de la línea";
+    if (c.falla == Falla::SerieRepetida) e.rechazo = true, e.motivo = "figura dos veces";
+    if (c.falla == Falla::SerieDeMas) e.rechazo = true, e.motivo = "más que la cantidad de la línea";
+    return e;
+}
+
+// The incoming line of a cycle, with `signo` -1 a negative receipt of the same
+// items.
+LineaGrilla LineaDeEntrada(const Ciclo& c, const Entrada& e, double signo) {
+    LineaGrilla l = Linea(c.art.codigo, N(signo * e.cantidad), c.Unidad());
+    l[UD_BASE] = c.art.base;
+    l[AUX_COEFICIENTE] = N(c.Factor());
+    l[AUX_PIDE_SERIE] = ConSeries(c.tipo) ? "-1" : "0";
+    l[AUX_PIDE_LOTE] = ConLotes(c.tipo) ? "-1" : "0";
+    l[AUX_PIDE_TALLE] = ConTalles(c.tipo) ? "-1" : "0";
+    if (e.peso) l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = N(signo * *e.peso);
+    QStringList c21, c22;
+    for (const Item& it : e.items) {
+        if (it.lote.isEmpty() && it.serie.isEmpty()) continue;  // the rest is named by nothing
+        switch (c.tipo) {
+        case Tipo::Lotes:
+        case Tipo::Talles: c21 << it.lote, c22 << N(signo * it.nominal / c.Factor()); break;
+        case Tipo::Series:
+        case Tipo::SeriesJuntoATalles: c22 << it.serie; break;
+        case Tipo::SeriesEnLotes: c21 << it.lote, c22 << it.serie; break;
+        case Tipo::SeriesComoPicks: c21 << Y + it.serie, c22 << N(signo * it.nominal); break;
+        }
+    }
+    if (c.falla == Falla::SerieRepetida) {
+        // the second serial is the first as the database finds it equal
+        const QString otra = c22.isEmpty() ? QString() : c.tipo == Tipo::SeriesComoPicks ? c21[0].toLower() + " " : c22[0].toLower() + " ";
+        if (c.tipo == Tipo::SeriesComoPicks) c21[1] = otra;
+        else c22[c22.size() - 1] = otra;
+    }
+    if (c.falla == Falla::SerieDeMas) {
+        if (c.tipo == Tipo::SeriesEnLotes) c21 << "L3";
+        c22 << "C";
+    }
+    const auto lista = [](const QStringList& items) { return items.isEmpty() ? QString() : "|" + items.join('|') + "|"; };
+    l[AUX_NRO_LOTE] = lista(c21);
+    l[AUX_NRO_SERIE] = lista(c22);
+    return l;
+}
+
+// Balances: deposit|lot|serial (trimmed) -> base quantity.
+using Saldos = QMap<QString, double>;
+QString Clave(const QString& deposito, const QString& lote, const QString& serie) {
+    return deposito.trimmed() + "|" + lote.trimmed() + "|" + serie.trimmed();
+}
+
+class RespondeTodo : public Respondedor {
+public:
+    int Responde(const QString& texto, int, const QString&) override {
+        textos << texto;
+        return Respuesta::Aceptar;
+    }
+    QStringList textos;
+};
+
+class CiclosDeStock : public EntornoStock {
+protected:
+    RespondeTodo todo;
+    int posteos = 0;
+
+    void SetUp() override {
+        EntornoStock::SetUp();
+        if (HasFatalFailure()) return;
+        base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES "
+                 "('CUN', 'Equipo con serie', 'UN', 1), ('CKG', 'Varilla por kilo', 'KG', 1)");
+        base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+                 "('CUN', 'UN', 'CJ', 10), ('CKG', 'KG', 'CJ', 5)");
+        base.Sql("DELETE FROM STK_SERIES_Y_LOTES");
+        // Each cycle's postings commit (a refused one rolls back every open
+        // transaction, so a cycle cannot run inside one of the test's): the
+        // file is not synced at each commit, which a test does not need.
+        sqlite3_exec(static_cast<ConexionSQLite*>(gDatos().ConexionActual())->Manejador(), "PRAGMA synchronous = OFF", nullptr,
+                     nullptr, nullptr);
+        EstableceRespondedor(&todo);
+    }
+    void TearDown() override {
+        EstableceRespondedor(&respuestas);
+        EntornoStock::TearDown();
+    }
+
+    Saldos Leidos(const QString& articulo) {
+        Saldos s;
+        Recordset rs;
+        gDatos().AbreRecordset(QStringLiteral("SELECT IDDEPOSITO, NROLOTE, NROSERIE, SUM(CANTIDADUD) FROM V_MV_STOCK WHERE IDARTICULO = '%1' "
+                                              "GROUP BY IDDEPOSITO, NROLOTE, NROSERIE")
+                                   .arg(articulo),
+                               rs);
+        for (; !rs.Bof() && !rs.Eof(); rs.MoveNext()) {
+            const double q = rs.Fields(3).ComoDoble();
+            if (std::abs(q) > 1e-9) s[Clave(rs.Fields(0).Texto(), rs.Fields(1).Texto(), rs.Fields(2).Texto())] += q;
+        }
+        return s;
+    }
+    // Posts one line; false when it was refused (its messages in `todo`).
+    bool Postea1(const LineaGrilla& l, ParametrosStock p) {
+        auto g = GrillaArticulos({l});
+        todo.textos.clear();
+        ++posteos;
+        Postea(*g, p);
+        return !p.HayError;
+    }
+    // What the outgoing lot dialog hands back for the balances of `deposito`:
+    // the suite's balance table holds them, the clerk types on every row what
+    // it holds, and accepts.
+    QPair<QString, QString> Dialogo(const Ciclo& c, const LineaGrilla& l, const Saldos& saldos, double pedida) {
+        gDatos().EjecutaSQL("DELETE FROM STK_SERIES_Y_LOTES");
+        QMap<QString, double> porFila;  // lot|serial as the dialog shows them -> quantity
+        for (auto it = saldos.cbegin(); it != saldos.cend(); ++it) {
+            const QStringList k = it.key().split('|');
+            if (k[0] != "0001") continue;
+            gDatos().EjecutaSQL(QStringLiteral("INSERT INTO STK_SERIES_Y_LOTES (IDARTICULO, IDDEPOSITO, NROLOTE, NROSERIE, CANTIDAD) "
+                                               "VALUES ('%1', '0001', %2, %3, %4)")
+                                    .arg(c.art.codigo, k[1].isEmpty() ? "NULL" : "'" + k[1] + "'",
+                                         k[2].isEmpty() ? "NULL" : "'" + k[2] + "'", QString::number(it.value(), 'f', 4)));
+            porFila[k[1] + "|" + k[2]] = it.value();
+            if (!k[2].isEmpty()) porFila["?|" + k[2]] = it.value();  // a serial shown without its lot
+        }
+        AnfitrionGuionado host;
+        host.Espera("FrmCargaLotesySeries", [&](DialogoModal& dlg) {
+            auto& f = static_cast<FrmCargaLotesySeries&>(dlg);
+            Grilla& g = f.MSFlexGrid1;
+            for (int r = 1; r < g.Rows(); ++r) {
+                const QString lote = g.TextMatrix(r, FrmCargaLotesySeries::COL_LOTE).trimmed(),
+                              serie = g.TextMatrix(r, FrmCargaLotesySeries::COL_SERIE).trimmed();
+                // each balance once: the dialog may show a row of its own without lot or serial
+                const QString clave = porFila.contains(lote + "|" + serie) || !lote.isEmpty() ? lote + "|" + serie : "?|" + serie;
+                const double q = porFila.take(clave);
+                // a row showing its stock holds the dialog's proposal, which takes it whole
+                if (!g.TextMatrix(r, FrmCargaLotesySeries::COL_STOCK).trimmed().isEmpty()) continue;
+                g.SetTextMatrix(r, FrmCargaLotesySeries::COL_CANT, FrmCargaLotesySeries::NumeroATexto(q));
+            }
+            f.CmdAceptar_Click();
+        });
+        auto g = GrillaArticulos({l});
+        QString lotes, cantidades, deposito = "0001";
+        todo.textos.clear();
+        PideSerieLote_Salidas(*g, c.art.codigo, "", pedida, "", "", lotes, cantidades, ConLotes(c.tipo), ConSeries(c.tipo),
+                              ConTalles(c.tipo), deposito, true);
+        return {lotes, cantidades};
+    }
+};
+
+// An outgoing line (a delivery or a transfer's exit) that picks every item
+// of `deposito` with what it holds there.
+LineaGrilla LineaDeSalida(const Ciclo& c, const Entrada& e, const Saldos& saldos, const QString& deposito) {
+    LineaGrilla l = LineaDeEntrada(c, e, 1);
+    QString c21 = "|", c22 = "|";
+    for (const Item& it : e.items) {
+        const double q = saldos.value(Clave(deposito, it.lote, it.serie));
+        if (q == 0) continue;
+        c21 += it.lote + Y + it.serie + "|";
+        c22 += N(q) + "|";
+    }
+    l[AUX_NRO_LOTE] = c21;
+    l[AUX_NRO_SERIE] = c22;
+    return l;
+}
+
+// What a cycle disagrees on: the balances against the rule's, and every
+// serial holding its piece or nothing.
+QString Diferencias(const Saldos& esperados, const Saldos& leidos, const QMap<QString, double>& piezas) {
+    QStringList d;
+    QStringList claves = esperados.keys() + leidos.keys();
+    claves.removeDuplicates();
+    for (const QString& k : claves)
+        if (std::abs(esperados.value(k) - leidos.value(k)) > 0.00005)
+            d << QStringLiteral("[%1] %2 y no %3").arg(k, N(leidos.value(k)), N(esperados.value(k)));
+    for (auto it = leidos.cbegin(); it != leidos.cend(); ++it) {
+        const QString serie = it.key().section('|', 2);
+        if (!serie.isEmpty() && std::abs(it.value() - piezas.value(serie.toUpper(), 0)) > 0.00005)
+            d << QStringLiteral("la serie %1 tiene %2, no su pieza %3").arg(serie, N(it.value()), N(piezas.value(serie.toUpper())));
+    }
+    return d.join("; ");
+}
+
+QVector<Ciclo> Ciclos() {
+    QVector<Ciclo> ciclos;
+    for (const Articulo& art : {kCuenta, kMide})
+        for (bool enCajas : {false, true})
+            for (int t = 0; t < 6; ++t)
+                for (bool pesada : {false, true}) {
+                    if (pesada && !art.mide) continue;
+                    for (bool conResto : {false, true})
+                        for (int v = 0; v < 4; ++v) {
+                            // (the dialog takes no fraction typed for a serial, which shows no stock to propose)
+                            if (Vuelta(v) == Vuelta::Dialogo && pesada && ConSeries(Tipo(t))) continue;
+                            ciclos << Ciclo{art, enCajas, Tipo(t), pesada, conResto, Vuelta(v)};
+                        }
+                    if (!ConSeries(Tipo(t))) continue;
+                    ciclos << Ciclo{art, enCajas, Tipo(t), pesada, false, Vuelta::Picks, Falla::SerieRepetida};
+                    if (Tipo(t) != Tipo::SeriesComoPicks)
+                        ciclos << Ciclo{art, enCajas, Tipo(t), pesada, false, Vuelta::Picks, Falla::SerieDeMas};
+                    if (!pesada) ciclos << Ciclo{art, enCajas, Tipo(t), pesada, true, Vuelta::Picks, Falla::PickDeDosPiezas};
+                }
+    return ciclos;
+}
+
+TEST_F(CiclosDeStock, LoQueEntraSaleIgualYCadaSaldoVuelveACero) {
+    QStringList fallas;
+    const QVector<Ciclo> ciclos = Ciclos();
+    for (const Ciclo& c : ciclos) {
+        const Entrada e = Recibe(c);
+        int numero = 0;
+        const auto id = [&] { return QStringLiteral("00010000%1X").arg(++numero, 4, 10, QLatin1Char('0')); };
+        QStringList paso;  // what went wrong in this cycle
+        const auto revisa = [&](const QString& cuando, const Saldos& esperados) {
+            QMap<QString, double> piezas;
+            for (const Item& it : e.items)
+                if (!it.serie.isEmpty()) piezas[it.serie.toUpper()] = it.saldo;
+            const QString d = Diferencias(esperados, Leidos(c.art.codigo), piezas);
+            if (!d.isEmpty()) paso << cuando + ": " + d;
+            return d.isEmpty();
+        };
+        const auto refusa = [&](const QString& cuando, const LineaGrilla& l, ParametrosStock p, const QString& motivo) {
+            const Saldos antes = Leidos(c.art.codigo);
+            if (Postea1(l, p)) paso << cuando + ": aceptada, y el ciclo la rechaza (" + motivo + ")";
+            else if (!todo.textos.join(' ').contains(motivo) || !todo.textos.join(' ').contains(c.art.codigo))
+                paso << cuando + ": rechazada sin decir \"" + motivo + "\": " + todo.textos.join(" / ");
+            revisa(cuando + " (rechazada)", antes);
+        };
+        const auto postea = [&](const QString& cuando, const LineaGrilla& l, ParametrosStock p, const Saldos& esperados) {
+            if (!Postea1(l, p)) {
+                paso << cuando + ": rechazada: " + todo.textos.join(" / ");
+                return false;
+            }
+            return revisa(cuando, esperados);
+        };
+        Saldos recibido, enDestino;
+        for (const Item& it : e.items) recibido[Clave("0001", it.lote, it.serie)] += it.saldo;
+        for (const Item& it : e.items) enDestino[Clave("0002", it.lote, it.serie)] += it.saldo;
+        const LineaGrilla entrada = LineaDeEntrada(c, e, 1);
+        if (e.rechazo) {
+            refusa("entrada", entrada, Parametros("IR", id()), e.motivo);
+        } else if (postea("entrada", entrada, Parametros("IR", id()), recibido)) {
+            if (c.falla == Falla::PickDeDosPiezas) {
+                // the first serial picked as two pieces, the second not at all
+                LineaGrilla l = LineaDeSalida(c, e, recibido, "0001");
+                QStringList c21 = l[AUX_NRO_LOTE].split('|'), c22 = l[AUX_NRO_SERIE].split('|');
+                c22[1] = N(2 * e.items[0].saldo);
+                c21.removeAt(2), c22.removeAt(2);
+                l[AUX_NRO_LOTE] = c21.join('|'), l[AUX_NRO_SERIE] = c22.join('|');
+                refusa("salida de una serie como dos piezas", l, Parametros("RM", id()), "es una pieza");
+            }
+            bool sigue = true;
+            switch (c.vuelta) {
+            case Vuelta::Picks: break;
+            case Vuelta::Dialogo: {
+                LineaGrilla l = LineaDeEntrada(c, e, 1);
+                l.remove(AUX_NRO_LOTE), l.remove(AUX_NRO_SERIE);
+                double pedida = 0;
+                for (const Item& it : e.items) pedida += it.saldo;
+                const auto [lotes, cantidades] = Dialogo(c, l, recibido, R4(pedida));
+                l[AUX_NRO_LOTE] = lotes, l[AUX_NRO_SERIE] = cantidades;
+                const QString dijo = todo.textos.join(" / ");
+                sigue = postea("salida por lo que devuelve el dialogo (" + QString(lotes).replace(Y, "ÿ") + " " + cantidades + dijo + ")", l,
+                               Parametros("RM", id()), {});
+                break;
+            }
+            case Vuelta::Transferencia: {
+                ParametrosStock vuelta = Transferencia();
+                vuelta.IdDeposito = "0002", vuelta.IdDepositoDestino = "0001";
+                sigue = postea("transferencia a 0002", LineaDeSalida(c, e, recibido, "0001"), Transferencia(), enDestino) &&
+                        postea("transferencia de vuelta a 0001", LineaDeSalida(c, e, enDestino, "0002"), vuelta, recibido);
+                break;
+            }
+            case Vuelta::Negativa:
+                sigue = postea("recepcion negativa", LineaDeEntrada(c, e, -1), Parametros("IR", id()), {});
+                break;
+            }
+            if (sigue && (c.vuelta == Vuelta::Picks || c.vuelta == Vuelta::Transferencia))
+                postea("salida por picks", LineaDeSalida(c, e, recibido, "0001"), Parametros("RM", id()), {});
+        }
+        if (!paso.isEmpty()) fallas << c.Nombre() + "\n    " + paso.join("\n    ");
+        // (a refused posting rolls back every open transaction: each cycle
+        // starts again from an empty stock instead)
+        gDatos().EjecutaSQL("DELETE FROM V_MV_STOCK");
+    }
+    std::cout << ciclos.size() << " ciclos, " << posteos << " posteos" << std::endl;
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " ciclos no cierran:\n" << fallas.join("\n").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Which base units measure is the configuration's: the same box serial of
+// CKG (kept in KG, boxes of 5 KG) is a box while KG measures, and one KG,
+// the box's other 4 KG coming in without it, once the key leaves KG out.
+TEST_F(CiclosDeStock, LasUnidadesQueMidenSonLasConfiguradas) {
+    LineaGrilla l = Linea("CKG", "1", "CJ");
+    l[UD_BASE] = "KG", l[AUX_COEFICIENTE] = "5", l[AUX_PIDE_SERIE] = "-1", l[AUX_NRO_SERIE] = "|A|";
+    const struct {
+        const char* clave;
+        Saldos saldos;
+    } casos[] = {
+        {"", {{"0001||A", 5}}},
+        {"lt,  kg", {{"0001||A", 5}}},
+        {"LT M3", {{"0001||A", 1}, {"0001||", 4}}},
+    };
+    for (const auto& c : casos) {
+        base.Sql("DELETE FROM V_MV_STOCK");
+        Configura("UnidadesQueMiden", c.clave);
+        ASSERT_TRUE(Postea1(l, Parametros("IR"))) << c.clave << " " << todo.textos.join(" / ").toStdString();
+        EXPECT_EQ(Leidos("CKG"), c.saldos) << c.clave;
+    }
+}
+
+}  // namespace

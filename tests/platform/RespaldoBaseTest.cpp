@@ -1274,7 +1274,7 @@ TEST_F(Respaldos, DosRespaldosDeUnaBaseSeDistinguen) {
     EXPECT_TRUE(EsRespaldoPrincipal(uno));
     EXPECT_TRUE(EsRespaldoPrincipal(dos));
     EXPECT_EQ(QFileInfo(uno).size(), QFileInfo(dos).size());
-    EXPECT_NE(EstadoArchivo(uno, "PRAGMA user_version"), EstadoArchivo(dos, "PRAGMA user_version"));
+    EXPECT_NE(EstadoArchivo(uno, "PRAGMA application_id"), EstadoArchivo(dos, "PRAGMA application_id"));
     EXPECT_NE(Contenido(uno).left(4096), Contenido(dos).left(4096));
 }
 

@@ -84,7 +84,9 @@ TEST_F(Herramientas, UnLimiteDeTamanoSeDiceEnCadaOrden) {
     };
     const auto estado = [&] {
         return EstadoArchivo(archivo, "SELECT count(*) FROM BRISOMAR") +
-               EstadoArchivo(archivo, "SELECT count(*) FROM V_MV_STOCK") + EstadoArchivo(respaldo, "PRAGMA user_version");
+               EstadoArchivo(archivo, "SELECT count(*) FROM V_MV_STOCK") +
+               EstadoArchivo(respaldo, "SELECT a.application_id || ' ' || v.user_version FROM pragma_application_id AS a, "
+                                       "pragma_user_version AS v");
     };
     const QString antes = estado();
     for (const auto& c : casos) {

@@ -221,9 +221,9 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
         // the journal's removal, the last step of a save, found no journal
         if ((extendido == SQLITE_IOERR_DELETE || extendido == SQLITE_IOERR_DELETE_NOENT) && e == ENOENT)
             return QStringLiteral("al terminar, el diario (-journal) de la base de datos ya no estaba para borrarlo: "
-                                  "otro programa lo borró mientras se escribía (error del sistema %1). Ningún programa "
-                                  "debe borrar ni mover el diario de una base; revise qué programa escribe en su "
-                                  "carpeta.")
+                                  "otro programa lo borró o lo movió mientras se escribía (error del sistema %1). "
+                                  "Ningún programa debe borrar ni mover el diario de una base; revise qué programa "
+                                  "escribe en su carpeta.")
                 .arg(e);
         return QStringLiteral("el disco no pudo leer o escribir el archivo (error del sistema %1). Revise el disco y "
                               "vuelva a intentarlo.")

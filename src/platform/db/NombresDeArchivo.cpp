@@ -168,6 +168,17 @@ QString PorLimiteDeTamano() {
         .arg(hay ? QStringLiteral(": %1 bytes").arg(static_cast<unsigned long long>(r.rlim_cur)) : QString());
 }
 
+QString DiarioQueQueda(const QString& archivo) {
+    const QString diario = archivo + QStringLiteral("-journal");
+    const QFileInfo i(diario);
+    if (archivo.isEmpty() || !i.isFile() || i.size() == 0) return {};
+    return QStringLiteral(" Junto a la base de datos quedó su diario, '%1', que guarda lo que la grabación había "
+                          "empezado a cambiar en ella: es el camino de vuelta y parte de la base; no lo borre ni lo "
+                          "mueva. El próximo programa que la abra sin ese límite la devolverá a como estaba antes de "
+                          "esa grabación.")
+        .arg(diario);
+}
+
 bool PorElLimite(int errnoSistema, const QString& archivo) {
     if (errnoSistema == EFBIG) return true;
     if (errnoSistema != 0 || archivo.isEmpty()) return false;

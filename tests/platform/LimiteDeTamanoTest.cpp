@@ -3,6 +3,7 @@
 #include "platform/db/BaseEmbebida.h"
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/KelvaraDatos.h"
+#include "platform/db/RespaldoBase.h"
 #include "support/EnHijo.h"
 #include "support/EstadoArchivo.h"
 #include <QDir>
@@ -19,7 +20,8 @@ namespace {
 // of that page fails. The sentence says that nothing was stored, that the
 // journal left beside the file is the way back and must be kept, and that
 // the next program to open the file without the limit puts it back; a
-// program that opens it under the same limit is told the limit, in Spanish.
+// program that opens it under the same limit is told the limit, in Spanish,
+// and so are a backup of it and a restore onto it.
 // Opened without the limit, the file is as it was.
 TEST(LimiteDeTamano, UnaGrabacionDetenidaPorElLimiteDiceQueSuDiarioEsElCaminoDeVuelta) {
     QTemporaryDir dir;
@@ -34,6 +36,8 @@ TEST(LimiteDeTamano, UnaGrabacionDetenidaPorElLimiteDiceQueSuDiarioEsElCaminoDeV
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
+    const QString respaldo = QDir(dir.path()).filePath(QStringLiteral("bk.db"));
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, nullptr));
     constexpr rlim_t kLimite = 100 * 1024;
     ASSERT_GT(QFileInfo(archivo).size(), qint64(4 * kLimite));
     const char* const ultima = "SELECT COMENTARIO FROM BRISOMAR WHERE NROSOLICITUD = '000100002009X'";
@@ -72,6 +76,20 @@ TEST(LimiteDeTamano, UnaGrabacionDetenidaPorElLimiteDiceQueSuDiarioEsElCaminoDeV
           QStringLiteral("ulimit -f: 102400 bytes"), QStringLiteral("no lo borre ni lo mueva")})
         EXPECT_TRUE(apertura.contains(parte)) << apertura.toStdString();
     EXPECT_FALSE(apertura.contains(QStringLiteral("disk I/O"))) << apertura.toStdString();
+    // the backup and the restore, which play such a journal back first
+    const QString copias = bajoElLimite([&] {
+        QString a, b;
+        BaseEmbebida::Respalda(archivo, QDir(dir.path()).filePath(QStringLiteral("otro.db")), 5, &a);
+        BaseEmbebida::Restaura(respaldo, archivo, 5, &b);
+        return a + "\n" + b;
+    });
+    EXPECT_EQ(copias.count(QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
+                                          "terminó, y aplicarlo es escribir en ella: el archivo llegó al tamaño máximo "
+                                          "que este proceso puede escribir (su límite de tamaño de archivo, ulimit -f: "
+                                          "102400 bytes)")),
+              2)
+        << copias.toStdString();
+    EXPECT_FALSE(copias.contains(QStringLiteral("Dé permiso"))) << copias.toStdString();
     ASSERT_TRUE(QFileInfo(diario).size() > 0);
     // the next program with room plays it back
     ASSERT_TRUE(ConexionSQLite::Abre(archivo, nullptr));

@@ -290,17 +290,31 @@ bool SinPermisoDeLectura(const QString& ruta) {
 // another program's lock up to esperaSegundos, and reads it once: SQLite
 // plays back, and deletes, a journal that a save which did not end left
 // beside it, as the next program to open the file does. `luego` runs on
-// the connection after the read. True when the read and `luego` succeeded.
-bool AbreYLee(const QString& archivo, int esperaSegundos, const std::function<bool(sqlite3*)>& luego = {}) {
+// the connection after the read. True when the read and `luego` succeeded;
+// when the read failed, `*sistema` (if given) is the system error it met.
+bool AbreYLee(const QString& archivo, int esperaSegundos, const std::function<bool(sqlite3*)>& luego = {},
+              int* sistema = nullptr) {
     sqlite3* db = nullptr;
     bool bien = false;
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, Milisegundos(esperaSegundos));
-        bien = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK &&
-               (!luego || luego(db));
+        const bool leida = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!leida && sistema) *sistema = sqlite3_system_errno(db);
+        bien = leida && (!luego || luego(db));
     }
     sqlite3_close(db);
     return bien;
+}
+
+// The refusal of a file with the journal of a save that did not end beside
+// it, which the process's file-size limit kept from being played back
+// (playing it back writes into the file): `sistema` is the system error the
+// play-back met, -1 when it did not fail. Empty for any other cause.
+QString DiarioBajoElLimite(const QString& quien, const QString& archivo, int sistema) {
+    if (sistema < 0 || !PorElLimite(sistema, archivo)) return {};
+    return QStringLiteral("junto a %1 hay un diario (-journal) de una grabación que no terminó, y aplicarlo es escribir "
+                          "en ella: %2 El diario es parte de la base y el camino de vuelta: no lo borre ni lo mueva.")
+        .arg(quien, PorLimiteDeTamano());
 }
 
 // The file a backup's copy is written into, created by this run.
@@ -458,8 +472,9 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
     // backup too). A journal a program killed in its save left beside it is
     // played back by the copy's first read, as by every program that opens it.
     Examen fuente = Examina(archivo, esperaSegundos);
+    int sistemaDiario = -1;
     if (fuente.clase == Clase::ConDiario) {
-        AbreYLee(archivo, esperaSegundos);
+        AbreYLee(archivo, esperaSegundos, {}, &sistemaDiario);
         fuente = Examina(archivo, esperaSegundos);
     }
     switch (fuente.clase) {
@@ -477,6 +492,9 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
                                   "terminó, y no se puede aplicar: la base está en un disco montado como de solo "
                                   "lectura, donde no se puede escribir. Monte el disco con permiso de escritura y "
                                   "vuelva a intentarlo.");
+        if (const QString por = DiarioBajoElLimite(QStringLiteral("la base de datos"), archivo, sistemaDiario);
+            !por.isEmpty())
+            return por;
         return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
                               "terminó, y no se pudo aplicar. Dé permiso de escritura sobre el archivo y su "
                               "carpeta y vuelva a intentarlo.");
@@ -717,10 +735,15 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
     // killed in its save left beside the database played back, as the next
     // program to open the file does (the look at its tables, read-only,
     // cannot), and the file told for what it is.
-    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) AbreYLee(archivo, esperaSegundos);
+    int sistemaDiario = -1;
+    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) AbreYLee(archivo, esperaSegundos, {}, &sistemaDiario);
     // A backup goes only over a database of its own kind: the main one, or
     // the statistics database.
     const Examen destino = Examina(archivo, esperaSegundos);
+    if (destino.clase == Clase::ConDiario)
+        if (const QString por = DiarioBajoElLimite(QStringLiteral("la base de datos"), archivo, sistemaDiario);
+            !por.isEmpty())
+            return por;
     if (destino.clase == Clase::Ocupada)
         return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
                               "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos);

@@ -65,8 +65,9 @@ std::optional<unsigned> ContadorDeMarca(sqlite3* db, int id, int version) {
     const Cabecera c = LeeCabecera(db);
     if (!c.leida || !c.diario) return std::nullopt;
     const bool anterior = id == kPrincipal || id == kEstadisticas;
-    const bool vale = anterior ? c.contador <= 0xFFFF && c.contador == (unsigned(version) & 0xFFFF)
-                               : c.contador == unsigned(version);
+    // the whole counter against what the mark recorded: of a mark of the
+    // builds before, its low half (the counter they recorded, below 2^16)
+    const bool vale = c.contador == (anterior ? unsigned(version) & 0xFFFF : unsigned(version));
     return vale ? std::optional<unsigned>(c.contador) : std::nullopt;
 }
 

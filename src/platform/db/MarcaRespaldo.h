@@ -29,10 +29,10 @@
 // The marks of the two builds before this one (application_id kPrincipal or
 // kEstadisticas; user_version the whole counter, or a random id in its high
 // 16 bits and the counter modulo 2^16 in its low 16 bits) still count while
-// the counter is below 2^16 and equal to user_version's low 16 bits: every
-// backup those builds wrote was a new file, marked at a counter of a few
-// commits, and a counter that passed 2^16 never comes back below it short
-// of the wrap. (A restored file those builds marked anew at a counter above
+// the whole counter equals user_version's low 16 bits (and so is below
+// 2^16): every backup those builds wrote was a new file, marked at a counter
+// of a few commits, and a counter that passed 2^16 never comes back below it
+// short of the wrap. (A restored file those builds marked anew at a counter above
 // 2^16 no longer counts: it is a database in use for every command.) A
 // change that is no change of the data (Registra) writes such a mark anew
 // in this build's form, keeping its id.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -92,6 +93,7 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
         int salida;           // 1: refused or failed; 0: done
         Queda queda;
         std::vector<const char*> dice;
+        bool lleno = false;   // the disk refuses every write (ENOSPC)
     } casos[] = {
         {"vivo en WAL, el límite detiene el paso al diario", true, false, BajoElVivo, false, false, 1, ComoEstaba,
          {"la base de datos está en modo WAL", "no se pudo pasar al diario", "ulimit -f",
@@ -100,6 +102,8 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
          {"La base de datos quedó como estaba antes de restaurar: lo escrito se deshizo", "ulimit -f"}},
         {"vivo en WAL", true, false, Ninguno, false, false, 0, ElRespaldo, {}},
         {"vivo en WAL que otro programa tiene abierto", true, false, Ninguno, false, true, 0, ElRespaldo, {}},
+        {"vivo en WAL que otro programa tiene abierto, el disco lleno", true, false, Ninguno, false, true, 1, ComoEstaba,
+         {"el disco está lleno", "quedó como estaba"}, true},
         {"respaldo en WAL", false, true, Ninguno, false, false, 0, ElRespaldo, {}},
         {"respaldo en WAL, falla el último paso", false, true, Ninguno, true, false, 1, ElRespaldo,
          {"Se restauró '", "la base de datos tiene el contenido del respaldo, entero",
@@ -153,6 +157,7 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
                 std::signal(SIGXFSZ, SIG_IGN);
             }
             DiscoConFallas disco;
+            if (c.lleno) DiscoConFallas::Error = ENOSPC;
             bool quitado = false;
             if (c.quitaDiario)
                 DiscoConFallas::AlEscribir = [&](const char* nombre) {

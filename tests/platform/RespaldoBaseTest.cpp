@@ -1109,7 +1109,7 @@ TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
          "se deshizo"},
         {0, true, ElRespaldo, {"Se restauró '", "aunque la orden termina con un error: la base de datos tiene el "
           "contenido del respaldo, entero", "el diario (-journal) de la base de datos ya no estaba para borrarlo: otro "
-          "programa lo borró"}, "quedó como estaba"},
+          "programa lo borró o lo movió"}, "quedó como estaba"},
         // two causes: the limit stopped the copy, not the journal's removal
         {aMitad, true, Ninguno, {"La base de datos no quedó ni como estaba ni con el contenido del respaldo",
           "El respaldo no se tocó: en cuanto se resuelva la causa, vuelva a restaurarlo", "ulimit -f"}, "Se restauró"},
@@ -1274,7 +1274,7 @@ TEST_F(Respaldos, DosRespaldosDeUnaBaseSeDistinguen) {
     EXPECT_TRUE(EsRespaldoPrincipal(uno));
     EXPECT_TRUE(EsRespaldoPrincipal(dos));
     EXPECT_EQ(QFileInfo(uno).size(), QFileInfo(dos).size());
-    EXPECT_NE(EstadoArchivo(uno, "PRAGMA user_version"), EstadoArchivo(dos, "PRAGMA user_version"));
+    EXPECT_NE(EstadoArchivo(uno, "PRAGMA application_id"), EstadoArchivo(dos, "PRAGMA application_id"));
     EXPECT_NE(Contenido(uno).left(4096), Contenido(dos).left(4096));
 }
 

@@ -60,11 +60,12 @@ protected:
         d.EjecutaSQL(sql);
         ASSERT_EQ(d.Conexion().Errors().Count(), 0) << sql.toStdString();
     }
-    // The exit code of the tool; its standard error in `error`. With
-    // `limite`, the tool runs under that file-size limit (bytes), started as
-    // an ordinary shell starts it: SIGXFSZ at its default, which kills.
+    // The exit code of the tool; its standard error in `error`, its
+    // standard output in `salida`. With `limite`, the tool runs under that
+    // file-size limit (bytes), started as an ordinary shell starts it:
+    // SIGXFSZ at its default, which kills.
     int Corre(const char* programa, const QStringList& argumentos, QString* error = nullptr,
-              const QByteArray& entrada = {}, qint64 limite = 0) {
+              const QByteArray& entrada = {}, qint64 limite = 0, QString* salida = nullptr) {
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -83,6 +84,7 @@ protected:
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         if (error) *error = err;
+        if (salida) *salida = QString::fromLocal8Bit(p.readAllStandardOutput());
         return p.exitCode();
     }
 };

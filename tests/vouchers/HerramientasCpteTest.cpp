@@ -84,7 +84,9 @@ TEST_F(Herramientas, UnLimiteDeTamanoSeDiceEnCadaOrden) {
     };
     const auto estado = [&] {
         return EstadoArchivo(archivo, "SELECT count(*) FROM BRISOMAR") +
-               EstadoArchivo(archivo, "SELECT count(*) FROM V_MV_STOCK") + EstadoArchivo(respaldo, "PRAGMA user_version");
+               EstadoArchivo(archivo, "SELECT count(*) FROM V_MV_STOCK") +
+               EstadoArchivo(respaldo, "SELECT a.application_id || ' ' || v.user_version FROM pragma_application_id AS a, "
+                                       "pragma_user_version AS v");
     };
     const QString antes = estado();
     for (const auto& c : casos) {
@@ -368,9 +370,9 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
     }
 }
 
-// A work file of the database that is a mount point: SQLite's I/O error
-// (823, in English) is followed by the sentence the backup commands give,
-// naming the work file; so is a connection that fails over it.
+// A work file of the database that is a mount point: the sentence the
+// backup commands give, naming the work file, in place of SQLite's I/O
+// error (823, in English); so for a connection that fails over it.
 TEST_F(Herramientas, SqlrunNombraUnDiarioQueEsUnPuntoDeMontaje) {
     const QString diario = archivo + "-journal";
     const QString vacio = QDir(dir.path()).filePath(QStringLiteral("vacio"));
@@ -380,13 +382,15 @@ TEST_F(Herramientas, SqlrunNombraUnDiarioQueEsUnPuntoDeMontaje) {
         GTEST_SKIP() << "mount --bind no está permitido";
     const auto desmonta = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {diario}); });
     const QString dice = "el diario (-journal) de la base de datos, '" + diario + "', es un punto de montaje";
-    QString error;
-    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "UPDATE BRISOMAR SET COMENTARIO = 'x'\n"), 1);
+    QString error, salida;
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "UPDATE BRISOMAR SET COMENTARIO = 'x'\n", 0, &salida), 1);
     EXPECT_TRUE(error.contains(dice)) << error.toStdString();
     EXPECT_TRUE(error.contains("Desmonte '" + diario + "' (umount)")) << error.toStdString();
+    EXPECT_EQ(salida, "") << salida.toStdString();
     // the journal the failed save left in the mounted file is played back at the next opening, which fails the same way
-    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT 1\n"), 2);
+    EXPECT_EQ(Corre(KV_SQLRUN, {archivo}, &error, "SELECT 1\n", 0, &salida), 2);
     EXPECT_TRUE(error.contains(dice)) << error.toStdString();
+    EXPECT_FALSE(error.contains("disk I/O")) << error.toStdString();
 }
 
 // With no screen (the offscreen platform the tools run on here) nobody can

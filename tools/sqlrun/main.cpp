@@ -70,7 +70,8 @@ QString Formatea(const Valor& v) {
 // SQLite's I/O error (823) tells the system's error in English; when a
 // work file of the database is a mount point (a file mounted over its name,
 // which SQLite creates, writes and removes there), that is the cause, and it
-// is named as the backup commands name it. Empty when none is.
+// is named as the backup commands name it, in the error's place. Empty when
+// none is.
 QString TrabajoMontado(const QString& archivo) {
     for (const auto& [sufijo, que] : BaseEmbebida::Archivo::kTrabajo) {
         const QString ruta = archivo + QLatin1String(sufijo);
@@ -120,17 +121,14 @@ bool Corre(KelvaraDatos& datos, const QString& texto, QTextStream& out) {
     Errores& e = datos.Conexion().Errors();
     const bool bien = e.Count() == 0 && sano;
     bool deDisco = false;
-    for (const ErrorBD& x : e) {
-        out << "error " << x.NativeError << ": " << x.Description << '\n';
-        deDisco = deDisco || x.NativeError == 823;
-    }
+    for (const ErrorBD& x : e) deDisco = deDisco || x.NativeError == 823;
+    // a work file mounted over is the cause, said in its place
+    const QString montado = deDisco ? TrabajoMontado(datos.BaseDatosSesion) : QString();
+    for (const ErrorBD& x : e)
+        if (montado.isEmpty() || x.NativeError != 823) out << "error " << x.NativeError << ": " << x.Description << '\n';
     e.Clear();
-    if (deDisco) {
-        out.flush();
-        const QString motivo = TrabajoMontado(datos.BaseDatosSesion);
-        if (!motivo.isEmpty()) std::fprintf(stderr, "sqlrun: %s\n", motivo.toLocal8Bit().constData());
-    }
     out.flush();
+    if (!montado.isEmpty()) std::fprintf(stderr, "sqlrun: %s\n", montado.toLocal8Bit().constData());
     return bien;
 }
 QString Absoluto(const char* argumento) { return NombreDado(QFile::decodeName(argumento)); }
@@ -253,9 +251,11 @@ int main(int argc, char** argv) {
     datos.ServidorSesion = QStringLiteral("sqlite");
     datos.BaseDatosSesion = archivo;
     if (!datos.Conectar()) {
-        std::fprintf(stderr, "sqlrun: %s\n", datos.UltimoErrorConexion().toLocal8Bit().constData());
         const QString montado = TrabajoMontado(archivo);
-        if (!montado.isEmpty()) std::fprintf(stderr, "sqlrun: %s\n", montado.toLocal8Bit().constData());
+        const QString por = montado.isEmpty() ? datos.UltimoErrorConexion()
+                                              : QStringLiteral("No se pudo abrir la base de datos '%1': %2")
+                                                    .arg(archivo, montado);
+        std::fprintf(stderr, "sqlrun: %s\n", por.toLocal8Bit().constData());
         return 2;
     }
     QTextStream out(stdout);

@@ -2,6 +2,7 @@
 #include "ConexionSQLiteInterno.h"
 #include "BaseEmbebida.h"
 #include "MarcaRespaldo.h"
+#include "NombresDeArchivo.h"
 #include "AdaptadorTSQL.h"
 #include "ColacionTSQL.h"
 #include "../Falla.h"
@@ -125,6 +126,21 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
                                         "necesita crear en ella sus archivos de trabajo (-wal y -shm). Dé permiso de "
                                         "escritura en la carpeta, o copie la base a una carpeta con ese permiso.")
                              .arg(QDir::toNativeSeparators(info.absolutePath())));
+        // A journal left by a save that did not end (a size limit stopped
+        // it) is played back at the first read, which writes into the file:
+        // the same limit stops that write too.
+        const int sistema = c->ErrorSistema();
+        if ((primario == SQLITE_FULL || (codigo == SQLITE_IOERR_WRITE && sistema == 0) ||
+             (primario == SQLITE_IOERR && sistema == EFBIG)) &&
+            BaseEmbebida::Archivo::PorElLimite(sistema, archivo)) {
+            const QString diario = archivo + QStringLiteral("-journal");
+            if (!QFileInfo(diario).isFile()) return falla(BaseEmbebida::Archivo::PorLimiteDeTamano());
+            return falla(QStringLiteral("junto a ella está su diario, '%1', de una grabación que no terminó, y "
+                                        "devolverla a como estaba antes de esa grabación es escribir en ella: %2 El "
+                                        "diario es el camino de vuelta y parte de la base: no lo borre ni lo mueva. El "
+                                        "primer programa que la abra sin ese límite la devolverá a como estaba.")
+                             .arg(diario, BaseEmbebida::Archivo::PorLimiteDeTamano()));
+        }
         if (primario == SQLITE_CANTOPEN && soloLectura)
             return falla(QStringLiteral("es de solo lectura y está en modo WAL, pero su archivo de memoria compartida "
                                         "(-shm) no existe ni se puede crear en la carpeta."));

@@ -180,6 +180,12 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
         if (errnoSistema != ENOSPC && errnoSistema != EDQUOT &&
             BaseEmbebida::Archivo::PorElLimite(errnoSistema, QString::fromUtf8(ruta ? ruta : ""))) {
             e.descripcion = BaseEmbebida::Archivo::PorLimiteDeTamano();
+            // SQLite ended the transaction (a failed write rolls it back):
+            // nothing of it is stored, though pages it wrote into the file
+            // may wait there for their journal to be played back
+            if (db && sqlite3_get_autocommit(db))
+                e.descripcion = QStringLiteral("No se guardó nada: ") + e.descripcion +
+                                BaseEmbebida::Archivo::DiarioQueQueda(QString::fromUtf8(ruta ? ruta : ""));
             e.descripcion[0] = e.descripcion[0].toUpper();
             return e;
         }

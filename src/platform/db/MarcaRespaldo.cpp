@@ -29,10 +29,6 @@ Cabecera LeeCabecera(sqlite3* db) {
     return c;
 }
 
-Clase ClaseDeMarca(int id) {
-    return id == kPrincipal ? Clase::Principal : id == kEstadisticas ? Clase::Estadisticas : Clase::Ninguna;
-}
-
 // application_id and user_version of the main database; false when SQLite
 // could not read them.
 bool LeeCampos(sqlite3* db, int* id, int* version) {
@@ -63,19 +59,27 @@ int Termina(sqlite3* db, int rc) {
     return rc;
 }
 
-// The file's change counter when it is still the one the mark recorded
-// (`version`) in a file in the rollback journal: the mark holds.
-std::optional<unsigned> ContadorDeMarca(sqlite3* db, int version) {
+// The file's change counter when it is still the one the mark (`id`,
+// `version`) recorded, in a file in the rollback journal: the mark holds.
+std::optional<unsigned> ContadorDeMarca(sqlite3* db, int id, int version) {
     const Cabecera c = LeeCabecera(db);
-    if (!c.leida || !c.diario || (c.contador & kContador) != (unsigned(version) & kContador)) return std::nullopt;
-    return c.contador;
+    if (!c.leida || !c.diario) return std::nullopt;
+    const bool anterior = id == kPrincipal || id == kEstadisticas;
+    // the whole counter against what the mark recorded: of a mark of the
+    // builds before, its low half (the counter they recorded, below 2^16)
+    const bool vale = c.contador == (anterior ? unsigned(version) & 0xFFFF : unsigned(version));
+    return vale ? std::optional<unsigned>(c.contador) : std::nullopt;
 }
 
-// Writes user_version as the mark of backup `id` at the counter the commit
-// to come gives the file (raised by one, once per transaction).
-int Graba(sqlite3* db, unsigned id, unsigned contador) {
-    const unsigned valor = (id << 16) | ((contador + 1) & kContador);
-    const QByteArray sql = "PRAGMA main.user_version = " + QByteArray::number(int(valor));
+// A backup's own id, drawn afresh for every backup (never 0).
+unsigned IdNuevo() { return QRandomGenerator::system()->bounded(1u, 0x10000u); }
+
+// Writes the mark of a backup of `clase` with its `id` at the counter the
+// commit to come gives the file (raised by one, once per transaction).
+int Graba(sqlite3* db, Clase clase, unsigned id, unsigned contador) {
+    const unsigned etiqueta = clase == Clase::Principal ? kEtiquetaPrincipal : kEtiquetaEstadisticas;
+    const QByteArray sql = "PRAGMA main.application_id = " + QByteArray::number(int((etiqueta << 16) | id)) +
+                           "; PRAGMA main.user_version = " + QByteArray::number(int(contador + 1));
     return Exec(db, sql.constData()) == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(db);
 }
 
@@ -91,8 +95,8 @@ Estado Lee(sqlite3* db) {
     int id = 0, version = 0;
     if (LeeCampos(db, &id, &version)) {
         e.leida = true;
-        e.clase = ClaseDeMarca(id);
-        if (e.clase != Clase::Ninguna) e.vigente = ContadorDeMarca(db, version).has_value();
+        e.clase = ClaseDe(id);
+        if (e.clase != Clase::Ninguna) e.vigente = ContadorDeMarca(db, id, version).has_value();
     } else {
         e.codigo = sqlite3_extended_errcode(db);
     }
@@ -103,14 +107,19 @@ Estado Lee(sqlite3* db) {
 std::optional<unsigned> Vigente(sqlite3* db) {
     int id = 0, version = 0;
     if (!LeeCampos(db, &id, &version) || !EsMarca(id)) return std::nullopt;
-    return ContadorDeMarca(db, version);
+    return ContadorDeMarca(db, id, version);
 }
 
 int Registra(sqlite3* db, unsigned contador) {
-    // the backup's own id stays: the file is still that backup
+    // the backup's own id stays: the file is still that backup (a mark of
+    // the build before carried it in user_version's high half; one of the
+    // build before that, none: it gets one now)
     int id = 0, version = 0;
     if (!LeeCampos(db, &id, &version)) return sqlite3_extended_errcode(db);
-    return Graba(db, IdDe(version), contador);
+    const bool anterior = id == kPrincipal || id == kEstadisticas;
+    unsigned propio = anterior ? unsigned(version) >> 16 : unsigned(id) & 0xFFFF;
+    if (propio == 0) propio = IdNuevo();
+    return Graba(db, ClaseDe(id), propio, contador);
 }
 
 int Pon(sqlite3* db, Clase clase) {
@@ -119,13 +128,7 @@ int Pon(sqlite3* db, Clase clase) {
     if (rc != SQLITE_OK) return sqlite3_extended_errcode(db);
     const Cabecera c = LeeCabecera(db);
     if (!c.leida || !c.diario) return Termina(db, SQLITE_ERROR);
-    const QByteArray sql = "PRAGMA main.application_id = " +
-                           QByteArray::number(clase == Clase::Principal ? kPrincipal : kEstadisticas);
-    // an id of its own, drawn afresh for every backup (never 0, the id of a
-    // mark written before backups carried one)
-    const unsigned id = QRandomGenerator::system()->bounded(1u, kContador + 1);
-    rc = Exec(db, sql.constData()) == SQLITE_OK ? Graba(db, id, c.contador) : sqlite3_extended_errcode(db);
-    rc = Termina(db, rc);
+    rc = Termina(db, Graba(db, clase, IdNuevo(), c.contador));
     if (rc != SQLITE_OK) return rc;
     const Estado e = Lee(db);
     return e.leida && e.vigente && e.clase == clase ? SQLITE_OK : SQLITE_ERROR;

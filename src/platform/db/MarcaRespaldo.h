@@ -5,23 +5,37 @@
 // It lives in two fields of the SQLite header that this system uses for
 // nothing else, both written and read only through SQLite (PRAGMA
 // application_id / user_version: transactional, carried by a plain copy and
-// by SQLite's online backup):
-//   - application_id: kPrincipal or kEstadisticas, the kind of database the
-//     backup is of; 0 (or any other value) when the file is no backup;
-//   - user_version: the backup's own id in its high 16 bits, drawn at
-//     random when the backup is made (two backups of one database, made one
-//     after the other, carry different ids, and so different first pages),
-//     and in its low 16 bits the file's own change counter (the header's
-//     bytes 24 to 27, which every commit raises under the rollback journal)
-//     as the marking transaction left it, modulo 2^16.
-// A file counts as a backup while both hold: its mark is one of the two
-// values, and its change counter is still the one the mark recorded, in the
-// rollback journal. Every program of this system clears the mark in the
-// same transaction as its first change of the data (ConexionSQLite); a tool
-// that writes without clearing it (the sqlite3 shell, an older build) moves
-// the counter away from the recorded one, and a tool that switched the file
-// to WAL moved it when it switched: either way the file no longer counts as
-// a backup. This compares a file with itself, never two files.
+// by SQLite's online backup, and changed by no commit but one that sets
+// them):
+//   - application_id: in its high 16 bits the kind of database the backup is
+//     of (kEtiquetaPrincipal or kEtiquetaEstadisticas), in its low 16 bits
+//     the backup's own id, drawn at random when the backup is made (never
+//     0): two backups of one database, made one after the other, carry
+//     different ids, and so different first pages. Any other value: no
+//     backup;
+//   - user_version: the file's whole change counter (the header's bytes 24
+//     to 27, which every commit raises by one under the rollback journal) as
+//     the marking transaction left it.
+// A file counts as a backup while its counter is still the one recorded, in
+// the rollback journal: a commit of any program moves it, and only 2^32
+// commits (the counter's wrap) could bring it back. Every program of this
+// system clears the mark in the same transaction as its first change of
+// the data (ConexionSQLite); a tool that writes without clearing it (the
+// sqlite3 shell, an older build) moves the counter away from the recorded
+// one, and a tool that switched the file to WAL moved it when it switched:
+// either way the file no longer counts as a backup. This compares a file
+// with itself, never two files.
+//
+// The marks of the two builds before this one (application_id kPrincipal or
+// kEstadisticas; user_version the whole counter, or a random id in its high
+// 16 bits and the counter modulo 2^16 in its low 16 bits) still count while
+// the whole counter equals user_version's low 16 bits (and so is below
+// 2^16): every backup those builds wrote was a new file, marked at a counter
+// of a few commits, and a counter that passed 2^16 never comes back below it
+// short of the wrap. (A restored file those builds marked anew at a counter above
+// 2^16 no longer counts: it is a database in use for every command.) A
+// change that is no change of the data (Registra) writes such a mark anew
+// in this build's form, keeping its id.
 //
 // The counter is read through SQLite's own file object (its xRead), holding
 // SQLite's lock, where the header on disk is what SQLite itself reads: a
@@ -34,15 +48,21 @@ namespace MarcaRespaldo {
 
 enum class Clase { Ninguna, Principal, Estadisticas };
 
-// "KVRP" and "KVRE"
+// This build's marks: "KP" or "KE" in application_id's high half.
+inline constexpr unsigned kEtiquetaPrincipal = 0x4B50;
+inline constexpr unsigned kEtiquetaEstadisticas = 0x4B45;
+// The two builds before: "KVRP" and "KVRE", the whole application_id.
 inline constexpr int kPrincipal = 0x4B565250;
 inline constexpr int kEstadisticas = 0x4B565245;
 
-inline bool EsMarca(int applicationId) { return applicationId == kPrincipal || applicationId == kEstadisticas; }
-
-// The two halves of a mark's user_version.
-inline constexpr unsigned kContador = 0xFFFF;
-inline unsigned IdDe(int userVersion) { return unsigned(userVersion) >> 16; }
+// The kind a mark's application_id says, of this build or of the two before.
+inline Clase ClaseDe(int applicationId) {
+    const unsigned v = unsigned(applicationId), etiqueta = v >> 16, id = v & 0xFFFF;
+    if (applicationId == kPrincipal || (etiqueta == kEtiquetaPrincipal && id != 0)) return Clase::Principal;
+    if (applicationId == kEstadisticas || (etiqueta == kEtiquetaEstadisticas && id != 0)) return Clase::Estadisticas;
+    return Clase::Ninguna;
+}
+inline bool EsMarca(int applicationId) { return ClaseDe(applicationId) != Clase::Ninguna; }
 
 struct Estado {
     bool leida = false;            // false: SQLite could not read the file

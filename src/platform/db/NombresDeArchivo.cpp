@@ -168,6 +168,17 @@ QString PorLimiteDeTamano() {
         .arg(hay ? QStringLiteral(": %1 bytes").arg(static_cast<unsigned long long>(r.rlim_cur)) : QString());
 }
 
+QString DiarioQueQueda(const QString& archivo) {
+    const QString diario = archivo + QStringLiteral("-journal");
+    const QFileInfo i(diario);
+    if (archivo.isEmpty() || !i.isFile() || i.size() == 0) return {};
+    return QStringLiteral(" Junto a la base de datos quedó su diario, '%1', que guarda lo que la grabación había "
+                          "empezado a cambiar en ella: es el camino de vuelta y parte de la base; no lo borre ni lo "
+                          "mueva. El próximo programa que la abra sin ese límite la devolverá a como estaba antes de "
+                          "esa grabación.")
+        .arg(diario);
+}
+
 bool PorElLimite(int errnoSistema, const QString& archivo) {
     if (errnoSistema == EFBIG) return true;
     if (errnoSistema != 0 || archivo.isEmpty()) return false;
@@ -221,9 +232,9 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
         // the journal's removal, the last step of a save, found no journal
         if ((extendido == SQLITE_IOERR_DELETE || extendido == SQLITE_IOERR_DELETE_NOENT) && e == ENOENT)
             return QStringLiteral("al terminar, el diario (-journal) de la base de datos ya no estaba para borrarlo: "
-                                  "otro programa lo borró mientras se escribía (error del sistema %1). Ningún programa "
-                                  "debe borrar ni mover el diario de una base; revise qué programa escribe en su "
-                                  "carpeta.")
+                                  "otro programa lo borró o lo movió mientras se escribía (error del sistema %1). "
+                                  "Ningún programa debe borrar ni mover el diario de una base; revise qué programa "
+                                  "escribe en su carpeta.")
                 .arg(e);
         return QStringLiteral("el disco no pudo leer o escribir el archivo (error del sistema %1). Revise el disco y "
                               "vuelva a intentarlo.")

@@ -70,6 +70,13 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
 // The sentence of a write the system refused for the process's file-size
 // limit (ulimit -f; EFBIG, the signal SIGXFSZ ignored): no fault of the disk.
 QString PorLimiteDeTamano();
+// What a save stopped by that limit left beside `archivo`, as a clause
+// that follows the limit's sentence: its journal ("-journal", not empty),
+// which holds what the save had begun to change in the file and is the
+// way back, to be kept; the next program that opens the file with room
+// puts it back as it was. Empty when no such journal is there (the save
+// wrote nothing into the file, and SQLite removed it).
+QString DiarioQueQueda(const QString& archivo);
 // Whether a write into `archivo` (or a work file beside it) that failed
 // with the system error `errnoSistema` (0 for a short write, which is how
 // SQLite meets a full disk) stopped at that limit rather than at a full disk.

@@ -3,7 +3,7 @@
 #include "NombresDeArchivo.h"
 #include "ConexionSQLite.h"
 #include "MarcaRespaldo.h"
-#include <QCryptographicHash>
+#include "PaginasBase.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -58,10 +58,6 @@ enum class Clase { Principal, Estadisticas, Otra, NoEsBase, NoSeAbre, Vacia, Dan
 bool EmpiezaComoBase(const QString& archivo) {
     QFile f(archivo);
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
-}
-
-int Milisegundos(int esperaSegundos) {
-    return esperaSegundos <= 0 ? INT_MAX : qMin(esperaSegundos, INT_MAX / 1000) * 1000;
 }
 
 // What a file named to a command is: its kind, told by its tables, and its
@@ -294,17 +290,31 @@ bool SinPermisoDeLectura(const QString& ruta) {
 // another program's lock up to esperaSegundos, and reads it once: SQLite
 // plays back, and deletes, a journal that a save which did not end left
 // beside it, as the next program to open the file does. `luego` runs on
-// the connection after the read. True when the read and `luego` succeeded.
-bool AbreYLee(const QString& archivo, int esperaSegundos, const std::function<bool(sqlite3*)>& luego = {}) {
+// the connection after the read. True when the read and `luego` succeeded;
+// when the read failed, `*sistema` (if given) is the system error it met.
+bool AbreYLee(const QString& archivo, int esperaSegundos, const std::function<bool(sqlite3*)>& luego = {},
+              int* sistema = nullptr) {
     sqlite3* db = nullptr;
     bool bien = false;
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, Milisegundos(esperaSegundos));
-        bien = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK &&
-               (!luego || luego(db));
+        const bool leida = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!leida && sistema) *sistema = sqlite3_system_errno(db);
+        bien = leida && (!luego || luego(db));
     }
     sqlite3_close(db);
     return bien;
+}
+
+// The refusal of a file with the journal of a save that did not end beside
+// it, which the process's file-size limit kept from being played back
+// (playing it back writes into the file): `sistema` is the system error the
+// play-back met, -1 when it did not fail. Empty for any other cause.
+QString DiarioBajoElLimite(const QString& quien, const QString& archivo, int sistema) {
+    if (sistema < 0 || !PorElLimite(sistema, archivo)) return {};
+    return QStringLiteral("junto a %1 hay un diario (-journal) de una grabación que no terminó, y aplicarlo es escribir "
+                          "en ella: %2 El diario es parte de la base y el camino de vuelta: no lo borre ni lo mueva.")
+        .arg(quien, PorLimiteDeTamano());
 }
 
 // The file a backup's copy is written into, created by this run.
@@ -462,8 +472,9 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
     // backup too). A journal a program killed in its save left beside it is
     // played back by the copy's first read, as by every program that opens it.
     Examen fuente = Examina(archivo, esperaSegundos);
+    int sistemaDiario = -1;
     if (fuente.clase == Clase::ConDiario) {
-        AbreYLee(archivo, esperaSegundos);
+        AbreYLee(archivo, esperaSegundos, {}, &sistemaDiario);
         fuente = Examina(archivo, esperaSegundos);
     }
     switch (fuente.clase) {
@@ -481,6 +492,9 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
                                   "terminó, y no se puede aplicar: la base está en un disco montado como de solo "
                                   "lectura, donde no se puede escribir. Monte el disco con permiso de escritura y "
                                   "vuelva a intentarlo.");
+        if (const QString por = DiarioBajoElLimite(QStringLiteral("la base de datos"), archivo, sistemaDiario);
+            !por.isEmpty())
+            return por;
         return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
                               "terminó, y no se pudo aplicar. Dé permiso de escritura sobre el archivo y su "
                               "carpeta y vuelva a intentarlo.");
@@ -721,10 +735,15 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
     // killed in its save left beside the database played back, as the next
     // program to open the file does (the look at its tables, read-only,
     // cannot), and the file told for what it is.
-    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) AbreYLee(archivo, esperaSegundos);
+    int sistemaDiario = -1;
+    if (QFileInfo::exists(archivo + QStringLiteral("-journal"))) AbreYLee(archivo, esperaSegundos, {}, &sistemaDiario);
     // A backup goes only over a database of its own kind: the main one, or
     // the statistics database.
     const Examen destino = Examina(archivo, esperaSegundos);
+    if (destino.clase == Clase::ConDiario)
+        if (const QString por = DiarioBajoElLimite(QStringLiteral("la base de datos"), archivo, sistemaDiario);
+            !por.isEmpty())
+            return por;
     if (destino.clase == Clase::Ocupada)
         return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
                               "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos);
@@ -752,93 +771,17 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
     return {};
 }
 
-// The pages of a connection's main file, read through SQLite's own file
-// object (its xRead, on the descriptor SQLite holds) inside a read
-// transaction the caller holds: SQLite's lock held, a journal left by a
-// save that did not end already played back.
-struct Paginas {
-    sqlite3_file* f = nullptr;
-    int tamano = 0;
-    long long cuantas = 0;
-    bool Lee(long long i, QByteArray& pagina) const {
-        pagina.resize(tamano);
-        return f->pMethods->xRead(f, pagina.data(), tamano, i * tamano) == SQLITE_OK;
-    }
-};
-
-std::optional<Paginas> PaginasDe(sqlite3* db) {
-    Paginas p;
-    sqlite3_stmt* st = nullptr;
-    const bool leidas = sqlite3_prepare_v2(db, "SELECT s.page_size, c.page_count FROM pragma_page_size AS s, "
-                                               "pragma_page_count AS c", -1, &st, nullptr) == SQLITE_OK &&
-                        sqlite3_step(st) == SQLITE_ROW;
-    if (leidas) {
-        p.tamano = sqlite3_column_int(st, 0);
-        p.cuantas = sqlite3_column_int64(st, 1);
-    }
-    sqlite3_finalize(st);
-    if (!leidas || p.tamano <= 0 ||
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &p.f) != SQLITE_OK || !p.f || !p.f->pMethods)
-        return std::nullopt;
-    return p;
-}
-
-// Runs `f` inside a read transaction of db's (its own, ended here, when the
-// caller holds none), its lock taken.
-template <class F> auto EnLectura(sqlite3* db, F&& f) {
-    const bool propia = sqlite3_get_autocommit(db) != 0;
-    if (propia) sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-    auto r = f();
-    if (propia && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return r;
-}
-
-// A digest of every page of db's main file, the first one whole: two equal
-// digests are one content, header included. Empty when SQLite could not
-// read the file.
-QByteArray ResumenDe(sqlite3* db) {
-    return EnLectura(db, [&] {
-        const auto p = PaginasDe(db);
-        if (!p) return QByteArray();
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        QByteArray pagina;
-        for (long long i = 0; i < p->cuantas; ++i) {
-            if (!p->Lee(i, pagina)) return QByteArray();
-            h.addData(pagina);
-        }
-        return h.result();
-    });
-}
-
-// The bytes of the first page that SQLite itself sets when a copy is
-// written into a file, whatever the copy holds: the file's change counter
-// (24 to 27), the schema cookie the online backup raises (40 to 43), and the
-// counter and SQLite's version the counter is valid for (92 to 99).
-void SinContadores(QByteArray& primera) {
-    for (const auto& [desde, hasta] : {std::pair{24, 28}, std::pair{40, 44}, std::pair{92, 100}})
-        for (int i = desde; i < hasta && i < primera.size(); ++i) primera[i] = 0;
-}
-
-// Whether db's main file holds the backup's content, page by page, the
-// first page apart from the counters SQLite itself sets. Inside a read
-// transaction of db's; one of the backup's is taken here.
-bool TieneElContenidoDe(sqlite3* db, sqlite3* respaldo) {
-    const auto p = PaginasDe(db);
-    if (!p) return false;
-    return EnLectura(respaldo, [&] {
-        const auto r = PaginasDe(respaldo);
-        if (!r || r->tamano != p->tamano || r->cuantas != p->cuantas) return false;
-        QByteArray a, b;
-        for (long long i = 0; i < p->cuantas; ++i) {
-            if (!p->Lee(i, a) || !r->Lee(i, b)) return false;
-            if (i == 0) {
-                SinContadores(a);
-                SinContadores(b);
-            }
-            if (a != b) return false;
-        }
-        return true;
-    });
+// After a copy that wrote the backup whole: the restored file brought to
+// the rollback journal (AlDiario; a backup in WAL mode gave it a header
+// that says WAL). Empty when it is there, or stays in WAL mode only because
+// another program has it open; otherwise what the file then is and why, a
+// clause that follows "the file holds the backup, whole, but".
+QString EnElDiario(sqlite3* db, int esperaSegundos) {
+    const Modo modo = AlDiario(db, esperaSegundos);
+    if (modo.por.isEmpty()) return {};
+    return QStringLiteral("quedó en modo WAL, como estaba el respaldo, y no se pudo pasar al diario (-journal) con "
+                          "que la usa este sistema: %1 El primer programa que la abra cuando ningún otro la tenga "
+                          "abierta la pasará al diario.").arg(modo.por);
 }
 
 // What a file is after a restore's copy that failed, told by its content,
@@ -884,9 +827,24 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
     Conexion hacia = Abre(archivo, SQLITE_OPEN_READWRITE, &rc);
     if (rc != SQLITE_OK) return MotivoSqlite(rc, hacia.get());
     sqlite3_busy_timeout(hacia.get(), Milisegundos(esperaSegundos));
-    // in the journal mode every program runs the file in (a file left in WAL
-    // mode is switched, as a program's connection switches it)
-    sqlite3_exec(hacia.get(), ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr);
+    // In the journal mode every program runs the file in, checked before
+    // anything is written: the copy is then undone through the rollback
+    // journal. A file in WAL mode that cannot be switched is refused, its
+    // content as it was, unless another program keeps it open in WAL mode:
+    // then it is restored as it is (its digest, and the verdict, read it
+    // with its -wal).
+    const Modo modoAntes = AlDiario(hacia.get(), esperaSegundos);
+    if (!modoAntes.por.isEmpty()) {
+        if (!modoAntes.wal) return modoAntes.por;
+        return QStringLiteral("la base de datos está en modo WAL (lo dejó así una versión anterior del programa u otra "
+                              "herramienta: lo último que se grabó puede estar en su registro, '%1-wal'), y se restaura "
+                              "con el diario (-journal) con que la usa este sistema; no se pudo pasar al diario: %2 No "
+                              "se restauró nada: su contenido quedó como estaba.%3")
+            .arg(archivo, modoAntes.por,
+                 HayNombre(archivo + QStringLiteral("-wal"))
+                     ? QStringLiteral(" Su registro (-wal) es parte de ella: no lo borre ni lo mueva.")
+                     : QString());
+    }
     // What the file holds before the copy: a failed copy is told by the
     // file's content, read again and compared with it and with the backup.
     const QByteArray resumenAntes = ResumenDe(hacia.get());
@@ -910,23 +868,34 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
     }
     sqlite3_backup_finish(b);
     if (rc == SQLITE_DONE) {
+        const unsigned version = MarcaRespaldo::VersionDeDatos(hacia.get());
+        // A backup in WAL mode gave the file its first page, whose header
+        // says WAL: the restored file goes to the rollback journal too.
+        if (const QString enDiario = EnElDiario(hacia.get(), esperaSegundos); !enDiario.isEmpty()) {
+            *hecha = true;
+            return QStringLiteral("la base de datos tiene el contenido del respaldo, entero, pero ") + enDiario;
+        }
         // The restored file is the backup until its first change of the
         // data: its mark records the counter the restore left (not the
         // backup's).
-        if (plan.origen.EsRespaldo()) MarcaRespaldo::Renueva(hacia.get(), MarcaRespaldo::VersionDeDatos(hacia.get()));
+        if (plan.origen.EsRespaldo()) MarcaRespaldo::Renueva(hacia.get(), version);
         return {};
     }
     hacia.reset();
     // Another program's lock: nothing was written.
     if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) return por;
     Veredicto v;
+    QString enDiario;
     const bool leida = AbreYLee(archivo, esperaSegundos, [&](sqlite3* db) {
         v = LeeTrasLaFalla(db, resumenAntes, plan.desde.get());
-        // A step of its own: the file holds the backup whole, and was read
-        // so in the transaction the verdict took; in place, it counts as the
-        // backup until its first change, as after a restore that ended well.
-        if (v.queda == TrasLaFalla::ElRespaldo && plan.origen.EsRespaldo())
-            MarcaRespaldo::Renueva(db, v.version);
+        if (v.queda != TrasLaFalla::ElRespaldo) return true;
+        // Steps of their own: the file holds the backup whole, and was read
+        // so in the transaction the verdict took. It goes to the rollback
+        // journal (a backup in WAL mode gave it a header that says WAL), and
+        // in place, it counts as the backup until its first change, as
+        // after a restore that ended well.
+        enDiario = EnElDiario(db, esperaSegundos);
+        if (plan.origen.EsRespaldo()) MarcaRespaldo::Renueva(db, v.version);
         return true;
     });
     if (!leida)
@@ -940,8 +909,8 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
         *hecha = true;
         return QStringLiteral("la base de datos tiene el contenido del respaldo, entero (comparada página por página "
                               "con él; la revisión, PRAGMA integrity_check, la da por sana); falló solo el último "
-                              "paso de la copia: %1")
-            .arg(por);
+                              "paso de la copia: %1%2")
+            .arg(por, enDiario.isEmpty() ? QString() : QStringLiteral(" Además, ") + enDiario);
     case TrasLaFalla::ConSuDiario:
         return por + QStringLiteral(" La base de datos quedó a medio escribir y no se pudo devolver a como "
                                     "estaba: su diario, '%1-journal', guarda lo que tenía y es parte de ella: "

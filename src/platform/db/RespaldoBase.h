@@ -43,14 +43,19 @@ bool Respalda(const QString& archivo, const QString& destino, int esperaSegundos
 // existing file, a backup with a journal of its own beside it, and a
 // marked `archivo` when `respaldo` is no backup (the names swapped). A
 // journal left beside `archivo` is played back only once the backup passed
-// every check. The restored file keeps a backup's mark until its first
-// change of the data. A copy that fails after it began to write (a full
-// disk) is undone before the call returns (the file's journal played back).
-// After any failed copy the message names the failure that stopped the
-// copy, and says what the file then is, read from the file itself: its
-// pages compared with a digest of what it held before the copy and, page by
-// page, with the backup's (the first page apart from the counters SQLite
-// itself sets), and PRAGMA integrity_check: as it was (nothing written, or
+// every check. An `archivo` in WAL mode is brought to the rollback journal
+// before anything is written, and refused, its content as it was, when it
+// cannot be (one that another program keeps open in WAL mode is restored as
+// it is); a restored file is left in the rollback journal (unless another
+// program keeps it open in WAL mode). The restored file keeps a backup's
+// mark until its first change of the data. A copy that fails after it
+// began to write (a full disk) is undone before the call returns (the
+// file's journal played back). After any failed copy the message names the
+// failure that stopped the copy, and says what the file then is, read from
+// the file itself as SQLite reads it (a file in WAL mode with its -wal):
+// its pages compared with a digest of what it held before the copy and,
+// page by page, with the backup's (the first page apart from the counters
+// SQLite itself sets), and PRAGMA integrity_check: as it was (nothing written, or
 // what was written undone, told by whether the copy wrote any page of it),
 // the backup whole (its last step failed: the restore is in place, the
 // message says so, and the mark is renewed as after a restore that ended

@@ -159,25 +159,47 @@ TEST_F(InicioTest, SinNombreDeBaseSoloEscribeElAcceso) {
 
 // The lookup list gets the definitions installed in the program folder, or
 // else the user's own file, which is written once when missing; the program
-// folder is never written.
+// folder is never written. Something else in the user file's place (a
+// folder) goes to the writer, which tells what it is.
 TEST_F(InicioTest, EnlacesConConsultas) {
     const QString instalado = base.Carpeta() + QStringLiteral("/consultas.dnl");
     const QString propio = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/brisomar/consultas.dnl");
-    for (const bool hayInstalado : {false, true}) {
-        SCOPED_TRACE(hayInstalado ? "con definiciones instaladas" : "sin definiciones instaladas");
+    const struct {
+        const char* que;
+        bool instalado;
+        bool carpeta;  // a folder where the user's file goes
+        bool carpetaInstalada = false;  // a folder where an installed file would be: none is installed
+    } casos[] = {
+        {"sin definiciones instaladas", false, false},
+        {"con definiciones instaladas", true, false},
+        {"una carpeta en lugar del archivo del usuario", false, true},
+        {"una carpeta en lugar del archivo instalado", false, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
         QFile::remove(propio);
-        if (hayInstalado) {
+        QDir(propio).removeRecursively();
+        QFile::remove(instalado);
+        QDir(instalado).removeRecursively();
+        if (c.instalado) {
             ASSERT_TRUE(QFile(instalado).open(QIODevice::WriteOnly));
         }
+        if (c.carpetaInstalada) {
+            ASSERT_TRUE(QDir().mkpath(instalado));
+        }
+        if (c.carpeta) {
+            ASSERT_TRUE(QDir().mkpath(propio));
+        }
         QString cadena, archivo;
-        int definiciones = 0;
+        QStringList definiciones;
         EnlacesInicio e;
         e.preparaConsulta = [&](const QString& c, const QString& a) {
             cadena = c;
             archivo = a;
         };
         e.defineConsultas = [&](const QString& a) {
-            ++definiciones;
+            definiciones << a;
+            if (QFileInfo(a).isDir()) return;
             QDir().mkpath(QFileInfo(a).absolutePath());
             QFile f(a);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -185,10 +207,12 @@ TEST_F(InicioTest, EnlacesConConsultas) {
         EstableceEnlacesInicio(e);
         Inicia();
         Inicia();
-        EXPECT_EQ(archivo, hayInstalado ? instalado : propio);
+        EXPECT_EQ(archivo, c.instalado ? instalado : propio);
         EXPECT_EQ(cadena, gDatos().TextoConexion);
-        EXPECT_EQ(definiciones, hayInstalado ? 0 : 1);  // an existing file is left alone
-        EXPECT_EQ(QFile::exists(instalado), hayInstalado);
+        // an existing file is left alone
+        const QStringList esperadas = c.instalado ? QStringList() : c.carpeta ? QStringList{propio, propio} : QStringList{propio};
+        EXPECT_EQ(definiciones, esperadas);
+        EXPECT_EQ(QFileInfo(instalado).isFile(), c.instalado);
     }
 }
 

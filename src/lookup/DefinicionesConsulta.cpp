@@ -130,7 +130,15 @@ bool EscribeTemporal(const QString& archivo, const QByteArray& contenido, QStrin
 bool Coloca(const QString& temporal, const QString& destino, bool reemplaza, bool* yaEstaba, QString* error) {
     const QByteArray t = Nombre(temporal), d = Nombre(destino);
     int rc = reemplaza ? std::rename(t.constData(), d.constData()) : ::link(t.constData(), d.constData());
-    const int e = rc == 0 ? 0 : errno;
+    int e = rc == 0 ? 0 : errno;
+    // a disk without hard links: the name is taken by a move once it is
+    // seen free
+    if (!reemplaza && rc != 0 && (e == EPERM || e == EOPNOTSUPP || e == ENOSYS) &&
+        !BaseEmbebida::Archivo::HayNombre(destino)) {
+        reemplaza = true;
+        rc = std::rename(t.constData(), d.constData());
+        e = rc == 0 ? 0 : errno;
+    }
     if (!reemplaza || rc != 0) ::unlink(t.constData());
     if (rc == 0) return true;
     if (!reemplaza && e == EEXIST) {

@@ -1,12 +1,18 @@
 #include "DefinicionesConsulta.h"
 #include "platform/Falla.h"
 #include "platform/KelvaraFunciones.h"
+#include "platform/db/NombresDeArchivo.h"
 #include "startup/Globales.h"
 #include "startup/Inicio.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,29 +27,127 @@ QByteArray Campo(const QString& texto, int largo) {
     return b;
 }
 
-// Moves `temporal` over `destino` in one step: either the old file or the
-// new one is there, never a half-written one.
-bool Reemplaza(const QString& temporal, const QString& destino, QString* error) {
-    if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0) {
-        if (error) *error = QStringLiteral("No se pudo reemplazar %1").arg(destino);
-        QFile::remove(temporal);
+QByteArray Nombre(const QString& ruta) { return QFile::encodeName(ruta); }
+
+// Why the system refused `que` ("crear la carpeta '…'", "escribir en la
+// carpeta '…'") with the error `e`, in a sentence.
+QString Causa(int e, const QString& que) {
+    switch (e) {
+    case EACCES:
+    case EPERM: return QStringLiteral("no hay permiso para %1 (permiso denegado)").arg(que);
+    case EROFS: return QStringLiteral("no se puede %1: el disco está montado como de solo lectura").arg(que);
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("no se puede %1: el disco está lleno").arg(que);
+    case EFBIG: return QStringLiteral("no se puede %1: ").arg(que) + BaseEmbebida::Archivo::PorLimiteDeTamano();
+    default:
+        return QStringLiteral("no se puede %1 (error del sistema %2: %3)")
+            .arg(que)
+            .arg(e)
+            .arg(QString::fromLocal8Bit(std::strerror(e)));
+    }
+}
+
+// What stands at a name that should be a folder or a file, in Spanish ("una
+// carpeta"); empty when nothing does.
+QString QueHay(const QString& ruta) {
+    const BaseEmbebida::Archivo::Identidad id = BaseEmbebida::Archivo::IdentidadDe(ruta);
+    if (!id.existe) return {};
+    return id.tipo == S_IFREG ? QStringLiteral("un archivo") : BaseEmbebida::Archivo::QueEs(ruta, id.tipo);
+}
+
+// Makes `carpeta` and the folders above it that are missing. False, with
+// the true cause, when one cannot be made or something else has its name.
+bool HaceCarpeta(const QString& carpeta, QString* error) {
+    const QString limpia = QDir::cleanPath(QDir(carpeta).absolutePath());
+    QString ruta;
+    for (const QString& parte : limpia.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString arriba = ruta.isEmpty() ? QStringLiteral("/") : ruta;
+        ruta += QLatin1Char('/') + parte;
+        struct stat st {};
+        if (::stat(Nombre(ruta).constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) continue;
+            if (error)
+                *error = QStringLiteral("en '%1' hay %2 donde debería haber una carpeta").arg(ruta, QueHay(ruta));
+            return false;
+        }
+        int e = errno;
+        if (e == ENOENT) {
+            if (::mkdir(Nombre(ruta).constData(), 0777) == 0) continue;
+            e = errno;
+            // another program made it in between
+            if (e == EEXIST && ::stat(Nombre(ruta).constData(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+            if (error)
+                *error = Causa(e, QStringLiteral("crear la carpeta '%1' en '%2'").arg(ruta, arriba));
+            return false;
+        }
+        if (error) *error = Causa(e, QStringLiteral("entrar en la carpeta '%1'").arg(arriba));
         return false;
     }
     return true;
 }
 
-// Writes the whole content to `temporal`, flushed to disk.
-bool EscribeTemporal(const QString& temporal, const QByteArray& contenido, QString* error) {
-    QFile f(temporal);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = f.errorString();
+// Writes the whole content into a new file of this writer's own beside
+// `archivo`, flushed to disk, and gives its name. The name is made with
+// O_EXCL, so no other writer's file is ever opened, emptied or moved: two
+// programs writing at once each write their own.
+bool EscribeTemporal(const QString& archivo, const QByteArray& contenido, QString* temporal, QString* error) {
+    const QString carpeta = QFileInfo(archivo).absolutePath();
+    int fd = -1;
+    for (int intento = 0; fd < 0 && intento < 100; ++intento) {
+        *temporal = archivo + QStringLiteral(".%1.tmp").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+        fd = ::open(Nombre(*temporal).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            if (error) *error = Causa(errno, QStringLiteral("escribir en la carpeta '%1'").arg(carpeta));
+            return false;
+        }
+    }
+    if (fd < 0) {
+        if (error) *error = Causa(EEXIST, QStringLiteral("escribir en la carpeta '%1'").arg(carpeta));
         return false;
     }
-    const bool ok = f.write(contenido) == contenido.size() && f.flush() && ::fsync(f.handle()) == 0;
-    if (!ok && error) *error = f.errorString();
-    f.close();
-    if (!ok) QFile::remove(temporal);
-    return ok;
+    qsizetype hecho = 0;
+    int e = 0;
+    while (e == 0 && hecho < contenido.size()) {
+        const ssize_t n = ::write(fd, contenido.constData() + hecho, size_t(contenido.size() - hecho));
+        if (n > 0) hecho += n;
+        else if (n < 0 && errno != EINTR) e = errno;
+        else if (n == 0) e = ENOSPC;
+    }
+    if (e == 0 && ::fsync(fd) != 0) e = errno;
+    if (::close(fd) != 0 && e == 0) e = errno;
+    if (e != 0) {
+        ::unlink(Nombre(*temporal).constData());
+        if (error) *error = Causa(e, QStringLiteral("escribir en la carpeta '%1'").arg(carpeta));
+        return false;
+    }
+    return true;
+}
+
+// Puts `temporal` in the place of `destino` in one step: either the old file
+// or the new one is there, never a half-written one. With `reemplaza`
+// false a file another program put there first is left as it is (and
+// *yaEstaba says so).
+bool Coloca(const QString& temporal, const QString& destino, bool reemplaza, bool* yaEstaba, QString* error) {
+    const QByteArray t = Nombre(temporal), d = Nombre(destino);
+    int rc = reemplaza ? std::rename(t.constData(), d.constData()) : ::link(t.constData(), d.constData());
+    int e = rc == 0 ? 0 : errno;
+    // a disk without hard links: the name is taken by a move once it is
+    // seen free
+    if (!reemplaza && rc != 0 && (e == EPERM || e == EOPNOTSUPP || e == ENOSYS) &&
+        !BaseEmbebida::Archivo::HayNombre(destino)) {
+        reemplaza = true;
+        rc = std::rename(t.constData(), d.constData());
+        e = rc == 0 ? 0 : errno;
+    }
+    if (!reemplaza || rc != 0) ::unlink(t.constData());
+    if (rc == 0) return true;
+    if (!reemplaza && e == EEXIST) {
+        if (yaEstaba) *yaEstaba = true;
+        return true;
+    }
+    if (error) *error = Causa(e, QStringLiteral("poner '%1' en la carpeta '%2'").arg(QFileInfo(destino).fileName(),
+                                                                                      QFileInfo(destino).absolutePath()));
+    return false;
 }
 
 QString ConComillas(const QString& t) { return QLatin1Char('"') + t + QLatin1Char('"'); }
@@ -118,8 +222,27 @@ QVector<DefinicionConsulta> Lee(const QString& archivo, bool* existe) {
     const QByteArray todo = f.readAll();
     const int cantidad = int(todo.size() / LargoRegistro);
     r.reserve(cantidad);
-    for (int k = 0; k < cantidad; ++k) r.push_back(LeeRegistro(todo.mid(qsizetype(k) * LargoRegistro, LargoRegistro)));
+    for (int k = 0; k < cantidad; ++k) {
+        r.push_back(LeeRegistro(todo.mid(qsizetype(k) * LargoRegistro, LargoRegistro)));
+        r.back().Archivo = archivo;
+    }
     return r;
+}
+
+QVector<DefinicionConsulta> LeeConAgregadas(const QString& archivo, bool* existe) {
+    QVector<DefinicionConsulta> r = Lee(archivo, existe);
+    const QString propio = ArchivoConsultasUsuario();
+    if (propio.isEmpty() || archivo.isEmpty() || QDir::cleanPath(propio) == QDir::cleanPath(archivo)) return r;
+    for (const DefinicionConsulta& d : Lee(propio))
+        if (EsAgregada(d.Tabla)) r.push_back(d);
+    return r;
+}
+
+bool EsAgregada(const QString& tabla) {
+    const QString t = TablaComparable(tabla);
+    for (const DefinicionTropa& d : kTropa)
+        if (t.compare(QLatin1String(d.tabla), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 QString TablaComparable(const QString& tabla) {
@@ -133,21 +256,30 @@ const DefinicionConsulta* Busca(const QVector<DefinicionConsulta>& registros, co
     return nullptr;
 }
 
-bool EscribeEntero(const QString& archivo, const QByteArray& contenido, QString* error) {
-    const QString temporal = archivo + QStringLiteral(".tmp");
-    if (!EscribeTemporal(temporal, contenido, error)) return false;
-    return Reemplaza(temporal, archivo, error);
+bool EscribeEntero(const QString& archivo, const QByteArray& contenido, QString* error, bool reemplaza, bool* yaEstaba) {
+    if (yaEstaba) *yaEstaba = false;
+    QString temporal;
+    if (!EscribeTemporal(archivo, contenido, &temporal, error)) return false;
+    return Coloca(temporal, archivo, reemplaza, yaEstaba, error);
 }
 
-bool Agrega(const QString& archivo, const QVector<DefinicionConsulta>& nuevos, QString* error) {
+bool Agrega(const QString& archivo, const QVector<DefinicionConsulta>& nuevos, QString* error,
+            const QVector<DefinicionConsulta>& alComenzar) {
     QByteArray contenido;
-    if (QFileInfo::exists(archivo)) {
+    const QString hay = QueHay(archivo);
+    if (hay == QLatin1String("un archivo")) {
         QFile f(archivo);
         if (!f.open(QIODevice::ReadOnly)) {
-            if (error) *error = f.errorString();
+            if (error) *error = Causa(errno, QStringLiteral("leer '%1'").arg(archivo));
             return false;
         }
         contenido = f.readAll();
+    } else if (!hay.isEmpty()) {
+        // a folder or a FIFO is never opened, nor replaced
+        if (error) *error = QStringLiteral("en '%1' hay %2, no un archivo").arg(archivo, hay);
+        return false;
+    } else {
+        for (const DefinicionConsulta& d : alComenzar) contenido += Registro(d);
     }
     // The next record goes after the last whole one: a partial record at
     // the end is written over.
@@ -195,15 +327,54 @@ QString CarpetaProgramaConBarra() { return gFunciones().CarpetaConBarra(gSistema
 // letter case apart they must still be the one file, so one spelling is used.
 QString ArchivoConsultasPrograma() { return CarpetaProgramaConBarra() + QStringLiteral("consultas.dnl"); }
 
-QString ArchivoAnchosConsulta() { return CarpetaProgramaConBarra() + QStringLiteral("CONSULTASLEN.DNL"); }
+QString ArchivoAnchosConsulta() {
+    const QString carpeta = CarpetaDatosUsuario();
+    return carpeta.isEmpty() ? QString() : carpeta + QStringLiteral("/CONSULTASLEN.DNL");
+}
+
+QString PorQueNoHayDefiniciones(const QString& archivo) {
+    QString motivo;
+    if (archivo.isEmpty()) {
+        ArchivoConsultasUsuario(&motivo);
+        return QStringLiteral("no hay dónde tener el archivo de definiciones de consulta: %1").arg(motivo);
+    }
+    const QString hay = QueHay(archivo);
+    if (hay.isEmpty())
+        return QStringLiteral("no se encontró el archivo de definiciones de consulta \"%1\" ni se lo pudo escribir. "
+                              "Revise el error anotado en DNERR.LOG.")
+            .arg(archivo);
+    if (hay != QLatin1String("un archivo"))
+        return QStringLiteral("en \"%1\" hay %2, no el archivo de definiciones de consulta. Mueva o cambie de nombre "
+                              "lo que está allí, y el programa escribirá el archivo al iniciar.")
+            .arg(archivo, hay);
+    if (!QFileInfo(archivo).isReadable())
+        return QStringLiteral("no hay permiso para leer el archivo de definiciones de consulta \"%1\". Dé permiso de "
+                              "lectura sobre él.")
+            .arg(archivo);
+    return {};
+}
 
 void DefineConsultas(const QString& archivo) {
-    QString error;
-    // the user's data folder may not be there yet
-    QDir().mkpath(QFileInfo(archivo).absolutePath());
-    if (!ArchivoDefiniciones::Agrega(archivo, ArchivoDefiniciones::Predeterminadas(), &error))
-        throw Falla(75, QStringLiteral("Error de acceso a la ruta o el archivo: %1 (%2)").arg(archivo, error),
+    const auto falla = [&](const QString& por) {
+        throw Falla(75, QStringLiteral("No se pudo escribir el archivo de definiciones de consulta '%1': %2").arg(archivo, por),
                     QStringLiteral("DefineConsultas"));
+    };
+    if (archivo.isEmpty()) {
+        QString motivo;
+        ArchivoConsultasUsuario(&motivo);
+        throw Falla(75, QStringLiteral("No hay dónde escribir el archivo de definiciones de consulta: %1").arg(motivo),
+                    QStringLiteral("DefineConsultas"));
+    }
+    const QString hay = QueHay(archivo);
+    if (hay == QLatin1String("un archivo")) return;  // another start wrote it in between
+    if (!hay.isEmpty()) falla(QStringLiteral("en su lugar hay %1. Mueva o cambie de nombre lo que está allí.").arg(hay));
+    QString error;
+    if (!HaceCarpeta(QFileInfo(archivo).absolutePath(), &error)) falla(error);
+    QByteArray contenido;
+    for (const DefinicionConsulta& d : ArchivoDefiniciones::Predeterminadas()) contenido += ArchivoDefiniciones::Registro(d);
+    // Without replacing: when two programs start at once, the one that comes
+    // second leaves the first one's file as it is.
+    if (!ArchivoDefiniciones::EscribeEntero(archivo, contenido, &error, false)) falla(error);
 }
 
 void DefineConsultasTropa(const QString& tabla) {
@@ -213,11 +384,15 @@ void DefineConsultasTropa(const QString& tabla) {
         d.Titulo = QString::fromLatin1(t.titulo);
         d.Tabla = tabla;
         d.Campos = QString::fromLatin1(t.campos);
-        // A failure leaves the file as it was; the search then goes on
+        // Into the user's own file, also when the searches read an
+        // installed one: an installed file is only read (the searches take
+        // these definitions from the user's file after it). A file begun
+        // here starts with the defaults, as the start-up writes it. A
+        // failure leaves the file as it was; the search then goes on
         // without a definition.
-        const QString archivo = ArchivoConsultasVigente();
-        QDir().mkpath(QFileInfo(archivo).absolutePath());
-        ArchivoDefiniciones::Agrega(archivo, {d});
+        const QString archivo = ArchivoConsultasUsuario();
+        if (archivo.isEmpty() || !HaceCarpeta(QFileInfo(archivo).absolutePath(), nullptr)) return;
+        ArchivoDefiniciones::Agrega(archivo, {d}, nullptr, ArchivoDefiniciones::Predeterminadas());
         GrabaAnchosConsulta(tabla, QString::fromLatin1(t.anchos));
         return;
     }
@@ -225,14 +400,15 @@ void DefineConsultasTropa(const QString& tabla) {
 
 void GrabaAnchosConsulta(const QString& tabla, const QString& anchos) {
     const QString viejo = ArchivoAnchosConsulta();
-    const QString nuevo = CarpetaProgramaConBarra() + QStringLiteral("CONSULTASLEN.AUX");
+    if (viejo.isEmpty() || !HaceCarpeta(QFileInfo(viejo).absolutePath(), nullptr)) return;
 
     QByteArray contenido;
-    QFile f(viejo);
-    if (f.exists()) {
-        // An old file that cannot be read is kept as it is rather than
-        // replaced by one line.
-        if (!f.open(QIODevice::ReadOnly)) return;
+    const QString hay = QueHay(viejo);
+    if (!hay.isEmpty()) {
+        // An old file that cannot be read (or something else of its name)
+        // is kept as it is rather than replaced by one line.
+        QFile f(viejo);
+        if (hay != QLatin1String("un archivo") || !f.open(QIODevice::ReadOnly)) return;
         const QList<QByteArray> lineas = f.readAll().split('\n');
         for (QByteArray linea : lineas) {
             if (linea.endsWith('\r')) linea.chop(1);
@@ -248,5 +424,5 @@ void GrabaAnchosConsulta(const QString& tabla, const QString& anchos) {
     contenido += Bytes(ConComillas(tabla) + QLatin1Char(',') + ConComillas(anchos)) + "\r\n";
 
     // Only a completely written new file replaces the old one.
-    if (EscribeTemporal(nuevo, contenido, nullptr)) Reemplaza(nuevo, viejo, nullptr);
+    ArchivoDefiniciones::EscribeEntero(viejo, contenido, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "startup/Globales.h"
 #include "startup/ReportaError.h"
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 
@@ -62,27 +63,60 @@ QString Donde(const QString& filtro) {
     return RecortaBlancos(filtro).isEmpty() ? QString() : QStringLiteral(" WHERE ");
 }
 
-}  // namespace
-
-void ObtieneCamposConsulta(const QString& tabla, QString& campos, QString& primerCampo, int /*modo*/) {
+// The column list and the record it came from (`usada`, when one did).
+void CamposConsulta(const QString& tabla, QString& campos, QString& primerCampo, DefinicionConsulta* usada) {
     primerCampo.clear();
-    bool existe = false;
-    const QVector<DefinicionConsulta> registros = ArchivoDefiniciones::Lee(gConsulta().ArchivoConsultas, &existe);
+    const QVector<DefinicionConsulta> registros = ArchivoDefiniciones::LeeConAgregadas(gConsulta().ArchivoConsultas);
     const QString buscada = RecortaBlancos(tabla);
     for (const DefinicionConsulta& d : registros) {
         const QString propia = ArchivoDefiniciones::TablaComparable(d.Tabla);
-        if (propia.compare(buscada, Qt::CaseInsensitive) == 0) {
-            campos = CamposDeRegistro(tabla, d, primerCampo);
-            break;
-        }
-        if (Es(propia, "V_MA_ARTICULOS") && Es(buscada, "STK_MA_ARTICULOS")) {
-            campos = CamposDeRegistro(tabla, d, primerCampo);
+        const bool igual = propia.compare(buscada, Qt::CaseInsensitive) == 0;
+        if (!igual && !(Es(propia, "V_MA_ARTICULOS") && Es(buscada, "STK_MA_ARTICULOS"))) continue;
+        campos = CamposDeRegistro(tabla, d, primerCampo);
+        if (!igual)
             campos += gMostrarStockenConsultas ? QStringLiteral(",Deposito,Stock,PuntoPedido")
                                                : QStringLiteral(",Deposito");
-            break;
-        }
+        if (usada) *usada = d;
+        break;
     }
     if (RecortaBlancos(campos).isEmpty()) campos = QStringLiteral("*");
+}
+
+// The column a failed statement names as missing ("Invalid column name
+// 'X'.", error 207, from either back end), without its table; empty for
+// any other error.
+QString ColumnaInexistente(const Falla& f) {
+    if (f.Numero != 207) return {};
+    static const QRegularExpression nombre(QStringLiteral("Invalid column name '([^']+)'"));
+    const QRegularExpressionMatch m = nombre.match(f.Descripcion);
+    if (!m.hasMatch()) return {};
+    QString c = m.captured(1).section(QLatin1Char('.'), -1);
+    if (c.startsWith(QLatin1Char('[')) && c.endsWith(QLatin1Char(']'))) c = c.mid(1, c.size() - 2);
+    return c;
+}
+
+// Whether the definition names the column: among its columns, or as a word
+// of its condition.
+bool NombraColumna(const DefinicionConsulta& d, const QString& columna) {
+    if (d.Tabla.isEmpty() || columna.isEmpty()) return false;
+    for (const QString& c : d.Campos.split(QLatin1Char('|')))
+        if (RecortaBlancos(c).section(QLatin1Char('.'), -1).compare(columna, Qt::CaseInsensitive) == 0) return true;
+    const QRegularExpression palabra(QStringLiteral("(^|[^A-Za-z0-9_])") + QRegularExpression::escape(columna) +
+                                         QStringLiteral("($|[^A-Za-z0-9_])"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    return palabra.match(d.Filtro).hasMatch();
+}
+
+}  // namespace
+
+void ObtieneCamposConsulta(const QString& tabla, QString& campos, QString& primerCampo, int /*modo*/) {
+    CamposConsulta(tabla, campos, primerCampo, nullptr);
+}
+
+QString DefinicionDanada(const DefinicionConsulta& d, const QString& tabla, const QString& columna) {
+    return QStringLiteral("La definición de consulta de %1 en el archivo \"%2\" nombra la columna %3, que %4 no tiene. "
+                          "Corrija esa definición en el archivo, o quítela.")
+        .arg(ArchivoDefiniciones::TablaComparable(d.Tabla), d.Archivo, columna, RecortaBlancos(tabla));
 }
 
 int LimiteFilasConsulta(const QString& topConsArt) {
@@ -142,7 +176,7 @@ PlanBusqueda ArmaBusqueda(const PedidoBusqueda& p) {
     if (Es(D, "VT_CLIENTES") || Es(D, "VT_CLIENTESvs")) {
         F = RecortaBlancos(F).isEmpty() ? QStringLiteral("Dada_De_Baja = 0") : F + QStringLiteral(" and Dada_De_Baja = 0");
         codigo(QStringLiteral("CODIGO"));
-        ObtieneCamposConsulta(QStringLiteral("VT_CLIENTES"), C, F1);
+        CamposConsulta(QStringLiteral("VT_CLIENTES"), C, F1, &plan.definicion);
         if (C == QLatin1String("*")) {
             plan.mensaje = Mensaje(1);
             plan.estiloMensaje = Estilo::Critico;
@@ -173,7 +207,7 @@ PlanBusqueda ArmaBusqueda(const PedidoBusqueda& p) {
                               : QString();
         QString patron = T;
         if (hayTexto && p.porCodigo) F = QStringLiteral("SUSPENDIDO = 0");
-        ObtieneCamposConsulta(O, C, F1);
+        CamposConsulta(O, C, F1, &plan.definicion);
         if (p.conImagen)
             C += C.contains(QLatin1String("STK_MA_ARTICULOS"), Qt::CaseInsensitive)
                      ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ")
@@ -191,14 +225,13 @@ PlanBusqueda ArmaBusqueda(const PedidoBusqueda& p) {
         // Without a definition there is no column to seek the text in.
         if (RecortaBlancos(F1).isEmpty()) {
             const QString archivo = gConsulta().ArchivoConsultas;
-            plan.mensaje = Mensaje(3) + QStringLiteral(": ") +
-                           (QFileInfo::exists(archivo)
-                                ? QStringLiteral("el archivo de definiciones de consulta \"%1\" no define las columnas de "
-                                                 "V_MA_ARTICULOS. Agregue su definición o borre el archivo para que el "
-                                                 "programa lo escriba de nuevo al iniciar.")
-                                : QStringLiteral("no se encontró el archivo de definiciones de consulta \"%1\" ni se lo pudo "
-                                                 "escribir. Revise el error anotado en DNERR.LOG."))
-                               .arg(archivo);
+            QString por = PorQueNoHayDefiniciones(archivo);
+            if (por.isEmpty())
+                por = QStringLiteral("el archivo de definiciones de consulta \"%1\" no define las columnas de "
+                                     "V_MA_ARTICULOS. Agregue su definición o borre el archivo para que el programa lo "
+                                     "escriba de nuevo al iniciar.")
+                          .arg(archivo);
+            plan.mensaje = Mensaje(3) + QStringLiteral(": ") + por;
             plan.estiloMensaje = Estilo::Critico;
             plan.fin = PlanBusqueda::Fin::Termina;
             return plan;
@@ -262,7 +295,7 @@ PlanBusqueda ArmaBusqueda(const PedidoBusqueda& p) {
         sinTexto = desdeD + QStringLiteral(" with(nolock)  ");
     }
 
-    ObtieneCamposConsulta(definicion, C, F1);
+    CamposConsulta(definicion, C, F1, &plan.definicion);
     if (Es(D, "VT_MAPINFO_CALLES")) {
         if (F1.isEmpty()) F1 = QStringLiteral(" STREET ");
         if (C.isEmpty() || C == QLatin1String("*")) C = QStringLiteral(" STREET ");
@@ -318,7 +351,8 @@ void SubConsultaLike(const QString& tabla, const QString& texto, QString& result
             },
             [&] {
                 bool existe = false;
-                const QVector<DefinicionConsulta> registros = ArchivoDefiniciones::Lee(lista.ArchivoConsultas, &existe);
+                const QVector<DefinicionConsulta> registros =
+                    ArchivoDefiniciones::LeeConAgregadas(lista.ArchivoConsultas, &existe);
                 if (!existe) return;
                 const QString D = Es(tabla, "STK_MA_ARTICULOS") ? QStringLiteral("V_MA_ARTICULOS") : tabla;
                 if (const DefinicionConsulta* d = ArchivoDefiniciones::Busca(registros, D)) {
@@ -342,8 +376,19 @@ void SubConsultaLike(const QString& tabla, const QString& texto, QString& result
             [&] {
                 if (repetir || plan.fin == PlanBusqueda::Fin::Termina) return;
                 lista.Datos = &gDatos();
-                lista.MuestraConsulta(plan.sql, plan.conCamposRetorno ? &lista.CamposRetorno : nullptr, {}, {}, {}, {},
-                                      0, {});
+                try {
+                    lista.MuestraConsulta(plan.sql, plan.conCamposRetorno ? &lista.CamposRetorno : nullptr, {}, {}, {},
+                                          {}, 0, {});
+                } catch (const Falla& f) {
+                    // A definition that names a column the table lacks is
+                    // told as the damaged definition it is: no retry mends it.
+                    const QString columna = ColumnaInexistente(f);
+                    if (!NombraColumna(plan.definicion, columna)) throw;
+                    const QString aviso = DefinicionDanada(plan.definicion, tabla, columna);
+                    AgregaLineaDnerr(QStringLiteral("SubConsultaLike"), aviso, 0);
+                    MsgBox(aviso, Estilo::Critico, kAviso);
+                    plan.fin = PlanBusqueda::Fin::Termina;
+                }
             },
             [&] {
                 if (repetir || plan.fin != PlanBusqueda::Fin::Elige) return;

@@ -5,6 +5,7 @@
 // What the user typed only ever enters SQL inside a quoted pattern, with its
 // apostrophes doubled; "%", "_" and "[" keep their pattern meaning. Table
 // and column names come from fixed texts or from the definitions file.
+#include "DefinicionesConsulta.h"
 #include <QString>
 
 // Columns of the table's lookup definition as an SQL select list, and its
@@ -48,9 +49,14 @@ struct PlanBusqueda {
     QString sql;
     bool conCamposRetorno = false;
     bool destinatarios = false;   // the choice is split into customer, code and branch
+    DefinicionConsulta definicion;  // the record the columns came from (Tabla empty: none)
 };
 
 PlanBusqueda ArmaBusqueda(const PedidoBusqueda& pedido);
+
+// What the search says when the table it reads lacks a column that its
+// definition names: which definition, in which file, names which column.
+QString DefinicionDanada(const DefinicionConsulta& definicion, const QString& tabla, const QString& columna);
 
 // The search: builds it for the table, shows the lookup list and puts the
 // chosen code, trimmed, into `resultado` (empty when nothing was chosen; left

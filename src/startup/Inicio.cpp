@@ -14,8 +14,10 @@
 #include "platform/db/LiteralSQL.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QFile>
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 const QString kBaseEstadisticas = QStringLiteral("RB_MOLVENTIPRAC");
@@ -259,7 +261,9 @@ void IniciaSistema(bool usarIni, const QString& parametros, QString& cadena, lon
             if (sinBase) return;
             const QString archivo = ArchivoConsultasVigente();
             if (enlaces().preparaConsulta) enlaces().preparaConsulta(datos.TextoConexion, archivo);
-            if (!QFileInfo::exists(archivo) && enlaces().defineConsultas) enlaces().defineConsultas(archivo);
+            // never the installed file, which is only read; something there
+            // that is no file, or no place at all, is the writer's to tell
+            if (!QFileInfo(archivo).isFile() && enlaces().defineConsultas) enlaces().defineConsultas(archivo);
         },
         // 20. default database again
         [&] {
@@ -482,15 +486,42 @@ void MenuExes(const QString& programa, QString& parametro, qint32& pid) {
     }, [](const Falla& f) { return ReportaError(f, {}, QStringLiteral("MenuExes")); });
 }
 
-QString ArchivoConsultasUsuario() {
-    const QString datos = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (datos.isEmpty()) return {};
-    return QDir(datos).filePath(QStringLiteral("brisomar/consultas.dnl"));
+QString CarpetaDatosUsuario(QString* motivo) {
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules say: it would
+    // name a folder under wherever the program was started from.
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (xdg.startsWith(QLatin1Char('/'))) return QDir::cleanPath(xdg + QStringLiteral("/brisomar"));
+    QString casa = qEnvironmentVariable("HOME");
+    if (!casa.startsWith(QLatin1Char('/'))) {
+        // HOME unset (a service, a job run with an emptied environment): the
+        // user's own home, as the system's user database gives it, rather
+        // than "/"
+        casa.clear();
+        passwd pw {};
+        passwd* hallado = nullptr;
+        char buf[16384];
+        if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &hallado) == 0 && hallado && hallado->pw_dir &&
+            hallado->pw_dir[0] == '/')
+            casa = QFile::decodeName(hallado->pw_dir);
+    }
+    if (casa.isEmpty()) {
+        if (motivo)
+            *motivo = QStringLiteral("no se sabe cuál es la carpeta personal del usuario: HOME no está definida o no es "
+                                     "una ruta absoluta, y el sistema no tiene una para el usuario %1. Defina HOME o "
+                                     "XDG_DATA_HOME con una ruta absoluta.")
+                          .arg(::getuid());
+        return {};
+    }
+    return QDir::cleanPath(casa + QStringLiteral("/.local/share/brisomar"));
+}
+
+QString ArchivoConsultasUsuario(QString* motivo) {
+    const QString carpeta = CarpetaDatosUsuario(motivo);
+    return carpeta.isEmpty() ? QString() : carpeta + QStringLiteral("/consultas.dnl");
 }
 
 QString ArchivoConsultasVigente() {
     const QString instalado = gFunciones().CarpetaConBarra(gSistema().CarpetaPrograma()) + QStringLiteral("consultas.dnl");
-    if (QFileInfo::exists(instalado)) return instalado;
-    const QString propio = ArchivoConsultasUsuario();
-    return propio.isEmpty() ? instalado : propio;
+    if (QFileInfo(instalado).isFile()) return instalado;
+    return ArchivoConsultasUsuario();
 }

@@ -32,14 +32,21 @@ struct EnlacesInicio {
 };
 void EstableceEnlacesInicio(const EnlacesInicio& enlaces);
 
+// The user's data folder of the program: "brisomar" in $XDG_DATA_HOME when
+// that is an absolute path (a relative one is ignored, as the XDG rules
+// say), else in ~/.local/share, the home being $HOME when it is an absolute
+// path, else the one the system's user database gives the user. Empty, with
+// the reason in *motivo, when there is no home to be had.
+QString CarpetaDatosUsuario(QString* motivo = nullptr);
+// The user's own lookup definitions file, "consultas.dnl" of that folder;
+// empty (the reason in *motivo) when there is no such folder.
+QString ArchivoConsultasUsuario(QString* motivo = nullptr);
 // The lookup definitions file the program reads: "consultas.dnl" of the
-// program folder when one is installed there, else the user's own in the
-// user's data folder ($XDG_DATA_HOME or ~/.local/share, "brisomar"), which
-// the start-up writes with the default definitions when it is missing. The
-// program folder is never written: a clerk may not be allowed to.
+// program folder when a file is installed there, else the user's own, which
+// the start-up writes with the default definitions when it is missing (empty
+// when the user has no data folder). The program folder is never written: a
+// clerk may not be allowed to.
 QString ArchivoConsultasVigente();
-// The user's own definitions file; empty when the user has no data folder.
-QString ArchivoConsultasUsuario();
 
 // How the process ends when the main connection fails (default: exit with
 // the code). Tests replace it to watch the exit without leaving.

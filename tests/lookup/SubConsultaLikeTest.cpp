@@ -5,6 +5,8 @@
 #include "lookup/SubConsultaLike.h"
 #include "platform/ui/AnfitrionDialogos.h"
 #include "platform/db/LiteralSQL.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -248,13 +250,21 @@ TEST_F(SubConsultaLikePrueba, TropaSeDefineEnLaPrimeraBusqueda) {
     EXPECT_EQ(resultado, QStringLiteral("DTE-2"));
     EXPECT_EQ(codigos_, (QStringList{"DTE-2"}));
     EXPECT_EQ(columnas_.size(), 7);
-    EXPECT_EQ(Contenido("consultas.dnl").size(), 12 * 1202);
-    EXPECT_TRUE(Contenido("CONSULTASLEN.DNL").startsWith("\"V_MV_TROPA\",\"1529.188|"));
+    // the program folder's file is only read: the definition and its
+    // widths went into the user's data folder
+    const QString propio = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/brisomar/");
+    const auto tamano = [](const QString& archivo) { return QFileInfo(archivo).size(); };
+    EXPECT_EQ(Contenido("consultas.dnl").size(), 11 * 1202);
+    EXPECT_EQ(tamano(propio + "consultas.dnl"), 12 * 1202);
+    QFile anchos(propio + "CONSULTASLEN.DNL");
+    ASSERT_TRUE(anchos.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(anchos.readAll().startsWith("\"V_MV_TROPA\",\"1529.188|"));
 
     Elige(QStringLiteral("DTE-1"));
     SubConsultaLike(QStringLiteral("V_MV_TROPA"), {}, resultado);
     EXPECT_EQ(resultado, QStringLiteral("DTE-1"));
-    EXPECT_EQ(Contenido("consultas.dnl").size(), 12 * 1202);
+    EXPECT_EQ(tamano(propio + "consultas.dnl"), 12 * 1202);
+    EXPECT_EQ(QDir(carpeta_.path()).entryList(QDir::Files), QStringList{"consultas.dnl"});
 }
 
 TEST_F(SubConsultaLikePrueba, MensajesYErrores) {
@@ -267,16 +277,51 @@ TEST_F(SubConsultaLikePrueba, MensajesYErrores) {
     ASSERT_EQ(cajas_.Cajas().size(), 1);
     EXPECT_EQ(cajas_.Cajas()[0].titulo, QStringLiteral("Aviso al Operador"));
 
-    // A definition naming a column the table lacks: the list fails, the
-    // error is reported under the search's name and the result is kept.
-    Escribe("consultas.dnl", Registro("VT_PROVEEDORES", "|RAZON_SOCIAL|NO_HAY|"));
-    cajas_.Olvida();
-    cajas_.Espera(Respuesta::Abortar);
-    SubConsultaLike(QStringLiteral("VT_PROVEEDORES"), QStringLiteral("x"), resultado);
-    EXPECT_EQ(resultado, QStringLiteral("previo"));
-    EXPECT_EQ(cajas_.Cajas().size(), 1);
-    EXPECT_TRUE(Contenido("DNERR.LOG").contains("SubConsultaLike"));
-    EXPECT_TRUE(host_.Mostrados.isEmpty());
+    // A definition naming a column the table lacks, among its columns or in
+    // its condition: the list is not shown, the box names the definition,
+    // its file and the column, the log keeps the same sentence, and the
+    // result is kept. A column only the caller's filter names is the
+    // search's error, reported under its name.
+    const struct {
+        const char* que;
+        QByteArray definicion;
+        const char* tabla;
+        const char* filtro;
+        const char* dice;  // empty: the error box
+    } casos[] = {
+        {"una columna", Registro("VT_PROVEEDORES", "|RAZON_SOCIAL|NO_HAY|"), "VT_PROVEEDORES", "",
+         "La definición de consulta de VT_PROVEEDORES en el archivo \"%1\" nombra la columna NO_HAY, que "
+         "VT_PROVEEDORES no tiene."},
+        {"una columna de artículos", Registro("V_MA_ARTICULOS", "|DESCRIPCION|Falta|"), "V_MA_ARTICULOS", "",
+         "La definición de consulta de V_MA_ARTICULOS en el archivo \"%1\" nombra la columna Falta, que "
+         "V_MA_ARTICULOS no tiene."},
+        {"su condición", Registro("VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|", "Activo = 1"), "VT_PROVEEDORES", "",
+         "La definición de consulta de VT_PROVEEDORES en el archivo \"%1\" nombra la columna Activo"},
+        {"el filtro del llamador", Registro("VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|"), "VT_PROVEEDORES", "NO_HAY = 1",
+         ""},
+    };
+    Base();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        Escribe("consultas.dnl", c.definicion);
+        QFile::remove(Ruta("DNERR.LOG"));
+        cajas_.Olvida();
+        cajas_.Espera(*c.dice ? Respuesta::Aceptar : Respuesta::Abortar);
+        SubConsultaLike(QString::fromLatin1(c.tabla), QStringLiteral("x"), resultado, false, QString::fromLatin1(c.filtro));
+        EXPECT_EQ(resultado, QStringLiteral("previo"));
+        ASSERT_EQ(cajas_.Cajas().size(), 1);
+        const QString texto = cajas_.Cajas()[0].texto;
+        const QString log = QString::fromLatin1(Contenido("DNERR.LOG"));
+        EXPECT_TRUE(log.contains("SubConsultaLike")) << log.toStdString();
+        if (*c.dice) {
+            const QString dice = QString::fromUtf8(c.dice).arg(Ruta("consultas.dnl"));
+            EXPECT_TRUE(texto.startsWith(dice)) << texto.toStdString();
+            EXPECT_EQ(cajas_.Cajas()[0].titulo, QStringLiteral("Aviso al Operador"));
+            EXPECT_TRUE(log.contains(dice)) << log.toStdString();
+        }
+        EXPECT_EQ(texto.contains(QStringLiteral("Invalid column name")), !*c.dice) << texto.toStdString();
+        EXPECT_TRUE(host_.Mostrados.isEmpty());
+    }
 }
 
 // TopConsArt of 2^31 or more: the search runs with the largest limit it
@@ -303,6 +348,8 @@ TEST_F(SubConsultaLikePrueba, UnaBusquedaDeArticulosSinDefinicionDiceQueFalta) {
         const char* dice;  // empty: the search runs
     } casos[] = {
         {"sin archivo", {}, false, "no se encontró el archivo de definiciones de consulta"},
+        {"una carpeta en su lugar", "carpeta", false,
+         "hay una carpeta, no el archivo de definiciones de consulta. Mueva o cambie de nombre lo que está allí"},
         {"sin la tabla", Registro("VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|"), false, "no define las columnas de V_MA_ARTICULOS"},
         {"por código, sin archivo", {}, true, ""},
     };
@@ -310,7 +357,9 @@ TEST_F(SubConsultaLikePrueba, UnaBusquedaDeArticulosSinDefinicionDiceQueFalta) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         QFile::remove(Ruta("consultas.dnl"));
-        if (!c.contenido.isNull()) Escribe("consultas.dnl", c.contenido);
+        QDir(Ruta("consultas.dnl")).removeRecursively();
+        if (c.contenido == "carpeta") ASSERT_TRUE(QDir().mkdir(Ruta("consultas.dnl")));
+        else if (!c.contenido.isNull()) Escribe("consultas.dnl", c.contenido);
         PedidoBusqueda p;
         p.tabla = QStringLiteral("V_MA_ARTICULOS");
         p.texto = QStringLiteral("tor");

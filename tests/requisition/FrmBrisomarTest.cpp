@@ -348,7 +348,12 @@ TEST_F(FrmBrisomarTest, ElInicioNoEscribeEnLaCarpetaDelProgramaYLaBusquedaLibreD
                 << plan.mensaje.toStdString();
             QFile log(QDir(base.Carpeta()).filePath(QStringLiteral("DNERR.LOG")));
             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(log.readAll().contains("DefineConsultas"));
+            // the cause as the system told it, not a missing file
+            const QString linea = QString::fromLatin1(log.readAll());
+            EXPECT_TRUE(linea.contains("DefineConsultas")) << linea.toStdString();
+            EXPECT_TRUE(
+                linea.contains(QString::fromUtf8("en '%1' hay un archivo donde debería haber una carpeta").arg(carpetaDatos)))
+                << linea.toStdString();
         }
         EXPECT_TRUE(respuestas.Cajas().isEmpty());
     }

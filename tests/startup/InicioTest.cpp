@@ -6,10 +6,13 @@
 #include "startup/Configuracion.h"
 #include "startup/Inicio.h"
 #include "support/BaseDePrueba.h"
+#include "support/EnHijo.h"
 #include "support/RespondedorDePrueba.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
@@ -156,25 +159,47 @@ TEST_F(InicioTest, SinNombreDeBaseSoloEscribeElAcceso) {
 
 // The lookup list gets the definitions installed in the program folder, or
 // else the user's own file, which is written once when missing; the program
-// folder is never written.
+// folder is never written. Something else in the user file's place (a
+// folder) goes to the writer, which tells what it is.
 TEST_F(InicioTest, EnlacesConConsultas) {
     const QString instalado = base.Carpeta() + QStringLiteral("/consultas.dnl");
     const QString propio = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/brisomar/consultas.dnl");
-    for (const bool hayInstalado : {false, true}) {
-        SCOPED_TRACE(hayInstalado ? "con definiciones instaladas" : "sin definiciones instaladas");
+    const struct {
+        const char* que;
+        bool instalado;
+        bool carpeta;  // a folder where the user's file goes
+        bool carpetaInstalada = false;  // a folder where an installed file would be: none is installed
+    } casos[] = {
+        {"sin definiciones instaladas", false, false},
+        {"con definiciones instaladas", true, false},
+        {"una carpeta en lugar del archivo del usuario", false, true},
+        {"una carpeta en lugar del archivo instalado", false, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
         QFile::remove(propio);
-        if (hayInstalado) {
+        QDir(propio).removeRecursively();
+        QFile::remove(instalado);
+        QDir(instalado).removeRecursively();
+        if (c.instalado) {
             ASSERT_TRUE(QFile(instalado).open(QIODevice::WriteOnly));
         }
+        if (c.carpetaInstalada) {
+            ASSERT_TRUE(QDir().mkpath(instalado));
+        }
+        if (c.carpeta) {
+            ASSERT_TRUE(QDir().mkpath(propio));
+        }
         QString cadena, archivo;
-        int definiciones = 0;
+        QStringList definiciones;
         EnlacesInicio e;
         e.preparaConsulta = [&](const QString& c, const QString& a) {
             cadena = c;
             archivo = a;
         };
         e.defineConsultas = [&](const QString& a) {
-            ++definiciones;
+            definiciones << a;
+            if (QFileInfo(a).isDir()) return;
             QDir().mkpath(QFileInfo(a).absolutePath());
             QFile f(a);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -182,10 +207,12 @@ TEST_F(InicioTest, EnlacesConConsultas) {
         EstableceEnlacesInicio(e);
         Inicia();
         Inicia();
-        EXPECT_EQ(archivo, hayInstalado ? instalado : propio);
+        EXPECT_EQ(archivo, c.instalado ? instalado : propio);
         EXPECT_EQ(cadena, gDatos().TextoConexion);
-        EXPECT_EQ(definiciones, hayInstalado ? 0 : 1);  // an existing file is left alone
-        EXPECT_EQ(QFile::exists(instalado), hayInstalado);
+        // an existing file is left alone
+        const QStringList esperadas = c.instalado ? QStringList() : c.carpeta ? QStringList{propio, propio} : QStringList{propio};
+        EXPECT_EQ(definiciones, esperadas);
+        EXPECT_EQ(QFileInfo(instalado).isFile(), c.instalado);
     }
 }
 
@@ -479,4 +506,53 @@ TEST(BuscaPrograma, ComoEstaSinMayusculasYSinExe) {
     EXPECT_EQ(BuscaPrograma(en("VOSKARI")), QString());
     EXPECT_EQ(BuscaPrograma(en("voskari.EXE")), en("Voskari.exe"));
     EXPECT_EQ(BuscaPrograma(en("NADA.EXE")), QString());
+}
+
+// The user's data folder follows the XDG rules: $XDG_DATA_HOME only when it
+// is an absolute path, else ~/.local/share, the home taken from the system's
+// user database when HOME is unset or not absolute (never "/" by default).
+TEST(CarpetaDatosUsuario, SigueLasReglasDeXdg) {
+    const QByteArray xdgAntes = qgetenv("XDG_DATA_HOME"), homeAntes = qgetenv("HOME");
+    passwd* pw = ::getpwuid(::getuid());
+    ASSERT_TRUE(pw && pw->pw_dir);
+    const QString delSistema = QDir::cleanPath(QFile::decodeName(pw->pw_dir) + QStringLiteral("/.local/share/brisomar"));
+    const std::optional<QByteArray> xdgs[] = {std::nullopt, "", "relativa/datos", "./datos", "/var/datos/"};
+    const std::optional<QByteArray> homes[] = {std::nullopt, "", "relativa", "/home/ana"};
+    for (const auto& xdg : xdgs)
+        for (const auto& home : homes) {
+            SCOPED_TRACE("XDG_DATA_HOME=" + xdg.value_or("(sin definir)").toStdString() +
+                         " HOME=" + home.value_or("(sin definir)").toStdString());
+            const auto pon = [](const char* nombre, const std::optional<QByteArray>& v) {
+                if (v) qputenv(nombre, *v);
+                else qunsetenv(nombre);
+            };
+            pon("XDG_DATA_HOME", xdg);
+            pon("HOME", home);
+            const QString esperada = xdg && xdg->startsWith('/')    ? QStringLiteral("/var/datos/brisomar")
+                                     : home && home->startsWith('/') ? QStringLiteral("/home/ana/.local/share/brisomar")
+                                                                     : delSistema;
+            QString motivo;
+            EXPECT_EQ(CarpetaDatosUsuario(&motivo), esperada);
+            EXPECT_EQ(ArchivoConsultasUsuario(), esperada + QStringLiteral("/consultas.dnl"));
+            EXPECT_TRUE(motivo.isEmpty());
+        }
+    qputenv("XDG_DATA_HOME", xdgAntes);
+    qputenv("HOME", homeAntes);
+}
+
+// A user the system does not know, without HOME: no folder at all (not
+// "/.local/share"), and the reason says what to set.
+TEST(CarpetaDatosUsuario, SinCasaNoHayCarpetaYDiceQueDefinir) {
+    if (::geteuid() != 0) GTEST_SKIP() << "hace falta root para ser un usuario que el sistema no conoce";
+    const QString dice = EnHijo([] {
+        if (::setuid(54321) != 0 || ::getpwuid(54321)) return QStringLiteral("no se pudo");
+        qunsetenv("HOME");
+        qputenv("XDG_DATA_HOME", "relativa");
+        QString motivo;
+        const QString carpeta = CarpetaDatosUsuario(&motivo);
+        return ArchivoConsultasUsuario() + QLatin1Char('|') + carpeta + QLatin1Char('|') + motivo;
+    });
+    EXPECT_EQ(dice, QStringLiteral("||no se sabe cuál es la carpeta personal del usuario: HOME no está definida o no es una "
+                                   "ruta absoluta, y el sistema no tiene una para el usuario 54321. Defina HOME o "
+                                   "XDG_DATA_HOME con una ruta absoluta."));
 }

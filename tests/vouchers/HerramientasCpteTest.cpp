@@ -289,6 +289,19 @@ TEST_F(Herramientas, StockPostRechazaCodigosDepositosYUnidadesQueNoExisten) {
          "0001\t0000092X"},
         {"TOR840;Tornillo;UN;;2", {}, 2, {"el identificador \"0001'0000093X\"", "un apóstrofo"}, {}, "RM", "0001'0000093X"},
         {"TOR840;Tornillo;UN;;2", {}, 2, {"el identificador \"0001000009X\" debe tener 13 caracteres"}, {}, "RM", "0001000009X"},
+        // characters that show nothing, or pass for an apostrophe
+        {"TOR840;Tornillo;UN;;2", {}, 2,
+         {"el identificador \"0001\xe2\x80\x8b" "0000094X\" lleva un carácter invisible o de formato (U+200B, carácter 5)",
+          "no se registra nada"},
+         {}, "RM", "0001\xe2\x80\x8b" "0000094X"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"lleva un carácter invisible o de formato (U+00AD, carácter 13)"}, {}, "RM",
+         "0001000009" "5X\xc2\xad"},
+        {"TOR840;Tornillo;UN;;2", {}, 2,
+         {"el identificador \"0001\xe2\x80\x99" "0000096X\" lleva una comilla tipográfica o un acento suelto (U+2019, "
+          "carácter 5)"},
+         {}, "RM", "0001\xe2\x80\x99" "0000096X"},
+        {"TOR840;Tornillo;UN;;2", {}, 2, {"lleva una comilla tipográfica o un acento suelto (U+00B4, carácter 5)"}, {}, "RM",
+         "0001\xc2\xb4" "0000097X"},
         // a motive the table spells with leading blanks: found, and refused
         // since the movement would store it without them
         {"TOR840;Tornillo;UN;;2", {"--motivo", " B7"}, 2,

@@ -224,15 +224,46 @@ const char* TipoRechazado(const QString& tc, QString* enTabla) {
     return por;
 }
 
-// Why a voucher's identifier cannot be stored, or null: a blank, a tab or
-// another control character, or an apostrophe in it would store a voucher
-// no window can name again.
-const char* IdentificadorRechazado(const QString& id) {
+// Whether a character is a quote of the typographic kind or an accent
+// typed for an apostrophe: a clerk cannot tell it from the apostrophe.
+bool ComillaTipografica(QChar c) {
+    const QChar::Category k = c.category();
+    if (k == QChar::Punctuation_InitialQuote || k == QChar::Punctuation_FinalQuote) return true;
+    switch (c.unicode()) {
+    case 0x0060:  // grave accent
+    case 0x00B4:  // acute accent
+    case 0x02BC:  // modifier letter apostrophe
+    case 0x201A:  // low-9 quotes, which Unicode files as opening punctuation
+    case 0x201E:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why a voucher's identifier cannot be stored, or empty: a blank, a tab or
+// another control character, a character that shows nothing (zero-width,
+// direction marks, soft hyphen: the Unicode format characters), an
+// apostrophe or a typographic quote in it would store a voucher no window
+// can name again. The character is named by its code and its place, since
+// the value printed may not show it.
+QByteArray IdentificadorRechazado(const QString& id) {
     if (id.size() != 13) return "debe tener 13 caracteres";
-    for (const QChar c : id)
-        if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char('\''))
-            return "lleva un blanco, una tabulación, otro carácter de control o un apóstrofo";
-    return nullptr;
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const QChar c = id[i];
+        const char* que = c.isSpace() || c.category() == QChar::Other_Control
+                              ? "un blanco, una tabulación u otro carácter de control"
+                          : c.category() == QChar::Other_Format ? "un carácter invisible o de formato"
+                          : c == QLatin1Char('\'')              ? "un apóstrofo"
+                          : ComillaTipografica(c)               ? "una comilla tipográfica o un acento suelto"
+                                                                : nullptr;
+        if (que)
+            return QStringLiteral("lleva %1 (U+%2, carácter %3)")
+                .arg(QString::fromUtf8(que), QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                .arg(i + 1)
+                .toUtf8();
+    }
+    return {};
 }
 
 // A voucher file comes from outside: what a line names must exist, or the
@@ -349,8 +380,9 @@ int main(int argc, char** argv) {
     if (!utf8("--motivo: el motivo de stock", p.IdMotivoStock, motivoUtf8) ||
         !utf8("el tipo de comprobante", p.TC, libresUtf8[2]) || !utf8("el identificador", p.SucNroLetra, libresUtf8[3]))
         return 2;
-    if (const char* por = IdentificadorRechazado(p.SucNroLetra)) {
-        std::fprintf(stderr, "stock-post: el identificador \"%s\" %s; no se registra nada\n", Visible(p.SucNroLetra).constData(), por);
+    if (const QByteArray por = IdentificadorRechazado(p.SucNroLetra); !por.isEmpty()) {
+        std::fprintf(stderr, "stock-post: el identificador \"%s\" %s; no se registra nada\n", Visible(p.SucNroLetra).constData(),
+                     por.constData());
         return 2;
     }
 

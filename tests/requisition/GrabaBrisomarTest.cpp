@@ -422,7 +422,7 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         const char* deshace = nullptr;
     };
     Linea sinOrigen = kTuerca;
-    sinOrigen.cpte = "";
+    sinOrigen.tc = sinOrigen.cpte = "";
     Linea cero = kTornillo;
     cero.cantidad = "0";
     // The database refuses the second line's insert (a trigger stands for
@@ -445,7 +445,7 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
     const Caso casos[] = {
         {"sin origen", {kTornillo, sinOrigen, sinOrigen}, {Respuesta::Aceptar},
          "No esta habilitado para generar Brisomar sin una OT asociada: la línea 2 (TUE8)", "Aviso al operador",
-         "líneas 2,13"},
+         "líneas 2,12"},
         {"sin artículos", {kBlanco}, {Respuesta::Aceptar}, "No se encontraron artículos para la solicitud!!!",
          "Aviso al Usuario", "líneas 1,0"},
         // Articles, all of them still at quantity 0: that is what is told.

@@ -779,8 +779,13 @@ bool RevisaLineas(FrmBrisomar& f) {
                 if (claveDeposito.isEmpty() || ClaveEn(k, s.deposito) == claveDeposito)
                     articulos[size_t(s.articulo)].stock += s.cantidad;
         }
-        // what open requisitions hold, read once for every article
-        reservas.emplace();
+        // what open requisitions hold of the lines' articles, read once for
+        // all of them
+        QStringList codigos;
+        codigos.reserve(qsizetype(articulos.size()));
+        for (const ArticuloDeLinea& a : articulos)
+            if (a.existe) codigos << a.codigo;
+        reservas.emplace(codigos);
     }
     // The units each article converts to, both ways from its base unit, as
     // the conversion looks an equivalence up.

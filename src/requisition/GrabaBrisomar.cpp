@@ -606,6 +606,39 @@ QString Linea(const Grilla& g, int r, bool minuscula = false) {
         .arg(Celda(g, r, ColArticulo).trimmed());
 }
 
+// The origin of line `r`, whose type and number are `tc` and `cpte`
+// (trimmed): none is refused to a user without the exemption; a type given
+// is OT or OP; an origin is given whole, its type and its number, or not at
+// all (half of one names no order, and would be stored as if it did); a
+// voucher given exists (`existe`), of that type.
+std::optional<RechazoLinea> RevisaOrigen(const Grilla& g, int r, const QString& tc, const QString& cpte,
+                                         bool permiteSinOT, bool existe) {
+    const bool tipoValido = tc.isEmpty() || tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0 ||
+                            tc.compare(QLatin1String("OP"), Qt::CaseInsensitive) == 0;
+    if (tc.isEmpty() && cpte.isEmpty()) {
+        if (permiteSinOT) return std::nullopt;
+        return RechazoLinea{r, ColTcOrigen,
+                            QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada: ") +
+                                Linea(g, r, true) + QStringLiteral(" no tiene comprobante de origen.")};
+    }
+    if (!tipoValido)
+        return RechazoLinea{
+            r, ColTcOrigen,
+            Linea(g, r) + QStringLiteral(": Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)")};
+    if (cpte.isEmpty())
+        return RechazoLinea{r, ColCpteOrigen,
+                            Linea(g, r) + QStringLiteral(" tiene origen %1 sin número de comprobante: ingrese el número "
+                                                         "en Cpte, o borre el origen.")
+                                              .arg(tc)};
+    if (tc.isEmpty())
+        return RechazoLinea{r, ColTcOrigen,
+                            Linea(g, r) + QStringLiteral(" tiene el comprobante de origen %1 sin su tipo: ingrese OT u OP "
+                                                         "en Origen, o borre el comprobante.")
+                                              .arg(cpte)};
+    if (!existe) return RechazoLinea{r, ColCpteOrigen, Linea(g, r) + QStringLiteral(": El comprobante no existe")};
+    return std::nullopt;
+}
+
 // The gate. A refusal is told and hands the keyboard to the cell to fix,
 // as the save's other line refusals do; true when every line may be stored.
 bool RevisaLineas(FrmBrisomar& f) {
@@ -922,30 +955,9 @@ bool RevisaLineas(FrmBrisomar& f) {
                 }
             }
         }
-        // The origin: none is refused to a user without the exemption; a
-        // type given is OT or OP; an origin is given whole, its type and its
-        // number, or not at all (half of one names no order, and would be
-        // stored as if it did); a voucher given exists, of that type.
-        const bool tipoValido = tc.isEmpty() || tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0 ||
-                                tc.compare(QLatin1String("OP"), Qt::CaseInsensitive) == 0;
-        if (tc.isEmpty() && cpte.isEmpty()) {
-            if (!f.PermiteSinOT)
-                rehusa(ColTcOrigen, QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada: ") +
-                                        Linea(g, r, true) + QStringLiteral(" no tiene comprobante de origen."));
-        } else if (!tipoValido) {
-            rehusa(ColTcOrigen, Linea(g, r) +
-                                    QStringLiteral(": Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)"));
-        } else if (cpte.isEmpty()) {
-            rehusa(ColCpteOrigen, Linea(g, r) + QStringLiteral(" tiene origen %1 sin número de comprobante: ingrese el "
-                                                               "número en Cpte, o borre el origen.")
-                                                    .arg(tc));
-        } else if (tc.isEmpty()) {
-            rehusa(ColTcOrigen, Linea(g, r) + QStringLiteral(" tiene el comprobante de origen %1 sin su tipo: ingrese OT u "
-                                                             "OP en Origen, o borre el comprobante.")
-                                                  .arg(cpte));
-        } else if (!origenExiste[size_t(l.origen)]) {
-            rehusa(ColCpteOrigen, Linea(g, r) + QStringLiteral(": El comprobante no existe"));
-        }
+        if (std::optional<RechazoLinea> rechazoOrigen =
+                RevisaOrigen(g, r, tc, cpte, f.PermiteSinOT, l.origen >= 0 && origenExiste[size_t(l.origen)]))
+            rehusa(rechazoOrigen->col, rechazoOrigen->mensaje);
     }
     if (!bloqueadas.isEmpty() && (!rechazo || primeraBloqueada < rechazo->fila))
         rechazo = RechazoLinea{primeraBloqueada, ColCantidad,

@@ -8,6 +8,7 @@
 #include "platform/ui/Grilla.h"
 #include "startup/Globales.h"
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringBuilder>
 #include <algorithm>
 #include <functional>
@@ -380,23 +381,53 @@ QString SentenciaReserva(const QString& IdArticulo) {
                      Ancho{IdArticulo, 25}, u" and estado = 0 and finalizada = 0 GROUP BY UNIMED");
 }
 
-// Every open requisition's accepted lines, added up per article and unit:
-// one read for a whole load (see ReservasDeCarga). It starts from the open
-// requisitions and reads their lines from the lines' index by number alone
-// (IX_BRISOMARDET_SOLICITUD): the state is compared as "+estado",
-// which means the same, so that the embedded database does not start from
-// the index of the accepted lines, which holds every accepted line the
-// store room ever had (each then looked up among the open requisitions).
-constexpr QStringView kReservasAbiertas(
-    u"SELECT Brisomardet.IdArticulo AS IdArticulo, UNIMED, sum(Cantidad) AS Cant FROM Brisomar inner join BrisomarDet "
-    u"with(nolock) on Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE finalizada = 0 and +estado = 0 GROUP BY "
-    u"Brisomardet.IdArticulo, UNIMED");
+// Every open requisition's accepted lines: one read for a whole load (see
+// ReservasDeCarga). It starts from the open requisitions and reads their
+// lines from the lines' index by number alone (IX_BRISOMARDET_SOLICITUD):
+// the state is compared as "+estado", which means the same, so that the
+// embedded database does not start from the index of the accepted lines,
+// which holds every accepted line the store room ever had (each then looked
+// up among the open requisitions). The lines are added up per article and
+// unit here, not by the statement, whose grouping sorted them all first:
+// that takes bench-carga-ot's load over 200,000 stored lines from 342.8 M
+// to 280.2 M instructions, and leaves it at 173.9 M on an empty history
+// (`valgrind --tool=callgrind --toggle-collect='*CargaOrdenTrabajo*'
+// build/bin/bench-carga-ot 1000 1 --historia 200000`, and `--historia 0`).
+constexpr QStringView kLineasAbiertas(
+    u"SELECT Brisomardet.IdArticulo AS IdArticulo, UNIMED, Cantidad AS Cant FROM Brisomar inner join BrisomarDet "
+    u"with(nolock) on Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE finalizada = 0 and +estado = 0");
+
+// The same for some articles only, `kReservasDe` + " IN (" + their codes as
+// literals + ")" + `kReservasDeFin`: it starts from the accepted lines of
+// each article (IX_BRISOMARDET_RESERVA), each looked up among the
+// requisitions, and they come in the order of the groups, unsorted. It
+// reads every accepted line the articles ever had, the other read every
+// line of the open requisitions: the smaller is taken, judged by the count
+// of open requisitions, which costs little. With 200,000 stored lines, a
+// tenth of them open (1,000 open requisitions; `bench-requisicion N 2
+// --historia 200000` under callgrind), the read per article costs 4.7 M
+// instructions per save of 10 articles and 450 M of 1,000, the read of the
+// open ones 54 M whatever the save: they meet near 180 articles, an article
+// for every 5 or 6 open requisitions.
+constexpr qint64 kAbiertasPorArticulo = 5;
+constexpr QStringView kSolicitudesAbiertas(u"SELECT count(*) AS n FROM Brisomar with(nolock) WHERE finalizada = 0");
+constexpr QStringView kReservasDe(
+    u"SELECT Brisomardet.IdArticulo AS IdArticulo, UNIMED, sum(Cantidad) AS Cant FROM BrisomarDet with(nolock) inner "
+    u"join Brisomar on Brisomardet.nrosolicitud = Brisomar.nrosolicitud WHERE estado = 0 and finalizada = 0 and "
+    u"Brisomardet.IdArticulo");
+constexpr QStringView kReservasDeFin(u" GROUP BY Brisomardet.IdArticulo, UNIMED");
+// Codes per statement: the IN list stays far below any statement's limits.
+constexpr qsizetype kArticulosPorSentencia = 500;
 
 ReservasDeCarga::Datos* gReservasDeCarga = nullptr;
 }  // namespace
 
 struct ReservasDeCarga::Datos {
     bool leidas = false, validas = false;
+    // the articles to read (as given, then as literals), and as keys once
+    // they are read; none: every open requisition's lines
+    std::optional<QStringList> articulos;
+    QSet<QString> pedidos;
     // per article as the database compares codes, its units in the order
     // the statement per article gives them
     QHash<QString, QVector<QPair<QString, double>>> porArticulo;
@@ -409,36 +440,95 @@ struct ReservasDeCarga::Datos {
             KelvaraFunciones& f = gFunciones();
             Recordset rs;
             static const Reporte reporta = ReportaA(QStringLiteral("ControStockBrsmReseva"));
-            CorrePasos({
-                [&] { d.AbreRecordset(kReservasAbiertas.toString(), rs, nullptr, 0, 1); },
-                [&] {
-                    porArticulo.clear();
-                    const int cArticulo = rs.IndiceCampo(QStringLiteral("IdArticulo")),
-                              cUnidad = rs.IndiceCampo(QStringLiteral("UNIMED")),
-                              cCantidad = rs.IndiceCampo(QStringLiteral("Cant"));
-                    for (; !rs.Eof(); rs.MoveNext()) {
-                        const Valor articulo = rs.Fields(cArticulo);
-                        if (articulo.EsNulo()) continue;
-                        porArticulo[ColacionTSQL::Clave(articulo.Texto())].append(
-                            {RecortaBlancos(f.ValorNoNulo(rs.Fields(cUnidad)).Texto()),
-                             f.TextoADoble(f.ValorNoNulo(rs.Fields(cCantidad)))});
+            // Whichever read is smaller: the articles' accepted lines, however
+            // old, or the lines of every open requisition (see kReservasDe).
+            if (articulos && !articulos->isEmpty()) {
+                qint64 abiertas = -1;
+                CorrePasos({
+                    [&] { d.AbreRecordset(kSolicitudesAbiertas.toString(), rs, nullptr, 0, 1); },
+                    [&] { abiertas = rs.Eof() ? 0 : rs.Fields(0).ComoEntero(); },
+                    [&] { d.CierraRecordset(rs); },
+                }, reporta);
+                if (qint64(articulos->size()) * kAbiertasPorArticulo >= abiertas) {
+                    articulos.reset();
+                } else {
+                    pedidos.reserve(articulos->size());
+                    for (QString& a : *articulos) {
+                        // as the statement compares it: without NULs, which
+                        // no literal holds
+                        if (a.contains(QChar(0))) a.remove(QChar(0));
+                        pedidos.insert(ColacionTSQL::Clave(a));
+                        a = LiteralSQL::Texto(a);
                     }
-                    validas = true;
-                },
-                [&] { d.CierraRecordset(rs); },
-            }, reporta);
+                }
+            }
+            // the statements: one for every open requisition, or one per
+            // batch of the articles asked for
+            QStringList sentencias;
+            const bool sueltas = !articulos;
+            if (!articulos)
+                sentencias << kLineasAbiertas.toString();
+            else
+                for (qsizetype i = 0; i < articulos->size(); i += kArticulosPorSentencia)
+                    sentencias << kReservasDe.toString() + QStringLiteral(" IN (") +
+                                      articulos->mid(i, kArticulosPorSentencia).join(QLatin1Char(',')) +
+                                      QLatin1Char(')') + kReservasDeFin.toString();
+            porArticulo.clear();
+            validas = true;
+            for (const QString& sql : std::as_const(sentencias)) {
+                validas = false;
+                CorrePasos({
+                    [&] { d.AbreRecordset(sql, rs, nullptr, 0, 1); },
+                    [&] {
+                        const int cArticulo = rs.IndiceCampo(QStringLiteral("IdArticulo")),
+                                  cUnidad = rs.IndiceCampo(QStringLiteral("UNIMED")),
+                                  cCantidad = rs.IndiceCampo(QStringLiteral("Cant"));
+                        for (; !rs.Eof(); rs.MoveNext()) {
+                            const Valor articulo = rs.Fields(cArticulo);
+                            if (articulo.EsNulo()) continue;
+                            auto& unidades = porArticulo[ColacionTSQL::Clave(articulo.Texto())];
+                            QString unidad = RecortaBlancos(f.ValorNoNulo(rs.Fields(cUnidad)).Texto());
+                            const double cantidad = f.TextoADoble(f.ValorNoNulo(rs.Fields(cCantidad)));
+                            if (sueltas) {
+                                auto u = std::find_if(unidades.begin(), unidades.end(), [&](const auto& p) {
+                                    return ColacionTSQL::Compara(p.first, unidad) == 0;
+                                });
+                                if (u != unidades.end()) {
+                                    u->second += cantidad;
+                                    continue;
+                                }
+                            }
+                            unidades.append({std::move(unidad), cantidad});
+                        }
+                        validas = true;
+                    },
+                    [&] { d.CierraRecordset(rs); },
+                }, reporta);
+                if (!validas) break;
+            }
+            if (sueltas && validas)
+                for (auto& unidades : porArticulo)
+                    if (unidades.size() > 1)
+                        std::sort(unidades.begin(), unidades.end(), [](const auto& a, const auto& b) {
+                            return ColacionTSQL::Compara(a.first, b.first) < 0;
+                        });
         }
         if (!validas) return nullptr;
         // the code as the statement per article writes it: without NULs
         static const QVector<QPair<QString, double>> ninguna;
-        const auto it = porArticulo.constFind(ColacionTSQL::Clave(
-            IdArticulo.contains(QChar(0)) ? QString(IdArticulo).remove(QChar(0)) : IdArticulo));
-        return it == porArticulo.cend() ? &ninguna : &*it;
+        const QString clave = ColacionTSQL::Clave(
+            IdArticulo.contains(QChar(0)) ? QString(IdArticulo).remove(QChar(0)) : IdArticulo);
+        const auto it = porArticulo.constFind(clave);
+        if (it != porArticulo.cend()) return &*it;
+        return articulos && !pedidos.contains(clave) ? nullptr : &ninguna;
     }
 };
 
 ReservasDeCarga::ReservasDeCarga() : datos_(std::make_unique<Datos>()), anterior_(gReservasDeCarga) {
     gReservasDeCarga = datos_.get();
+}
+ReservasDeCarga::ReservasDeCarga(const QStringList& articulos) : ReservasDeCarga() {
+    datos_->articulos = articulos;
 }
 ReservasDeCarga::~ReservasDeCarga() { gReservasDeCarga = anterior_; }
 

@@ -135,6 +135,11 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
 class ReservasDeCarga {
 public:
     ReservasDeCarga();
+    // For the articles `articulos` (codes as the lines give them): the read
+    // is whichever is smaller, their accepted lines or every open
+    // requisition's lines (see kReservasDe in the source). When only theirs
+    // were read, an article not among them is looked up alone.
+    explicit ReservasDeCarga(const QStringList& articulos);
     ~ReservasDeCarga();
     ReservasDeCarga(const ReservasDeCarga&) = delete;
     ReservasDeCarga& operator=(const ReservasDeCarga&) = delete;

@@ -337,6 +337,26 @@ void FrmBrisomarVista::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+namespace {
+// The keys the lines grid acts on besides typing: it moves its cursor by
+// them, or adds or removes a line (Insert, Delete).
+bool MueveLaGrilla(int tecla) {
+    switch (tecla) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
 bool FrmBrisomarVista::SaleDelEditor(QObject* objeto, QEvent* e) {
     const QEvent::Type tipo = e->type();
     const bool raton = tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick;
@@ -353,8 +373,17 @@ bool FrmBrisomarVista::SaleDelEditor(QObject* objeto, QEvent* e) {
                      (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab ||
                       static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backtab) &&
                      !(static_cast<QKeyEvent*>(e)->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!raton && !tab && tipo != QEvent::Shortcut) return false;
     CajaTexto* caja = grilla2_ ? grilla2_->Editor() : nullptr;
+    // A key the editor has no use for goes on to the lines grid, which
+    // moves its cursor off the cell by it (a page, to an end) or adds or
+    // removes a line: a way out like a click.
+    const bool aLaGrilla = tipo == QEvent::KeyPress && caja && (objeto == grilla2_ || objeto == grilla2_->viewport()) &&
+                           QApplication::focusWidget() == caja && MueveLaGrilla(static_cast<QKeyEvent*>(e)->key());
+    if (aLaGrilla) {
+        if (!f_.txtEdit2.Visible() || f_.AsientaEdicion()) return false;
+        return true;
+    }
+    if (!raton && !tab && tipo != QEvent::Shortcut) return false;
     if (!caja || !f_.txtEdit2.Visible()) return false;
     // What the event is for: a click reaches the window first, before Qt
     // gives the keyboard to the control under it, and is judged there.

@@ -67,7 +67,8 @@ private:
     QStatusBar* statusBar_;
     QVector<QLabel*> paneles_;
     bool descargando_ = false;
-    // A click, a Tab or a mnemonic that would leave the open cell editor:
+    // A click, a Tab, a mnemonic or a key the editor leaves to the lines
+    // grid (Page Down, Ctrl+Home...) that would leave the open cell editor:
     // its text is settled first; true (the event is eaten) when the cell's
     // check refused it.
     bool SaleDelEditor(QObject* objeto, QEvent* e);

@@ -336,6 +336,39 @@ QString Linea(const Grilla& g, int r, bool minuscula = false) {
         .arg(Celda(g, r, ColArticulo).trimmed());
 }
 
+// The origin of line `r`, whose type and number are `tc` and `cpte`
+// (trimmed): none is refused to a user without the exemption; a type given
+// is OT or OP; an origin is given whole, its type and its number, or not at
+// all (half of one names no order, and would be stored as if it did); a
+// voucher given exists (`existe`), of that type.
+std::optional<RechazoLinea> RevisaOrigen(const Grilla& g, int r, const QString& tc, const QString& cpte,
+                                         bool permiteSinOT, bool existe) {
+    const bool tipoValido = tc.isEmpty() || tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0 ||
+                            tc.compare(QLatin1String("OP"), Qt::CaseInsensitive) == 0;
+    if (tc.isEmpty() && cpte.isEmpty()) {
+        if (permiteSinOT) return std::nullopt;
+        return RechazoLinea{r, ColTcOrigen,
+                            QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada: ") +
+                                Linea(g, r, true) + QStringLiteral(" no tiene comprobante de origen.")};
+    }
+    if (!tipoValido)
+        return RechazoLinea{
+            r, ColTcOrigen,
+            Linea(g, r) + QStringLiteral(": Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)")};
+    if (cpte.isEmpty())
+        return RechazoLinea{r, ColCpteOrigen,
+                            Linea(g, r) + QStringLiteral(" tiene origen %1 sin número de comprobante: ingrese el número "
+                                                         "en Cpte, o borre el origen.")
+                                              .arg(tc)};
+    if (tc.isEmpty())
+        return RechazoLinea{r, ColTcOrigen,
+                            Linea(g, r) + QStringLiteral(" tiene el comprobante de origen %1 sin su tipo: ingrese OT u OP "
+                                                         "en Origen, o borre el comprobante.")
+                                              .arg(cpte)};
+    if (!existe) return RechazoLinea{r, ColCpteOrigen, Linea(g, r) + QStringLiteral(": El comprobante no existe")};
+    return std::nullopt;
+}
+
 // The gate. A refusal is told and hands the keyboard to the cell to fix,
 // as the save's other line refusals do; true when every line may be stored.
 bool RevisaLineas(FrmBrisomar& f) {
@@ -369,8 +402,14 @@ bool RevisaLineas(FrmBrisomar& f) {
     QHash<QString, int> indices;    // per article key
     QHash<QString, int> origenes;   // per "tc|cpte", as keys
     std::vector<char> origenExiste;  // per origin
-    QSet<QString> cptes;            // the vouchers asked for, as keys
-    QStringList literalesArticulos, literalesComprobantes;
+    // The vouchers asked for, per type (a few at most): the type as a key
+    // and as a literal, and the numbers as literals.
+    struct ComprobantesDeTipo {
+        QString clave, tipo;
+        QStringList numeros;
+    };
+    std::vector<ComprobantesDeTipo> comprobantes;
+    QStringList literalesArticulos;
     QString k;
     // room for as many lines and articles as the grid has rows: a vector
     // that grows moves every article it holds
@@ -401,18 +440,23 @@ bool RevisaLineas(FrmBrisomar& f) {
                 literalesArticulos << LiteralSQL::Texto(codigo.trimmed());
             }
         }
+        // An origin is kept only when given whole: half of one is refused
+        // below, and names no voucher to read.
         int origen = -1;
         const QString &celdaTc = Celda(g, r, ColTcOrigen), &celdaCpte = Celda(g, r, ColCpteOrigen);
-        const QStringView cpte = QStringView(celdaCpte).trimmed();
+        const QStringView tc = QStringView(celdaTc).trimmed(), cpte = QStringView(celdaCpte).trimmed();
         // Lines loaded from an order name it one after the other: an origin
         // written as the line before's is that one. Here and in the order
         // lookup (InsumosDeOrdenes) that takes bench-requisicion's save and
         // reload from 183.93 M to 180.75 M instructions per round (1.7 %;
         // measured as above, against a build that keys every line's origin).
-        if (!cpte.isEmpty() && origenAnterior >= 0 && celdaTc == *tcAnterior && celdaCpte == *cpteAnterior) {
+        if (tc.isEmpty() || cpte.isEmpty()) {
+            // no origin
+        } else if (origenAnterior >= 0 && celdaTc == *tcAnterior && celdaCpte == *cpteAnterior) {
             origen = origenAnterior;
-        } else if (!cpte.isEmpty()) {
-            ClaveEn(k, celdaTc);
+        } else {
+            ClaveEn(k, tc);
+            const qsizetype largoTipo = k.size();
             k += QLatin1Char('|');
             AgregaClave(k, cpte);
             const auto it = origenes.constFind(k);
@@ -422,10 +466,12 @@ bool RevisaLineas(FrmBrisomar& f) {
                 origen = int(origenExiste.size());
                 origenes.insert(k, origen);
                 origenExiste.push_back(false);
-                if (!cptes.contains(ClaveEn(k, cpte))) {
-                    cptes.insert(k);
-                    literalesComprobantes << LiteralSQL::Texto(cpte.toString());
-                }
+                const QStringView claveTipo = QStringView(k).left(largoTipo);
+                auto t = std::find_if(comprobantes.begin(), comprobantes.end(),
+                                      [&](const ComprobantesDeTipo& c) { return c.clave == claveTipo; });
+                if (t == comprobantes.end())
+                    t = comprobantes.insert(t, {claveTipo.toString(), LiteralSQL::Texto(tc.toString()), {}});
+                t->numeros << LiteralSQL::Texto(cpte.toString());
             }
             origenAnterior = origen;
             tcAnterior = &celdaTc;
@@ -496,8 +542,13 @@ bool RevisaLineas(FrmBrisomar& f) {
                 if (claveDeposito.isEmpty() || ClaveEn(k, s.deposito) == claveDeposito)
                     articulos[size_t(s.articulo)].stock += s.cantidad;
         }
-        // what open requisitions hold, read once for every article
-        reservas.emplace();
+        // what open requisitions hold of the lines' articles, read once for
+        // all of them
+        QStringList codigos;
+        codigos.reserve(qsizetype(articulos.size()));
+        for (const ArticuloDeLinea& a : articulos)
+            if (a.existe) codigos << a.codigo;
+        reservas.emplace(codigos);
     }
     // The units each article converts to, both ways from its base unit, as
     // the conversion looks an equivalence up.
@@ -529,14 +580,19 @@ bool RevisaLineas(FrmBrisomar& f) {
                      if (de == it->claveBase) it->equivalentes.insert(a);
                      if (a == it->claveBase) it->equivalentes.insert(de);
                  });
-    LeePorTandas(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE with(nolock) WHERE IDCOMPROBANTE"),
-                 literalesComprobantes, {}, [&](const Recordset& rs) {
-                     ClaveEn(k, rs.Fields(0).Texto());
-                     k += QLatin1Char('|');
-                     AgregaClave(k, QStringView(rs.Fields(1).Texto()).trimmed());
-                     const auto i = origenes.constFind(k);
-                     if (i != origenes.cend()) origenExiste[size_t(*i)] = 1;
-                 });
+    // The vouchers by their type and number, so that the unique key on type,
+    // number and complement finds each: by number alone every voucher the
+    // company ever made would be read.
+    for (const ComprobantesDeTipo& c : comprobantes)
+        LeePorTandas(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE with(nolock) WHERE TC = ") + c.tipo +
+                         QStringLiteral(" AND IDCOMPROBANTE"),
+                     c.numeros, {}, [&](const Recordset& rs) {
+                         ClaveEn(k, rs.Fields(0).Texto());
+                         k += QLatin1Char('|');
+                         AgregaClave(k, QStringView(rs.Fields(1).Texto()).trimmed());
+                         const auto i = origenes.constFind(k);
+                         if (i != origenes.cend()) origenExiste[size_t(*i)] = 1;
+                     });
     // The conversions of the lines in another unit than the base, one per
     // article and unit.
     QHash<QString, std::shared_ptr<ConversionUnidades>> conversiones;
@@ -629,19 +685,9 @@ bool RevisaLineas(FrmBrisomar& f) {
                 }
             }
         }
-        // The origin: a type given is OT or OP; a voucher given exists, of
-        // that type; none is refused to a user without the exemption.
-        const bool tipoValido = tc.isEmpty() || tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0 ||
-                                tc.compare(QLatin1String("OP"), Qt::CaseInsensitive) == 0;
-        if (cpte.isEmpty() && !f.PermiteSinOT)
-            rehusa(tc.isEmpty() ? ColTcOrigen : ColCpteOrigen,
-                   QStringLiteral("No esta habilitado para generar Brisomar sin una OT asociada: ") + Linea(g, r, true) +
-                       QStringLiteral(" no tiene comprobante de origen."));
-        else if (!tipoValido)
-            rehusa(ColTcOrigen, Linea(g, r) +
-                                    QStringLiteral(": Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)"));
-        else if (l.origen >= 0 && !origenExiste[size_t(l.origen)])
-            rehusa(ColCpteOrigen, Linea(g, r) + QStringLiteral(": El comprobante no existe"));
+        if (std::optional<RechazoLinea> rechazoOrigen =
+                RevisaOrigen(g, r, tc, cpte, f.PermiteSinOT, l.origen >= 0 && origenExiste[size_t(l.origen)]))
+            rehusa(rechazoOrigen->col, rechazoOrigen->mensaje);
     }
     if (!bloqueadas.isEmpty() && (!rechazo || primeraBloqueada < rechazo->fila))
         rechazo = RechazoLinea{primeraBloqueada, ColCantidad,

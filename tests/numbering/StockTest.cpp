@@ -138,6 +138,49 @@ TEST_F(Stock, LaReservaSeSumaEnLaUnidadBase) {
     }
 }
 
+// Read for a whole save or load at once, every article's reservation is
+// the one its own statement gives: whether the open requisitions are few
+// (all their lines are read) or many (only the articles asked for are
+// read, an article not asked for alone); in every unit, case and width.
+TEST_F(Stock, LasReservasLeidasDeUnaVezSonLasDeCadaArticulo) {
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, IDUNIDAD) VALUES ('ARA10', 'UN')");
+    base.Sql("INSERT INTO BRISOMAR (NROSOLICITUD, FINALIZADA) VALUES ('000100000001X', 0), ('000100000002X', 1), "
+             "('000100000003X', 0)");
+    base.Sql("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, ESTADO, CANTIDAD, UNIMED) VALUES "
+             "('000100000001X', 'TOR840', 0, 24, 'UN'), ('000100000003x', 'tor840  ', 0, 2, 'cj'), "
+             "('000100000003X', 'TOR840', 0, 5, 'KG'), ('000100000001X', 'TOR840', 0, 2, 'PAR'), "
+             "('000100000003X', 'TOR840', 0, 1, 'CJ  '), ('000100000001X', 'TOR840', 1, 7, 'UN'), "
+             "('000100000002X', 'TOR840', 0, 9, 'UN'), ('000100000001X', 'ELE25', 0, 3, 'KG'), "
+             "('000100000003X', 'ELE25', 2, 4, 'KG'), ('000100000001X', 'ARA10', 0, 1.5, NULL), "
+             "('000100000003X', 'ara10', 0, 2.5, 'un '), ('000100000001X', 'NOHAY', 0, 4, 'UN')");
+    const QStringList articulos{QStringLiteral("TOR840"), QStringLiteral("ele25"), QStringLiteral("ARA10 "),
+                                QStringLiteral("SINUD"), QStringLiteral("NOHAY")};
+    QStringList esperado;
+    for (const QString& a : articulos) esperado << ReservaBrsm(a).Texto();
+    ASSERT_EQ(esperado.join(QLatin1Char('|')), QStringLiteral("60 + 5 KG + 2 PAR|3|4|0|4"));
+    // 4 articles asked for; 2 open requisitions, then 40
+    for (const int deMas : {0, 38}) {
+        SCOPED_TRACE(deMas);
+        for (int i = 0; i < deMas; ++i)
+            base.Sql(QStringLiteral("INSERT INTO BRISOMAR (NROSOLICITUD, FINALIZADA) VALUES ('0009%1X', 0)")
+                         .arg(i, 8, 10, QLatin1Char('0')));
+        Traza traza;
+        QStringList leido;
+        {
+            ReservasDeCarga reservas(articulos.mid(0, 4));
+            for (const QString& a : articulos) leido << ReservaBrsm(a).Texto();
+        }
+        EXPECT_EQ(leido, esperado);
+        int porArticulo = 0, solo = 0;
+        for (const QString& t : traza.Sentencias()) {
+            porArticulo += t.contains(QStringLiteral(" IN ("));
+            solo += t.contains(QStringLiteral("'NOHAY")) && t.contains(QStringLiteral("BrisomarDet"), Qt::CaseInsensitive);
+        }
+        EXPECT_EQ(porArticulo, deMas ? 1 : 0);
+        EXPECT_EQ(solo, deMas ? 1 : 0);
+    }
+}
+
 TEST_F(Stock, ElTextoDeLaEquivalenciaDiceCuandoNoLaHay) {
     struct Caso { const char* unidad; double cantidad; const char* texto; };
     const Caso casos[] = {

@@ -217,7 +217,9 @@ TEST_F(CargaLineas, LaReservaDeLasLineasSeLeeUnaVezPorCargaSegunLaRegla) {
         EXPECT_EQ(g.TextMatrix(r, Col::Reserva), reglas.value(g.TextMatrix(r, Col::Articulo), QStringLiteral("0")))
             << g.TextMatrix(r, Col::Articulo).toStdString();
     int reservas = 0;
-    for (const QString& t : e.Textos) reservas += t.contains(QLatin1String("sum(Cantidad)"), Qt::CaseInsensitive);
+    for (const QString& t : e.Textos)
+        reservas += t.contains(QLatin1String("BrisomarDet"), Qt::CaseInsensitive) &&
+                    t.contains(QLatin1String("estado = 0"), Qt::CaseInsensitive);
     EXPECT_EQ(reservas, 1);
     // The line typed after the load reads its article's reserve anew.
     EXPECT_EQ(ControStockBrsmReseva(QStringLiteral("TUE8")), 9);

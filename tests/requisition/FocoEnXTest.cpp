@@ -1094,6 +1094,30 @@ TEST_F(FocoEnX, SalirDelEditorPasaPorLaRevisionDeLaCelda) {
         casos << c;
     }
     {
+        // A key the editor leaves to the grid, which would move its cursor
+        // off the cell (a page, to an end) or add a line: ARA10's quantity
+        // in the middle of work order 245's lines, refused by each in turn;
+        // 7 then goes into the cell with Page Down.
+        Caso c{QStringLiteral("una cantidad sin stock y las teclas que mueven la grilla"), QStringLiteral("JUAN"),
+               CargaOrden245(), QStringLiteral("ARA10"), QStringLiteral("7"), QStringLiteral("40")};
+        c.pasos.last().accion = clicCelda(3, 4);
+        c.pasos << Paso{QStringLiteral("el cursor en la cantidad de ARA10"),
+                        [this] {
+                            return f->MSFlexGrid2.Row() == 3 && f->MSFlexGrid2.Col() == 4 &&
+                                   f->MSFlexGrid2.TextMatrix(3, 0) == QLatin1String("ARA10");
+                        },
+                        escribe(QStringLiteral("900"))}
+                << EditorCon(QStringLiteral("900"), false);
+        for (const QString& tecla : {QStringLiteral("Next"), QStringLiteral("Prior"), QStringLiteral("ctrl+End"),
+                                     QStringLiteral("ctrl+Home"), QStringLiteral("Insert")}) {
+            c.pasos.last().accion = teclas({tecla});
+            c.pasos << rehusado(sinStock, QStringLiteral("900"), 3, 4);
+            for (qsizetype i = c.pasos.size() - 2; i < c.pasos.size(); ++i) c.pasos[i].nombre += QStringLiteral(" tras ") + tecla;
+        }
+        c.pasos.last().accion = escribe(QStringLiteral("7"), {QStringLiteral("Next"), QStringLiteral("F4")});
+        casos << c;
+    }
+    {
         // The click does not reach the box; Alt+A is refused too; 7 then
         // goes into the cell with Alt+A.
         Caso c{QStringLiteral("un clic en Comentarios y Alt+A"), QStringLiteral("ANA"), ara10(QStringLiteral("900")),

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QThread>
 #include <csignal>
+#include <deque>
 #include <thread>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -434,7 +435,7 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
         const char* deshace = nullptr;
     };
     Linea sinOrigen = kTuerca;
-    sinOrigen.cpte = "";
+    sinOrigen.tc = sinOrigen.cpte = "";
     Linea cero = kTornillo;
     cero.cantidad = "0";
     // The database refuses the second line's insert (a trigger stands for
@@ -457,7 +458,7 @@ TEST_F(GrabaBrisomarTest, LasGrabacionesRechazadasOFallidasNoGuardanNadaYConserv
     const Caso casos[] = {
         {"sin origen", {kTornillo, sinOrigen, sinOrigen}, {Respuesta::Aceptar},
          "No esta habilitado para generar Brisomar sin una OT asociada: la línea 2 (TUE8)", "Aviso al operador",
-         "líneas 2,13"},
+         "líneas 2,12"},
         {"sin artículos", {kBlanco}, {Respuesta::Aceptar}, "No se encontraron artículos para la solicitud!!!",
          "Aviso al Usuario", "líneas 1,0"},
         // Articles, all of them still at quantity 0: that is what is told.
@@ -571,13 +572,49 @@ TEST_F(GrabaBrisomarTest, LaGrabacionJuzgaCadaLineaQueGuardaTalComoEsta) {
          "La línea 2 (TUE8): Solo puede informar OT u OP", "líneas 2,12"},
         {"comprobante inexistente", {"TUE8", tuerca, "UN", "5", "OT", "X", ""},
          "La línea 2 (TUE8): El comprobante no existe", "líneas 2,13"},
-        {"comprobante sin tipo", {"TUE8", tuerca, "UN", "5", "", "000100000245X", ""},
+        // the number of the line before, of another type
+        {"comprobante de la línea anterior con otro tipo", {"TUE8", tuerca, "UN", "5", "OP", "000100000245X", ""},
          "La línea 2 (TUE8): El comprobante no existe", "líneas 2,13"},
-        {"sin origen", {"TUE8", tuerca, "UN", "5", "", "", ""},
-         "No esta habilitado para generar Brisomar sin una OT asociada: la línea 2 (TUE8)", "líneas 2,12"},
-        {"sin origen, exento", {"TUE8", tuerca, "UN", "5", "", "", ""}, nullptr, nullptr, "ANA"},
     };
-    for (const Caso& c : casos) {
+    std::vector<Caso> todos(std::begin(casos), std::end(casos));
+    // The origin, over every type and number a line can hold, for a user
+    // without and with the exemption. The rule: no origin at all is refused
+    // to a user without the exemption (cursor on the type); a type is OT or
+    // OP (on the type); an origin is given whole or not at all, for every
+    // user (on the half left empty); a whole one names a voucher of that
+    // type (on the number). The demo has OT 245 and OP 31.
+    const char* tipos[] = {"", "   ", "OT", "op", "PR"};
+    const char* numeros[] = {"", "  ", "000100000245X", "000100000031X", "X"};
+    std::deque<std::string> textos;  // the generated cases' names and messages
+    const auto guarda = [&textos](std::string t) { return textos.emplace_back(std::move(t)).c_str(); };
+    for (const char* usuario : {"JUAN", "ANA"})
+        for (const char* tipo : tipos)
+            for (const char* numero : numeros) {
+                const std::string t = QString::fromLatin1(tipo).trimmed().toStdString(),
+                                  n = QString::fromLatin1(numero).trimmed().toStdString();
+                const std::string T = QString::fromStdString(t).toUpper().toStdString();
+                const bool exento = std::string(usuario) == "ANA";
+                Caso c{guarda("origen \"" + std::string(tipo) + "\" \"" + numero + "\" de " + usuario),
+                       {"TUE8", tuerca, "UN", "5", tipo, numero, ""}, nullptr, nullptr, usuario};
+                if (t.empty() && n.empty()) {
+                    if (!exento) {
+                        c.mensaje = "No esta habilitado para generar Brisomar sin una OT asociada: la línea 2 (TUE8)";
+                        c.teclado = "líneas 2,12";
+                    }
+                } else if (!t.empty() && T != "OT" && T != "OP") {
+                    c.mensaje = "La línea 2 (TUE8): Solo puede informar OT u OP", c.teclado = "líneas 2,12";
+                } else if (n.empty()) {
+                    c.mensaje = guarda("La línea 2 (TUE8) tiene origen " + t + " sin número de comprobante");
+                    c.teclado = "líneas 2,13";
+                } else if (t.empty()) {
+                    c.mensaje = guarda("La línea 2 (TUE8) tiene el comprobante de origen " + n + " sin su tipo");
+                    c.teclado = "líneas 2,12";
+                } else if (!(T == "OT" && n == "000100000245X") && !(T == "OP" && n == "000100000031X")) {
+                    c.mensaje = "La línea 2 (TUE8): El comprobante no existe", c.teclado = "líneas 2,13";
+                }
+                todos.push_back(c);
+            }
+    for (const Caso& c : todos) {
         SCOPED_TRACE(c.nombre);
         FrmBrisomar& w = Abre(QString::fromLatin1(c.usuario));
         Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
@@ -597,6 +634,13 @@ TEST_F(GrabaBrisomarTest, LaGrabacionJuzgaCadaLineaQueGuardaTalComoEsta) {
                                                                        : respuestas.Cajas()[0].texto.toStdString());
             const bool cero = QByteArray(c.linea.cantidad) == "0";
             EXPECT_EQ(Renglones(QStringLiteral("000100000004X")), cero ? 1 : 2);
+            // the origin as the line gave it: whole, or neither half
+            if (!cero) {
+                EXPECT_EQ(Filas(QStringLiteral("SELECT TCORIGEN || '|' || CPTEORIGEN FROM BRISOMARDET WHERE "
+                                               "NROSOLICITUD = '000100000004X' AND SECUENCIA = 2")),
+                          QStringList{QString::fromLatin1(c.linea.tc).trimmed() + QLatin1Char('|') +
+                                      QString::fromLatin1(c.linea.cpte).trimmed()});
+            }
             Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD > '000100000003X';"
                                "DELETE FROM BRISOMAR WHERE NROSOLICITUD > '000100000003X';"
                                "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 16 WHERE TC = 'OT' AND "

@@ -567,19 +567,6 @@ QMap<QString, QByteArray> Carpeta(const QString& carpeta) {
     return r;
 }
 
-// Whether the file counts as a backup of the main database, read through
-// SQLite on a read-only connection of its own.
-bool EsRespaldoPrincipal(const QString& f) {
-    sqlite3* db = nullptr;
-    bool es = false;
-    if (sqlite3_open_v2(f.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const MarcaRespaldo::Estado e = MarcaRespaldo::Lee(db);
-        es = e.leida && e.vigente && e.clase == MarcaRespaldo::Clase::Principal;
-    }
-    sqlite3_close(db);
-    return es;
-}
-
 // English that SQLite's own texts carry: none of it reaches a sentence of
 // the backup commands.
 bool DiceAlgoEnIngles(const QString& t) {

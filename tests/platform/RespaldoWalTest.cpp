@@ -6,6 +6,7 @@
 #include "support/BaseDeHerramientas.h"
 #include "support/DiscoConFallas.h"
 #include "support/EnHijo.h"
+#include "support/EstadoArchivo.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -55,17 +56,6 @@ QString Formato(const QString& f) {
     if (!x.open(QIODevice::ReadOnly)) return QStringLiteral("no abre");
     const QByteArray h = x.read(20);
     return h.size() < 20 ? QStringLiteral("corto") : QStringLiteral("%1 %2").arg(int(h[18])).arg(int(h[19]));
-}
-
-bool EsRespaldo(const QString& f) {
-    sqlite3* db = nullptr;
-    bool es = false;
-    if (sqlite3_open_v2(f.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const MarcaRespaldo::Estado e = MarcaRespaldo::Lee(db);
-        es = e.leida && e.vigente && e.clase == MarcaRespaldo::Clase::Principal;
-    }
-    sqlite3_close(db);
-    return es;
 }
 
 // A restore onto or from a file in WAL mode whose last rows lie only in its
@@ -187,7 +177,7 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
             // in the rollback journal, standing alone
             EXPECT_EQ(Formato(vivo), "1 1");
             EXPECT_FALSE(QFileInfo::exists(vivo + "-wal"));
-            EXPECT_EQ(EsRespaldo(vivo), !c.respaldoEnWal);
+            EXPECT_EQ(EsRespaldoPrincipal(vivo), !c.respaldoEnWal);
         }
         // kept open in WAL by another program, it stays so: the first
         // program to open it alone switches it
@@ -234,7 +224,7 @@ TEST_F(RespaldoWal, UnaMarcaNoVuelveConNingunNumeroDeCambios) {
                                            .arg(MarcaRespaldo::kPrincipal)
                                            .arg(contador)
                                            .toUtf8());
-            ASSERT_TRUE(EsRespaldo(respaldo));
+            ASSERT_TRUE(EsRespaldoPrincipal(respaldo));
             if (cambios) {
                 sqlite3* db = nullptr;
                 ASSERT_EQ(sqlite3_open(respaldo.toUtf8().constData(), &db), SQLITE_OK);
@@ -252,7 +242,7 @@ TEST_F(RespaldoWal, UnaMarcaNoVuelveConNingunNumeroDeCambios) {
                 sqlite3_finalize(st);
                 sqlite3_close(db);
             }
-            EXPECT_EQ(EsRespaldo(respaldo), cambios == 0);
+            EXPECT_EQ(EsRespaldoPrincipal(respaldo), cambios == 0);
             if (cambios == 0) continue;
             // the names swapped: the file is a database in use now
             const QString filas = EstadoArchivo(respaldo, "SELECT count(*) FROM TA_CONFIGURACION");

@@ -4,6 +4,7 @@
 // `consulta` (one column) joined by "/". "no abre" when the file cannot be
 // opened; an error's text in place of the part that failed.
 #include "platform/db/ConexionSQLite.h"
+#include "platform/db/MarcaRespaldo.h"
 #include <QString>
 #include <QStringList>
 #include <sqlite3.h>
@@ -29,4 +30,17 @@ inline QString EstadoArchivo(const QString& archivo, const char* consulta) {
     }
     sqlite3_close(db);
     return r.join(QStringLiteral(" | "));
+}
+
+// Whether the file counts as a backup of the main database, read through
+// SQLite on a read-only connection of its own.
+inline bool EsRespaldoPrincipal(const QString& f) {
+    sqlite3* db = nullptr;
+    bool es = false;
+    if (sqlite3_open_v2(f.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const MarcaRespaldo::Estado e = MarcaRespaldo::Lee(db);
+        es = e.leida && e.vigente && e.clase == MarcaRespaldo::Clase::Principal;
+    }
+    sqlite3_close(db);
+    return es;
 }

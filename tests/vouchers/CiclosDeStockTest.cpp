@@ -180,15 +180,6 @@ QString Clave(const QString& deposito, const QString& lote, const QString& serie
     return deposito.trimmed() + "|" + lote.trimmed() + "|" + serie.trimmed();
 }
 
-class RespondeTodo : public Respondedor {
-public:
-    int Responde(const QString& texto, int, const QString&) override {
-        textos << texto;
-        return Respuesta::Aceptar;
-    }
-    QStringList textos;
-};
-
 class CiclosDeStock : public EntornoStock {
 protected:
     RespondeTodo todo;

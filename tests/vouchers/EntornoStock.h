@@ -50,6 +50,16 @@ inline LineaGrilla Linea(const QString& codigo, const QString& cantidad, const Q
             {AUX_ES_PERECEDERO, "0"}};
 }
 
+// An answerer that accepts every box and keeps its texts.
+class RespondeTodo : public Respondedor {
+public:
+    int Responde(const QString& texto, int, const QString&) override {
+        textos << texto;
+        return Respuesta::Aceptar;
+    }
+    QStringList textos;
+};
+
 class EntornoStock : public ::testing::Test {
 protected:
     BaseDePrueba base{true};

@@ -918,16 +918,6 @@ LineaGrilla Renglon(const Caso& c) {
     return l;
 }
 
-// An answerer that accepts every box and keeps its texts.
-class RespondeTodo : public Respondedor {
-public:
-    int Responde(const QString& texto, int, const QString&) override {
-        textos << texto;
-        return Respuesta::Aceptar;
-    }
-    QStringList textos;
-};
-
 class ModeloLineaStock : public EntornoStock {
 protected:
     qint64 ultimoFixture = 0;

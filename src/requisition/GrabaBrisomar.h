@@ -41,7 +41,7 @@ std::optional<double> CantidadQueSeGraba(const Grilla& g, int fila);
 
 // Whole-form validation: every header box through the field validation,
 // then, for a save, every line it stores judged as it stands by the rules
-// its cells apply (see RevisaLineas in the source). True when the form may
+// its cells apply (see RevisaLineasBrisomar.h). True when the form may
 // be saved or deleted; sets ConError.
 bool Datosvalidos(FrmBrisomar& f);
 // The save, or the deletion while ModoBaja is set. Failure in ConError.

@@ -3,8 +3,8 @@
 // statement written in one piece, the inputs of the lines' origin orders as
 // they are read and walked, and the transaction's own undo. The save raises
 // the inputs' prepared quantities (GrabaBrisomar.cpp); the delete gives back
-// what its pending lines raised (BorraBrisomar.cpp). For those two files
-// only.
+// what its pending lines raised (BorraBrisomar.cpp). For those two files,
+// and the save's last gate (RevisaLineasBrisomar.cpp), only.
 #include "platform/Valor.h"
 #include "platform/db/LiteralSQL.h"
 #include <QHash>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 class FrmBrisomar;
 
@@ -149,6 +150,14 @@ void EjecutaOFalla(const QString& sql);
 // `textos`.
 bool BajaPreparadas(InsumosArticulo* insumos, const QString& codigo, const QString& unidad, double cantidad,
                     QString* sinEquivalencia, QStringList* textos);
+
+// The statements that raise the prepared quantities of a saved line's
+// origin inputs, written into `textos`, or without `textos` only whether
+// the line's quantity can be told in their units (the save's gate asks
+// that before anything is written). See GrabaBrisomar.cpp.
+std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString& codigo, const QString& unidad,
+                                        double cantidad, QStringView tc, QStringView cpte, QStringView articulo,
+                                        QString* sinEquivalencia, QStringList* textos = nullptr);
 
 // The deletion; a fault raises out of it, and the caller undoes the
 // transaction before it tells the user. With the header and its lines goes

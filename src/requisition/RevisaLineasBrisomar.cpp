@@ -427,7 +427,6 @@ void LeeEquivalencias(const Grilla& g, Revision& rv) {
                      if (de == it->claveBase) it->equivalentes.insert(a);
                      if (a == it->claveBase) it->equivalentes.insert(de);
                  });
-    // The vouchers by their type and number, so that the unique key on type,
 }
 
 // Which of the lines' origin vouchers exist.
@@ -436,6 +435,7 @@ void LeeComprobantes(Revision& rv) {
     std::vector<char>& origenExiste = rv.origenExiste;
     const std::vector<ComprobantesDeTipo>& comprobantes = rv.comprobantes;
     QString& k = rv.k;
+    // The vouchers by their type and number, so that the unique key on type,
     // number and complement finds each: by number alone every voucher the
     // company ever made would be read.
     for (const ComprobantesDeTipo& c : comprobantes)

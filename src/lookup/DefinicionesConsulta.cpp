@@ -229,10 +229,19 @@ QVector<DefinicionConsulta> Lee(const QString& archivo, bool* existe) {
     return r;
 }
 
+// Whether the two names reach one file (a link to it, a path through ".."),
+// told by device and inode; by their text only while either reaches none.
+static bool MismoArchivo(const QString& a, const QString& b) {
+    const BaseEmbebida::Archivo::Identidad x = BaseEmbebida::Archivo::IdentidadDe(a),
+                                           y = BaseEmbebida::Archivo::IdentidadDe(b);
+    if (x.alcanzado && y.alcanzado) return x.dev == y.dev && x.ino == y.ino;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 QVector<DefinicionConsulta> LeeConAgregadas(const QString& archivo, bool* existe) {
     QVector<DefinicionConsulta> r = Lee(archivo, existe);
     const QString propio = ArchivoConsultasUsuario();
-    if (propio.isEmpty() || archivo.isEmpty() || QDir::cleanPath(propio) == QDir::cleanPath(archivo)) return r;
+    if (propio.isEmpty() || archivo.isEmpty() || MismoArchivo(propio, archivo)) return r;
     for (const DefinicionConsulta& d : Lee(propio))
         if (EsAgregada(d.Tabla)) r.push_back(d);
     return r;

@@ -5,11 +5,13 @@
 #include "startup/Inicio.h"
 #include "support/EnHijo.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +149,11 @@ TEST_F(DefinicionesConsulta, TropaAgregaSuRegistroYSusAnchosUnaVezFueraDeLaCarpe
     EXPECT_EQ(ContenidoPropio("consultas.dnl").size(), 12 * 1202);
     EXPECT_EQ(ArchivoDefiniciones::LeeConAgregadas(Ruta("consultas.dnl")).size(), 12);
     EXPECT_EQ(ArchivoDefiniciones::LeeConAgregadas(Propio("consultas.dnl")).size(), 12);
+    // an installed name that is a link to the user's own file is that file:
+    // its additions are not read twice
+    ASSERT_EQ(::symlink(QFile::encodeName(Propio("consultas.dnl")).constData(),
+                        QFile::encodeName(Ruta("enlace.dnl")).constData()), 0);
+    EXPECT_EQ(ArchivoDefiniciones::LeeConAgregadas(Ruta("enlace.dnl")).size(), 12);
 }
 
 // Without a definitions file installed in the program folder, the record

@@ -1,8 +1,10 @@
 // bench-requisicion [LINEAS [RONDAS]] [--historia N] [--articulos K]: saves
 // one requisition of LINEAS lines (1,000 by default), each a different
-// article taken from a work order (with --articulos K, the order's inputs
-// and the lines spread over K articles, each repeated: line and input i are
-// of article i mod K; the first line printed then says `articulos: K`),
+// article loaded from a work order as a clerk loads one, through its loader
+// and the field validation, then given a quantity and a price (with
+// --articulos K, the order's inputs and the lines spread over K articles,
+// each repeated: line and input i are of article i mod K; the first line
+// printed then says `articulos: K`),
 // through the requisition window's GRABAR, and loads it back
 // through the pending list's double click (its article lookups included),
 // on the demo database with the seeded articles and N stored requisition
@@ -14,11 +16,16 @@
 #include "platform/Regional.h"
 #include "platform/MemoriaProceso.h"
 #include "platform/db/BaseEmbebida.h"
+#include "platform/Respondedor.h"
+#include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmBrisomar.h"
 #include "requisition/GrabaBrisomar.h"
+#include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
+#include "startup/Dll_Display.h"
 #include "startup/Globales.h"
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <sqlite3.h>
@@ -49,6 +56,27 @@ bool Siembra(const QString& archivo, int lineas, int historia, int porArticulos)
     });
 }
 
+// The loader's banner, not shown.
+class CartelMudo : public Dll_Display {
+public:
+    void CartelInicio(const QString&, bool) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<Valor>&, const std::optional<Valor>&,
+                       const std::optional<Valor>&) override {
+        cancelado = false;
+    }
+    void CartelCerrar() override {}
+};
+
+// Any message the window shows is a fault of the run: it is told on stderr
+// and answered with its first button.
+class RespondedorDeBanco : public Respondedor {
+public:
+    int Responde(const QString& texto, int estilo, const QString& titulo) override {
+        std::fprintf(stderr, "bench-requisicion: %s: %s\n", qPrintable(titulo), qPrintable(texto));
+        return PrimerBoton(estilo);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,28 +98,38 @@ int main(int argc, char** argv) {
     if (!Siembra(base, lineas, args.historia, args.articulos) || !CopiaBase(base, a1) || !CopiaBase(base, a2)) return 2;
 
     FrmBrisomar w;
+    EnlazaLineas(w);
     EnlazaPendientes(w, nullptr);
     EnlazaGrabacion(w);
+    CargaLineasBrisomar& carga = EnlazaCargaLineas(w);
     if (!AbreVentanaDeBanco(w, a1, dir.dir->path(), "bench-requisicion")) return 2;
+    CartelMudo cartel;
+    EstableceCartel(&cartel);
+    RespondedorDeBanco respondedor;
+    EstableceRespondedor(&respondedor);
 
-    // Each round: the database as seeded, the window started anew and its
-    // lines typed in (none of it timed).
+    // Each round: the database as seeded, the window started anew, the
+    // order's inputs loaded as the loader brings them (with what the lines
+    // show of stock and reserve) and each line's quantity and price typed
+    // over (none of it timed).
     const auto prepara = [&] {
         if (!RestauraBase(ManejadorSesion(), base)) return false;
         w.Inicializa();
+        const QDate entrega = QDate::currentDate().addDays(7);
+        w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(entrega.toString(QStringLiteral("dd/MM/yyyy")));
+        {
+            KelvaraDatos::Accion accion(gDatos());
+            carga.CargaOrdenTrabajo(QString::fromLatin1(kOrden));
+        }
         Grilla& g = w.MSFlexGrid2;
+        if (g.Rows() < lineas + 1) {
+            std::fprintf(stderr, "bench-requisicion: la orden cargó %d de %d renglones\n", g.Rows() - 1, lineas);
+            return false;
+        }
         g.SetRedraw(false);
-        g.SetRows(lineas + 1);
         for (int r = 1; r <= lineas; ++r) {
-            g.SetTextMatrix(r, 0, ArticuloLinea(r - 1, args.articulos));
-            // the article's own description, as its code fills it in
-            const int articulo = args.articulos > 0 ? (r - 1) % args.articulos : r - 1;
-            g.SetTextMatrix(r, 1, QStringLiteral("Artículo de banco número %1").arg(articulo + 1));
-            g.SetTextMatrix(r, 3, QStringLiteral("UN"));
             g.SetTextMatrix(r, 4, QStringLiteral("%1,5").arg(r % 7 + 1));
             g.SetTextMatrix(r, 5, QStringLiteral("10,25"));
-            g.SetTextMatrix(r, 12, QStringLiteral("OT"));
-            g.SetTextMatrix(r, 13, QString::fromLatin1(kOrden));
         }
         g.SetRedraw(true);
         return true;

@@ -103,7 +103,11 @@ struct ArticuloDeLinea {
     Valor suspendido, bloqueado;
     QSet<QString> equivalentes;  // units an equivalence ties to the base, as keys
     double stock = 0;            // in the base unit, in the default deposit
-    std::optional<double> disponible;  // the stock less the reserve, once read
+    // the most any of its lines shows open requisitions to hold of it, as
+    // read when the line was typed or loaded; none when no line shows it
+    std::optional<double> reservaMostrada;
+    bool releida = false;              // the reserve read afresh at the save
+    std::optional<double> disponible;  // the stock less the reserve, once known
 };
 
 // A field's text, trimmed; a null reads as an empty text.
@@ -319,7 +323,7 @@ void LeeLineas(const Grilla& g, Revision& rv) {
 
 // Each line's article as the master holds it, and for the store-room check
 // its stock and what open requisitions hold of it.
-void LeeArticulos(Revision& rv) {
+void LeeArticulos(const Grilla& g, Revision& rv) {
     KelvaraFunciones& fn = gFunciones();
     std::vector<ArticuloDeLinea>& articulos = rv.articulos;
     const QHash<QString, int>& indices = rv.indices;
@@ -380,13 +384,29 @@ void LeeArticulos(Revision& rv) {
                 if (claveDeposito.isEmpty() || ClaveEn(k, s.deposito) == claveDeposito)
                     articulos[size_t(s.articulo)].stock += s.cantidad;
         }
-        // what open requisitions hold of the lines' articles, read once for
-        // all of them
+        // What open requisitions hold of an article is judged as its lines
+        // show it, the figure the clerk asked against; its cell read it
+        // when the line was typed or loaded. Reading it again here for
+        // every article costs what the store's open requisitions cost, not
+        // what the save's lines cost: a 10-line save over 200,000 stored
+        // lines took 28.38 M instructions against 11.25 M with none, and
+        // takes 12.84 M against 11.03 M this way (`valgrind --tool=callgrind
+        // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
+        // build/bin/bench-requisicion 10 2 --historia 200000`, and
+        // `--historia 0`).
+        for (const LineaRevisada& l : std::as_const(rv.lineas)) {
+            if (l.articulo < 0) continue;
+            ArticuloDeLinea& a = articulos[size_t(l.articulo)];
+            if (!a.existe) continue;
+            if (const std::optional<double> m = ReservaQueMuestra(g, l.fila, a.codigo, a.base))
+                a.reservaMostrada = std::max(*m, a.reservaMostrada.value_or(*m));
+        }
+        // Those no line shows it for (a production order's lines, a
+        // requisition loaded back) are read now, once for all of them.
         QStringList codigos;
-        codigos.reserve(qsizetype(articulos.size()));
         for (const ArticuloDeLinea& a : articulos)
-            if (a.existe) codigos << a.codigo;
-        reservas.emplace(codigos);
+            if (a.existe && !a.reservaMostrada) codigos << a.codigo;
+        if (!codigos.isEmpty()) reservas.emplace(codigos);
     }
 }
 
@@ -461,8 +481,10 @@ bool RevisaStock(Revision& rv, const Grilla& g, const LineaRevisada& l, Articulo
                  bool comoBase, const QString& ku) {
     const int r = l.fila;
     const double cantidad = l.cantidad;
-    if (!a.disponible) a.disponible = RedondeoPar(a.stock - ReservaBrsm(a.codigo, a.base).EnBase);
-    const double disponible = *a.disponible;
+    if (!a.disponible) {
+        const double reserva = a.reservaMostrada ? *a.reservaMostrada : ReservaBrsm(a.codigo, a.base).EnBase;
+        a.disponible = RedondeoPar(a.stock - reserva);
+    }
     std::optional<double> enBase = cantidad;
     if (!comoBase && ku != a.claveBase) {
         auto& c = rv.conversiones[a.clave + QLatin1Char('|') + ku];
@@ -471,11 +493,16 @@ bool RevisaStock(Revision& rv, const Grilla& g, const LineaRevisada& l, Articulo
     }
     // a unit the order gives without an equivalence cannot be
     // compared: the unit rule above let it through
-    if (enBase && *enBase > disponible) {
-        rv.Rehusa(r, ColCantidad, Linea(g, r) + QStringLiteral(": No hay stock suficiente para la cantidad solicitada"));
-        return false;
+    if (!enBase || *enBase <= *a.disponible) return true;
+    // A reserve shown may have come down since (a line rejected, a
+    // requisition finalized): before a refusal it is read afresh.
+    if (a.reservaMostrada && !a.releida) {
+        a.releida = true;
+        a.disponible = RedondeoPar(a.stock - ReservaBrsm(a.codigo, a.base).EnBase);
+        if (*enBase <= *a.disponible) return true;
     }
-    return true;
+    rv.Rehusa(r, ColCantidad, Linea(g, r) + QStringLiteral(": No hay stock suficiente para la cantidad solicitada"));
+    return false;
 }
 
 // The checks of line `l`'s article, as the master holds it: it exists, is
@@ -575,7 +602,7 @@ bool RevisaLineas(FrmBrisomar& f) {
     Revision rv;
     LeeLineas(g, rv);
     if (rv.lineas.isEmpty()) return true;
-    LeeArticulos(rv);
+    LeeArticulos(g, rv);
     LeeEquivalencias(g, rv);
     LeeComprobantes(rv);
     RevisaCadaLinea(g, f.PermiteSinOT, rv);

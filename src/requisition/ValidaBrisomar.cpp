@@ -511,6 +511,18 @@ bool EsFechaBrisomar(const QString& texto, QDate* fecha) {
 
 bool EsNumeroBrisomar(const QString& texto, double* numero) { return LeeNumeroTexto(texto, numero); }
 
+std::optional<double> ReservaQueMuestra(const Grilla& g, int fila, const QString& articulo,
+                                        const QString& unidadBase) {
+    const QVariant dato = g.DatoFila(fila);
+    // read in place: the save asks it of every line
+    if (dato.metaType() != QMetaType::fromType<FigurasStock>()) return std::nullopt;
+    const FigurasStock& f = *static_cast<const FigurasStock*>(dato.constData());
+    if (f.articulo.compare(Recorta(articulo), Qt::CaseInsensitive) != 0 ||
+        f.unidadBase.compare(Recorta(unidadBase), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return f.reserva.EnBase;
+}
+
 namespace {
 // Just above the largest value of DECIMAL(18,4) and of MONEY: at these
 // magnitudes a double no longer tells the last decimals apart, so the bound

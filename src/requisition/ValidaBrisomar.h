@@ -16,8 +16,10 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <optional>
 
 class CampoTexto;
+class Grilla;
 class FrmBrisomar;
 
 // The fields that may not be left empty; a field name found anywhere in
@@ -63,6 +65,13 @@ bool EsNombre(QStringView texto) {
     }
     return true;
 }
+
+// The reserve of open requisitions that line `fila` shows for `articulo`
+// (in its base unit `unidadBase`), as it was read when the line's article
+// was typed or loaded; none when the line keeps no figures, or keeps them
+// for another article or another base unit.
+std::optional<double> ReservaQueMuestra(const Grilla& g, int fila, const QString& articulo,
+                                        const QString& unidadBase);
 
 // A date as the boxes take it: day first, whatever the machine's locale.
 bool EsFechaBrisomar(const QString& texto, QDate* fecha = nullptr);

@@ -369,6 +369,90 @@ TEST_F(SolicitudCompleta, LaReservaYElControlDeStockCuentanCadaLineaEnLaUnidadBa
     EXPECT_EQ(g.TextMatrix(1, Col::Reserva), QStringLiteral("224"));
 }
 
+// The save judges what open requisitions hold of an article as its lines
+// show it: the figure the clerk asked against, read when the line was
+// typed. ANA's open requisition holds 100 accepted screws of the 850 in
+// stock; JUAN asks for 700, then another program changes the store before
+// he saves. The stock is read at the save; a shown reserve that would
+// refuse is read afresh first (one that came down lets the line through);
+// a reserve grown since the line was typed is not seen unless another of
+// the article's lines shows it; a line that shows none is read at the save.
+TEST_F(SolicitudCompleta, LaGrabacionControlaElStockConLaReservaQueMuestranSusLineas) {
+    const QString reservada =
+        QStringLiteral("INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, "
+                       "SECUENCIA, TCORIGEN, CPTEORIGEN) VALUES ('000100000002X', 'TOR840', 'Tornillo', 'UN  ', %1, 0, "
+                       "'ANA', %2, '', '')");
+    const QString stock = QStringLiteral("UPDATE STK_SALDOS_UNIDADES SET STOCK = %1 WHERE IDARTICULO = 'TOR840' AND "
+                                         "EQUIVALENCIA = 'UN' AND IDDEPOSITO = '0001'");
+    const QString rechazo = QStringLiteral("La línea 1 (TOR840): No hay stock suficiente para la cantidad solicitada");
+    struct Caso {
+        const char* nombre;
+        const char* despues;    // what another program does once the line is typed
+        bool segundaLinea;      // a second line of screws typed after that
+        bool sinFiguras;        // the line keeps no figures (put in otherwise)
+        bool graba;
+    };
+    const Caso casos[] = {
+        {"nada cambia", nullptr, false, false, true},
+        {"menos stock", "", false, false, false},
+        {"menos stock, la reserva rechazada", "UPDATE BRISOMARDET SET ESTADO = 2 WHERE SECUENCIA = 9", false, false,
+         true},
+        {"menos stock, la solicitud finalizada",
+         "UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = '000100000002X'", false, false, true},
+        {"más reserva", "+", false, false, true},
+        {"más reserva, que muestra otra línea", "+", true, false, false},
+        {"más reserva, la línea sin figuras", "+", false, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        respuestas.Olvida();
+        Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE SECUENCIA >= 9"));
+        Sql(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 0 WHERE NROSOLICITUD = '000100000002X'"));
+        Sql(stock.arg(850));
+        Sql(reservada.arg(100).arg(9));
+        FrmBrisomar& w = Abre();
+        Grilla& g = w.MSFlexGrid2;
+        const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
+        w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+        const auto teclea = [&](int r, const char* cantidad) {
+            ASSERT_TRUE(w.IngresaEnLinea(r, Col::Articulo, QStringLiteral("TOR840")));
+            ASSERT_EQ(g.TextMatrix(r, Col::Unidad), QStringLiteral("UN"));
+            ASSERT_TRUE(w.IngresaEnLinea(r, Col::Cantidad, QString::fromLatin1(cantidad)));
+            ASSERT_TRUE(w.IngresaEnLinea(r, Col::TcOrigen, QStringLiteral("OT")));
+            ASSERT_TRUE(w.IngresaEnLinea(r, Col::CpteOrigen, kOT245));
+        };
+        teclea(1, "700");
+        ASSERT_EQ(g.TextMatrix(1, Col::Reserva), QStringLiteral("100"));
+        if (c.sinFiguras) g.SetDatoFila(1, QVariant());
+        if (c.despues) {
+            const QString despues = QString::fromLatin1(c.despues);
+            if (despues == QLatin1String("+"))
+                Sql(reservada.arg(300).arg(10));
+            else
+                Sql(stock.arg(700));
+            if (despues.startsWith(QLatin1String("UPDATE"))) Sql(despues);
+        }
+        if (c.segundaLinea) {
+            teclea(2, "1");
+            ASSERT_EQ(g.TextMatrix(2, Col::Reserva), QStringLiteral("400"));
+        }
+        ASSERT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+        if (!c.graba) respuestas.Espera(Respuesta::Aceptar);
+        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+        if (c.graba) {
+            EXPECT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas().value(0).texto.toStdString();
+            EXPECT_EQ(TornilloGuardado(numero), QStringLiteral("UN 700"));
+        } else {
+            ASSERT_EQ(respuestas.Cajas().size(), 1);
+            EXPECT_EQ(respuestas.Cajas()[0].texto, rechazo);
+            EXPECT_EQ(TornilloGuardado(numero), QString());
+            EXPECT_EQ(g.Row(), 1);
+            EXPECT_EQ(g.Col(), int(Col::Cantidad));
+        }
+        Reinicia();
+    }
+}
+
 // OT 245 asks for its screws in KG, a unit the screws have no equivalence
 // for. The loaded line says so instead of passing for units; confirming its
 // article again keeps it in KG, as the order means it; it is stored in KG

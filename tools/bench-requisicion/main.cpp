@@ -22,7 +22,6 @@
 #include "requisition/GrabaBrisomar.h"
 #include "requisition/LineasBrisomar.h"
 #include "requisition/PendientesBrisomar.h"
-#include "startup/Dll_Display.h"
 #include "startup/Globales.h"
 #include <QCoreApplication>
 #include <QDate>
@@ -55,17 +54,6 @@ bool Siembra(const QString& archivo, int lineas, int historia, int porArticulos)
         sqlite3_bind_int(st, 4, 0);
     });
 }
-
-// The loader's banner, not shown.
-class CartelMudo : public Dll_Display {
-public:
-    void CartelInicio(const QString&, bool) override {}
-    void CartelMostrar(bool& cancelado, const std::optional<Valor>&, const std::optional<Valor>&,
-                       const std::optional<Valor>&) override {
-        cancelado = false;
-    }
-    void CartelCerrar() override {}
-};
 
 // Any message the window shows is a fault of the run: it is told on stderr
 // and answered with its first button.
@@ -103,8 +91,6 @@ int main(int argc, char** argv) {
     EnlazaGrabacion(w);
     CargaLineasBrisomar& carga = EnlazaCargaLineas(w);
     if (!AbreVentanaDeBanco(w, a1, dir.dir->path(), "bench-requisicion")) return 2;
-    CartelMudo cartel;
-    EstableceCartel(&cartel);
     RespondedorDeBanco respondedor;
     EstableceRespondedor(&respondedor);
 

@@ -389,8 +389,8 @@ void LeeArticulos(const Grilla& g, Revision& rv) {
         // when the line was typed or loaded. Reading it again here for
         // every article costs what the store's open requisitions cost, not
         // what the save's lines cost: a 10-line save over 200,000 stored
-        // lines took 28.38 M instructions against 11.25 M with none, and
-        // takes 12.84 M against 11.03 M this way (`valgrind --tool=callgrind
+        // lines took 28.37 M instructions against 11.27 M with none, and
+        // takes 12.83 M against 11.05 M this way (`valgrind --tool=callgrind
         // --toggle-collect='FrmBrisomar::Kelvara1_Click(QString const&)'
         // build/bin/bench-requisicion 10 2 --historia 200000`, and
         // `--historia 0`).

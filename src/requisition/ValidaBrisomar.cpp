@@ -513,14 +513,9 @@ bool EsNumeroBrisomar(const QString& texto, double* numero) { return LeeNumeroTe
 
 std::optional<double> ReservaQueMuestra(const Grilla& g, int fila, const QString& articulo,
                                         const QString& unidadBase) {
-    const QVariant dato = g.DatoFila(fila);
-    // read in place: the save asks it of every line
-    if (dato.metaType() != QMetaType::fromType<FigurasStock>()) return std::nullopt;
-    const FigurasStock& f = *static_cast<const FigurasStock*>(dato.constData());
-    if (f.articulo.compare(Recorta(articulo), Qt::CaseInsensitive) != 0 ||
-        f.unidadBase.compare(Recorta(unidadBase), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return f.reserva.EnBase;
+    const std::optional<FigurasStock> f = FigurasDeFila(g, fila, articulo);
+    if (!f || f->unidadBase.compare(Recorta(unidadBase), Qt::CaseInsensitive) != 0) return std::nullopt;
+    return f->reserva.EnBase;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "support/DiscoConFallas.h"
 #include "support/EnHijo.h"
 #include "support/EstadoArchivo.h"
+#include "support/RestauraConFallas.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -1110,25 +1111,8 @@ TEST_F(Respaldos, UnaRestauracionQueFallaAMitadDejaLaBaseComoEstaba) {
         for (int i = 0; i < 5; ++i) CrudoEn(vivo, "CREATE TABLE T (A); DROP TABLE T");
         const QMap<QString, QString> antes = Arbol(carpeta);
         const QString filas = EstadoArchivo(vivo, "SELECT count(*) FROM BRISOMAR");
-        const QString dicho = EnHijo([&] {
-            if (c.limite) {
-                const rlimit r{rlim_t(c.limite), rlim_t(c.limite)};
-                if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
-                std::signal(SIGXFSZ, SIG_IGN);
-            }
-            // another program that removes the live file's journal (a loop
-            // of rm -f live.db-journal), here at the copy's first write into
-            // the file: by then the journal holds, synced, what it replaces
-            DiscoConFallas disco;
-            bool quitado = false;
-            if (c.quitaDiario)
-                DiscoConFallas::AlEscribir = [&](const char* nombre) {
-                    if (!quitado && QFile::encodeName(vivo) == nombre)
-                        quitado = ::unlink(QFile::encodeName(vivo + "-journal").constData()) == 0;
-                };
-            QString e;
-            return BaseEmbebida::Restaura(respaldo, vivo, 5, &e) ? QStringLiteral("restaurada") : e;
-        });
+        const QString dicho =
+            EnHijo([&] { return RestauraConFallas(respaldo, vivo, c.limite, false, c.quitaDiario); });
         for (const char* parte : c.dice) EXPECT_TRUE(dicho.contains(QString::fromUtf8(parte))) << dicho.toStdString();
         EXPECT_FALSE(dicho.contains(QString::fromUtf8(c.noDice))) << dicho.toStdString();
         if (c.limite) {

@@ -4,17 +4,13 @@
 #include "platform/db/MarcaRespaldo.h"
 #include "platform/db/RespaldoBase.h"
 #include "support/BaseDeHerramientas.h"
-#include "support/DiscoConFallas.h"
 #include "support/EnHijo.h"
 #include "support/EstadoArchivo.h"
+#include "support/RestauraConFallas.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <cerrno>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -140,23 +136,7 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
                               : c.limite == AMitad ? 2 * (tamano + QFileInfo(vivo + "-wal").size()) + 256 * 1024
                                                    : 0;
         ASSERT_LT(2 * limite, QFileInfo(grande).size());
-        const QString dicho = EnHijo([&] {
-            if (limite) {
-                const rlimit r{rlim_t(limite), rlim_t(limite)};
-                if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
-                std::signal(SIGXFSZ, SIG_IGN);
-            }
-            DiscoConFallas disco;
-            if (c.lleno) DiscoConFallas::Error = ENOSPC;
-            bool quitado = false;
-            if (c.quitaDiario)
-                DiscoConFallas::AlEscribir = [&](const char* nombre) {
-                    if (!quitado && QFile::encodeName(vivo) == nombre)
-                        quitado = ::unlink(QFile::encodeName(vivo + "-journal").constData()) == 0;
-                };
-            QString e;
-            return BaseEmbebida::Restaura(respaldo, vivo, 5, &e) ? QStringLiteral("restaurada") : e;
-        });
+        const QString dicho = EnHijo([&] { return RestauraConFallas(respaldo, vivo, limite, c.lleno, c.quitaDiario); });
         if (otro) {
             otro->closeWriteChannel();
             otro->waitForFinished(30000);

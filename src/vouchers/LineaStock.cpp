@@ -411,11 +411,11 @@ void RechazaCantidadesSinLote(const Lectura& x) {
 bool SeriesJuntoATalles(const Lectura& x) { return x.entrada && x.talle && x.conSeries && !x.e.transferencia && !x.perecedero; }
 
 // Refuses a sizes line whose column 22 gives quantities and whose column 21
-// names no size: whose units they are cannot be said. (A receipt's column 22
-// alone, on a line that asks for neither lots nor series, holds the sizes
-// of the incoming dialog: TallesPorFila.) Read by the rules, a
+// names no size: whose units they are cannot be said. Read by the rules, a
 // quantity there would be taken as a serial, or move part of the line and
-// leave the rest where it was.
+// leave the rest where it was. (A receipt's column 22 alone, on a line that
+// asks for neither lots nor series, holds the incoming dialog's sizes:
+// TallesPorFila.)
 void RechazaCantidadesSinTalle(const Lectura& x) {
     const ListasLinea& li = x.listas;
     if (!x.talle || (x.entrada && x.perecedero) || li.NombraLotes() || SeriesJuntoATalles(x)) return;

@@ -5,6 +5,7 @@
 #include "PartesDePick.h"
 #include "PicksLinea.h"
 #include "SignosStock.h"
+#include "TallesLinea.h"
 #include "numbering/ModStock.h"
 #include "platform/Falla.h"
 #include "platform/KelvaraFunciones.h"
@@ -412,7 +413,9 @@ bool SeriesJuntoATalles(const Lectura& x) { return x.entrada && x.talle && x.con
 // Refuses a sizes line whose column 22 gives quantities and whose column 21
 // names no size: whose units they are cannot be said. Read by the rules, a
 // quantity there would be taken as a serial, or move part of the line and
-// leave the rest where it was.
+// leave the rest where it was. (A receipt's column 22 alone, on a line that
+// asks for neither lots nor series, holds the incoming dialog's sizes:
+// TallesPorFila.)
 void RechazaCantidadesSinTalle(const Lectura& x) {
     const ListasLinea& li = x.listas;
     if (!x.talle || (x.entrada && x.perecedero) || li.NombraLotes() || SeriesJuntoATalles(x)) return;
@@ -441,6 +444,26 @@ bool UnLoteNombrado(const QVector<Corte>& cortes) {
     });
 }
 
+// The cuts of a receipt's sizes given one per unit row: each size as many
+// units of the line as its rows, with the line's sign; one size alone, the
+// whole line, with its own quantities (a weight included), as one lot named
+// alone. What the rows leave comes in by the default lot, and rows beyond
+// the line are refused (CantidadesDeEntrada). A production order with
+// requisitions passes over a negative line.
+void CortaTallesPorFila(const Lectura& x, const QVector<TalleDeFilas>& talles, Cortes& c) {
+    const LineaStock& l = x.l;
+    if (l.cantidad < 0 && x.e.cortaEnNegativo) {
+        c.saltaSecuencia = true;
+        return;
+    }
+    if (talles.size() == 1) {
+        c.cortes << Corte{talles[0].talle, {}, l.cantidad, false, false, true};
+        return;
+    }
+    const double signoLinea = l.cantidad < 0 ? -1 : 1;
+    for (const TalleDeFilas& t : talles) c.cortes << Corte{t.talle, {}, signoLinea * t.filas};
+}
+
 // The line's items: the cuts, the item count of the rules and whether the
 // line stopped at a negative item.
 Cortes ItemsDeLinea(const Lectura& x) {
@@ -465,6 +488,16 @@ Cortes ItemsDeLinea(const Lectura& x) {
             else c.cortes << Corte{loteDeLaLinea, {}, l.cantidad, false, false, true};
             return c;
         }
+    }
+    // A receipt's sizes as the incoming dialog hands them back: each row is
+    // one unit of the line, as a lot's row is; a list naming one size brings
+    // the line in whole by it. Beside quantities, every size needs its own.
+    if (x.entrada && x.talle && !x.perecedero && !e.transferencia) {
+        if (const auto talles = TallesPorFila(li, x.banderas)) {
+            CortaTallesPorFila(x, *talles, c);
+            return c;
+        }
+        RechazaTallesSinCantidad(li, l.fila, l.articulo);
     }
     RechazaCantidadesSinLote(x);
     RechazaCantidadesSinTalle(x);
@@ -576,7 +609,8 @@ Cortes ItemsDeLinea(const Lectura& x) {
         unico.deLaLinea = true;
         c.cortes = {unico};
     }
-    // Sizes without quantities all drop: the line then moves whole by the
+    // Sizes whose quantities are all 0 drop (a receipt's sizes without
+    // quantities are its rows, taken above): the line then moves whole by the
     // default lot (on the way in) or without a lot, as what a line's items
     // do not cover does, rather than nothing. (Outgoing picks that all drop
     // are refused later: they do not cover it.)

@@ -433,3 +433,94 @@ TEST_F(CiclosDeStock, LasUnidadesQueMidenSonLasConfiguradas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real incoming lot dialog of an article kept by size: the clerk types a
+// size on some of the line's rows (the accept fills the rows below a typed
+// first row with it) and accepts. Its hand-back goes into the column the
+// opener places it in: the sizes of an article that asks for lots come
+// back as lots (column 21), those of one that asks for neither lots nor
+// series as series (column 22). Posted, every row is one unit of the line:
+// each size holds as many units as rows name it (letter case aside), what
+// the rows leave comes in without a size, and a weighed line shares its
+// weight by units. Taking every size out again by what it holds leaves
+// nothing.
+TEST_F(CiclosDeStock, LosTallesDelDialogoDeEntradaEntranPorTalle) {
+    struct Tipeo {
+        QStringList filas;  // the text typed on each row ("" none)
+        QString devuelta;   // what the dialog hands back
+        QVector<QPair<QString, int>> unidades;  // size -> units of the line; "" what the rows leave
+    };
+    const Tipeo tipeos[] = {
+        {{"T1", "T1", "T2"}, "|T1|T1|T2|", {{"T1", 2}, {"T2", 1}}},
+        {{"T1", "", ""}, "|T1|T1|T1|", {{"T1", 3}}},
+        {{"", "T1", "t2"}, "|-|T1|t2|", {{"T1", 1}, {"T2", 1}, {"", 1}}},
+        {{"T2", "t1", "T1"}, "|T2|t1|T1|", {{"T2", 1}, {"T1", 2}}},
+    };
+    QStringList fallas;
+    for (const Tipeo& t : tipeos)
+        for (bool conLotes : {false, true})
+            for (const auto& [art, pesada] : {std::pair{kCuenta, false}, std::pair{kMide, true}}) {
+                const QString nombre = QStringLiteral("%1 %2, %3%4").arg(art.codigo, t.filas.join(','), conLotes ? "talles con lotes" : "talles",
+                                                                         pesada ? ", pesada en cajas" : "");
+                gDatos().EjecutaSQL("DELETE FROM V_MV_STOCK");
+                AnfitrionGuionado host;
+                host.Espera("FrmCargaLotesySeries", [&t](DialogoModal& dlg) {
+                    auto& f = static_cast<FrmCargaLotesySeries&>(dlg);
+                    for (int r = 0; r < t.filas.size(); ++r) f.MSFlexGrid1.SetTextMatrix(r + 1, FrmCargaLotesySeries::COL_ENTRADA, t.filas[r]);
+                    f.CmdAceptar_Click();
+                });
+                QString series, lotes;
+                PideSerieLote(art.codigo, 3, "", "", series, lotes, false, conLotes, true);
+                EXPECT_EQ(conLotes ? lotes : series, t.devuelta) << nombre.toStdString();
+                EXPECT_EQ(conLotes ? series : lotes, QString()) << nombre.toStdString();
+                // the line: 3 of the article's units, or 3 boxes weighed 3% over
+                const double f = pesada ? art.porCaja : 1;
+                LineaGrilla l = Linea(art.codigo, "3", pesada ? "CJ" : art.base);
+                l[UD_BASE] = art.base, l[AUX_COEFICIENTE] = N(f);
+                l[AUX_PIDE_SERIE] = "0", l[AUX_PIDE_LOTE] = conLotes ? "-1" : "0", l[AUX_PIDE_TALLE] = "-1";
+                const double peso = R4(3 * f * 1.03);
+                if (pesada) l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = N(peso);
+                l[AUX_NRO_LOTE] = lotes, l[AUX_NRO_SERIE] = series;
+                Saldos esperados;
+                double dado = 0;
+                for (int i = 0; i < t.unidades.size(); ++i) {
+                    const auto& [talle, n] = t.unidades[i];
+                    const double q = !pesada ? n * f : i + 1 == t.unidades.size() ? R4(peso - dado) : R4(peso * n / 3);
+                    esperados[Clave("0001", talle, "")] += q;
+                    dado += q;
+                }
+                if (!Postea1(l, Parametros("IR", "000100000001X"))) {
+                    fallas << nombre + ": rechazada: " + todo.textos.join(" / ");
+                    continue;
+                }
+                // (a size is stored as first typed; the database finds T1 and t1 one size)
+                Saldos leidos;
+                const Saldos guardados = Leidos(art.codigo);
+                for (auto it = guardados.cbegin(); it != guardados.cend(); ++it) leidos[it.key().toUpper()] = it.value();
+                if (leidos != esperados) {
+                    QStringList a, b;
+                    for (auto it = esperados.cbegin(); it != esperados.cend(); ++it) a << it.key() + " " + N(it.value());
+                    for (auto it = leidos.cbegin(); it != leidos.cend(); ++it) b << it.key() + " " + N(it.value());
+                    fallas << nombre + ": [" + b.join(", ") + "] y no [" + a.join(", ") + "]";
+                    continue;
+                }
+                // every size out by what it holds, on a delivery of sizes in the base unit
+                QString c21 = "|", c22 = "|";
+                double total = 0;
+                for (auto it = leidos.cbegin(); it != leidos.cend(); ++it) {
+                    c21 += it.key().section('|', 1, 1) + Y + "|", c22 += N(it.value()) + "|";
+                    total += it.value();
+                }
+                LineaGrilla salida = Linea(art.codigo, N(total), art.base);
+                salida[UD_BASE] = art.base, salida[AUX_PIDE_TALLE] = "-1", salida[AUX_NRO_LOTE] = c21, salida[AUX_NRO_SERIE] = c22;
+                if (!Postea1(salida, Parametros("RM", "000100000002X")))
+                    fallas << nombre + ": la salida rechazada: " + todo.textos.join(" / ");
+                else if (!Leidos(art.codigo).isEmpty())
+                    fallas << nombre + ": la salida deja saldos";
+            }
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join("\n").toStdString();
+}
+
+}  // namespace

@@ -322,6 +322,19 @@ TEST_F(LecturaLinea, LotesDeUnaLineaEntrante) {
         {"un talle en dos filas y otro en una línea pesada", "-3", "CJ", "0", "|S|M|s|", "|-1|-1|-1|", "-15,35", "",
          {"S|-2|-10,2333", "M|-1|-5,1167"}, false, "", "-1", true},
         {"una fila en blanco entre talles", "2", "KG", "0", "|S|-|M|", "|1|-|1|", "", "LF", {"S|1|1", "M|1|1"}, false, "", "-1", true},
+        // Sizes without quantities, as the incoming dialog hands them back:
+        // each row is one unit of the line, the rows of one size together;
+        // one size alone takes the whole line, its weight too; what the rows
+        // leave comes in by the default lot.
+        {"talles del diálogo", "3", "KG", "0", "|S|M|s|", "", "", "", {"S|2|2", "M|1|1"}, false, "", "-1", true},
+        {"talles del diálogo en cajas pesada", "3", "CJ", "0", "|M|S|M|", "", "15,35", "", {"M|2|10,2333", "S|1|5,1167"}, false, "", "-1", true},
+        {"talles del diálogo con una fila en blanco negativa", "-3", "CJ", "0", "|-|S|M|", "", "", "LF", {"S|-1|-5", "M|-1|-5", "LF|-1|-5"},
+         false, "", "-1", true},
+        {"un talle en todas las filas del diálogo pesada", "3", "KG", "0", "|S|S|S|", "", "3,35", "LF", {"S|3|3,35"}, false, "", "-1", true},
+        {"un talle en una fila de tres", "3", "CJ", "0", "|-|S|-|", "", "", "", {"S|3|15"}, false, "", "-1", true},
+        // Beside quantities, a size without its own is refused, naming it.
+        {"un talle sin cantidad junto a uno con ella", "3", "KG", "0", "|S|M|", "|2|", "", "", {}, false, "M", "-1", true},
+        {"talles sin cantidad entre talles con ella", "3", "CJ", "0", "|S|M|L|XL|", "|1|-||1|", "", "LF", {}, false, "M, L", "-1", true},
     };
     int n = 0;
     for (const Caso& c : casos) {

@@ -408,7 +408,11 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
             talleNombrado = talleNombrado || nombrado(en21);
             datoNombrado = datoNombrado || nombrado(c.listaSeries ? it.serie : it.cantidad);
         }
-        if (tallesP1 && !talleNombrado && datoNombrado && !(p1.entra && Bandera(c.col19))) return "cantidades sin talle";
+        // (amended: on an incoming line that asks for neither lots nor
+        // series, column 22 alone holds the sizes the incoming dialog hands
+        // back; see the sizes below)
+        if (tallesP1 && !talleNombrado && datoNombrado && !(p1.entra && (Bandera(c.col19) || !Bandera(c.col20))))
+            return "cantidades sin talle";
     }
     // the generator keeps column 41 filled for lines with items in a unit other than the base unit
     if ((d.sinPar || d.enUnidadDeLinea) && !d.enBase) return "caso no generado";
@@ -468,6 +472,46 @@ Regla ItemsDeLinea(const Caso& c, const DatosModelo& d, ItemsModelo& r) {
     const auto en = [](const QStringList& l, int j) { return j <= l.size() ? l[j - 1] : QString(); };
     const bool talles = Bandera(c.col61);  // empty reads true on an incoming line
     const bool series = Bandera(c.col19), lotes = Bandera(c.col20);
+    // Amended: sizes as the incoming dialog hands them back, one per unit
+    // row and no quantities: in column 21 while column 22 names nothing, or
+    // in column 22 while column 21 names nothing and the line asks for
+    // neither lots nor series. Each size is as many units of the line as
+    // the rows that name it (letter case aside), in the order it first
+    // appears; one size alone is the whole line by it, as one lot named
+    // alone. Beside quantities, a size with nothing beside it is refused.
+    if (talles) {
+        const auto nombra = [](const QString& x) { return !x.trimmed().isEmpty(); };
+        const bool en21 = std::any_of(L.cbegin(), L.cend(), nombra), en22 = std::any_of(S.cbegin(), S.cend(), nombra);
+        const QStringList* filas = en21 && !en22 ? &L : !en21 && en22 && !series && !lotes ? &S : nullptr;
+        if (filas) {
+            QStringList nombres;
+            QVector<int> unidades;
+            for (const QString& x : *filas) {
+                if (!nombra(x)) continue;
+                const QString t = FormaGuardada(x.section(Y, 0, 0), false);
+                int i = 0;
+                while (i < nombres.size() && nombres[i].trimmed().toUpper() != t.trimmed().toUpper()) ++i;
+                if (i == nombres.size()) nombres << t, unidades << 0;
+                ++unidades[i];
+            }
+            r.pesada = c.col76.trimmed() == "-1" && !c.col41.trimmed().isEmpty() && kLleno(d.col74);
+            if (d.cortaEnNegativo && q < 0) {
+                r.forma = ItemsModelo::PorItems, r.cortada = true;
+                return {};
+            }
+            if (nombres.size() == 1) {
+                r.forma = ItemsModelo::UnLoteNombrado;
+                r.partes.push_back({nombres[0], {}, *d.base, q});
+                r.pieza << false;
+                return {};
+            }
+            r.forma = ItemsModelo::PorItems;
+            for (int i = 0; i < nombres.size(); ++i) r.partes.push_back({nombres[i], {}, 0, (q < 0 ? -1 : 1) * unidades[i]}), r.pieza << false;
+            return {};
+        }
+        for (int j = 1; en22 && j <= int(L.size()); ++j)
+            if (nombra(en(L, j)) && !nombra(en(S, j))) return "un talle sin cantidad";
+    }
     // The item count reads one list: column 22 when it holds anything
     // (as series: the rule is kept where column 22 holds more than
     // numbers, see the lots below), else column 21; every item with the
@@ -1943,6 +1987,29 @@ QVector<Caso> Familias() {
             c.nombre = Nombre(c, QStringLiteral("|S|M|L| |%1| cortado pesado").arg(cantidades.join('|')));
             casos << c;
         }
+    // The incoming dialog's sizes, one per unit row and no quantities, in
+    // the column the opener places them in: column 21 (an article with
+    // lots), or column 22 alone (one with neither lots nor series; on a line
+    // that asks for lots, column 22 alone is quantities without sizes): a
+    // size on two rows, a blank row, one size on every row; weighed and
+    // not, a production order with requisitions.
+    for (Dir dir : {Dir::IR, Dir::OPEntra})
+        for (double signo : {1.0, -1.0})
+            for (const UnidadDeclarada& u : {kg, cj})
+                for (bool peso : {false, true})
+                    for (const QString& col20 : {QString("-1"), QString("0")})
+                        for (bool en22 : {false, true})
+                            for (const QStringList& filas : {QStringList{"S", "s", "M"}, QStringList{"-", "M", "S"}, QStringList{"S", "S", "S"}}) {
+                                Caso c = Nueva("talles pesados", dir, signo * 3, u);
+                                c.brsm = dir == Dir::OPEntra;
+                                c.loteFijo = signo < 0 ? "LF" : "";
+                                c.col61 = "-1", c.col20 = col20, c.sin21 = en22;
+                                if (peso) c.col74 = N(Redondea4(BaseDe(c) + signo * 0.35)), c.col76 = "-1";
+                                for (const QString& t : filas) c.items << (en22 ? Item{"", "", t} : Item{t, "", ""});
+                                c.nombre = Nombre(c, QStringLiteral("talles del dialogo |%1| en col%2 col20[%3]%4")
+                                                         .arg(filas.join('|'), en22 ? "22" : "21", col20, peso ? " pesado" : ""));
+                                casos << c;
+                            }
 
     // Lists with blank items.
     for (Dir dir : kDirecciones)

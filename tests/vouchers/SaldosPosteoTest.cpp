@@ -1189,18 +1189,20 @@ TEST_F(ItemsDeLinea, LineasFueraDeLaGrillaDeCasos) {
              l[CANTIDAD_UD_BASE] = "2.35";
              return l;
          }(), "RM", "NO", {}, {}, {"RM|||-2|-2|KG"}, "ELE25", {"ELE25||0001|-2", lotes[0], lotes[1]}},
-        // B. A line whose sizes all drop (no quantities) moves whole without a
-        // lot. Before: nothing stored and nothing said.
+        // B. Sizes without quantities are the incoming dialog's rows, one unit
+        // each (one size alone, the whole line); an outgoing line without
+        // picks moves whole without a lot. Before: nothing stored and nothing said.
         {"B", "IR de 3 KG por talles sin cantidades, columna 61 vacia", [&] {
              LineaGrilla l = Electrodos("3");
              l[AUX_PIDE_TALLE] = "", l[AUX_NRO_LOTE] = "|L1|";
              return l;
-         }(), "IR", "NO", {}, {}, {"IR|||3|3|KG"}, "ELE25", {"ELE25||0001|3", lotes[0], lotes[1]}},
+         }(), "IR", "NO", {}, {}, {"IR|" + Lote("L1") + "||3|3|KG"}, "ELE25", {lotes[0], lotes[1], "ELE25|" + Lote("L1") + "|0001|3"}},
         {"B", "IR de 2 CJ por talles sin cantidades, columna 61 -1", [&] {
              LineaGrilla l = Cajas(2, "|L1|L2|", "");
              l[AUX_PIDE_TALLE] = "-1";
              return l;
-         }(), "IR", "NO", {}, {}, {"IR|||2|10|KG"}, "ELE25", {"ELE25||0001|10", lotes[0], lotes[1]}},
+         }(), "IR", "NO", {}, {}, {"IR|" + Lote("L1") + "||1|5|KG", "IR|" + Lote("L2") + "||1|5|KG"}, "ELE25",
+         {lotes[0], lotes[1], "ELE25|" + Lote("L1") + "|0001|5", "ELE25|" + Lote("L2") + "|0001|5"}},
         {"B", "RM de 3 KG por talles sin picks", [&] {
              LineaGrilla l = Electrodos("3");
              l[AUX_PIDE_TALLE] = "-1";

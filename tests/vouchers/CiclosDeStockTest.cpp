@@ -366,7 +366,7 @@ TEST_F(CiclosDeStock, LoQueEntraSaleIgualYCadaSaldoVuelveACero) {
                 c22[1] = N(2 * e.items[0].saldo);
                 c21.removeAt(2), c22.removeAt(2);
                 l[AUX_NRO_LOTE] = c21.join('|'), l[AUX_NRO_SERIE] = c22.join('|');
-                refusa("salida de una serie como dos piezas", l, Parametros("RM", id()), "es una pieza");
+                refusa("salida de una serie como dos piezas", l, Parametros("RM", id()), "sale entera, con lo que tiene");
             }
             bool sigue = true;
             switch (c.vuelta) {

@@ -841,7 +841,9 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
         const double enBase = x.LineaEnBase();
         const double restoB = enBase - (k.BaseFilas() - ultimo.cantidadBase);
         if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
-        if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
+        // (a serial a negative line takes out keeps what it holds)
+        if (signoLinea * restoB > 0 && l.otraUnidad && !picks && !(signoLinea < 0 && !Blanco(ultimo.serie)))
+            ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
     // A weighed line of several lots, sizes or serials (or of them and what
     // they leave; a serial is one piece, picks of whole pieces included): the

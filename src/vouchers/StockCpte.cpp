@@ -130,7 +130,7 @@ EntradaLinea EntradaDeLinea(const Posteo& s, int r, int signo) {
     e.cortaEnNegativo = s.esOP && s.tieneBRSM;
     e.deposito = s.DepositoDeLinea(r);
     if (signo == -1) e.depositoSalida = DepositoDelMovimiento(s);
-    e.depositoMovimiento = DepositoDelMovimiento(s);
+    e.depositoMovimiento = signo == -1 ? e.depositoSalida : s.pasada == 1 && s.p.SignoRemota != 1 ? e.deposito : DepositoDelMovimiento(s);
     e.ajuste = s.esAjuste;
     e.seriesDelComprobante = &s.seriesNombradas;
     e.itemsAnterior = s.cantidadItems;

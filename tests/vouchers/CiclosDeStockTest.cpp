@@ -652,3 +652,81 @@ TEST_F(CiclosDeStock, UnaSerieSaleComoLoQueTieneComoHayaEntrado) {
 }
 
 }  // namespace
+
+namespace {
+
+// A serial is named once per voucher, in every form and direction, and is in
+// one place: a receipt of a serial that holds stock, a take from where it is
+// not, or a figure other than what it holds is refused with nothing
+// written; an adjustment may correct what it holds, never below nothing.
+// A and B (CKG, 1 KG each) are in deposit 0001 before every case.
+TEST_F(CiclosDeStock, UnaSerieSeNombraUnaVezYEstaEnUnSoloLugar) {
+    const auto serie = [](const QString& cantidad, const QString& unidad, const QString& c21, const QString& c22) {
+        LineaGrilla l = Linea("CKG", cantidad, unidad);
+        l[UD_BASE] = "KG", l[AUX_COEFICIENTE] = unidad == "CJ" ? "5" : "1", l[AUX_PIDE_SERIE] = "-1";
+        if (!c21.isEmpty()) l[AUX_NRO_LOTE] = c21;
+        if (!c22.isEmpty()) l[AUX_NRO_SERIE] = c22;
+        return l;
+    };
+    const QString y(Y);
+    const auto pick = [&](const QString& lote, const QString& s) { return lote + y + s; };
+    struct Caso {
+        const char* nombre;
+        QString tc;
+        QVector<LineaGrilla> lineas;
+        QStringList dice;  // what the refusal says; none: accepted
+        Saldos despues;    // accepted: the balances after it
+        QString deposito = "0001";
+    };
+    const Saldos antes{{"0001||A", 1}, {"0001||B", 1}};
+    LineaGrilla pesada = serie("1", "KG", "", "|A|");
+    pesada[PESABLE] = "-1", pesada[CANTIDAD_UD_BASE] = "0,05";
+    const QVector<Caso> casos = {
+        {"dos lineas de una recepcion nombran C", "IR", {serie("1", "KG", "", "|C|"), serie("1", "KG", "", "|c |")}, {"otra línea"}},
+        {"dos lineas de una recepcion, cada una su serie", "IR", {serie("1", "KG", "", "|C|"), serie("1", "KG", "", "|D|")}, {},
+         {{"0001||A", 1}, {"0001||B", 1}, {"0001||C", 1}, {"0001||D", 1}}},
+        {"dos lineas de un remito toman A", "RM",
+         {serie("1", "KG", "|" + pick("", "A") + "|", "|1|"), serie("1", "KG", "|" + pick("", "a") + "|", "|1|")}, {"otra línea"}},
+        {"una linea toma A en dos filas", "RM", {serie("2", "KG", "|" + pick("", "A") + "|" + pick("", "a") + "|", "|1|1|")},
+         {"dos veces"}},
+        {"una transferencia toma A dos veces", "TR", {serie("2", "KG", "|" + pick("", "A") + "|" + pick("", "A") + "|", "|1|1|")},
+         {"dos veces"}},
+        {"una recepcion de A, que tiene existencia", "IR", {serie("1", "KG", "", "|A|")}, {"ya tiene existencia en el depósito 0001"}},
+        {"una recepcion negativa de una serie nunca recibida", "IR", {serie("-1", "KG", "", "|Z|")},
+         {"no tiene existencia", "no está en ningún depósito"}},
+        {"un pick de A con otro lote", "RM", {serie("1", "KG", "|" + pick("L9", "A") + "|", "|1|")},
+         {"no tiene existencia en el depósito 0001, lote o talle L9", "está en el depósito 0001 (1 KG)"}},
+        {"un pick de A desde otro deposito", "RM", {serie("1", "KG", "|" + pick("", "A") + "|", "|1|")},
+         {"no tiene existencia en el depósito 0002", "está en el depósito 0001"}, {}, "0002"},
+        {"A sale como una caja", "RM", {serie("1", "CJ", "|" + pick("", "A") + "|", "|5|")}, {"tiene 1 KG (0,2 CJ)", "no 5 KG"}},
+        {"A sale entera", "RM", {serie("1", "KG", "|" + pick("", "A") + "|", "|1|")}, {}, {{"0001||B", 1}}},
+        {"un ajuste negativo baja A", "AJN", {serie("0,3", "KG", "|" + pick("", "A") + "|", "|0,3|")}, {},
+         {{"0001||A", 0.7}, {"0001||B", 1}}},
+        {"un ajuste negativo no deja A bajo cero", "AJN", {serie("1,5", "KG", "|" + pick("", "A") + "|", "|1,5|")},
+         {"por debajo de nada"}},
+        {"un ajuste positivo corrige el peso de A", "AJP", {pesada}, {}, {{"0001||A", 1.05}, {"0001||B", 1}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        gDatos().EjecutaSQL("DELETE FROM V_MV_STOCK");
+        ASSERT_TRUE(Postea1(serie("2", "KG", "", "|A|B|"), Parametros("IR", "000900000001X"))) << todo.textos.join(" / ").toStdString();
+        ASSERT_EQ(Leidos("CKG"), antes);
+        auto g = GrillaArticulos(c.lineas);
+        ParametrosStock p = c.tc == "TR" ? Transferencia() : Parametros(c.tc, "000900000002X");
+        p.IdDeposito = c.deposito;
+        todo.textos.clear();
+        Postea(*g, p);
+        const QString dijo = todo.textos.join(" / ");
+        if (c.dice.isEmpty()) {
+            EXPECT_FALSE(p.HayError) << dijo.toStdString();
+            EXPECT_EQ(Leidos("CKG"), c.despues);
+            continue;
+        }
+        EXPECT_TRUE(p.HayError);
+        for (const QString& parte : c.dice) EXPECT_TRUE(dijo.contains(parte) && dijo.contains("CKG")) << dijo.toStdString();
+        EXPECT_EQ(Leidos("CKG"), antes);
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '000900000002X'").ComoEntero(), 0);
+    }
+}
+
+}  // namespace

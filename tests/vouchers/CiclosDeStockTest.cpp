@@ -252,8 +252,10 @@ protected:
                 // each balance once: the dialog may show a row of its own without lot or serial
                 const QString clave = porFila.contains(lote + "|" + serie) || !lote.isEmpty() ? lote + "|" + serie : "?|" + serie;
                 const double q = porFila.take(clave);
-                // a row showing its stock holds the dialog's proposal, which takes it whole
-                if (!g.TextMatrix(r, FrmCargaLotesySeries::COL_STOCK).trimmed().isEmpty()) continue;
+                // a lot's row showing its stock holds the dialog's proposal,
+                // which takes it whole; a serial's is typed (the accept
+                // judges it again)
+                if (serie.isEmpty() && !g.TextMatrix(r, FrmCargaLotesySeries::COL_STOCK).trimmed().isEmpty()) continue;
                 g.SetTextMatrix(r, FrmCargaLotesySeries::COL_CANT, FrmCargaLotesySeries::NumeroATexto(q));
             }
             f.CmdAceptar_Click();
@@ -309,8 +311,9 @@ QVector<Ciclo> Ciclos() {
                     if (pesada && !art.mide) continue;
                     for (bool conResto : {false, true})
                         for (int v = 0; v < 4; ++v) {
-                            // (the dialog takes no fraction typed for a serial, which shows no stock to propose)
-                            if (Vuelta(v) == Vuelta::Dialogo && pesada && ConSeries(Tipo(t))) continue;
+                            // (the dialog compares its sum with the line exactly: three weighed
+                            // shares of 5,15 add up to 15,450000000000001, not to 15,45)
+                            if (Vuelta(v) == Vuelta::Dialogo && pesada && conResto && ConSeries(Tipo(t))) continue;
                             ciclos << Ciclo{art, enCajas, Tipo(t), pesada, conResto, Vuelta(v)};
                         }
                     if (!ConSeries(Tipo(t))) continue;

@@ -791,8 +791,17 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     const double cubierto = k.CantidadFilas();
     // A line stopped at a negative item is no exception: what its items
     // before that one take is all it posts, and that is not more than it.
-    if (signoLinea * (cubierto - l.cantidad) > 0.00005)
+    if (signoLinea * (cubierto - l.cantidad) > 0.00005) {
+        // Serials a negative line takes out leave whole: say what they hold.
+        QStringList tienen;
+        for (const ItemLinea& it : std::as_const(k.items))
+            if (signoLinea < 0 && !Blanco(it.serie))
+                tienen << QStringLiteral("%1 tiene %2 %3").arg(T(it.serie), TextoNumero(-it.cantidad), l.unidad.isEmpty() ? x.base : l.unidad);
+        if (!tienen.isEmpty())
+            SeriesIlegibles(l, QStringLiteral("una serie sale entera, con lo que tiene, y %1: más que la línea (%2)")
+                                   .arg(tienen.join(QStringLiteral(", ")), TextoNumero(l.cantidad)));
         MasQueLaLinea(l, cubierto, l.unidad.isEmpty() ? k.unidadBase : l.unidad, l.cantidad);
+    }
     // What the items leave takes the default lot, as every incoming item
     // without a lot does; a line stopped at a negative item posts no more
     // than the items before it.

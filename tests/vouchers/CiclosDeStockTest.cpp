@@ -701,6 +701,8 @@ TEST_F(CiclosDeStock, UnaSerieSeNombraUnaVezYEstaEnUnSoloLugar) {
          {"no tiene existencia en el depósito 0001, lote o talle L9", "está en el depósito 0001 (1 KG)"}},
         {"un pick de A desde otro deposito", "RM", {serie("1", "KG", "|" + pick("", "A") + "|", "|1|")},
          {"no tiene existencia en el depósito 0002", "está en el depósito 0001"}, {}, "0002"},
+        {"una recepcion negativa de A por menos de lo que tiene", "IR", {serie("-0,5", "KG", "", "|A|")}, {"A tiene 1 KG", "sale entera"}},
+        {"una recepcion negativa de A", "IR", {serie("-1", "KG", "", "|A|")}, {}, {{"0001||B", 1}}},
         {"A sale como una caja", "RM", {serie("1", "CJ", "|" + pick("", "A") + "|", "|5|")}, {"tiene 1 KG (0,2 CJ)", "no 5 KG"}},
         {"A sale entera", "RM", {serie("1", "KG", "|" + pick("", "A") + "|", "|1|")}, {}, {{"0001||B", 1}}},
         {"un ajuste negativo baja A", "AJN", {serie("0,3", "KG", "|" + pick("", "A") + "|", "|0,3|")}, {},

@@ -375,6 +375,9 @@ CREATE TABLE V_MV_STOCK (
 CREATE INDEX IX_V_MV_STOCK ON V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA);
 -- the stock page's receiving reports of a purchase voucher
 CREATE INDEX IX_V_MV_STOCK_ORIGEN ON V_MV_STOCK (TC_ORIGEN, IDCOMPROBANTE_ORIGEN);
+-- what a serial holds, read by the stock posting for the serials a line
+-- names (the rows without a serial stay out of it)
+CREATE INDEX IX_V_MV_STOCK_SERIE ON V_MV_STOCK (IDARTICULO, NROSERIE) WHERE NROSERIE IS NOT NULL;
 
 -- Stock by lot, series and position. The deposit is compared both as
 -- IDDEPOSITO = 0001 and as IDDEPOSITO = '0001': NUMERIC affinity stores digit

@@ -32,11 +32,12 @@ double SumaColumna(const Grilla& g, int col, int MenosCual) {
     return total;
 }
 
-void Distribuye(Grilla& g, double cantidad, int colDisponible, int colCant) {
+void Distribuye(Grilla& g, double cantidad, int colDisponible, int colCant, const std::function<bool(int)>& entera) {
     double resto = cantidad;
     for (int r = 1; r < g.Rows(); ++r) {
         const double disponible = std::max(0.0, TextoANumero(g.TextMatrix(r, colDisponible)));
         const double presente = TextoANumero(g.TextMatrix(r, colCant));
+        if (entera && entera(r) && resto + presente < disponible) continue;
         if (resto + presente <= disponible) {
             g.SetTextMatrix(r, colCant, NumeroATexto(resto + presente));
             resto = 0;

@@ -23,7 +23,9 @@ double SumaColumna(const Grilla& g, int col, int MenosCual);
 // Fills the quantity column from the first row on, each row up to what it
 // has available (a figure below zero offers nothing), until the quantity is
 // placed.
-void Distribuye(Grilla& g, double cantidad, int colDisponible, int colCant);
+// A row `entera` says is one thing (a serial) is taken whole or not at all.
+void Distribuye(Grilla& g, double cantidad, int colDisponible, int colCant,
+                const std::function<bool(int fila)>& entera = nullptr);
 
 // Every column with a text gets the width of its longest text, but the
 // columns `conserva` keeps as they are.

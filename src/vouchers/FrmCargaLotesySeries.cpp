@@ -180,10 +180,9 @@ void FrmCargaLotesySeries::VerificaAnteriores() {
         g.SetTextMatrix(r, COL_LOTE, lote.trimmed());
         guardados_.insert(r, lote);
         g.SetTextMatrix(r, COL_SERIE, serie);
-        if (!EsSerie) {
-            g.SetTextMatrix(r, COL_STOCK, f.ValorNoNulo(rs.Fields(QStringLiteral("Cantidad"))).Texto());
-            g.SetTextMatrix(r, COL_CANT, QString());
-        }
+        // A serial's row shows what it holds too: it leaves as that or not at all.
+        g.SetTextMatrix(r, COL_STOCK, f.ValorNoNulo(rs.Fields(QStringLiteral("Cantidad"))).Texto());
+        g.SetTextMatrix(r, COL_CANT, QString());
         ++stock;
         rs.MoveNext();
     }
@@ -274,7 +273,12 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla() {
 }
 
 // A stock that other lines took below zero offers nothing.
-void FrmCargaLotesySeries::DistribuyeCantidad() { CantidadesLotes::Distribuye(MSFlexGrid1, Cantidad, COL_STOCK, COL_CANT); }
+// A serial's row is taken whole or not at all.
+void FrmCargaLotesySeries::DistribuyeCantidad() {
+    const Grilla& g = MSFlexGrid1;
+    CantidadesLotes::Distribuye(MSFlexGrid1, Cantidad, COL_STOCK, COL_CANT,
+                                [&g](int r) { return !g.TextMatrix(r, COL_SERIE).trimmed().isEmpty(); });
+}
 
 double FrmCargaLotesySeries::SumaFilas(int MenosCual) const {
     return CantidadesLotes::SumaColumna(MSFlexGrid1, COL_CANT, MenosCual);
@@ -329,17 +333,23 @@ QString FrmCargaLotesySeries::RechazoCantidad(int fila, const QString& texto) co
     double q = 0;
     const QString numero = CantidadesLotes::RechazoNumero(texto, q);
     if (!numero.isEmpty()) return numero;
-    if (q != std::floor(q)) return QStringLiteral("No Puede Informase Cantidades que no Sean Enteras");
     QString lote = MSFlexGrid1.TextMatrix(fila, COL_LOTE);
     QString serie = MSFlexGrid1.TextMatrix(fila, COL_SERIE);
-    if (!EsSerieYLote) {
-        if (EsLote) serie = kIgnorar;
-        if (EsSerie) lote = kIgnorar;
-    }
     // The stock column had the line's own earlier picks taken off with the
     // other lines' picks: they stay available to this line.
     const double stock = gFunciones().TextoAMoneda(Valor(MSFlexGrid1.TextMatrix(fila, COL_STOCK))) +
                          propias_.value(fila, 0);
+    // A serial is one thing: its row takes what it holds (a weight with its
+    // decimals too), or nothing.
+    if (!serie.trimmed().isEmpty()) {
+        if (q == 0 || std::abs(q - stock) < 0.00005) return {};
+        return QStringLiteral("La serie %1 tiene %2: informe esa cantidad o ninguna").arg(serie.trimmed(), NumeroATexto(stock));
+    }
+    if (q != std::floor(q)) return QStringLiteral("No Puede Informase Cantidades que no Sean Enteras");
+    if (!EsSerieYLote) {
+        if (EsLote) serie = kIgnorar;
+        if (EsSerie) lote = kIgnorar;
+    }
     if (q > stock && !lote.isEmpty() && serie.compare(QStringLiteral("ignorar"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("La Cantidad supera a la cantidad disponible en Stock");
     return {};

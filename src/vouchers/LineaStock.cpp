@@ -4,6 +4,7 @@
 #include "ListasPipe.h"
 #include "PartesDePick.h"
 #include "PicksLinea.h"
+#include "SaldosSeries.h"
 #include "SignosStock.h"
 #include "TallesLinea.h"
 #include "numbering/ModStock.h"
@@ -150,6 +151,34 @@ struct Lectura {
     // A weighed line: its weight (column 74) is what it moves in the base unit.
     bool Pesada() const { return pesable && !base.isEmpty() && c74 != 0; }
     mutable std::optional<Pieza> pieza;
+    // What the serials the line names hold, read once for the line (one
+    // statement for all of them) when it is first asked for.
+    mutable std::optional<SaldosDeSeries> saldos;
+    template <class Items>
+    const SaldosDeSeries& Saldos(const Items& items) const {
+        if (!saldos) {
+            QStringList series;
+            for (const auto& it : items)
+                if (!Blanco(it.serie)) series << T(it.serie);
+            saldos = SaldosDeSeries::Lee(l.articulo, series);
+        }
+        return *saldos;
+    }
+    // What serial `serie` holds under `lote` where the line's movements go;
+    // null when nothing is stored there.
+    template <class Items>
+    const SaldoSerie* SaldoDe(const Items& items, const QString& lote, const QString& serie) const {
+        return Saldos(items).En(e.depositoMovimiento, lote, serie);
+    }
+    // What a serial that holds `saldo` holds in the line's unit: in the base
+    // unit on a line in its base unit that is not weighed, else the figure
+    // its movements stored in the line's unit.
+    double EnLineaDe(const SaldoSerie& saldo) const {
+        if (!l.otraUnidad && !Pesada()) return saldo.base;
+        return Valor::Moneda(saldo.En(l.unidad.isEmpty() ? base : l.unidad,
+                                      [this](double b) { return l.otraUnidad ? EnUnidad(base, b, l.unidad) : b; }))
+            .ComoDoble();
+    }
 };
 
 // The line's data.
@@ -261,18 +290,24 @@ QString LoteDeLaLinea(const Lectura& x) {
     return lotes.first();
 }
 
-// Refuses a list that names one serial twice: a serial is one piece. Serials
-// are told apart as the database tells codes apart (letter case and
-// trailing blanks aside).
-void RechazaSeriesRepetidas(const LineaStock& l, const QVector<Corte>& cortes) {
+// Refuses a line that names one serial twice, or names one the voucher's
+// earlier lines named: a serial is one thing, named once per voucher in
+// every form (lists, picks, rows of a list). Serials are told apart as the
+// database tells codes apart (letter case and trailing blanks aside).
+void RechazaSeriesRepetidas(const Lectura& x, const QVector<Corte>& cortes) {
     QSet<QString> vistas;
     for (const Corte& corte : cortes) {
         if (Blanco(corte.serie)) continue;
-        if (!vistas.contains(ColacionTSQL::Clave(T(corte.serie)))) {
-            vistas.insert(ColacionTSQL::Clave(T(corte.serie)));
+        const QString clave = SerieDelComprobante(x.l.articulo, corte.serie);
+        if (x.e.seriesDelComprobante && x.e.seriesDelComprobante->contains(clave))
+            SeriesIlegibles(x.l, QStringLiteral("la serie %1 ya figura en otra línea del comprobante, y una serie se nombra una "
+                                                "sola vez")
+                                     .arg(T(corte.serie)));
+        if (!vistas.contains(clave)) {
+            vistas.insert(clave);
             continue;
         }
-        SeriesIlegibles(l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
+        SeriesIlegibles(x.l, QStringLiteral("la serie %1 figura dos veces").arg(T(corte.serie)));
     }
 }
 
@@ -289,6 +324,27 @@ void RechazaPicksQueNoSonPiezas(const Lectura& x, const QVector<Corte>& cortes) 
             SeriesIlegibles(x.l, QStringLiteral("la serie %1 es una pieza de %2 %3, no %4")
                                      .arg(T(corte.serie), TextoNumero(pieza), x.base.isEmpty() ? x.l.unidad : x.base,
                                           TextoNumero(corte.cantidad)));
+}
+
+// How far a serial's figure may be from what it holds, in the base unit.
+double TolerenciaSerie(const Lectura& x, double saldo) { return std::max(0.00005 * (1 + 1e-9), Redondeo(x.l, saldo)); }
+
+// Whether the picks `cortes` (with the sign `signo` of the line) each take
+// a serial whole, as it is held where the line moves it, and together are
+// the line in its own unit as those serials stored it: the pieces of a box
+// that is no whole number of four-decimal pieces leave by their own
+// figures, though these do not convert back to their base quantity to four
+// decimals.
+bool SeriesEnterasSonLaLinea(const Lectura& x, const QVector<Corte>& cortes, double signo) {
+    if (cortes.isEmpty()) return false;
+    double enLinea = 0;
+    for (const Corte& corte : cortes) {
+        if (Blanco(corte.serie)) return false;
+        const SaldoSerie* saldo = x.SaldoDe(cortes, corte.lote, corte.serie);
+        if (!saldo || std::abs(signo * corte.cantidad - saldo->base) > TolerenciaSerie(x, saldo->base)) return false;
+        enLinea += x.EnLineaDe(*saldo);
+    }
+    return std::abs(signo * x.l.cantidad - enLinea) <= 0.00005 * (1 + 1e-9);
 }
 
 // Whether an incoming line of series carries them as an outgoing pick does:
@@ -344,18 +400,21 @@ void CortaSeriesComoPicks(const Lectura& x, Cortes& c) {
         tomado += corte.cantidad;
         c.cortes << corte;
     }
-    RechazaSeriesRepetidas(l, c.cortes);
+    RechazaSeriesRepetidas(x, c.cortes);
     const double enBase = x.LineaEnBase();
     // Each pick is one piece, but on a weighed line whose picks add up to
     // its weight: there each piece holds what it weighed.
     c.picksPorPeso = PicksPorPeso(x, tomado);
-    if (!c.picksPorPeso) RechazaPicksQueNoSonPiezas(x, c.cortes);
+    // A negative line's picks take serials out: each as what it holds,
+    // judged with the line's other items.
+    if (!c.picksPorPeso && signoLinea > 0) RechazaPicksQueNoSonPiezas(x, c.cortes);
     // A line stopped at a negative item posts the pieces before it, which
     // may fall short of the line but never go over it.
     if (c.saltaSecuencia) {
         if (signoLinea * (tomado - enBase) > Redondeo(l, enBase))
             MasQueLaLinea(l, tomado, x.base.isEmpty() ? l.unidad : x.base, enBase);
-    } else if (!c.picksPorPeso && std::abs(tomado - enBase) > Redondeo(l, enBase)) {
+    } else if (!c.picksPorPeso && std::abs(tomado - enBase) > Redondeo(l, enBase) &&
+               !(signoLinea < 0 && SeriesEnterasSonLaLinea(x, c.cortes, signoLinea))) {
         throw Falla(0, QStringLiteral("Lo que entra por los lotes y series de %1 (%2 %3) no es la cantidad de la línea (%4 %3): "
                                       "revise sus lotes y series.")
                            .arg(l.articulo, TextoNumero(tomado), x.base.isEmpty() ? l.unidad : x.base, TextoNumero(enBase)));
@@ -598,7 +657,7 @@ Cortes ItemsDeLinea(const Lectura& x) {
         }
     }
     // A serial received twice in one list would be two pieces under one name.
-    if (x.entrada && !e.transferencia && x.conSeries) RechazaSeriesRepetidas(l, c.cortes);
+    RechazaSeriesRepetidas(x, c.cortes);
     // A list that names one lot, however many times (the incoming dialog
     // fills every unit's row with the lot typed on the first), and gives it
     // no quantity: the line comes in whole by that lot, with its own
@@ -706,21 +765,27 @@ void CantidadesDePicks(const Lectura& x, const Cortes& c, Cantidades& k) {
     for (const Corte& corte : c.cortes) tomado += corte.cantidad;
     // Picks of a weighed line's weight are each the line's share by weight.
     const bool porPeso = x.salida ? x.Pesada() : c.picksPorPeso;
+    const double signoLinea = l.cantidad < 0 ? -1 : 1;
+    // Serials taken whole, as a line in their own figures.
+    const bool seriesEnteras = !porPeso && (x.salida || signoLinea < 0) && SeriesEnterasSonLaLinea(x, c.cortes, signoLinea);
     for (const Corte& corte : c.cortes) {
         ItemLinea it{corte.lote, corte.serie, corte.cantidad, corte.cantidad};
         if (porPeso) it.cantidad = Valor::Moneda(l.cantidad * corte.cantidad / x.c74).ComoDoble();
+        else if (seriesEnteras) it.cantidad = signoLinea * x.EnLineaDe(*x.SaldoDe(c.cortes, corte.lote, corte.serie));
         else if (l.otraUnidad) it.cantidad = x.EnUnidad(x.base, corte.cantidad, l.unidad);
         k.items << it;
     }
     if (!x.salida) return;  // incoming picks were checked as they were cut
     // A weighed line takes its weight; any other, the line in the base unit.
     const double enBase = porPeso ? x.c74 : x.LineaEnBase();
-    if (std::abs(tomado - enBase) > Redondeo(l, enBase))
+    if (std::abs(tomado - enBase) > Redondeo(l, enBase) && !seriesEnteras)
         throw Falla(0, QStringLiteral("Lo que se toma de los lotes de %1 (%2 %3) no es %4 de la línea (%5 %3): "
                                       "elija de nuevo sus lotes.")
                            .arg(l.articulo, TextoNumero(tomado), k.unidadBase, porPeso ? QStringLiteral("el peso") : QStringLiteral("la cantidad"),
                                 TextoNumero(enBase)));
-    if (!porPeso) RechazaPicksQueNoSonPiezas(x, c.cortes);
+    // A negative outgoing line brings its serials in: each as one piece, as
+    // any serial that comes in.
+    if (!porPeso && signoLinea < 0) RechazaPicksQueNoSonPiezas(x, c.cortes);
 }
 
 // The quantities of an incoming line's lots, series or sizes: each item in
@@ -737,7 +802,12 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     for (const Corte& corte : c.cortes) {
         if (Blanco(corte.lote) && Blanco(corte.serie)) continue;  // what the lots leave comes in without one, below
         if (corte.pieza) {
-            const Lectura::Pieza& pieza = x.PiezaDeSerie();
+            Lectura::Pieza pieza = x.PiezaDeSerie();
+            // A serial that leaves by a negative line leaves as what it holds
+            // (one that holds nothing there is refused with the line's items).
+            if (signoLinea < 0)
+                if (const SaldoSerie* saldo = x.SaldoDe(c.cortes, corte.lote, corte.serie); saldo && saldo->base > 0.00005)
+                    pieza = {saldo->base, x.EnLineaDe(*saldo)};
             k.items << ItemLinea{corte.lote, corte.serie, signoLinea * pieza.enLinea, signoLinea * pieza.enBase};
             conPiezas = true;
             continue;
@@ -755,8 +825,17 @@ void CantidadesDeEntrada(const Lectura& x, const Cortes& c, Cantidades& k) {
     const double cubierto = k.CantidadFilas();
     // A line stopped at a negative item is no exception: what its items
     // before that one take is all it posts, and that is not more than it.
-    if (signoLinea * (cubierto - l.cantidad) > 0.00005)
+    if (signoLinea * (cubierto - l.cantidad) > 0.00005) {
+        // Serials a negative line takes out leave whole: say what they hold.
+        QStringList tienen;
+        for (const ItemLinea& it : std::as_const(k.items))
+            if (signoLinea < 0 && !Blanco(it.serie))
+                tienen << QStringLiteral("%1 tiene %2 %3").arg(T(it.serie), TextoNumero(-it.cantidad), l.unidad.isEmpty() ? x.base : l.unidad);
+        if (!tienen.isEmpty())
+            SeriesIlegibles(l, QStringLiteral("una serie sale entera, con lo que tiene, y %1: más que la línea (%2)")
+                                   .arg(tienen.join(QStringLiteral(", ")), TextoNumero(l.cantidad)));
         MasQueLaLinea(l, cubierto, l.unidad.isEmpty() ? k.unidadBase : l.unidad, l.cantidad);
+    }
     // What the items leave takes the default lot, as every incoming item
     // without a lot does; a line stopped at a negative item posts no more
     // than the items before it.
@@ -805,7 +884,9 @@ Cantidades CantidadesDeLinea(const Lectura& x, const Cortes& c) {
         const double enBase = x.LineaEnBase();
         const double restoB = enBase - (k.BaseFilas() - ultimo.cantidadBase);
         if (signoLinea * restoU > 0) ultimo.cantidad = Valor::Moneda(restoU).ComoDoble();
-        if (signoLinea * restoB > 0 && l.otraUnidad && !picks) ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
+        // (a serial a negative line takes out keeps what it holds)
+        if (signoLinea * restoB > 0 && l.otraUnidad && !picks && !(signoLinea < 0 && !Blanco(ultimo.serie)))
+            ultimo.cantidadBase = Valor::Moneda(restoB).ComoDoble();
     }
     // A weighed line of several lots, sizes or serials (or of them and what
     // they leave; a serial is one piece, picks of whole pieces included): the
@@ -862,7 +943,29 @@ double InsumosDeLinea(const Lectura& x) {
     return enBase;
 }
 
+// Judges the serials of a line's items by what each holds (SaldosDeSeries::Juzga).
+void JuzgaSeries(const Lectura& x, const QVector<ItemLinea>& items) {
+    if (std::none_of(items.cbegin(), items.cend(), [](const ItemLinea& it) { return !Blanco(it.serie); })) return;
+    const LineaStock& l = x.l;
+    JuicioSeries j;
+    j.deposito = x.e.depositoMovimiento;
+    j.unidad = l.unidad;
+    j.unidadBase = x.base.isEmpty() ? l.unidad : x.base;
+    j.otraUnidad = l.otraUnidad;
+    j.signo = x.e.signo;
+    j.transferencia = x.e.transferencia;
+    j.ajuste = x.e.ajuste;
+    j.tolerancia = [&x](double saldo) { return TolerenciaSerie(x, saldo); };
+    j.enLinea = [&x](const SaldoSerie& saldo) { return x.EnLineaDe(saldo); };
+    const QString motivo = x.Saldos(items).Juzga(j, items);
+    if (!motivo.isEmpty()) SeriesIlegibles(l, motivo);
+}
+
 }  // namespace
+
+QString SerieDelComprobante(const QString& articulo, const QString& serie) {
+    return ColacionTSQL::Clave(T(articulo)) + QChar(0x1f) + ColacionTSQL::Clave(T(serie));
+}
 
 // A line is read in four steps, each one beside the rule it follows: its
 // data (its cells, and columns 21, 22 and 46 parsed once into its lists),
@@ -885,6 +988,7 @@ LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e) {
     x.l.cantidadItems = c.cantidadItems;
     x.l.saltaSecuencia = c.saltaSecuencia;
     Cantidades k = CantidadesDeLinea(x, c);
+    JuzgaSeries(x, k.items);
     x.l.items = std::move(k.items);
     x.l.conBase = k.conBase;
     x.l.unidadBase = std::move(k.unidadBase);

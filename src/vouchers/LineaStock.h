@@ -12,6 +12,7 @@
 // - the article's base unit (V_MA_ARTICULOS), for a confirmed equivalent
 //   quantity whose unit neither column 9 nor column 41 names.
 // A line that cannot be read raises, naming what is wrong with it.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -155,6 +156,10 @@ struct EntradaLinea {
     bool cortaEnNegativo = false;  // a production order with requisitions: a negative item ends the line
     QString deposito;              // the line's deposit (pass 1)
     QString depositoSalida;        // the deposit an outgoing item leaves (its lot is looked up there)
+    QString depositoMovimiento;    // the deposit the line's movements go to (its serials are judged there)
+    bool ajuste = false;           // an adjustment (AJP, AJN): it may correct what a serial holds
+    // The serials the voucher's earlier lines named (SerieDelComprobante); none: no voucher around.
+    const QSet<QString>* seriesDelComprobante = nullptr;
     qint32 itemsAnterior = 0;      // the previous line's item count, which a sign other than +1 and -1 keeps
     QString unidadesQueMiden;      // "UnidadesQueMiden" as configured (blank: kUnidadesQueMiden)
 };
@@ -165,6 +170,10 @@ struct EntradaLinea {
 // it leaves normalised. It writes no cell and changes nothing of the
 // posting. A line that cannot be read raises, naming what is wrong with it.
 LineaStock LeeLineaStock(const Grilla& g, int fila, const EntradaLinea& e);
+
+// The key by which a voucher names serial `serie` of `articulo` once, as
+// the database compares codes.
+QString SerieDelComprobante(const QString& articulo, const QString& serie);
 
 // The posting's step that leaves a line's normalised cells in the grid,
 // once for each line read (or refused).

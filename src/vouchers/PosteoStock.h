@@ -32,6 +32,10 @@ struct Posteo {
     bool esOP = false;
     bool tieneBRSM = false;
     bool esCompras = false;
+    bool esAjuste = false;     // AJP, AJN: a correction of what is stored
+    // The serials the lines read so far named (SerieDelComprobante): a
+    // voucher names a serial once.
+    QSet<QString> seriesNombradas;
 
     // Prepared parameters, as bare codes (turned into literals where written).
     QString deposito;          // the voucher's deposit; "ELDELGRID" = each line's

@@ -130,6 +130,9 @@ EntradaLinea EntradaDeLinea(const Posteo& s, int r, int signo) {
     e.cortaEnNegativo = s.esOP && s.tieneBRSM;
     e.deposito = s.DepositoDeLinea(r);
     if (signo == -1) e.depositoSalida = DepositoDelMovimiento(s);
+    e.depositoMovimiento = signo == -1 ? e.depositoSalida : s.pasada == 1 && s.p.SignoRemota != 1 ? e.deposito : DepositoDelMovimiento(s);
+    e.ajuste = s.esAjuste;
+    e.seriesDelComprobante = &s.seriesNombradas;
     e.itemsAnterior = s.cantidadItems;
     e.unidadesQueMiden = s.unidadesQueMiden;
     return e;
@@ -481,6 +484,7 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
         // Origin parameters.
         s.cuentaTexto = p.Cuenta;
         s.esOP = Es(T(p.TC), QStringLiteral("OP"));
+        s.esAjuste = Es(T(p.TC), QStringLiteral("AJP")) || Es(T(p.TC), QStringLiteral("AJN"));
         if (s.esOP) s.tieneBRSM = TieneBRSM(p.TC, p.SucNroLetra);
         s.tcOrigenDelGrid = Es(T(p.TcOrigen), kDelGrid);
         if (!s.tcOrigenDelGrid) s.tcOrigen = T(SinApostrofes(p.TcOrigen));
@@ -590,6 +594,8 @@ void StockCpte::ActualizaStock(Grilla& MSFlexGrid2, ParametrosStock& p) {
                         throw;
                     }
                     NormalizaCeldasDeLinea(g, r, leida.celdas);
+                    for (const ItemLinea& item : leida.items)
+                        if (!Blanco(item.serie)) s.seriesNombradas.insert(SerieDelComprobante(leida.articulo, item.serie));
                     s.cantidadItems = leida.cantidadItems;
                     s.lineas << std::move(leida);
                     lineaDeFila.insert(r, int(s.lineas.size()) - 1);

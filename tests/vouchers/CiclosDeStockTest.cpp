@@ -252,8 +252,10 @@ protected:
                 // each balance once: the dialog may show a row of its own without lot or serial
                 const QString clave = porFila.contains(lote + "|" + serie) || !lote.isEmpty() ? lote + "|" + serie : "?|" + serie;
                 const double q = porFila.take(clave);
-                // a row showing its stock holds the dialog's proposal, which takes it whole
-                if (!g.TextMatrix(r, FrmCargaLotesySeries::COL_STOCK).trimmed().isEmpty()) continue;
+                // a lot's row showing its stock holds the dialog's proposal,
+                // which takes it whole; a serial's is typed (the accept
+                // judges it again)
+                if (serie.isEmpty() && !g.TextMatrix(r, FrmCargaLotesySeries::COL_STOCK).trimmed().isEmpty()) continue;
                 g.SetTextMatrix(r, FrmCargaLotesySeries::COL_CANT, FrmCargaLotesySeries::NumeroATexto(q));
             }
             f.CmdAceptar_Click();
@@ -309,8 +311,9 @@ QVector<Ciclo> Ciclos() {
                     if (pesada && !art.mide) continue;
                     for (bool conResto : {false, true})
                         for (int v = 0; v < 4; ++v) {
-                            // (the dialog takes no fraction typed for a serial, which shows no stock to propose)
-                            if (Vuelta(v) == Vuelta::Dialogo && pesada && ConSeries(Tipo(t))) continue;
+                            // (the dialog compares its sum with the line exactly: three weighed
+                            // shares of 5,15 add up to 15,450000000000001, not to 15,45)
+                            if (Vuelta(v) == Vuelta::Dialogo && pesada && conResto && ConSeries(Tipo(t))) continue;
                             ciclos << Ciclo{art, enCajas, Tipo(t), pesada, conResto, Vuelta(v)};
                         }
                     if (!ConSeries(Tipo(t))) continue;
@@ -366,7 +369,7 @@ TEST_F(CiclosDeStock, LoQueEntraSaleIgualYCadaSaldoVuelveACero) {
                 c22[1] = N(2 * e.items[0].saldo);
                 c21.removeAt(2), c22.removeAt(2);
                 l[AUX_NRO_LOTE] = c21.join('|'), l[AUX_NRO_SERIE] = c22.join('|');
-                refusa("salida de una serie como dos piezas", l, Parametros("RM", id()), "es una pieza");
+                refusa("salida de una serie como dos piezas", l, Parametros("RM", id()), "sale entera, con lo que tiene");
             }
             bool sigue = true;
             switch (c.vuelta) {
@@ -521,6 +524,305 @@ TEST_F(CiclosDeStock, LosTallesDelDialogoDeEntradaEntranPorTalle) {
                     fallas << nombre + ": la salida deja saldos";
             }
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join("\n").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A serial is one physical thing: it leaves as what it holds, whatever unit,
+// weight or setting it came in by. Each cycle receives the serials of one
+// article one way, then takes the last of them (the one that holds what is
+// left of a box) out another way, and checks every balance against the rule:
+// - a serial received holds one piece: one base unit when the base unit
+//   counts (CS3 and CS25, kept in UN, boxes of 3 and 2.5 UN), one of the
+//   line's units when it measures (CKG, kept in KG, boxes of 5 KG); a
+//   weighed line shares its weight by its pieces, the last the rest;
+// - in the line's unit (a box) each piece of a counting box holds its share
+//   to four decimals, the last piece what the others leave of the line, so
+//   the box's rows add up to it in both units and no rest stays without a
+//   serial;
+// - a line that takes the serial out as what it holds, in its base unit or
+//   in boxes by its stored box figure, by picks or by a negative receipt,
+//   from where it is (after a transfer too), leaves it at nothing in both
+//   units; any other figure is refused and writes nothing.
+struct Caja {
+    QString codigo;
+    double porCaja;  // base units in a box
+    bool mide;
+};
+const Caja kCS3{"CS3", 3, false}, kCS25{"CS25", 2.5, false}, kCajaKG{"CKG", 5, true};
+
+enum class Sale { PicksBase, PicksCaja, NegativaBase, NegativaCaja, Transferencia, OtraFigura };
+const char* const kSales[] = {"picks en la unidad base", "picks en cajas", "recepcion negativa en la unidad base",
+                              "recepcion negativa en cajas", "transferencia y picks desde alli", "picks por la pieza de la otra regla"};
+
+struct Vida {
+    Caja art;
+    bool enCajas, pesada, claveCambiada;
+    Sale sale;
+    QString Nombre() const {
+        return QStringLiteral("%1 recibido en %2%3%4, sale por %5")
+            .arg(art.codigo, enCajas ? "CJ" : art.mide ? "KG" : "UN", pesada ? " pesado" : "",
+                 claveCambiada ? ", la clave cambiada despues" : "", kSales[int(sale)]);
+    }
+};
+
+// What the rule says each serial of a receipt holds, in the base unit and
+// in boxes, and the line that receives them.
+struct Recibidas {
+    QStringList series;
+    QVector<double> base, enCaja;
+    double resto = 0;  // what comes in without a serial, in the base unit
+    LineaGrilla linea;
+};
+
+Recibidas Recibe(const Vida& v) {
+    Recibidas r;
+    const Caja& a = v.art;
+    const QString ub = a.mide ? "KG" : "UN";
+    const int piezas = v.enCajas && !a.mide ? int(a.porCaja) : 2;  // a counting box: its whole pieces
+    double cantidad = 0;
+    for (int i = 0; i < piezas; ++i) r.series << QString(QChar('A' + i));
+    if (a.mide) {
+        const double pieza = v.enCajas ? a.porCaja : 1;
+        cantidad = piezas;
+        r.base = QVector<double>(piezas, pieza);
+        if (v.pesada) {
+            const double peso = R4(piezas * pieza * 1.0335);
+            double dado = 0;
+            for (int i = 0; i < piezas; ++i) r.base[i] = i + 1 == piezas ? R4(peso - dado) : R4(peso / piezas), dado += r.base[i];
+        }
+        for (int i = 0; i < piezas; ++i) r.enCaja << (v.enCajas ? 1.0 : R4(r.base[i] / a.porCaja));
+    } else {
+        cantidad = v.enCajas ? 1 : piezas;
+        r.base = QVector<double>(piezas, 1.0);
+        r.resto = v.enCajas ? a.porCaja - piezas : 0;
+        double dado = 0;
+        for (int i = 0; i < piezas; ++i) {
+            const bool ultimaDeLaCaja = v.enCajas && r.resto == 0 && i + 1 == piezas;
+            r.enCaja << (ultimaDeLaCaja ? R4(1 - dado) : R4(1 / a.porCaja));
+            dado += r.enCaja.last();
+        }
+    }
+    LineaGrilla l = Linea(a.codigo, N(cantidad), v.enCajas ? "CJ" : ub);
+    l[UD_BASE] = ub;
+    l[AUX_COEFICIENTE] = v.enCajas ? N(a.porCaja) : "1";
+    l[AUX_PIDE_SERIE] = "-1";
+    l[AUX_NRO_SERIE] = "|" + r.series.join('|') + "|";
+    if (v.pesada) {
+        double peso = 0;
+        for (double b : r.base) peso += b;
+        l[PESABLE] = "-1", l[CANTIDAD_UD_BASE] = N(peso);
+    }
+    r.linea = l;
+    return r;
+}
+
+// The line that takes serial `s` (holding `base`, `enCaja` in boxes) out of `deposito`.
+LineaGrilla Saca(const Vida& v, const QString& s, double base, double enCaja, bool enCajas, bool negativa) {
+    const QString ub = v.art.mide ? "KG" : "UN";
+    const double q = enCajas ? enCaja : base;
+    LineaGrilla l = Linea(v.art.codigo, N(negativa ? -q : q), enCajas ? "CJ" : ub);
+    l[UD_BASE] = ub;
+    l[AUX_COEFICIENTE] = enCajas ? N(v.art.porCaja) : "1";
+    l[AUX_PIDE_SERIE] = "-1";
+    if (negativa) {
+        l[AUX_NRO_SERIE] = "|" + s + "|";
+    } else {
+        l[AUX_NRO_LOTE] = QString("|") + Y + s + "|";
+        l[AUX_NRO_SERIE] = "|" + N(base) + "|";
+    }
+    return l;
+}
+
+TEST_F(CiclosDeStock, UnaSerieSaleComoLoQueTieneComoHayaEntrado) {
+    base.Sql("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, COSTO) VALUES "
+             "('CS3', 'Equipo en cajas de 3', 'UN', 1), ('CS25', 'Equipo en cajas de 2,5', 'UN', 1)");
+    base.Sql("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) VALUES "
+             "('CS3', 'UN', 'CJ', 3), ('CS25', 'UN', 'CJ', 2.5)");
+    QVector<Vida> vidas;
+    for (const Caja& a : {kCS3, kCS25, kCajaKG})
+        for (bool enCajas : {false, true})
+            for (bool pesada : {false, true}) {
+                if (pesada && !a.mide) continue;
+                for (bool clave : {false, true})
+                    for (int s = 0; s < 6; ++s) vidas << Vida{a, enCajas, pesada, clave, Sale(s)};
+            }
+    QStringList fallas;
+    int numero = 0;
+    const auto id = [&] { return QStringLiteral("00020000%1X").arg(++numero, 4, 10, QLatin1Char('0')); };
+    // What each serial holds by deposit, and in boxes what its rows in CJ add up to.
+    const auto cajas = [&](const QString& art) {
+        QMap<QString, double> m;
+        for (const QString& f : Filas(QStringLiteral("SELECT NROSERIE, SUM(CANTIDAD) FROM V_MV_STOCK WHERE IDARTICULO = '%1' AND "
+                                                     "IDUNIDAD = 'CJ' AND NROSERIE IS NOT NULL GROUP BY NROSERIE")
+                                      .arg(art)))
+            if (const double q = f.section('|', 1).replace(',', '.').toDouble(); std::abs(q) > 0.00005) m[f.section('|', 0, 0).trimmed()] = q;
+        return m;
+    };
+    for (const Vida& v : vidas) {
+        QStringList paso;
+        gDatos().EjecutaSQL("DELETE FROM V_MV_STOCK");
+        Configura("UnidadesQueMiden", "");
+        const Recibidas r = Recibe(v);
+        Saldos esperados;
+        for (int i = 0; i < r.series.size(); ++i) esperados[Clave("0001", "", r.series[i])] = r.base[i];
+        if (r.resto > 0) esperados[Clave("0001", "", "")] = r.resto;
+        const auto revisa = [&](const QString& cuando) {
+            const Saldos leidos = Leidos(v.art.codigo);
+            QStringList d;
+            QStringList claves = esperados.keys() + leidos.keys();
+            claves.removeDuplicates();
+            for (const QString& k : claves)
+                if (std::abs(esperados.value(k) - leidos.value(k)) > 0.00005)
+                    d << QStringLiteral("[%1] %2 y no %3").arg(k, N(leidos.value(k)), N(esperados.value(k)));
+            if (!d.isEmpty()) paso << cuando + ": " + d.join("; ");
+        };
+        if (!Postea1(r.linea, Parametros("IR", id()))) {
+            fallas << v.Nombre() + "\n    entrada rechazada: " + todo.textos.join(" / ");
+            continue;
+        }
+        revisa("entrada");
+        // the box's rows in boxes: each serial its figure
+        if (v.enCajas)
+            for (int i = 0; i < r.series.size(); ++i)
+                if (std::abs(cajas(v.art.codigo).value(r.series[i]) - r.enCaja[i]) > 0.00005)
+                    paso << QStringLiteral("entrada: %1 tiene %2 CJ y no %3").arg(r.series[i], N(cajas(v.art.codigo).value(r.series[i])),
+                                                                                  N(r.enCaja[i]));
+        if (v.claveCambiada) Configura("UnidadesQueMiden", v.art.mide ? "LT, M3" : "UN, KG, LT");
+        const int k = int(r.series.size()) - 1;  // the last serial: what is left of the box
+        const QString s = r.series[k];
+        const double b = r.base[k], c = r.enCaja[k];
+        const QString clave = Clave("0001", "", s);
+        const QMap<QString, double> cajasAntes = cajas(v.art.codigo);
+        bool sale = true;
+        switch (v.sale) {
+        case Sale::PicksBase: sale = Postea1(Saca(v, s, b, c, false, false), Parametros("RM", id())); break;
+        case Sale::PicksCaja: sale = Postea1(Saca(v, s, b, c, true, false), Parametros("RM", id())); break;
+        case Sale::NegativaBase: sale = Postea1(Saca(v, s, b, c, false, true), Parametros("IR", id())); break;
+        case Sale::NegativaCaja: sale = Postea1(Saca(v, s, b, c, true, true), Parametros("IR", id())); break;
+        case Sale::Transferencia: {
+            ParametrosStock desde2 = Parametros("RM", id());
+            desde2.IdDeposito = "0002";
+            sale = Postea1(Saca(v, s, b, c, false, false), Transferencia());
+            if (sale) {
+                esperados.remove(clave), esperados[Clave("0002", "", s)] = b;
+                revisa("transferencia a 0002");
+                esperados.remove(Clave("0002", "", s));
+                sale = Postea1(Saca(v, s, b, c, false, false), desde2);
+            }
+            break;
+        }
+        case Sale::OtraFigura: {
+            // the piece the other rule would give it: a box where it is a unit, a unit where it is a box
+            const double otra = v.art.mide ? (v.enCajas ? 1 : v.art.porCaja) : v.art.porCaja;
+            const bool refusa = !Postea1(Saca(v, s, otra, c, false, false), Parametros("RM", id()));
+            if (!refusa) paso << "salida por " + N(otra) + ": aceptada";
+            else if (!todo.textos.join(' ').contains("sale entera") || !todo.textos.join(' ').contains(N(b).replace(',', ',')))
+                paso << "salida por " + N(otra) + ": rechazada sin decir lo que tiene: " + todo.textos.join(" / ");
+            revisa("rechazada");
+            break;
+        }
+        }
+        if (v.sale != Sale::OtraFigura) {
+            if (!sale) {
+                paso << QStringLiteral("salida de %1 (%2 %3, %4 CJ) rechazada: %5")
+                            .arg(s, N(b), v.art.mide ? "KG" : "UN", N(c), todo.textos.join(" / "));
+            } else {
+                esperados.remove(clave);
+                revisa("salida");
+                // a box figure that leaves by boxes leaves nothing in boxes
+                const bool porCajas = v.sale == Sale::PicksCaja || v.sale == Sale::NegativaCaja;
+                if (v.enCajas && porCajas && std::abs(cajas(v.art.codigo).value(s)) > 0.00005)
+                    paso << QStringLiteral("salida: %1 queda con %2 CJ").arg(s, N(cajas(v.art.codigo).value(s)));
+            }
+        }
+        if (!paso.isEmpty()) fallas << v.Nombre() + "\n    " + paso.join("\n    ");
+    }
+    Configura("UnidadesQueMiden", "");
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " de " << vidas.size() << " vidas no cierran:\n"
+                                  << fallas.join("\n").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A serial is named once per voucher, in every form and direction, and is in
+// one place: a receipt of a serial that holds stock, a take from where it is
+// not, or a figure other than what it holds is refused with nothing
+// written; an adjustment may correct what it holds, never below nothing.
+// A and B (CKG, 1 KG each) are in deposit 0001 before every case.
+TEST_F(CiclosDeStock, UnaSerieSeNombraUnaVezYEstaEnUnSoloLugar) {
+    const auto serie = [](const QString& cantidad, const QString& unidad, const QString& c21, const QString& c22) {
+        LineaGrilla l = Linea("CKG", cantidad, unidad);
+        l[UD_BASE] = "KG", l[AUX_COEFICIENTE] = unidad == "CJ" ? "5" : "1", l[AUX_PIDE_SERIE] = "-1";
+        if (!c21.isEmpty()) l[AUX_NRO_LOTE] = c21;
+        if (!c22.isEmpty()) l[AUX_NRO_SERIE] = c22;
+        return l;
+    };
+    const QString y(Y);
+    const auto pick = [&](const QString& lote, const QString& s) { return lote + y + s; };
+    struct Caso {
+        const char* nombre;
+        QString tc;
+        QVector<LineaGrilla> lineas;
+        QStringList dice;  // what the refusal says; none: accepted
+        Saldos despues;    // accepted: the balances after it
+        QString deposito = "0001";
+    };
+    const Saldos antes{{"0001||A", 1}, {"0001||B", 1}};
+    LineaGrilla pesada = serie("1", "KG", "", "|A|");
+    pesada[PESABLE] = "-1", pesada[CANTIDAD_UD_BASE] = "0,05";
+    const QVector<Caso> casos = {
+        {"dos lineas de una recepcion nombran C", "IR", {serie("1", "KG", "", "|C|"), serie("1", "KG", "", "|c |")}, {"otra línea"}},
+        {"dos lineas de una recepcion, cada una su serie", "IR", {serie("1", "KG", "", "|C|"), serie("1", "KG", "", "|D|")}, {},
+         {{"0001||A", 1}, {"0001||B", 1}, {"0001||C", 1}, {"0001||D", 1}}},
+        {"dos lineas de un remito toman A", "RM",
+         {serie("1", "KG", "|" + pick("", "A") + "|", "|1|"), serie("1", "KG", "|" + pick("", "a") + "|", "|1|")}, {"otra línea"}},
+        {"una linea toma A en dos filas", "RM", {serie("2", "KG", "|" + pick("", "A") + "|" + pick("", "a") + "|", "|1|1|")},
+         {"dos veces"}},
+        {"una transferencia toma A dos veces", "TR", {serie("2", "KG", "|" + pick("", "A") + "|" + pick("", "A") + "|", "|1|1|")},
+         {"dos veces"}},
+        {"una recepcion de A, que tiene existencia", "IR", {serie("1", "KG", "", "|A|")}, {"ya tiene existencia en el depósito 0001"}},
+        {"una recepcion negativa de una serie nunca recibida", "IR", {serie("-1", "KG", "", "|Z|")},
+         {"no tiene existencia", "no está en ningún depósito"}},
+        {"un pick de A con otro lote", "RM", {serie("1", "KG", "|" + pick("L9", "A") + "|", "|1|")},
+         {"no tiene existencia en el depósito 0001, lote o talle L9", "está en el depósito 0001 (1 KG)"}},
+        {"un pick de A desde otro deposito", "RM", {serie("1", "KG", "|" + pick("", "A") + "|", "|1|")},
+         {"no tiene existencia en el depósito 0002", "está en el depósito 0001"}, {}, "0002"},
+        {"una recepcion negativa de A por menos de lo que tiene", "IR", {serie("-0,5", "KG", "", "|A|")}, {"A tiene 1 KG", "sale entera"}},
+        {"una recepcion negativa de A", "IR", {serie("-1", "KG", "", "|A|")}, {}, {{"0001||B", 1}}},
+        {"A sale como una caja", "RM", {serie("1", "CJ", "|" + pick("", "A") + "|", "|5|")}, {"tiene 1 KG (0,2 CJ)", "no 5 KG"}},
+        {"A sale entera", "RM", {serie("1", "KG", "|" + pick("", "A") + "|", "|1|")}, {}, {{"0001||B", 1}}},
+        {"un ajuste negativo baja A", "AJN", {serie("0,3", "KG", "|" + pick("", "A") + "|", "|0,3|")}, {},
+         {{"0001||A", 0.7}, {"0001||B", 1}}},
+        {"un ajuste negativo no deja A bajo cero", "AJN", {serie("1,5", "KG", "|" + pick("", "A") + "|", "|1,5|")},
+         {"por debajo de nada"}},
+        {"un ajuste positivo corrige el peso de A", "AJP", {pesada}, {}, {{"0001||A", 1.05}, {"0001||B", 1}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        gDatos().EjecutaSQL("DELETE FROM V_MV_STOCK");
+        ASSERT_TRUE(Postea1(serie("2", "KG", "", "|A|B|"), Parametros("IR", "000900000001X"))) << todo.textos.join(" / ").toStdString();
+        ASSERT_EQ(Leidos("CKG"), antes);
+        auto g = GrillaArticulos(c.lineas);
+        ParametrosStock p = c.tc == "TR" ? Transferencia() : Parametros(c.tc, "000900000002X");
+        p.IdDeposito = c.deposito;
+        todo.textos.clear();
+        Postea(*g, p);
+        const QString dijo = todo.textos.join(" / ");
+        if (c.dice.isEmpty()) {
+            EXPECT_FALSE(p.HayError) << dijo.toStdString();
+            EXPECT_EQ(Leidos("CKG"), c.despues);
+            continue;
+        }
+        EXPECT_TRUE(p.HayError);
+        for (const QString& parte : c.dice) EXPECT_TRUE(dijo.contains(parte) && dijo.contains("CKG")) << dijo.toStdString();
+        EXPECT_EQ(Leidos("CKG"), antes);
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDCOMPROBANTE = '000900000002X'").ComoEntero(), 0);
+    }
 }
 
 }  // namespace

@@ -181,9 +181,10 @@ TEST_P(LotesySeries, LosTiposDeSerieGuardanElLoteDeCadaSerieYElTipoTalleTieneSuP
     f.CargaDatos();
     EXPECT_EQ(f.Caption, QStringLiteral("Números de Serie (Deposito: 0001)"));
     EXPECT_EQ(Columna(0), QStringList({"L1", "L1", ""}));
-    EXPECT_EQ(Columna(2), QStringList({"", "", ""}));
+    // each serial shows what it holds, and the proposal takes the first whole
+    EXPECT_EQ(Columna(2), QStringList({"1", "1", ""}));
     EXPECT_EQ(Columna(1), QStringList({"S1", "S2", ""}));
-    EXPECT_EQ(Columna(3), QStringList({"0", "0", "0"}));
+    EXPECT_EQ(Columna(3), QStringList({"1", "0", "0"}));
     EXPECT_EQ(f.MSFlexGrid1.ColWidth(0), 0);
 
     FrmCargaLotesySeries t;
@@ -397,26 +398,51 @@ TEST_P(LotesySeries, SalidaControlesDeCantidadPorTipo) {
     EXPECT_FALSE(f.TxtEdit.Visible());
 }
 
-TEST_P(LotesySeries, SalidaElTipoSerieNoSeAtaAlStockYEnterSeQuedaEnLaFila) {
-    Stock({{{}, "S1", "1"}, {{}, "S2", "1"}});
+// A serial is one thing: its row shows what it holds (a weight with its
+// decimals) and takes that or nothing; typed on the row, any other figure is
+// refused, and the accept judges a figure that reached the cell unchecked.
+TEST_P(LotesySeries, SalidaUnaSerieTomaLoQueTieneONada) {
+    Stock({{{}, "S1", "1"}, {{}, "S2", "1.1167"}});
     Saliente(1, false, true);
     f.CargaDatos();
-    Escribe(1, 3, "9");
-    EXPECT_FALSE(f.TxtEdit.Visible());
-    EXPECT_EQ(f.MSFlexGrid1.Row(), 1);
-    EXPECT_EQ(f.MSFlexGrid1.Col(), 3);
-    // Up and Down still move; Down keeps to the quantity column, where the
-    // next key opens the editor.
+    EXPECT_EQ(Columna(2), QStringList({"1", N(1.1167), ""}));
+    struct Caso { int fila; QString texto; QString mensaje; };
+    const QVector<Caso> casos = {
+        {1, "9", "La serie S1 tiene 1: informe esa cantidad o ninguna"},
+        {1, N(0.5), "La serie S1 tiene 1: informe esa cantidad o ninguna"},
+        {1, "-1", "La Cantidad no puede ser Menor a Cero"},
+        {1, "0", ""},
+        {1, "1", ""},
+        {2, "1", "La serie S2 tiene " + N(1.1167) + ": informe esa cantidad o ninguna"},
+        {2, N(1.1167), ""},
+        {2, "", ""},
+    };
+    for (const Caso& c : casos) {
+        respuestas.Olvida();
+        if (!c.mensaje.isEmpty()) respuestas.Espera(Respuesta::Aceptar);
+        Escribe(c.fila, 3, c.texto);
+        if (c.mensaje.isEmpty()) {
+            EXPECT_TRUE(respuestas.Cajas().isEmpty()) << c.texto.toStdString();
+            EXPECT_EQ(f.MSFlexGrid1.TextMatrix(c.fila, 3), c.texto);
+        } else {
+            ASSERT_EQ(respuestas.Cajas().size(), 1) << c.texto.toStdString();
+            EXPECT_EQ(respuestas.Cajas()[0].texto, c.mensaje);
+            EXPECT_TRUE(f.TxtEdit.Visible());
+            f.Editor.Cancela();
+        }
+    }
+    // Enter stays on the row's quantity; Up and Down still move.
     Escribe(1, 3, "1", Tecla::Abajo);
     EXPECT_EQ(f.MSFlexGrid1.Row(), 2);
     EXPECT_EQ(f.MSFlexGrid1.Col(), 3);
-    f.Editor.Abre('4');
-    EXPECT_TRUE(f.TxtEdit.Visible());
-    f.Editor.Cancela();
-    Escribe(2, 3, "0", Tecla::Arriba);
-    EXPECT_EQ(f.MSFlexGrid1.Row(), 1);
-    Escribe(1, 3, "1", Tecla::Arriba);
-    EXPECT_EQ(f.MSFlexGrid1.Row(), 1);
+    // 5 put on S1 without the cell's check is refused at the accept.
+    f.MSFlexGrid1.SetTextMatrix(1, 3, "5");
+    respuestas.Olvida();
+    respuestas.Espera(Respuesta::Aceptar);
+    f.CmdAceptar_Click();
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    EXPECT_TRUE(respuestas.Cajas()[0].texto.startsWith("La serie S1 tiene 1")) << respuestas.Cajas()[0].texto.toStdString();
+    EXPECT_FALSE(f.Descargado());
 }
 
 TEST_P(LotesySeries, SalidaEnterBajaPorLaColumnaDeCantidad) {

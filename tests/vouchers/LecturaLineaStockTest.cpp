@@ -78,13 +78,14 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         LineaGrilla linea;
         QStringList filas;  // lot|serial|Cantidad|CantidadUD, in order; none: refused
         const char* dice = "SRX";  // what a refusal says
+        QStringList tienen = {};   // the serials that hold 1 UN in deposit 0001 before
     };
     const Caso casos[] = {
         {"una serie sin lote", Series("1", "UN", "|" + Y + "S03|", "|1|"), {"|S03|1|1"}},
         {"dos series de un lote", Series("2", "UN", "|L1" + Y + "S03|L1" + Y + "S04|", "|1|1|"), {"L1|S03|1|1", "L1|S04|1|1"}},
         {"series de una línea en cajas", Series("0,2", "CJ", "|" + Y + "S1|" + Y + "S2|", "|1|1|"), {"|S1|0,1|1", "|S2|0,1|1"}},
         {"un lote sin serie", Series("3", "UN", "|L1" + Y + "|" + Y + "S03|", "|2|1|"), {}},
-        {"una serie de una línea negativa", Series("-1", "UN", "|" + Y + "S03|", "|-1|"), {"|S03|-1|-1"}},
+        {"una serie de una línea negativa", Series("-1", "UN", "|" + Y + "S03|", "|-1|"), {"|S03|-1|-1"}, "SRX", {"S03"}},
         {"una cantidad 0 no toma la serie", Series("1", "UN", "|" + Y + "S03|" + Y + "S04|", "|1|0|"), {"|S03|1|1"}},
         {"una serie no es dos piezas", Series("2", "UN", "|" + Y + "S03|", "|2|"), {}},
         {"una pieza de -1 en una línea positiva", Series("1", "UN", "|" + Y + "S03|", "|-1|"), {}, "la serie S03 es una pieza, no -1"},
@@ -109,7 +110,7 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
         {"filas sin serie con su lote", Series("3", "UN", "|L1|L1|L1|", "|-|S2|-|"), {"L1||1|1", "L1|S2|1|1", "L1||1|1"}},
         // (a serial of an article kept in UN is one UN, on a line of boxes too)
         {"una fila sin serie en una línea negativa en cajas", Series("-3", "CJ", "", "|-|S2|S3|"),
-         {"|S2|-0,1|-1", "|S3|-0,1|-1", "||-2,8|-28"}},
+         {"|S2|-0,1|-1", "|S3|-0,1|-1", "||-2,8|-28"}, "SRX", {"S2", "S3"}},
         // The dialog accepted with no row typed: a list of blank rows alone
         // names nothing, and the line posts once, whole, as one without lists.
         {"solo filas sin serie del diálogo", Series("2", "UN", "", "|-|-|"), {"||2|2"}},
@@ -122,6 +123,12 @@ TEST_F(LecturaLinea, SeriesQueLleganComoPicks) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const QString id = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        // each case on its own stock (a serial held does not come in again)
+        base.Sql("DELETE FROM V_MV_STOCK");
+        for (const QString& serie : c.tienen)
+            base.Sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IDDEPOSITO, IDARTICULO, NROSERIE, IDUNIDAD, "
+                                    "CANTIDAD, CANTIDADUD) VALUES ('IR', '000900000001X', 1, '0001', 'SRX', '%1', 'UN', 1, 1)")
+                         .arg(serie));
         // A plain line first: a refused line leaves nothing of the voucher.
         auto g = GrillaArticulos({Linea("TUE8", "1"), c.linea});
         ParametrosStock p = Parametros("IR", id);

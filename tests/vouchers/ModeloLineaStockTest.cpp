@@ -701,6 +701,13 @@ Regla CantidadesDeLinea(const Caso& c, const DatosModelo& d, const ItemsModelo& 
         partes[0].base = d.base.value_or(0), partes[0].linea = q;
         break;
     case ItemsModelo::Picks: {
+        // A serial is one thing, named once: picked on two rows it is refused.
+        QSet<QString> vistas;
+        for (const Parte& x : std::as_const(partes)) {
+            if (x.serie.trimmed().isEmpty()) continue;
+            if (vistas.contains(x.serie.trimmed().toUpper())) return "una serie dos veces";
+            vistas.insert(x.serie.trimmed().toUpper());
+        }
         // Picks cover the line when they differ from its base quantity by
         // less than the rounding of column 7, half a unit of its fourth
         // decimal converted (amended); otherwise the line is refused,
@@ -1020,7 +1027,8 @@ protected:
     QVector<Fila> Guardadas() {
         Recordset rs;
         gDatos().AbreRecordset(QStringLiteral("SELECT TC, IDARTICULO, NROLOTE, NROSERIE, IDDEPOSITO, CANTIDAD, CANTIDADUD, "
-                                              "IDUNIDADBASE, EQUIV_UDBASE, CANT_BL FROM V_MV_STOCK WHERE ID > %1 AND TC <> 'BRSM' ORDER BY ID")
+                                              "IDUNIDADBASE, EQUIV_UDBASE, CANT_BL FROM V_MV_STOCK WHERE ID > %1 AND TC <> 'BRSM' AND TC <> 'SLD' "
+                                              "ORDER BY ID")
                                    .arg(ultimoFixture),
                                rs);
         QVector<Fila> out;
@@ -1393,6 +1401,18 @@ QStringList ModeloLineaStock::PosteaYCompara(const QVector<Caso>& casos) {
         if (c.brsm)
             gDatos().EjecutaSQL("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IDDEPOSITO, IDARTICULO, CANTIDAD, TC_ORIGEN, "
                                 "IDCOMPROBANTE_ORIGEN) VALUES ('BRSM', '000100000001X', 1, '0001', 'MOD', 1, 'OP', '000100000009X')");
+        // A serial leaves as what it holds: each serial the model takes out
+        // holds, before, what the model takes (a movement of its own, which
+        // the comparison leaves out).
+        for (const Fila& f : e.filas) {
+            const double ud = f.cantidadUD.value_or(f.cantidad);
+            if (f.serie.isEmpty() || f.tc == "PE" || ud >= 0) continue;
+            gDatos().EjecutaSQL(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IDDEPOSITO, IDARTICULO, NROLOTE, "
+                                               "NROSERIE, IDUNIDAD, CANTIDAD, CANTIDADUD) VALUES ('SLD', '000900000001X', 1, '%1', "
+                                               "'%2', %3, '%4', '%5', %6, %7)")
+                                    .arg(f.deposito, f.articulo, f.lote.isEmpty() ? "NULL" : "'" + f.lote + "'", f.serie,
+                                         c.unidad.ud, N(-f.cantidad).replace(',', '.'), N(-ud).replace(',', '.')));
+        }
         Postea(*g, p);
         ++posteados;
         const QVector<Fila> guardadas = Guardadas();
@@ -2560,6 +2580,15 @@ TEST_F(ModeloLineaStock, LoQueDevuelvenLosDialogosSePostea) {
                     RespondeTodo todo;
                     EstableceRespondedor(&todo);
                     Abre();
+                    // a serial's stored movements hold what the balance table
+                    // says (a movement the comparison leaves out)
+                    for (const Existencia& x : d.stock)
+                        if (!x.serie.isNull())
+                            gDatos().EjecutaSQL(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, IDDEPOSITO, IDARTICULO, "
+                                                               "NROLOTE, NROSERIE, IDUNIDAD, CANTIDAD, CANTIDADUD) VALUES ('SLD', "
+                                                               "'000900000001X', 1, '0001', '%1', %2, '%3', 'UN', %4, %4)")
+                                                    .arg(x.articulo, x.lote.isNull() ? "NULL" : "'" + x.lote + "'", x.serie,
+                                                         QString::number(x.saldo)));
                     Postea(*g, p);
                     EstableceRespondedor(&respuestas);
                     ++posteados;

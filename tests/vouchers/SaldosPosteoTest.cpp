@@ -317,7 +317,15 @@ TEST_F(SaldosPosteo, UnaTransferenciaDeVariosLotesEntraEnElDestinoConLoQueSalioD
 }
 
 TEST_F(SaldosPosteo, UnaTransferenciaConSeriesMueveCadaSerieConSuLote) {
-    // Two drills by serial number in lot L1 go to deposit 0002.
+    // Two drills by serial number in lot L1, received, go to deposit 0002.
+    LineaGrilla recibida = Linea("TOR840", "2");
+    recibida[AUX_PIDE_SERIE] = "-1";
+    recibida[AUX_NRO_LOTE] = "|L1|L1|";
+    recibida[AUX_NRO_SERIE] = "|S1|S2|";
+    auto gr = GrillaArticulos({recibida});
+    ParametrosStock pr = Parametros("IR");
+    Postea(*gr, pr);
+    ASSERT_FALSE(pr.HayError);
     LineaGrilla l = Linea("TOR840", "2");
     l[AUX_PIDE_SERIE] = "-1";
     l[AUX_NRO_LOTE] = "|L1" + ff + "S1|L1" + ff + "S2|";

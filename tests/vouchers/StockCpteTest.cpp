@@ -160,6 +160,8 @@ TEST_F(Posteo, OrdenConRequisicionesTerminaLaLineaEnSuPrimerItemNegativo) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const QString id = QStringLiteral("0001%1X").arg(++n, 8, 10, QLatin1Char('0'));
+        // each case on its own stock: the serials of one come in again in the next
+        base.Sql("DELETE FROM V_MV_STOCK WHERE TC = 'OP'");
         base.Sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, SECUENCIA, TC_ORIGEN, IDCOMPROBANTE_ORIGEN) VALUES "
                                 "('BRSM', '000500000001X', %1, 'OP', '%2')")
                      .arg(n)
@@ -482,6 +484,8 @@ TEST_F(Posteo, LosLotesAutomaticosDeLineasConSerieNoSeRepiten) {
     ParametrosStock p1 = Parametros("IR");
     Postea(*g1, p1);
     ASSERT_FALSE(p1.HayError);
+    // (other serials: a serial that holds stock does not come in again)
+    series[AUX_NRO_SERIE] = "|S3|S4|";
     auto g2 = GrillaArticulos({Linea("ARA10", "3"), series});
     ParametrosStock p2 = Parametros("IR", "000100000002X");
     Postea(*g2, p2);

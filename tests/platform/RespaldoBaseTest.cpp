@@ -118,11 +118,6 @@ int Filas(const QString& f) {
     return n;
 }
 
-QByteArray Contenido(const QString& f) {
-    QFile x(f);
-    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-}
-
 // Both commands judge a file by the mark it carries (a backup of which
 // database, at which change counter of its own), never by two files'
 // counters or times. Each case is built afresh in a folder of its own, from

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
 #include <grp.h>
 #include <memory>
 #include <sys/resource.h>
@@ -288,7 +289,10 @@ TEST_F(RespaldoWal, UnaMarcaNoVuelveConNingunNumeroDeCambios) {
 // run as that user, his own without the write bit), mode 0644. sqlrun and
 // stock-post, opening the file, and a restore onto it name that file, its
 // owner and its mode, in Spanish, never SQLite's English nor a disk's
-// fault; the file holds what it held.
+// fault; the file holds what it held. And a database the user may only
+// read, with the journal of a save that did not end beside it, which
+// opening it (sqlrun) and backing it up must play back: the database is
+// named, and its journal stays.
 TEST_F(RespaldoWal, UnArchivoDeTrabajoQueNoSePuedeEscribirSeNombra) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("compartida"));
@@ -297,49 +301,70 @@ TEST_F(RespaldoWal, UnArchivoDeTrabajoQueNoSePuedeEscribirSeNombra) {
     const QString vivo = carpeta + "/live.db", respaldo = QDir(dir.path()).filePath(QStringLiteral("bk.db"));
     QString error;
     ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
+    enum Forma { EnWal, DiarioVacio, DiarioPendiente };
     const struct Caso {
-        const char* sufijo;
-        const char* rol;
-        bool wal;
-    } casos[] = {{"-wal", "el registro (-wal)", true},
-                 {"-shm", "la memoria compartida (-shm)", true},
-                 {"-journal", "el diario (-journal)", false}};
+        const char* sufijo;  // of the file this user may not write
+        const char* rol;     // how it is named, before its path
+        Forma forma;
+    } casos[] = {{"-wal", "el registro (-wal) de la base de datos,", EnWal},
+                 {"-shm", "la memoria compartida (-shm) de la base de datos,", EnWal},
+                 {"-journal", "el diario (-journal) de la base de datos,", DiarioVacio},
+                 {"", "la base de datos", DiarioPendiente}};
     const QByteArray alta = "INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', 'uno')\n";
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sufijo);
         for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) QFile::remove(vivo + sufijo);
         ASSERT_TRUE(QFile::copy(archivo, vivo));
-        if (c.wal) OtroPrograma(vivo, Solicitudes(10, 100), true);
-        else QFile(vivo + "-journal").open(QIODevice::WriteOnly);
+        if (c.forma == EnWal) OtroPrograma(vivo, Solicitudes(10, 100), true);
+        if (c.forma == DiarioVacio) QFile(vivo + "-journal").open(QIODevice::WriteOnly);
+        if (c.forma == DiarioPendiente) {
+            // a program killed in its save, which had written pages of the file
+            OtroPrograma(vivo, Solicitudes(10, 2000));
+            EnHijo([&] {
+                sqlite3* db = nullptr;
+                sqlite3_open(vivo.toUtf8().constData(), &db);
+                RegistraFuncionesTSQL(db);
+                sqlite3_exec(db, "PRAGMA cache_size = 5; BEGIN; UPDATE BRISOMAR SET COMENTARIO = 'muerta'", nullptr,
+                             nullptr, nullptr);
+                ::kill(::getpid(), SIGKILL);
+                return QString();
+            });
+            ASSERT_GT(QFileInfo(vivo + "-journal").size(), 0);
+        }
         for (const char* sufijo : {"", "-journal", "-wal", "-shm"})
             ::chmod(QFile::encodeName(vivo + sufijo).constData(), 0666);
         const QString cerrado = vivo + c.sufijo;
         ASSERT_EQ(::chmod(QFile::encodeName(cerrado).constData(), ::geteuid() == 0 ? 0644 : 0444), 0);
         const QFileInfo info(cerrado);
-        const QString nombrado = QStringLiteral("%1 de la base de datos, '%2' (de %3:%4, modo %5)")
+        const QString nombrado = QStringLiteral("%1 '%2' (de %3:%4, modo %5)")
                                      .arg(QString::fromUtf8(c.rol), cerrado, info.owner(), info.group(),
                                           ::geteuid() == 0 ? QStringLiteral("0644") : QStringLiteral("0444"));
         const QString antes = Cuenta(vivo);
+        const QByteArray diario = Contenido(vivo + "-journal");
         QString dicho;
         QStringList dichos;
-        EXPECT_EQ(ComoUsuarioComun(KV_SQLRUN, {vivo}, &dicho, alta), c.wal ? 2 : 1);
+        EXPECT_EQ(ComoUsuarioComun(KV_SQLRUN, {vivo}, &dicho, alta), c.forma == DiarioVacio ? 1 : 2);
         dichos << dicho;
         // stock-post opens the file before it reads its grid
-        if (c.wal) {
+        if (c.forma == EnWal) {
             EXPECT_EQ(ComoUsuarioComun(KV_STOCK_POST, {vivo, carpeta + "/no.csv", "RM", "000100000001X"}, &dicho), 2);
             dichos << dicho;
         }
-        EXPECT_EQ(ComoUsuarioComun(KV_SQLRUN, {"--restaurar", respaldo, vivo}, &dicho), 1);
+        if (c.forma == DiarioPendiente)
+            EXPECT_EQ(ComoUsuarioComun(KV_SQLRUN, {"--respaldar", carpeta + "/otro.db", vivo}, &dicho), 1);
+        else
+            EXPECT_EQ(ComoUsuarioComun(KV_SQLRUN, {"--restaurar", respaldo, vivo}, &dicho), 1);
         dichos << dicho;
         for (const QString& d : dichos) {
             EXPECT_TRUE(d.contains(QStringLiteral("no hay permiso para escribir ") + nombrado)) << d.toStdString();
-            EXPECT_TRUE(d.contains(QStringLiteral("Dé a este usuario permiso de escritura sobre ese archivo")))
-                << d.toStdString();
+            EXPECT_TRUE(d.contains(QStringLiteral("Dé a este usuario permiso de escritura sobre "))) << d.toStdString();
             for (const char* no : {"readonly", "attempt to write", "disk I/O", "Revise el disco", "o su carpeta"})
                 EXPECT_FALSE(d.contains(QString::fromUtf8(no))) << d.toStdString();
         }
-        EXPECT_TRUE(dichos.last().contains(QStringLiteral("quedó como estaba"))) << dichos.last().toStdString();
+        if (c.forma != DiarioPendiente)
+            EXPECT_TRUE(dichos.last().contains(QStringLiteral("quedó como estaba"))) << dichos.last().toStdString();
         EXPECT_EQ(Cuenta(vivo), antes);
+        EXPECT_EQ(Contenido(vivo + "-journal"), diario);
         EXPECT_TRUE(QFileInfo::exists(cerrado));
     }
 }

@@ -103,7 +103,7 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
         const char* que;
         bool vivoEnWal, respaldoEnWal;
         Limite limite;
-        bool quitaDiario;     // another program removes the journal at the copy's first write
+        bool quitaDiario;     // another program removes the journal at each write into the file
         bool abierta;         // another program keeps the live file open in WAL
         int salida;           // 1: refused or failed; 0: done
         Queda queda;

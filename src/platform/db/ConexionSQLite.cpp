@@ -71,10 +71,11 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     // Each save writes its journal beside the file: a folder the user may
     // not write in lets every save fail, so the file is not opened at all.
     if (!memoria && !soloLectura && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-        return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario, y la base de datos necesita "
-                                    "crear en ella su diario (-journal) en cada grabación. Dé permiso de escritura en "
-                                    "la carpeta, o copie la base a una carpeta con ese permiso.")
-                         .arg(QDir::toNativeSeparators(info.absolutePath())));
+        return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario (%2), y la base de datos "
+                                    "necesita crear en ella su diario (-journal) en cada grabación. Dé permiso de "
+                                    "escritura en la carpeta, o copie la base a una carpeta con ese permiso.")
+                         .arg(QDir::toNativeSeparators(info.absolutePath()),
+                              BaseEmbebida::Archivo::DuenoYModoDe(info.absolutePath())));
     // A connection is used only by the thread that opened it: SQLite need
     // not lock it at every call, thousands of times for a long list's
     // fields. That buys bench-stock's
@@ -122,10 +123,12 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         // file, opened read-only; a file in the rollback journal never
         // meets them.
         if (primario == SQLITE_READONLY && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-            return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario, y la base de datos "
-                                        "necesita crear en ella sus archivos de trabajo (-wal y -shm). Dé permiso de "
-                                        "escritura en la carpeta, o copie la base a una carpeta con ese permiso.")
-                             .arg(QDir::toNativeSeparators(info.absolutePath())));
+            return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario (%2), y la base de "
+                                        "datos necesita crear en ella sus archivos de trabajo (-wal y -shm). Dé "
+                                        "permiso de escritura en la carpeta, o copie la base a una carpeta con ese "
+                                        "permiso.")
+                             .arg(QDir::toNativeSeparators(info.absolutePath()),
+                                  BaseEmbebida::Archivo::DuenoYModoDe(info.absolutePath())));
         // A journal left by a save that did not end (a size limit stopped
         // it) is played back at the first read, which writes into the file:
         // the same limit stops that write too.

@@ -220,6 +220,11 @@ bool PorElLimite(int errnoSistema, const QString& archivo) {
     return static_cast<unsigned long long>(v.f_bavail) * v.f_frsize > static_cast<unsigned long long>(r.rlim_cur);
 }
 
+QString DuenoYModoDe(const QString& ruta) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? DuenoYModo(st) : QString();
+}
+
 QString SinPermisoDeEscritura(const QString& archivo) {
     if (archivo.isEmpty()) return {};
     struct stat st {};

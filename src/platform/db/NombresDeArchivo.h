@@ -74,6 +74,9 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
 // is named with its owner, group and mode, and what to do. Empty when each
 // may be written.
 QString SinPermisoDeEscritura(const QString& archivo);
+// Whose the file named is and its mode, as ls shows them ("de ana:ventas,
+// modo 0640"); empty when nothing has that name.
+QString DuenoYModoDe(const QString& ruta);
 // Why SQLite answered a write on `archivo` with a read-only code (`rc`, the
 // extended code: SQLITE_READONLY and its kinds): a disk mounted read-only,
 // a permission (SinPermisoDeEscritura), the file moved or replaced under

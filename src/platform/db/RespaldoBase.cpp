@@ -428,9 +428,9 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
         return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(QFileInfo(nombreDestino).path());
     }
     if (SinPermisoDeLectura(archivo))
-        return QStringLiteral("no hay permiso para leer la base de datos '%1'. Dé permiso de lectura sobre el "
+        return QStringLiteral("no hay permiso para leer la base de datos '%1' (%2). Dé permiso de lectura sobre el "
                               "archivo a quien respalda, o respalde como un usuario que pueda leerlo.")
-            .arg(archivo);
+            .arg(archivo, DuenoYModoDe(archivo));
     if (const auto anexo = AnexoDeOtro(destino))
         return QStringLiteral("el nombre del respaldo es el que SQLite da al archivo de trabajo (%1) de '%2', "
                               "que existe: el próximo programa que abra '%2' tomaría el respaldo por un archivo "
@@ -542,11 +542,11 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
         return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta);
     if (EnDiscoDeSoloLectura(carpeta)) return MotivoSistema(EROFS, carpeta, {});
     if (QFileInfo(destino).exists() && SoloLectura(destino))
-        return QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
-                              "indique otro archivo.");
+        return QStringLiteral("el archivo del respaldo existe y es de solo lectura (%1). Quite esa protección o "
+                              "indique otro archivo.").arg(DuenoYModoDe(destino));
     if (::access(QFile::encodeName(carpeta).constData(), W_OK) != 0)
-        return QStringLiteral("no hay permiso para escribir en la carpeta '%1'. Dé permiso de escritura o "
-                              "indique otra carpeta.").arg(carpeta);
+        return QStringLiteral("no hay permiso para escribir en la carpeta '%1' (%2). Dé permiso de escritura o "
+                              "indique otra carpeta.").arg(carpeta, DuenoYModoDe(carpeta));
     plan = {archivo, destino, fuente.clase};
     return {};
 }
@@ -696,15 +696,15 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
                               "la base de datos o indique otra.")
             .arg(QLatin1String(anexo->second), anexo->first);
     if (SinPermisoDeLectura(respaldo))
-        return QStringLiteral("no hay permiso para leer el respaldo '%1'. Dé permiso de lectura sobre el "
+        return QStringLiteral("no hay permiso para leer el respaldo '%1' (%2). Dé permiso de lectura sobre el "
                               "archivo a quien restaura, o restaure como un usuario que pueda leerlo.")
-            .arg(respaldo);
+            .arg(respaldo, DuenoYModoDe(respaldo));
     if (EnDiscoDeSoloLectura(archivo))
         return QStringLiteral("la base de datos está en un disco montado como de solo lectura: no se puede escribir "
                               "en ella. Monte el disco con permiso de escritura y vuelva a intentarlo.");
     if (SoloLectura(archivo))
-        return QStringLiteral("la base de datos es de solo lectura: no hay permiso para escribirla. Dé permiso "
-                              "de escritura sobre el archivo y vuelva a intentarlo.");
+        return QStringLiteral("la base de datos es de solo lectura (%1): no hay permiso para escribirla. Dé "
+                              "permiso de escritura sobre el archivo y vuelva a intentarlo.").arg(DuenoYModoDe(archivo));
     // The backup: sound and of this system, checked whole before anything
     // touches the database.
     const Examen origen = Examina(respaldo, esperaSegundos);

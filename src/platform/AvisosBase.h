@@ -20,14 +20,23 @@ constexpr long kBaseSoloLectura = 3906;
 QString TextoBaseSoloLectura(const QString& base, const QString& detalle);
 
 
+// SQL Server's out-of-space error, which the embedded back end gives for a
+// full disk and for the process's file-size limit (ulimit -f).
+constexpr long kSinEspacio = 1105;
+// Whether the refusal is that limit's.
+bool PorLimiteDeTamano(const Falla& f);
+
 // Whether a refusal of the database is one that no retry can cure: a file
-// this user may only read (kBaseSoloLectura), or one the back end tells in
-// a sentence of its own, without a number (the file deleted or replaced by
-// another while the program had it open, a closed connection).
+// this user may only read (kBaseSoloLectura), the running program's
+// file-size limit (the same write under it meets it again), or one the
+// back end tells in a sentence of its own, without a number (the file
+// deleted or replaced by another while the program had it open, a closed
+// connection).
 bool RechazoSinRemedio(const Falla& f);
 // The notice of such a refusal, shown with Aceptar alone: `detalle` (what
 // was not done), then why; the read-only file is named `base` as the
-// parameter string names it (empty: not named).
+// parameter string names it (empty: not named). The size limit's notice
+// says how to lift it from the running program.
 QString TextoRechazoSinRemedio(const Falla& f, const QString& base, const QString& detalle);
 // The box of such a refusal met by a step that only reads ("No se pudo
 // completar la operación.", Aceptar alone), shown once per user's action:

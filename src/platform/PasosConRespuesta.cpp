@@ -4,6 +4,8 @@
 #include "AvisosBase.h"
 #include "Respondedor.h"
 #include "db/KelvaraDatos.h"
+#include "db/NombresDeArchivo.h"
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <new>
@@ -120,11 +122,26 @@ QString TextoBaseSoloLectura(const QString& base, const QString& detalle) {
                           "ella. Dé a este usuario permiso de escritura sobre la base y vuelva a abrir el programa.");
 }
 
-bool RechazoSinRemedio(const Falla& f) { return f.Numero == 0 || f.Numero == kBaseSoloLectura; }
+bool PorLimiteDeTamano(const Falla& f) {
+    return f.Numero == kSinEspacio && BaseEmbebida::Archivo::EsPorLimiteDeTamano(f.Descripcion);
+}
+
+bool RechazoSinRemedio(const Falla& f) {
+    return f.Numero == 0 || f.Numero == kBaseSoloLectura || PorLimiteDeTamano(f);
+}
 
 QString TextoRechazoSinRemedio(const Falla& f, const QString& base, const QString& detalle) {
     if (f.Numero == kBaseSoloLectura) return TextoBaseSoloLectura(base, detalle);
-    return detalle + QStringLiteral("\r\r") + f.Descripcion.trimmed();
+    QString texto = detalle + QStringLiteral("\r\r") + f.Descripcion.trimmed();
+    // The limit is the running program's: the same action under it only
+    // meets it again, so no retry is offered; lifted from outside, the
+    // next try goes through, with what the window shows kept.
+    if (PorLimiteDeTamano(f))
+        texto += QStringLiteral("\r\rEl límite es de este programa mientras corre: un administrador puede quitárselo sin "
+                                "cerrarlo (prlimit --pid %1 --fsize=unlimited); después vuelva a intentarlo. Lo que "
+                                "muestra la ventana no se pierde.")
+                     .arg(QCoreApplication::applicationPid());
+    return texto;
 }
 
 namespace {

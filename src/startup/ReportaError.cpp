@@ -117,10 +117,11 @@ int ReportaError(const Falla& error, std::optional<int> botones, const QString& 
     const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
     const QString titulo = error.Fuente + parteRutina + QStringLiteral(" Aviso al operador!!! - 2 ");
     const int estilo = botones.value_or(Estilo::AbortarReintentarIgnorar | Estilo::Critico);
-    if (error.Numero == 0 && GuardiaArchivo::EsMensaje(error.Descripcion)) {
+    if ((error.Numero == 0 && GuardiaArchivo::EsMensaje(error.Descripcion)) || PorLimiteDeTamano(error)) {
         // The database file was moved or deleted under the program: an
         // action that only read says so in the box every refusal no retry
-        // can cure shows, as one that writes does.
+        // can cure shows, as one that writes does. So does the program's
+        // file-size limit, which a retry under it meets again.
         resultado = AvisaRechazoSinRemedio(error);
         const QByteArray linea = LineaDnerr(rutina, mensaje, resultado);
         if (fd < 0 || !Escribe(fd, linea)) AvisaLineaPerdida(linea);

@@ -1114,7 +1114,9 @@ TEST(KelvaraDatos, UnaCarpetaDeSoloLecturaSeExplica) {
         return d.Conectar() ? QStringLiteral("conectó") : d.UltimoErrorConexion();
     }, Privilegios::DeUsuarioComun);
     QFile::setPermissions(carpeta, todos | QFile::WriteOwner);
-    EXPECT_TRUE(motivo.contains("la carpeta '" + carpeta + "' es de solo lectura")) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains("la carpeta '" + carpeta + "' es de solo lectura para este usuario (de " +
+                                QFileInfo(carpeta).owner() + ":" + QFileInfo(carpeta).group() + ", modo 0555)"))
+        << motivo.toStdString();
     EXPECT_FALSE(motivo.contains("readonly")) << motivo.toStdString();
 }
 

@@ -118,11 +118,6 @@ int Filas(const QString& f) {
     return n;
 }
 
-QByteArray Contenido(const QString& f) {
-    QFile x(f);
-    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-}
-
 // Both commands judge a file by the mark it carries (a backup of which
 // database, at which change counter of its own), never by two files'
 // counters or times. Each case is built afresh in a folder of its own, from
@@ -1326,8 +1321,9 @@ TEST_F(Respaldos, LoQueHaceUnMontajeSeDiceComoTal) {
 
 // A file the user may not read, named as the source of a backup or as the
 // backup to restore, is told as what it is: no permission to read it,
-// naming it (not "a file that cannot be opened", which sends one looking
-// for a damaged file). Run as an ordinary user: root reads every file.
+// naming it with its owner and mode (not "a file that cannot be opened",
+// which sends one looking for a damaged file); so is a database he may only
+// read, to restore into. Run as an ordinary user: root reads every file.
 TEST_F(Respaldos, UnArchivoQueNoSePuedeLeerSeDiceComoFaltaDePermiso) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("permiso"));
@@ -1339,19 +1335,39 @@ TEST_F(Respaldos, UnArchivoQueNoSePuedeLeerSeDiceComoFaltaDePermiso) {
     ASSERT_TRUE(QFile::copy(archivo, vivo));
     ASSERT_EQ(::chmod(QFile::encodeName(cerrado).constData(), 0), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(vivo).constData(), 0666), 0);
+    // and a database this user may only read, to restore into, a backup he
+    // may only read and a folder he may not write, to back up into
+    const QString soloLectura = carpeta + "/solo.db", legible = carpeta + "/legible.db",
+                  respaldoSolo = carpeta + "/bk-solo.db", cerrada = carpeta + "/cerrada";
+    ASSERT_TRUE(QFile::copy(archivo, soloLectura));
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, legible, 5, &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(legible, respaldoSolo));
+    for (const QString& f : {soloLectura, respaldoSolo}) ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0444), 0);
+    ASSERT_TRUE(QDir().mkpath(cerrada));
+    ASSERT_EQ(::chmod(QFile::encodeName(cerrada).constData(), 0555), 0);
     const QMap<QString, QString> antes = Arbol(carpeta);
     const QString dicho = EnHijo(
         [&] {
-            QString a, b;
+            QString a, b, c, d, e;
             BaseEmbebida::Respalda(cerrado, carpeta + "/bk.db", 5, &a);
             BaseEmbebida::Restaura(cerrado, vivo, 5, &b);
-            return a + "\n" + b;
+            BaseEmbebida::Restaura(legible, soloLectura, 5, &c);
+            BaseEmbebida::Respalda(vivo, respaldoSolo, 5, &d);
+            BaseEmbebida::Respalda(vivo, cerrada + "/bk.db", 5, &e);
+            return QStringList{a, b, c, d, e}.join('\n');
         },
         Privilegios::DeUsuarioComun);
-    EXPECT_TRUE(dicho.contains(QStringLiteral("no hay permiso para leer la base de datos '%1'").arg(cerrado)))
-        << dicho.toStdString();
-    EXPECT_TRUE(dicho.contains(QStringLiteral("no hay permiso para leer el respaldo '%1'").arg(cerrado)))
-        << dicho.toStdString();
+    // each named with its owner and mode
+    const auto deQuien = [](const QString& f, const char* modo) {
+        return QStringLiteral("(de %1:%2, modo %3)").arg(QFileInfo(f).owner(), QFileInfo(f).group(), QLatin1String(modo));
+    };
+    for (const QString& parte :
+         {QStringLiteral("no hay permiso para leer la base de datos '%1' %2").arg(cerrado, deQuien(cerrado, "0000")),
+          QStringLiteral("no hay permiso para leer el respaldo '%1' %2").arg(cerrado, deQuien(cerrado, "0000")),
+          QStringLiteral("la base de datos es de solo lectura %1: no hay permiso").arg(deQuien(soloLectura, "0444")),
+          QStringLiteral("el archivo del respaldo existe y es de solo lectura %1").arg(deQuien(respaldoSolo, "0444")),
+          QStringLiteral("no hay permiso para escribir en la carpeta '%1' %2").arg(cerrada, deQuien(cerrada, "0555"))})
+        EXPECT_TRUE(dicho.contains(parte)) << dicho.toStdString();
     EXPECT_EQ(Diferencias(antes, Arbol(carpeta)), "");
 }
 

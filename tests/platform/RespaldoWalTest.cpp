@@ -1,6 +1,8 @@
 // A restore's verdict for files in WAL mode (the live file, and the backup),
-// made by a second connection that leaves its last rows in the -wal, and a
-// backup's mark against the commits of other tools.
+// made by a second connection that leaves its last rows in the -wal, a
+// backup's mark against the commits of other tools, and a work file of
+// another user's beside a database (its -wal, -shm or -journal), as every
+// tool tells it.
 #include "platform/db/MarcaRespaldo.h"
 #include "platform/db/RespaldoBase.h"
 #include "support/BaseDeHerramientas.h"
@@ -10,7 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
+#include <grp.h>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +61,28 @@ QString Formato(const QString& f) {
     return h.size() < 20 ? QStringLiteral("corto") : QStringLiteral("%1 %2").arg(int(h[18])).arg(int(h[19]));
 }
 
+// `programa` run with `argumentos` as an ordinary user (when the test runs
+// as root; otherwise as the test's own user): its exit code, what it wrote
+// (standard output and error) in `dicho`.
+int ComoUsuarioComun(const char* programa, const QStringList& argumentos, QString* dicho, const QByteArray& entrada = {}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(e);
+    p.setChildProcessModifier([] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kGrupoComun) != 0 || ::setuid(kUsuarioComun) != 0))
+            ::_exit(99);
+    });
+    p.start(QString::fromUtf8(programa), argumentos);
+    EXPECT_TRUE(p.waitForStarted(30000));
+    p.write(entrada);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    *dicho = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return p.exitCode();
+}
+
 // A restore onto or from a file in WAL mode whose last rows lie only in its
 // -wal, each case from fresh files: the live file (the demo, with 1,000 rows
 // more in its -wal) and a backup of the demo with 30,000 rows more (a
@@ -74,12 +103,13 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
         const char* que;
         bool vivoEnWal, respaldoEnWal;
         Limite limite;
-        bool quitaDiario;     // another program removes the journal at the copy's first write
+        bool quitaDiario;     // another program removes the journal at each write into the file
         bool abierta;         // another program keeps the live file open in WAL
         int salida;           // 1: refused or failed; 0: done
         Queda queda;
         std::vector<const char*> dice;
         bool lleno = false;   // the disk refuses every write (ENOSPC)
+        int paginas = 0;      // the backup's page size, when not SQLite's 4,096
     } casos[] = {
         {"vivo en WAL, el límite detiene el paso al diario", true, false, BajoElVivo, false, false, 1, ComoEstaba,
          {"la base de datos está en modo WAL", "no se pudo pasar al diario", "ulimit -f",
@@ -90,6 +120,12 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
         {"vivo en WAL que otro programa tiene abierto", true, false, Ninguno, false, true, 0, ElRespaldo, {}},
         {"vivo en WAL que otro programa tiene abierto, el disco lleno", true, false, Ninguno, false, true, 1, ComoEstaba,
          {"el disco está lleno", "quedó como estaba"}, true},
+        // SQLite's copy cannot change the page size of a file in WAL mode
+        {"respaldo de páginas de 1024 sobre un vivo en WAL que otro programa tiene abierto", true, false, Ninguno, false,
+         true, 1, ComoEstaba,
+         {"el respaldo tiene páginas de 1024 bytes y la base de datos de 4096, y otro programa la tiene abierta en modo "
+          "WAL", "No se restauró nada: su contenido quedó como estaba. Cierre el programa que la tiene abierta"},
+         false, 1024},
         {"respaldo en WAL", false, true, Ninguno, false, false, 0, ElRespaldo, {}},
         {"respaldo en WAL, falla el último paso", false, true, Ninguno, true, false, 1, ElRespaldo,
          {"Se restauró '", "la base de datos tiene el contenido del respaldo, entero",
@@ -111,6 +147,13 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
         if (c.respaldoEnWal) {
             ASSERT_TRUE(QFile::copy(archivo, respaldo));
             OtroPrograma(respaldo, Solicitudes(5000, 30000), true);
+        } else if (c.paginas) {
+            const QString otras = QDir(dir.path()).filePath(QStringLiteral("paginas.db"));
+            QFile::remove(otras);
+            ASSERT_TRUE(QFile::copy(grande, otras));
+            OtroPrograma(otras, QStringLiteral("PRAGMA page_size = %1; VACUUM").arg(c.paginas).toUtf8());
+            ASSERT_EQ(EstadoArchivo(otras, "PRAGMA page_size"), QStringLiteral("ok | %1").arg(c.paginas));
+            ASSERT_TRUE(BaseEmbebida::Respalda(otras, respaldo, 5, &error)) << error.toStdString();
         } else {
             ASSERT_TRUE(BaseEmbebida::Respalda(grande, respaldo, 5, &error)) << error.toStdString();
         }
@@ -146,7 +189,10 @@ TEST_F(RespaldoWal, UnaRestauracionJuzgaLosArchivosEnWalComoLosLeeSQLite) {
         } else {
             for (const char* parte : c.dice) EXPECT_TRUE(dicho.contains(QString::fromUtf8(parte))) << dicho.toStdString();
         }
-        for (const char* no : {"ni como estaba ni con el contenido del respaldo", "disk I/O"})
+        // a journal removed by another program is that, never the disk's
+        // fault, and a switch to the journal is told by the file's header
+        for (const char* no : {"ni como estaba ni con el contenido del respaldo", "disk I/O", "Revise el disco",
+                               "error del sistema 0", "quedó en modo WAL", "Dé permiso"})
             EXPECT_FALSE(dicho.contains(QString::fromUtf8(no))) << dicho.toStdString();
         if (limite) {
             EXPECT_FALSE(dicho.contains(QStringLiteral("error del sistema"))) << dicho.toStdString();
@@ -232,6 +278,124 @@ TEST_F(RespaldoWal, UnaMarcaNoVuelveConNingunNumeroDeCambios) {
             EXPECT_EQ(EstadoArchivo(respaldo, "SELECT count(*) FROM TA_CONFIGURACION"), filas);
         }
     }
+}
+
+
+// A work file this user may not write, beside a database he may write in a
+// folder he may write: the log (-wal) or the shared memory (-shm) of a file
+// in WAL mode, and the journal (-journal) a program left empty beside a file
+// in the rollback journal, in a folder where each user removes only his own
+// files (/tmp's mode). Run as an ordinary user, the work file root's (or,
+// run as that user, his own without the write bit), mode 0644. sqlrun and
+// stock-post, opening the file, and a restore onto it name that file, its
+// owner and its mode, in Spanish, never SQLite's English nor a disk's
+// fault; the file holds what it held. And a database the user may only
+// read, with the journal of a save that did not end beside it, which
+// opening it (sqlrun) and backing it up must play back: the database is
+// named, and its journal stays.
+TEST_F(RespaldoWal, UnArchivoDeTrabajoQueNoSePuedeEscribirSeNombra) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString carpeta = QDir(dir.path()).filePath(QStringLiteral("compartida"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 01777), 0);
+    const QString vivo = carpeta + "/live.db", respaldo = QDir(dir.path()).filePath(QStringLiteral("bk.db"));
+    QString error;
+    ASSERT_TRUE(BaseEmbebida::Respalda(archivo, respaldo, 5, &error)) << error.toStdString();
+    enum Forma { EnWal, DiarioVacio, DiarioPendiente };
+    const struct Caso {
+        const char* sufijo;  // of the file this user may not write
+        const char* rol;     // how it is named, before its path
+        Forma forma;
+    } casos[] = {{"-wal", "el registro (-wal) de la base de datos,", EnWal},
+                 {"-shm", "la memoria compartida (-shm) de la base de datos,", EnWal},
+                 {"-journal", "el diario (-journal) de la base de datos,", DiarioVacio},
+                 {"", "la base de datos", DiarioPendiente}};
+    const QByteArray alta = "INSERT INTO TA_MENU (CLAVE, PROCESO, NOMBRE) VALUES ('T1', 'p', 'uno')\n";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sufijo);
+        for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) QFile::remove(vivo + sufijo);
+        ASSERT_TRUE(QFile::copy(archivo, vivo));
+        if (c.forma == EnWal) OtroPrograma(vivo, Solicitudes(10, 100), true);
+        if (c.forma == DiarioVacio) QFile(vivo + "-journal").open(QIODevice::WriteOnly);
+        if (c.forma == DiarioPendiente) {
+            // a program killed in its save, which had written pages of the file
+            OtroPrograma(vivo, Solicitudes(10, 2000));
+            EnHijo([&] {
+                sqlite3* db = nullptr;
+                sqlite3_open(vivo.toUtf8().constData(), &db);
+                RegistraFuncionesTSQL(db);
+                sqlite3_exec(db, "PRAGMA cache_size = 5; BEGIN; UPDATE BRISOMAR SET COMENTARIO = 'muerta'", nullptr,
+                             nullptr, nullptr);
+                ::kill(::getpid(), SIGKILL);
+                return QString();
+            });
+            ASSERT_GT(QFileInfo(vivo + "-journal").size(), 0);
+        }
+        for (const char* sufijo : {"", "-journal", "-wal", "-shm"})
+            ::chmod(QFile::encodeName(vivo + sufijo).constData(), 0666);
+        const QString cerrado = vivo + c.sufijo;
+        ASSERT_EQ(::chmod(QFile::encodeName(cerrado).constData(), ::geteuid() == 0 ? 0644 : 0444), 0);
+        const QFileInfo info(cerrado);
+        const QString nombrado = QStringLiteral("%1 '%2' (de %3:%4, modo %5)")
+                                     .arg(QString::fromUtf8(c.rol), cerrado, info.owner(), info.group(),
+                                          ::geteuid() == 0 ? QStringLiteral("0644") : QStringLiteral("0444"));
+        const QString antes = Cuenta(vivo);
+        const QByteArray diario = Contenido(vivo + "-journal");
+        QString dicho;
+        QStringList dichos;
+        EXPECT_EQ(ComoUsuarioComun(KV_SQLRUN, {vivo}, &dicho, alta), c.forma == DiarioVacio ? 1 : 2);
+        dichos << dicho;
+        // stock-post opens the file before it reads its grid
+        if (c.forma == EnWal) {
+            EXPECT_EQ(ComoUsuarioComun(KV_STOCK_POST, {vivo, carpeta + "/no.csv", "RM", "000100000001X"}, &dicho), 2);
+            dichos << dicho;
+        }
+        if (c.forma == DiarioPendiente)
+            EXPECT_EQ(ComoUsuarioComun(KV_SQLRUN, {"--respaldar", carpeta + "/otro.db", vivo}, &dicho), 1);
+        else
+            EXPECT_EQ(ComoUsuarioComun(KV_SQLRUN, {"--restaurar", respaldo, vivo}, &dicho), 1);
+        dichos << dicho;
+        for (const QString& d : dichos) {
+            EXPECT_TRUE(d.contains(QStringLiteral("no hay permiso para escribir ") + nombrado)) << d.toStdString();
+            EXPECT_TRUE(d.contains(QStringLiteral("Dé a este usuario permiso de escritura sobre "))) << d.toStdString();
+            for (const char* no : {"readonly", "attempt to write", "disk I/O", "Revise el disco", "o su carpeta"})
+                EXPECT_FALSE(d.contains(QString::fromUtf8(no))) << d.toStdString();
+        }
+        if (c.forma != DiarioPendiente)
+            EXPECT_TRUE(dichos.last().contains(QStringLiteral("quedó como estaba"))) << dichos.last().toStdString();
+        EXPECT_EQ(Cuenta(vivo), antes);
+        EXPECT_EQ(Contenido(vivo + "-journal"), diario);
+        EXPECT_TRUE(QFileInfo::exists(cerrado));
+    }
+}
+
+// A file in WAL mode whose last rows lie only in its -wal, opened under a
+// file-size limit (ulimit -f) below what the switch to the journal writes
+// into it: the refusal names the limit and says that the -wal holds the
+// latest saves and must be kept, as a restore's does; opened without the
+// limit, the file holds every row.
+TEST_F(RespaldoWal, UnArchivoEnWalAbiertoBajoElLimiteDiceQueSuRegistroSeGuarda) {
+    OtroPrograma(archivo, Solicitudes(10, 2000), true);
+    const QString registro = archivo + "-wal";
+    ASSERT_GT(QFileInfo(registro).size(), 200 * 1024);
+    const QString antes = Cuenta(archivo);
+    const qint64 limite = QFileInfo(archivo).size();
+    const QString dicho = EnHijo([&] {
+        BaseEmbebida::IniciaProceso();
+        const rlimit r{rlim_t(limite), rlim_t(limite)};
+        if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return QStringLiteral("sin límite");
+        QString error;
+        return ConexionSQLite::Abre(archivo, &error) ? QStringLiteral("abierta") : error;
+    });
+    for (const QString& parte : {QStringLiteral("ulimit -f: %1 bytes").arg(limite),
+                                 QStringLiteral("La base de datos está en modo WAL: lo último que se grabó en ella está "
+                                                "en su registro, '%1', que es parte de ella: no lo borre ni lo mueva")
+                                     .arg(registro)})
+        EXPECT_TRUE(dicho.contains(parte)) << dicho.toStdString();
+    EXPECT_EQ(Cuenta(archivo), antes);
+    ASSERT_TRUE(ConexionSQLite::Abre(archivo, nullptr));
+    EXPECT_FALSE(QFileInfo::exists(registro));
+    EXPECT_EQ(Cuenta(archivo), antes);
 }
 
 }  // namespace

@@ -1050,8 +1050,8 @@ TEST_F(GrabaBrisomarTest, UnCommitQueFallaConElDiscoLlenoSeReintentaComoGrabacio
 // A process's file-size limit (ulimit -f) met by the window's save, in a
 // program started as an ordinary shell starts it (SIGXFSZ at its default,
 // which kills): the program's start-up ignores the signal, so the save
-// fails, is told with the limit named as its cause (not a full disk), and
-// stores nothing.
+// fails, is told with the limit named as its cause (not a full disk) in the
+// box of a refusal no retry cures, and stores nothing.
 TEST_F(GrabaBrisomarTest, UnLimiteDeTamanoEnLaGrabacionSeDiceComoTal) {
     const QString dicho = EnHijo([&] {
         std::signal(SIGXFSZ, SIG_DFL);
@@ -1066,11 +1066,37 @@ TEST_F(GrabaBrisomarTest, UnLimiteDeTamanoEnLaGrabacionSeDiceComoTal) {
         for (const CajaMostrada& c : respuestas.Cajas()) cajas << c.texto;
         return cajas.join(QStringLiteral("\n--\n"));
     });
-    EXPECT_TRUE(dicho.startsWith(QStringLiteral("No se pudo grabar la solicitud"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.startsWith(QStringLiteral("La solicitud no se grabó."))) << dicho.toStdString();
     EXPECT_TRUE(dicho.contains(QStringLiteral("llegó al tamaño máximo que este proceso puede escribir (su límite de "
                                               "tamaño de archivo, ulimit -f: 10 bytes)")))
         << dicho.toStdString();
     EXPECT_FALSE(dicho.contains(QStringLiteral("filegroup"))) << dicho.toStdString();
+    NadaGrabado();
+}
+
+// The program's file-size limit met by the COMMIT: a retry under the same
+// limit meets it again, so the box offers Aceptar alone, names the limit
+// and how to lift it from the running program, and the requisition stays
+// in the window with nothing stored.
+TEST_F(GrabaBrisomarTest, UnLimiteDeTamanoAlGrabarNoOfreceReintentar) {
+    DiscoConFallas disco;
+    FrmBrisomar& w = Abre();
+    Lineas({kTornillo, kTuerca});
+    ConexionEnvuelta& e = Envuelve();
+    e.Antes = [](const QString& sql) {
+        DiscoConFallas::Error = sql.startsWith(QLatin1String("COMMIT TRANSACTION")) ? EFBIG : 0;
+    };
+    respuestas.Espera(Respuesta::Aceptar);
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    DiscoConFallas::Error = 0;
+    ASSERT_EQ(respuestas.Cajas().size(), 1);
+    const CajaMostrada caja = respuestas.Cajas()[0];
+    EXPECT_EQ(caja.estilo & 7, int(Estilo::SoloAceptar));
+    for (const QString& parte :
+         {QStringLiteral("La solicitud no se grabó."), QStringLiteral("su límite de tamaño de archivo, ulimit -f"),
+          QStringLiteral("prlimit --pid %1 --fsize=unlimited").arg(QCoreApplication::applicationPid())})
+        EXPECT_TRUE(caja.texto.contains(parte)) << caja.texto.toStdString();
+    EXPECT_TRUE(w.HayError());
     NadaGrabado();
 }
 

@@ -5,6 +5,7 @@
 // opened; an error's text in place of the part that failed.
 #include "platform/db/ConexionSQLite.h"
 #include "platform/db/MarcaRespaldo.h"
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <sqlite3.h>
@@ -43,4 +44,11 @@ inline bool EsRespaldoPrincipal(const QString& f) {
     }
     sqlite3_close(db);
     return es;
+}
+
+// The bytes of a file, read with no connection of this process open on it
+// (closing a descriptor would drop SQLite's locks); empty when there is none.
+inline QByteArray Contenido(const QString& f) {
+    QFile x(f);
+    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
 }

@@ -2,9 +2,10 @@
 // A restore run where a test's child process runs it (EnHijo), under the
 // failures a test cannot cause otherwise: a file size limit of `limite`
 // bytes (0: none), a full disk (`lleno`), and another program that removes
-// the live file's journal (a loop of rm -f live.db-journal), here at the
-// copy's first write into the file: by then the journal holds, synced, what
-// it replaces (`quitaDiario`). "restaurada", or what the restore said.
+// the live file's journal (a loop of rm -f live.db-journal), here at each
+// write into the file (the copy's, the switch of its header to the
+// journal's, the renewal of its mark): by then the journal holds, synced,
+// what it replaces (`quitaDiario`). "restaurada", or what the restore said.
 #include "DiscoConFallas.h"
 #include "platform/db/RespaldoBase.h"
 #include <QFile>
@@ -23,11 +24,9 @@ inline QString RestauraConFallas(const QString& respaldo, const QString& vivo, q
     }
     DiscoConFallas disco;
     if (lleno) DiscoConFallas::Error = ENOSPC;
-    bool quitado = false;
     if (quitaDiario)
         DiscoConFallas::AlEscribir = [&](const char* nombre) {
-            if (!quitado && QFile::encodeName(vivo) == nombre)
-                quitado = ::unlink(QFile::encodeName(vivo + "-journal").constData()) == 0;
+            if (QFile::encodeName(vivo) == nombre) ::unlink(QFile::encodeName(vivo + "-journal").constData());
         };
     QString e;
     return BaseEmbebida::Restaura(respaldo, vivo, 5, &e) ? QStringLiteral("restaurada") : e;

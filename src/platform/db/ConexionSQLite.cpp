@@ -71,10 +71,11 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
     // Each save writes its journal beside the file: a folder the user may
     // not write in lets every save fail, so the file is not opened at all.
     if (!memoria && !soloLectura && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-        return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario, y la base de datos necesita "
-                                    "crear en ella su diario (-journal) en cada grabación. Dé permiso de escritura en "
-                                    "la carpeta, o copie la base a una carpeta con ese permiso.")
-                         .arg(QDir::toNativeSeparators(info.absolutePath())));
+        return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario (%2), y la base de datos "
+                                    "necesita crear en ella su diario (-journal) en cada grabación. Dé permiso de "
+                                    "escritura en la carpeta, o copie la base a una carpeta con ese permiso.")
+                         .arg(QDir::toNativeSeparators(info.absolutePath()),
+                              BaseEmbebida::Archivo::DuenoYModoDe(info.absolutePath())));
     // A connection is used only by the thread that opened it: SQLite need
     // not lock it at every call, thousands of times for a long list's
     // fields. That buys bench-stock's
@@ -122,10 +123,12 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         // file, opened read-only; a file in the rollback journal never
         // meets them.
         if (primario == SQLITE_READONLY && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-            return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario, y la base de datos "
-                                        "necesita crear en ella sus archivos de trabajo (-wal y -shm). Dé permiso de "
-                                        "escritura en la carpeta, o copie la base a una carpeta con ese permiso.")
-                             .arg(QDir::toNativeSeparators(info.absolutePath())));
+            return falla(QStringLiteral("la carpeta '%1' es de solo lectura para este usuario (%2), y la base de "
+                                        "datos necesita crear en ella sus archivos de trabajo (-wal y -shm). Dé "
+                                        "permiso de escritura en la carpeta, o copie la base a una carpeta con ese "
+                                        "permiso.")
+                             .arg(QDir::toNativeSeparators(info.absolutePath()),
+                                  BaseEmbebida::Archivo::DuenoYModoDe(info.absolutePath())));
         // A journal left by a save that did not end (a size limit stopped
         // it) is played back at the first read, which writes into the file:
         // the same limit stops that write too.
@@ -133,7 +136,15 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         if ((primario == SQLITE_FULL || (codigo == SQLITE_IOERR_WRITE && sistema == 0) ||
              (primario == SQLITE_IOERR && sistema == EFBIG)) &&
             BaseEmbebida::Archivo::PorElLimite(sistema, archivo)) {
-            const QString diario = archivo + QStringLiteral("-journal");
+            const QString diario = archivo + QStringLiteral("-journal"), registro = archivo + QStringLiteral("-wal");
+            // a file in WAL mode, whose switch to the journal writes its log
+            // into it: the log holds the latest saves
+            if (!QFileInfo(diario).isFile() && QFileInfo(registro).isFile() && QFileInfo(registro).size() > 0)
+                return falla(BaseEmbebida::Archivo::PorLimiteDeTamano() +
+                             QStringLiteral(" La base de datos está en modo WAL: lo último que se grabó en ella está en "
+                                            "su registro, '%1', que es parte de ella: no lo borre ni lo mueva. El primer "
+                                            "programa que la abra sin ese límite lo pasará a la base.")
+                                 .arg(registro));
             if (!QFileInfo(diario).isFile()) return falla(BaseEmbebida::Archivo::PorLimiteDeTamano());
             return falla(QStringLiteral("junto a ella está su diario, '%1', de una grabación que no terminó, y "
                                         "devolverla a como estaba antes de esa grabación es escribir en ella: %2 El "
@@ -144,7 +155,11 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         if (primario == SQLITE_CANTOPEN && soloLectura)
             return falla(QStringLiteral("es de solo lectura y está en modo WAL, pero su archivo de memoria compartida "
                                         "(-shm) no existe ni se puede crear en la carpeta."));
-        return falla(paso + Utf8(sqlite3_errmsg(db)));
+        // the cause, in the sentences the backup commands give it (a
+        // read-only answer told by what refused: the file, a work file, its
+        // folder, a recovery), never SQLite's English
+        return falla(paso + BaseEmbebida::Archivo::MotivoSqlite(codigo, db, int(reloj.elapsed() / 1000),
+                                                                QStringLiteral("abrir la base de datos"), sistema));
     };
     // SQLite answers "busy" at once, without waiting, where waiting could
     // deadlock (two connections switching the journal mode together): those

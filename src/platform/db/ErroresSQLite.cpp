@@ -194,6 +194,26 @@ ErrorMapeado Mapea(int codigo, const QString& msg, const QString& sql, const QSt
                             .arg(base);
         return e;
     }
+    const char* ruta = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString archivo = QString::fromUtf8(ruta ? ruta : "");
+    // A write refused for a permission on a connection opened for writing:
+    // a work file (-journal, -wal, -shm) or the folder this user may not
+    // write, or what else made SQLite answer read-only, told by its cause
+    // in Spanish. The server's 3906 stays for a file this user may only
+    // read (the connection opened it so), which no retry cures; this one
+    // is cured once the administrator gives the permission.
+    if ((primario == SQLITE_READONLY && db && sqlite3_db_readonly(db, "main") == 0) ||
+        (primario == SQLITE_IOERR && (errnoSistema == EACCES || errnoSistema == EPERM || errnoSistema == EBADF))) {
+        const QString por = primario == SQLITE_READONLY ? BaseEmbebida::Archivo::PorSoloLectura(codigo, archivo)
+                                                        : BaseEmbebida::Archivo::SinPermisoDeEscritura(archivo);
+        if (!por.isEmpty()) {
+            e.nativo = 823;
+            // SQLite ended the transaction, as for a full disk
+            e.descripcion = sqlite3_get_autocommit(db) ? QStringLiteral("No se guardó nada: ") + por : por;
+            e.descripcion[0] = e.descripcion[0].toUpper();
+            return e;
+        }
+    }
     if (primario == SQLITE_IOERR) {
         e.nativo = 823;
         // the system's own words, as the server gives "5(Access is denied.)"

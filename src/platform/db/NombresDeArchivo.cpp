@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
@@ -22,6 +24,23 @@ bool TuberiaSinNombre(const QString& ruta) {
     const bool conNombre = ::lstat(r, &st) == 0 && S_ISFIFO(st.st_mode);
     std::free(r);
     return !conNombre;
+}
+
+// Whose a file is and its mode, as ls shows them: "de ana:ventas, modo 0640".
+QString DuenoYModo(const struct stat& st) {
+    const passwd* p = ::getpwuid(st.st_uid);
+    const QString dueno = p ? QString::fromLocal8Bit(p->pw_name) : QString::number(st.st_uid);
+    const group* g = ::getgrgid(st.st_gid);
+    const QString grupo = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+    return QStringLiteral("de %1:%2, modo %3")
+        .arg(dueno, grupo, QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')));
+}
+
+// Whether the file named exists and this process may not write it, asked of
+// the system by name (an immutable file refuses root too).
+bool NoSeEscribe(const QString& ruta, struct stat& st) {
+    const QByteArray n = QFile::encodeName(ruta);
+    return ::stat(n.constData(), &st) == 0 && ::access(n.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 QString PorPuntoDeMontaje(const QString& donde) {
@@ -159,14 +178,22 @@ QString MotivoDelNombre(const QString& nombre, const QString& quien) {
     return {};
 }
 
+namespace {
+// What every sentence of the limit says, whatever the limit is.
+QString DelLimite() {
+    return QStringLiteral("tamaño máximo que este proceso puede escribir (su límite de tamaño de archivo, ulimit -f");
+}
+}  // namespace
+
 QString PorLimiteDeTamano() {
     rlimit r {};
     const bool hay = ::getrlimit(RLIMIT_FSIZE, &r) == 0 && r.rlim_cur != RLIM_INFINITY;
-    return QStringLiteral("el archivo llegó al tamaño máximo que este proceso puede escribir (su límite de tamaño de "
-                          "archivo, ulimit -f%1): no es una falla del disco. Ejecute la orden sin ese límite (ulimit -f "
-                          "unlimited) y vuelva a intentarlo.")
-        .arg(hay ? QStringLiteral(": %1 bytes").arg(static_cast<unsigned long long>(r.rlim_cur)) : QString());
+    return QStringLiteral("el archivo llegó al %1%2): no es una falla del disco. Ejecute la orden sin ese límite (ulimit "
+                          "-f unlimited) y vuelva a intentarlo.")
+        .arg(DelLimite(), hay ? QStringLiteral(": %1 bytes").arg(static_cast<unsigned long long>(r.rlim_cur)) : QString());
 }
+
+bool EsPorLimiteDeTamano(const QString& texto) { return texto.contains(DelLimite()); }
 
 QString DiarioQueQueda(const QString& archivo) {
     const QString diario = archivo + QStringLiteral("-journal");
@@ -193,6 +220,89 @@ bool PorElLimite(int errnoSistema, const QString& archivo) {
     return static_cast<unsigned long long>(v.f_bavail) * v.f_frsize > static_cast<unsigned long long>(r.rlim_cur);
 }
 
+QString DuenoYModoDe(const QString& ruta) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? DuenoYModo(st) : QString();
+}
+
+QString SinPermisoDeEscritura(const QString& archivo) {
+    if (archivo.isEmpty()) return {};
+    struct stat st {};
+    if (NoSeEscribe(archivo, st))
+        return QStringLiteral("no hay permiso para escribir la base de datos '%1' (%2): este usuario solo puede leerla. "
+                              "Dé a este usuario permiso de escritura sobre el archivo (chmod o chown), o use la base "
+                              "como un usuario que pueda escribirla, y vuelva a intentarlo.")
+            .arg(archivo, DuenoYModo(st));
+    const QString carpeta = QFileInfo(archivo).absolutePath();
+    struct stat deLaCarpeta {};
+    const bool carpetaCerrada = NoSeEscribe(carpeta, deLaCarpeta);
+    for (const auto& [sufijo, que] : kTrabajo) {
+        const QString anexo = archivo + QLatin1String(sufijo);
+        if (!NoSeEscribe(anexo, st)) continue;
+        // the shared memory is rebuilt from the file and its log; the
+        // journal and the log hold part of the database
+        const bool guarda = qstrcmp(sufijo, "-shm") != 0;
+        return QStringLiteral("no hay permiso para escribir %1 de la base de datos, '%2' (%3), que SQLite escribe junto "
+                              "con ella; %4. Dé a este usuario permiso de escritura sobre ese "
+                              "archivo (chmod o chown)%5, o use la base como su dueño, y vuelva a intentarlo.%6")
+            .arg(QLatin1String(que), anexo, DuenoYModo(st),
+                 carpetaCerrada ? QStringLiteral("la base sí lo admite")
+                                : QStringLiteral("la base y su carpeta sí lo admiten"),
+                 carpetaCerrada ? QStringLiteral(" y en la carpeta '%1' (%2)").arg(carpeta, DuenoYModo(deLaCarpeta))
+                                : QString(),
+                 guarda ? QStringLiteral(" No lo borre ni lo mueva: puede guardar parte de la base.") : QString());
+    }
+    if (carpetaCerrada)
+        return QStringLiteral("no hay permiso para escribir en la carpeta '%1' (%2), donde SQLite crea junto a la base "
+                              "de datos sus archivos de trabajo (el diario, -journal, en cada grabación; en modo WAL, "
+                              "el registro, -wal, y la memoria compartida, -shm). Dé a este usuario permiso de "
+                              "escritura en la carpeta, o copie la base a una carpeta con ese permiso, y vuelva a "
+                              "intentarlo.")
+            .arg(carpeta, DuenoYModo(deLaCarpeta));
+    return {};
+}
+
+QString PorSoloLectura(int rc, const QString& archivo) {
+    if (rc == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("el archivo de la base de datos '%1' fue borrado o reemplazado por otro (otro programa lo "
+                              "movió o puso otro archivo con su nombre) mientras la orden lo tenía abierto: no se "
+                              "escribió en él. Revise qué programa cambia los archivos de esa carpeta y vuelva a "
+                              "intentarlo con el archivo que corresponde.")
+            .arg(archivo);
+    if (!archivo.isEmpty() && EnDiscoDeSoloLectura(archivo))
+        return QStringLiteral("la base de datos está en un disco montado como de solo lectura: no se puede escribir en "
+                              "ella. Monte el disco con permiso de escritura y vuelva a intentarlo.");
+    if (const QString por = SinPermisoDeEscritura(archivo); !por.isEmpty()) return por;
+    switch (rc) {
+    case SQLITE_READONLY_RECOVERY:
+        return QStringLiteral("la base de datos está en modo WAL y hay que recuperar su registro (-wal), como lo deja "
+                              "un programa que terminó sin cerrarla: recuperarlo es escribir, y esta conexión no puede "
+                              "escribir en ella. Ábrala una vez como un usuario que pueda escribir la base, su carpeta y "
+                              "sus archivos de trabajo (echo \"PRAGMA integrity_check\" | sqlrun BASE) y vuelva a "
+                              "intentarlo. No borre ni mueva su registro (-wal): es parte de ella.");
+    case SQLITE_READONLY_ROLLBACK:
+        return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no terminó: "
+                              "aplicarlo es escribir en ella, y esta conexión la abrió de solo lectura. Ábrala una vez "
+                              "como un usuario que pueda escribir la base y su carpeta (echo \"PRAGMA integrity_check\" "
+                              "| sqlrun BASE), que aplica el diario, y vuelva a intentarlo. No borre ni mueva el diario: "
+                              "es el camino de vuelta.");
+    case SQLITE_READONLY_CANTINIT:
+    case SQLITE_READONLY_CANTLOCK:
+        return QStringLiteral("la base de datos está en modo WAL y su memoria compartida, '%1-shm', no admitía "
+                              "escritura para este usuario cuando SQLite la abrió (ahora la admite: cambió desde "
+                              "entonces). Vuelva a intentarlo.")
+            .arg(archivo);
+    case SQLITE_READONLY_DIRECTORY:
+        return QStringLiteral("no se pudo crear el diario (-journal) junto a la base de datos: su carpeta no admitía "
+                              "escritura para este usuario cuando SQLite lo intentó (ahora la admite: cambió desde "
+                              "entonces). Vuelva a intentarlo.");
+    }
+    return QStringLiteral("SQLite no dejó escribir la base de datos (código %1 de SQLite), aunque ni la base, ni su "
+                          "carpeta, ni sus archivos de trabajo lo rechazan ahora para este usuario: un permiso que "
+                          "cambió después de que se abrió. Vuelva a intentarlo.")
+        .arg(rc);
+}
+
 QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que, int errnoSistema) {
     const char* nombre = db ? sqlite3_db_filename(db, "main") : nullptr;
     const QString archivo = QString::fromUtf8(nombre ? nombre : "");
@@ -208,9 +318,7 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
         return QStringLiteral("el disco está lleno. Libere espacio y vuelva a intentarlo.");
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("no hay permiso para escribir el archivo o su carpeta. Dé permiso de escritura y vuelva "
-                              "a intentarlo.");
+        return PorSoloLectura(rc > 0xFF ? rc : db ? sqlite3_extended_errcode(db) : rc, archivo);
     case SQLITE_CANTOPEN:
         // SQLite opens a journal beside the file too, whose name is longer
         if (sistema == ENAMETOOLONG)
@@ -226,16 +334,21 @@ QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos, const QString& que
         const int e = sistema;
         const int extendido = rc > 0xFF ? rc : db ? sqlite3_extended_errcode(db) : rc;
         if (PorElLimite(e, archivo)) return PorLimiteDeTamano();
+        // a write refused for a permission: on a work file SQLite could
+        // only open for reading (EBADF), or by the system itself
+        if (e == EACCES || e == EPERM || e == EBADF)
+            if (const QString por = SinPermisoDeEscritura(archivo); !por.isEmpty()) return por;
         if (e == EBUSY)
             return PorPuntoDeMontaje(QStringLiteral("el archivo, o su diario (-journal) que SQLite crea y borra junto "
                                                     "a él,"));
         // the journal's removal, the last step of a save, found no journal
-        if ((extendido == SQLITE_IOERR_DELETE || extendido == SQLITE_IOERR_DELETE_NOENT) && e == ENOENT)
+        // (SQLite's own code says so, whatever system error was kept)
+        if (extendido == SQLITE_IOERR_DELETE_NOENT || (extendido == SQLITE_IOERR_DELETE && e == ENOENT))
             return QStringLiteral("al terminar, el diario (-journal) de la base de datos ya no estaba para borrarlo: "
                                   "otro programa lo borró o lo movió mientras se escribía (error del sistema %1). "
                                   "Ningún programa debe borrar ni mover el diario de una base; revise qué programa "
                                   "escribe en su carpeta.")
-                .arg(e);
+                .arg(ENOENT);
         return QStringLiteral("el disco no pudo leer o escribir el archivo (error del sistema %1). Revise el disco y "
                               "vuelva a intentarlo.")
             .arg(e);

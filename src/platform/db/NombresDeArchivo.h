@@ -67,9 +67,27 @@ QString MotivoDelNombre(const QString& nombre, const QString& quien);
 // Never SQLite's English text.
 QString MotivoSqlite(int rc, sqlite3* db, int esperaSegundos = 0,
                      const QString& que = QStringLiteral("completar la copia"), int errnoSistema = -1);
+// Why this user may not write what SQLite writes for the database
+// `archivo`, asked of the system by name (no descriptor is opened): the
+// file itself, then each work file beside it that exists (-journal, -wal,
+// -shm), then its folder, where SQLite creates them; the first one refused
+// is named with its owner, group and mode, and what to do. Empty when each
+// may be written.
+QString SinPermisoDeEscritura(const QString& archivo);
+// Whose the file named is and its mode, as ls shows them ("de ana:ventas,
+// modo 0640"); empty when nothing has that name.
+QString DuenoYModoDe(const QString& ruta);
+// Why SQLite answered a write on `archivo` with a read-only code (`rc`, the
+// extended code: SQLITE_READONLY and its kinds): a disk mounted read-only,
+// a permission (SinPermisoDeEscritura), the file moved or replaced under
+// the connection, a recovery or a journal's play-back this connection may
+// not write, each told by its own cause, with what to do.
+QString PorSoloLectura(int rc, const QString& archivo);
 // The sentence of a write the system refused for the process's file-size
 // limit (ulimit -f; EFBIG, the signal SIGXFSZ ignored): no fault of the disk.
 QString PorLimiteDeTamano();
+// Whether a text tells that limit (holds its sentence).
+bool EsPorLimiteDeTamano(const QString& texto);
 // What a save stopped by that limit left beside `archivo`, as a clause
 // that follows the limit's sentence: its journal ("-journal", not empty),
 // which holds what the save had begun to change in the file and is the

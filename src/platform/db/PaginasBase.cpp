@@ -85,27 +85,59 @@ Modo AlDiario(sqlite3* db, int esperaSegundos) {
         return m;
     }
     m.wal = EnWal(db);
+    // the connection's mode and the header on disk both say the journal
+    const auto enElDiario = [db] {
+        return !EnWal(db) && EnLectura(db, [&] {
+            sqlite3_file* f = nullptr;
+            unsigned char v[2] = {};
+            return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
+                   f->pMethods->xRead(f, v, 2, 18) == SQLITE_OK && v[0] == 1 && v[1] == 1;
+        });
+    };
     if (sqlite3_exec(db, ConexionSQLite::kModoDiario, nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int rc = sqlite3_extended_errcode(db);
         // another program has the file open in WAL mode: it cannot be
         // switched while it does, however long one waits, and SQLite runs it
         // soundly as it is (as every program of this system opens it)
         m.ajena = ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) && EnWal(db);
-        if (!m.ajena)
-            m.por = Archivo::MotivoSqlite(rc, db, esperaSegundos,
-                                          QStringLiteral("pasar la base de datos al diario (-journal)"));
+        if (m.ajena) return m;
+        // The switch may fail after it took place: its last step, the
+        // removal of the journal of the header's change, finds none when
+        // another program removed it, and the change is in the file all the
+        // same. Read again, the file says which.
+        const QString por =
+            Archivo::MotivoSqlite(rc, db, esperaSegundos, QStringLiteral("pasar la base de datos al diario (-journal)"));
+        if (!(sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              enElDiario()))
+            m.por = por;
         return m;
     }
-    const bool enElDiario = !EnWal(db) && EnLectura(db, [&] {
-        sqlite3_file* f = nullptr;
-        unsigned char v[2] = {};
-        return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
-               f->pMethods->xRead(f, v, 2, 18) == SQLITE_OK && v[0] == 1 && v[1] == 1;
-    });
-    if (!enElDiario)
+    if (!enElDiario())
         m.por = QStringLiteral("SQLite no la dejó en el diario (-journal) aunque no dio ningún error. Vuelva a "
                                "intentarlo.");
     return m;
+}
+
+QString PaginasQueNoCaben(sqlite3* db, sqlite3* respaldo) {
+    const auto tamano = [](sqlite3* c) {
+        sqlite3_stmt* st = nullptr;
+        const int n = sqlite3_prepare_v2(c, "PRAGMA main.page_size", -1, &st, nullptr) == SQLITE_OK &&
+                              sqlite3_step(st) == SQLITE_ROW
+                          ? sqlite3_column_int(st, 0)
+                          : 0;
+        sqlite3_finalize(st);
+        return n;
+    };
+    const int suyo = tamano(db), delRespaldo = tamano(respaldo);
+    if (suyo == delRespaldo || suyo == 0 || delRespaldo == 0) return {};
+    return QStringLiteral("el respaldo tiene páginas de %1 bytes y la base de datos de %2, y otro programa la tiene "
+                          "abierta en modo WAL: SQLite no cambia el tamaño de página de una base en modo WAL. No se "
+                          "restauró nada: su contenido quedó como estaba. Cierre el programa que la tiene abierta (todo "
+                          "programa que use la base) y vuelva a restaurar: con la base sola, la restauración la pasa al "
+                          "diario (-journal), donde la copia le da el tamaño de página del respaldo. Su registro (-wal) "
+                          "es parte de ella: no lo borre ni lo mueva.")
+        .arg(delRespaldo)
+        .arg(suyo);
 }
 
 QByteArray ResumenDe(sqlite3* db) {

@@ -55,5 +55,11 @@ struct Modo {
     QString por;         // why it could not be switched, in a sentence; empty when done or ajena
 };
 Modo AlDiario(sqlite3* db, int esperaSegundos);
+// When db's main database stays in WAL mode (another program keeps it open
+// so, see AlDiario) and its pages are of another size than the backup's
+// (`respaldo`): why the copy cannot go into it, which SQLite refuses as it
+// begins to write (a file in WAL mode keeps its page size), with what to
+// do, nothing written. Empty when the sizes are one.
+QString PaginasQueNoCaben(sqlite3* db, sqlite3* respaldo);
 
 }  // namespace BaseEmbebida

@@ -428,9 +428,9 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
         return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(QFileInfo(nombreDestino).path());
     }
     if (SinPermisoDeLectura(archivo))
-        return QStringLiteral("no hay permiso para leer la base de datos '%1'. Dé permiso de lectura sobre el "
+        return QStringLiteral("no hay permiso para leer la base de datos '%1' (%2). Dé permiso de lectura sobre el "
                               "archivo a quien respalda, o respalde como un usuario que pueda leerlo.")
-            .arg(archivo);
+            .arg(archivo, DuenoYModoDe(archivo));
     if (const auto anexo = AnexoDeOtro(destino))
         return QStringLiteral("el nombre del respaldo es el que SQLite da al archivo de trabajo (%1) de '%2', "
                               "que existe: el próximo programa que abra '%2' tomaría el respaldo por un archivo "
@@ -486,7 +486,7 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
     case Clase::Danada:
         return QStringLiteral("la base de datos está dañada o incompleta. Nada se copió; el respaldo anterior "
                               "queda como estaba.");
-    case Clase::ConDiario:
+    case Clase::ConDiario: {
         if (EnDiscoDeSoloLectura(archivo))
             return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
                                   "terminó, y no se puede aplicar: la base está en un disco montado como de solo "
@@ -495,9 +495,14 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
         if (const QString por = DiarioBajoElLimite(QStringLiteral("la base de datos"), archivo, sistemaDiario);
             !por.isEmpty())
             return por;
-        return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no "
-                              "terminó, y no se pudo aplicar. Dé permiso de escritura sobre el archivo y su "
-                              "carpeta y vuelva a intentarlo.");
+        const QString permiso = SinPermisoDeEscritura(archivo);
+        return QStringLiteral("junto a la base de datos hay un diario (-journal) de una grabación que no terminó, y no "
+                              "se pudo aplicar: %1 El diario es parte de la base: no lo borre ni lo mueva.")
+            .arg(permiso.isEmpty() ? QStringLiteral("SQLite no pudo escribir la base (error del sistema %1). Vuelva a "
+                                                    "intentarlo; si falla de nuevo, revise el disco.")
+                                         .arg(qMax(sistemaDiario, 0))
+                                   : permiso);
+    }
     case Clase::Ocupada:
         return QStringLiteral("la base de datos está ocupada por otro usuario y no se liberó en %1 segundos. "
                               "Vuelva a intentarlo cuando termine de grabar.").arg(esperaSegundos);
@@ -537,11 +542,11 @@ QString RevisaRespaldo(const QString& nombreArchivo, const QString& nombreDestin
         return QStringLiteral("la carpeta '%1' no existe. Créela o indique otra.").arg(carpeta);
     if (EnDiscoDeSoloLectura(carpeta)) return MotivoSistema(EROFS, carpeta, {});
     if (QFileInfo(destino).exists() && SoloLectura(destino))
-        return QStringLiteral("el archivo del respaldo existe y es de solo lectura. Quite esa protección o "
-                              "indique otro archivo.");
+        return QStringLiteral("el archivo del respaldo existe y es de solo lectura (%1). Quite esa protección o "
+                              "indique otro archivo.").arg(DuenoYModoDe(destino));
     if (::access(QFile::encodeName(carpeta).constData(), W_OK) != 0)
-        return QStringLiteral("no hay permiso para escribir en la carpeta '%1'. Dé permiso de escritura o "
-                              "indique otra carpeta.").arg(carpeta);
+        return QStringLiteral("no hay permiso para escribir en la carpeta '%1' (%2). Dé permiso de escritura o "
+                              "indique otra carpeta.").arg(carpeta, DuenoYModoDe(carpeta));
     plan = {archivo, destino, fuente.clase};
     return {};
 }
@@ -691,15 +696,15 @@ QString RevisaRestauracion(const QString& nombreRespaldo, const QString& nombreA
                               "la base de datos o indique otra.")
             .arg(QLatin1String(anexo->second), anexo->first);
     if (SinPermisoDeLectura(respaldo))
-        return QStringLiteral("no hay permiso para leer el respaldo '%1'. Dé permiso de lectura sobre el "
+        return QStringLiteral("no hay permiso para leer el respaldo '%1' (%2). Dé permiso de lectura sobre el "
                               "archivo a quien restaura, o restaure como un usuario que pueda leerlo.")
-            .arg(respaldo);
+            .arg(respaldo, DuenoYModoDe(respaldo));
     if (EnDiscoDeSoloLectura(archivo))
         return QStringLiteral("la base de datos está en un disco montado como de solo lectura: no se puede escribir "
                               "en ella. Monte el disco con permiso de escritura y vuelva a intentarlo.");
     if (SoloLectura(archivo))
-        return QStringLiteral("la base de datos es de solo lectura: no hay permiso para escribirla. Dé permiso "
-                              "de escritura sobre el archivo y vuelva a intentarlo.");
+        return QStringLiteral("la base de datos es de solo lectura (%1): no hay permiso para escribirla. Dé "
+                              "permiso de escritura sobre el archivo y vuelva a intentarlo.").arg(DuenoYModoDe(archivo));
     // The backup: sound and of this system, checked whole before anything
     // touches the database.
     const Examen origen = Examina(respaldo, esperaSegundos);
@@ -845,6 +850,8 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
                      ? QStringLiteral(" Su registro (-wal) es parte de ella: no lo borre ni lo mueva.")
                      : QString());
     }
+    if (modoAntes.ajena)
+        if (const QString por = PaginasQueNoCaben(hacia.get(), plan.desde.get()); !por.isEmpty()) return por;
     // What the file holds before the copy: a failed copy is told by the
     // file's content, read again and compared with it and with the backup.
     const QByteArray resumenAntes = ResumenDe(hacia.get());
@@ -921,12 +928,17 @@ QString CopiaRestauracion(const PlanDeRestauracion& plan, int esperaSegundos, bo
     }
     // Neither: compared page by page, the file holds neither what it held
     // before the copy nor the backup.
+    // A file kept in WAL mode by another program was written through its
+    // log, where what a failed copy wrote never counts: no journal of it.
     const QString porQue =
-        escrito ? QStringLiteral("lo escrito no se pudo deshacer (su diario, -journal, que guardaba lo que tenía, ya "
-                                 "no estaba junto a ella: otro programa lo borró o lo movió), u otro programa la "
-                                 "cambió en cuanto la restauración la soltó")
-                : QStringLiteral("la restauración no escribió nada en ella, pero otro programa la cambió en cuanto "
-                                 "la restauración la soltó");
+        modoAntes.ajena ? QStringLiteral("la restauración escribía en su registro (-wal), donde lo que no terminó no "
+                                         "cuenta, así que otro programa la cambió en cuanto la restauración la soltó, o "
+                                         "quitó o cambió su registro (-wal)")
+        : escrito ? QStringLiteral("lo escrito no se pudo deshacer (su diario, -journal, que guardaba lo que tenía, ya no "
+                                   "estaba junto a ella: otro programa lo borró o lo movió), u otro programa la "
+                                   "cambió en cuanto la restauración la soltó")
+                  : QStringLiteral("la restauración no escribió nada en ella, pero otro programa la cambió en cuanto "
+                                   "la restauración la soltó");
     const QString estado = !leida ? QStringLiteral("no se puede leer")
                            : v.sana ? QStringLiteral("la revisión (PRAGMA integrity_check) la da por sana")
                                     : QStringLiteral("la revisión (PRAGMA integrity_check) la da por dañada");

@@ -601,6 +601,20 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
 
 qint32 ControStockBrsmReseva(const QString& IdArticulo) { return ReservaBrsm(IdArticulo).EnBase; }
 
+namespace {
+// Where an article's balance is read from, for a deposit: with the option
+// USA_STK_STOCK_UDKG, the row of that deposit in STK_STOCK_UDKG, whatever
+// the unit (a blank deposit is the row of the blank deposit, not a sum);
+// otherwise STK_SALDOS_UNIDADES in the unit asked, the row of that deposit,
+// or with a blank deposit the rows of every deposit added up. The one rule
+// of both readings below.
+enum class FuenteStock { UnidadesKg, Deposito, TodosLosDepositos };
+FuenteStock FuenteDeStock(const QString& IdDeposito) {
+    if (gUsaStkStockUdKg) return FuenteStock::UnidadesKg;
+    return RecortaBlancos(IdDeposito).isEmpty() ? FuenteStock::TodosLosDepositos : FuenteStock::Deposito;
+}
+}  // namespace
+
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock) {
     if (RecortaBlancos(IdArticulo).isEmpty()) return;
     KelvaraDatos& d = gDatos();
@@ -611,15 +625,20 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
     CorrePasos({
         [&] {
             const Ancho articulo{IdArticulo, 25};
-            if (gUsaStkStockUdKg)
+            switch (FuenteDeStock(IdDeposito)) {
+            case FuenteStock::UnidadesKg:
                 sql = Sentencia(u"SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = ",
                                 articulo, u" AND IDDEPOSITO = ", Ancho{IdDeposito, 4});
-            else if (!RecortaBlancos(IdDeposito).isEmpty())
+                break;
+            case FuenteStock::Deposito:
                 sql = Sentencia(u"SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = ", articulo,
                                 u" AND EQUIVALENCIA = ", Ancho{IdUnidad, 4}, u" AND IDDEPOSITO = ", Ancho{IdDeposito, 4});
-            else
+                break;
+            case FuenteStock::TodosLosDepositos:
                 sql = Sentencia(u"SELECT SUM(STOCK) AS STOCK  FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = ",
                                 articulo, u" AND EQUIVALENCIA = ", Ancho{IdUnidad, 4}, u" ");
+                break;
+            }
         },
         [&] {
             d.AbreRecordset(sql, rs, nullptr, 0, 1);
@@ -628,6 +647,34 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
         },
         [&] { d.CierraRecordset(rs); },
     }, reporta);
+}
+
+void StockEnUnidadBase(const QString& IdDeposito, const QStringList& literales,
+                       const std::function<void(const QString& IdArticulo, double Stock)>& fila) {
+    KelvaraDatos& d = gDatos();
+    KelvaraFunciones& f = gFunciones();
+    const FuenteStock fuente = FuenteDeStock(IdDeposito);
+    const QString deposito = fuente == FuenteStock::TodosLosDepositos
+                                 ? QString()
+                                 : QStringLiteral(" AND ") +
+                                       (fuente == FuenteStock::UnidadesKg ? QStringLiteral("IDDEPOSITO")
+                                                                          : QStringLiteral("s.IDDEPOSITO")) +
+                                       QStringLiteral(" = ") + LiteralSQL::Texto(f.AnchoFijo(IdDeposito, 4));
+    const QString inicio =
+        fuente == FuenteStock::UnidadesKg
+            ? QStringLiteral("SELECT IDARTICULO, CantidadUd FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO IN (")
+            : QStringLiteral("SELECT s.IDARTICULO, s.STOCK FROM V_MA_ARTICULOS a with(nolock) INNER JOIN "
+                             "STK_SALDOS_UNIDADES s with(nolock) ON s.IDARTICULO = a.IDARTICULO AND s.EQUIVALENCIA = "
+                             "a.IDUNIDAD WHERE a.IDARTICULO IN (");
+    // Codes per statement: the IN list stays far below any statement's limits.
+    constexpr qsizetype kPorSentencia = 500;
+    for (qsizetype i = 0; i < literales.size(); i += kPorSentencia) {
+        Recordset rs;
+        d.AbreRecordset(inicio + literales.mid(i, kPorSentencia).join(QLatin1Char(',')) + QLatin1Char(')') + deposito,
+                        rs, nullptr, 0, 1);
+        for (; !rs.Eof(); rs.MoveNext()) fila(rs.Fields(0).Texto(), f.TextoADoble(f.ValorNoNulo(rs.Fields(1))));
+        d.CierraRecordset(rs);
+    }
 }
 
 void ConvierteUnidadesFila(Grilla& Grid) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -153,6 +154,16 @@ private:
 // The stock of the article in the unit, in the deposit (a blank deposit:
 // all deposits). A blank article leaves `Stock` as it was.
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock);
+
+// ControlStock for many articles at once, each in its own base unit: what
+// ControlStock(IdDeposito, article, its base unit) gives, by the same rule
+// of deposits and tables. `literales` are the articles' codes as SQL
+// literals; `fila` is handed each row read, the article's code as stored
+// and a stock: an article's rows add up to its stock (with a blank deposit
+// and no USA_STK_STOCK_UDKG, one per deposit), and one with no row has none.
+// A fault raises to the caller.
+void StockEnUnidadBase(const QString& IdDeposito, const QStringList& literales,
+                       const std::function<void(const QString& IdArticulo, double Stock)>& fila);
 
 // Fills the package, cubic-metre and kilogram quantities (columns 63, 62
 // and 64) of the current row of a voucher article grid.

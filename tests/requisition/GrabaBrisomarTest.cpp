@@ -1370,14 +1370,15 @@ TEST_F(GrabaBrisomarTest, UnaTransaccionQueQuedaAbiertaSeDeshaceYSeAvisaYLaVenta
     EnlazaGrabacion(w, vista);
     Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
     Lineas({kTornillo});
-    // A line the database refuses, and a rollback the connection then fails
-    // to carry out: the save ends with its transaction still open.
+    // A line the database refuses, and rollbacks the connection then fails
+    // to carry out (the save's own and its error rule's): the save ends with
+    // its transaction still open.
     ConexionEnvuelta& e = Envuelve();
     int rollbacks = 0;
     e.Antes = [&](const QString& sql) {
         if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")))
             throw Falla(1205, QStringLiteral("Transaction was deadlocked on lock resources."));
-        if (sql.startsWith(QLatin1String("ROLLBACK")) && rollbacks++ == 0)
+        if (sql.startsWith(QLatin1String("ROLLBACK")) && rollbacks++ < 2)
             throw Falla(0, QStringLiteral("Communication link failure"));
     };
     respuestas.Espera(Respuesta::Abortar);

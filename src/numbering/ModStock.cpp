@@ -649,33 +649,25 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
     }, reporta);
 }
 
-void StockEnUnidadBase(const QString& IdDeposito, const QStringList& literales,
-                       const std::function<void(const QString& IdArticulo, double Stock)>& fila) {
-    KelvaraDatos& d = gDatos();
-    KelvaraFunciones& f = gFunciones();
-    const FuenteStock fuente = FuenteDeStock(IdDeposito);
-    const QString deposito = fuente == FuenteStock::TodosLosDepositos
-                                 ? QString()
-                                 : QStringLiteral(" AND ") +
-                                       (fuente == FuenteStock::UnidadesKg ? QStringLiteral("IDDEPOSITO")
-                                                                          : QStringLiteral("s.IDDEPOSITO")) +
-                                       QStringLiteral(" = ") + LiteralSQL::Texto(f.AnchoFijo(IdDeposito, 4));
-    const QString inicio =
-        fuente == FuenteStock::UnidadesKg
-            ? QStringLiteral("SELECT IDARTICULO, CantidadUd FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO IN (")
-            : QStringLiteral("SELECT s.IDARTICULO, s.STOCK FROM V_MA_ARTICULOS a with(nolock) INNER JOIN "
-                             "STK_SALDOS_UNIDADES s with(nolock) ON s.IDARTICULO = a.IDARTICULO AND s.EQUIVALENCIA = "
-                             "a.IDUNIDAD WHERE a.IDARTICULO IN (");
-    // Codes per statement: the IN list stays far below any statement's limits.
-    constexpr qsizetype kPorSentencia = 500;
-    for (qsizetype i = 0; i < literales.size(); i += kPorSentencia) {
-        Recordset rs;
-        d.AbreRecordset(inicio + literales.mid(i, kPorSentencia).join(QLatin1Char(',')) + QLatin1Char(')') + deposito,
-                        rs, nullptr, 0, 1);
-        for (; !rs.Eof(); rs.MoveNext()) fila(rs.Fields(0).Texto(), f.TextoADoble(f.ValorNoNulo(rs.Fields(1))));
-        d.CierraRecordset(rs);
-    }
+namespace StockDeArticulos {
+
+QString Union() {
+    return gUsaStkStockUdKg ? QStringLiteral(" LEFT JOIN STK_STOCK_UDKG s with(nolock) ON s.IDARTICULO = a.IDARTICULO")
+                            : QStringLiteral(" LEFT JOIN STK_SALDOS_UNIDADES s with(nolock) ON s.IDARTICULO = "
+                                             "a.IDARTICULO AND s.EQUIVALENCIA = a.IDUNIDAD");
 }
+
+QString Columnas() {
+    return gUsaStkStockUdKg ? QStringLiteral("s.IDDEPOSITO, s.CANTIDADUD") : QStringLiteral("s.IDDEPOSITO, s.STOCK");
+}
+
+bool Cuenta(const QString& IdDeposito, const QString& deposito) {
+    // compared as the statement of ControlStock compares them
+    return FuenteDeStock(IdDeposito) == FuenteStock::TodosLosDepositos ||
+           ColacionTSQL::Compara(deposito, gFunciones().AnchoFijo(IdDeposito, 4)) == 0;
+}
+
+}  // namespace StockDeArticulos
 
 void ConvierteUnidadesFila(Grilla& Grid) {
     const int fila = Grid.Row();

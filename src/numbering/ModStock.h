@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -155,15 +154,18 @@ private:
 // all deposits). A blank article leaves `Stock` as it was.
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock);
 
-// ControlStock for many articles at once, each in its own base unit: what
-// ControlStock(IdDeposito, article, its base unit) gives, by the same rule
-// of deposits and tables. `literales` are the articles' codes as SQL
-// literals; `fila` is handed each row read, the article's code as stored
-// and a stock: an article's rows add up to its stock (with a blank deposit
-// and no USA_STK_STOCK_UDKG, one per deposit), and one with no row has none.
-// A fault raises to the caller.
-void StockEnUnidadBase(const QString& IdDeposito, const QStringList& literales,
-                       const std::function<void(const QString& IdArticulo, double Stock)>& fila);
+// ControlStock's rule for many articles at once, each in its own base unit,
+// for a statement that reads them from V_MA_ARTICULOS under the alias `a`:
+// Union() joins (as `s`) the rows each one's stock may be read from, and
+// Columnas() names their deposit and their stock, in that order (null for
+// an article without any). Of an article's rows, those Cuenta() keeps for
+// the deposit `IdDeposito` add up to what ControlStock(IdDeposito, the
+// article, its base unit) gives: the same table, the same deposits.
+namespace StockDeArticulos {
+QString Union();
+QString Columnas();
+bool Cuenta(const QString& IdDeposito, const QString& deposito);
+}  // namespace StockDeArticulos
 
 // Fills the package, cubic-metre and kilogram quantities (columns 63, 62
 // and 64) of the current row of a voucher article grid.

@@ -18,7 +18,7 @@ bool ControlaStockPanol();
 
 // The deposit whose stock a line shows and is judged against: the
 // configuration value of DepositoDefault as stored (a missing key reads as
-// one blank). Read with ControlStock or StockEnUnidadBase (ModStock.h),
+// one blank). Read with ControlStock or StockDeArticulos (ModStock.h),
 // which apply the rule of deposits.
 QString DepositoDelPanol();
 

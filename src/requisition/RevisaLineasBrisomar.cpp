@@ -182,6 +182,14 @@ struct ComprobantesDeTipo {
     QStringList numeros;
 };
 
+// The stock rows of the articles, as read: the article, the row's
+// deposit and its stock.
+struct StockLeido {
+    int articulo;
+    QString deposito;
+    double cantidad;
+};
+
 // What flows through the gate: the lines the save stores, with what they
 // refer to found once (LeeLineas); what the database holds of those
 // articles and origins (LeeArticulos, LeeEquivalencias, LeeComprobantes);
@@ -195,6 +203,7 @@ struct Revision {
     std::vector<ComprobantesDeTipo> comprobantes;
     QStringList literalesArticulos;
     QString k;  // where keys are written
+    std::vector<StockLeido> stocks;
     bool controlaStock = false;
     // what open requisitions hold, read by ReservaBrsm while it lives: it
     // lives as long as the gate
@@ -219,7 +228,7 @@ struct Revision {
 // checks reach them by number. Keys are written in `k` and copied only
 // when a new article or origin is kept; the units of an article are
 // keyed only when a line's unit is not written as its base unit; a bit
-// column's flag is read as the bit. With
+// column's flag is read as the bit; the stock rows go in one list. With
 // room made for the lines and articles at once, that takes
 // bench-requisicion's save and reload from 189.59 M to 185.19 M
 // instructions per round (2.3 %; `valgrind --tool=callgrind
@@ -310,28 +319,37 @@ void LeeLineas(const Grilla& g, Revision& rv) {
 // Each line's article as the master holds it, and for the store-room check
 // its stock and what open requisitions hold of it.
 void LeeArticulos(const Grilla& g, Revision& rv) {
+    KelvaraFunciones& fn = gFunciones();
     std::vector<ArticuloDeLinea>& articulos = rv.articulos;
     const QHash<QString, int>& indices = rv.indices;
     const QStringList& literalesArticulos = rv.literalesArticulos;
     QString& k = rv.k;
+    std::vector<StockLeido>& stocks = rv.stocks;
     std::optional<ReservasDeCarga>& reservas = rv.reservas;
+    stocks.reserve(articulos.size());
 
-    // Each article, in one statement.
-    LeePorTandas(QStringLiteral("SELECT a.IDARTICULO, a.DESCRIPCION, a.IDUNIDAD, a.UD_CPRA, a.SUSPENDIDO, a.SUSPENDIDOC "
-                                "FROM V_MA_ARTICULOS a with(nolock) WHERE a.IDARTICULO"),
+    // Each article with the rows its stock in its base unit is read from
+    // (StockDeArticulos), in one statement.
+    LeePorTandas(QStringLiteral("SELECT a.IDARTICULO, a.DESCRIPCION, a.IDUNIDAD, a.UD_CPRA, a.SUSPENDIDO, a.SUSPENDIDOC, ") +
+                     StockDeArticulos::Columnas() + QStringLiteral(" FROM V_MA_ARTICULOS a with(nolock)") +
+                     StockDeArticulos::Union() + QStringLiteral(" WHERE a.IDARTICULO"),
                  literalesArticulos, {}, [&](const Recordset& rs) {
                      // the code read once: for its key, and kept
                      const QString codigo = rs.Fields(0).Texto();
                      const auto i = indices.constFind(ClaveEn(k, codigo));
                      if (i == indices.cend()) return;
                      ArticuloDeLinea* it = &articulos[size_t(*i)];
-                     if (it->existe) return;
-                     it->existe = true;
-                     it->codigo = codigo.trimmed();
-                     it->descripcion = TextoDe(rs, 1);
-                     it->base = TextoDe(rs, 2);
-                     it->compra = TextoDe(rs, 3);
-                     it->estado = EstadoDeArticulo(rs.Fields(4), rs.Fields(5));
+                     if (!it->existe) {
+                         it->existe = true;
+                         it->codigo = codigo.trimmed();
+                         it->descripcion = TextoDe(rs, 1);
+                         it->base = TextoDe(rs, 2);
+                         it->compra = TextoDe(rs, 3);
+                         it->estado = EstadoDeArticulo(rs.Fields(4), rs.Fields(5));
+                     }
+                     const Valor deposito = rs.Fields(6);
+                     if (!deposito.EsNulo())
+                         stocks.push_back({*i, deposito.Texto(), fn.TextoADoble(fn.ValorNoNulo(rs.Fields(7)))});
                  });
     // The store-room check: the stock of each article in its base unit in
     // the store room's deposit, by the rule the quantity cell reads it with,
@@ -341,10 +359,9 @@ void LeeArticulos(const Grilla& g, Revision& rv) {
     // reader.)
     rv.controlaStock = ControlaStockPanol();
     if (rv.controlaStock) {
-        StockEnUnidadBase(DepositoDelPanol(), literalesArticulos, [&](const QString& codigo, double stock) {
-            const auto i = indices.constFind(ClaveEn(k, codigo));
-            if (i != indices.cend()) articulos[size_t(*i)].stock += stock;
-        });
+        const QString deposito = DepositoDelPanol();
+        for (const StockLeido& s : stocks)
+            if (StockDeArticulos::Cuenta(deposito, s.deposito)) articulos[size_t(s.articulo)].stock += s.cantidad;
         // What open requisitions hold of an article is judged as its lines
         // show it, the figure the clerk asked against; its cell read it
         // when the line was typed or loaded. Reading it again here for

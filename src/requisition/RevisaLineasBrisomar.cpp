@@ -553,6 +553,12 @@ void RevisaCadaLinea(const Grilla& g, bool permiteSinOT, Revision& rv) {
             if (c.descripcion.isEmpty())
                 rv.Rehusa(r, ColDescripcion,
                           Linea(g, r) + QStringLiteral(" no tiene descripción: escriba qué artículo pide."));
+            // Nothing of it is in stock, as its quantity cell counts it.
+            else if (rv.controlaStock &&
+                     JuzgaStock(l.cantidad, c.unidad, {}, 0, 0, l.cantidad, [](double) { return std::nullopt; }) ==
+                         JuicioStock::NoAlcanza)
+                rv.Rehusa(r, ColCantidad,
+                          Linea(g, r) + QStringLiteral(": No hay stock suficiente para la cantidad solicitada"));
         } else if (!RevisaArticulo(rv, g, l, c)) {
             continue;
         }

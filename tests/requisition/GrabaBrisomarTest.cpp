@@ -555,7 +555,9 @@ TEST_F(GrabaBrisomarTest, LaGrabacionJuzgaCadaLineaQueGuardaTalComoEsta) {
          "líneas 2,0"},
         {"texto libre sin descripción", {"*", "", "", "5", "OT", "000100000245X", ""},
          "La línea 2 (*) no tiene descripción", "líneas 2,1"},
-        {"texto libre", {"*", "Grasa para rodamientos", "", "5", "OT", "000100000245X", ""}, nullptr, nullptr},
+        // nothing of it in stock, as its quantity cell counts it
+        {"texto libre", {"*", "Grasa para rodamientos", "", "5", "OT", "000100000245X", ""},
+         "La línea 2 (*): No hay stock suficiente para la cantidad solicitada", "líneas 2,4"},
         // ELE25 is kept in KG, with no equivalence to UN
         {"unidad ajena", {"ELE25", "Electrodo revestido 2,5 mm", "UN", "5", "OT", "000100000245X", ""},
          "La línea 2 (ELE25) está en UN, que no es una unidad del artículo", "líneas 2,0"},

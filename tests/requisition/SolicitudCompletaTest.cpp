@@ -668,24 +668,25 @@ namespace {
 // stock is the row of DepositoDefault's deposit in STK_STOCK_UDKG when
 // USA_STK_STOCK_UDKG is on (the blank deposit's row for a blank
 // DepositoDefault: no sum), else that deposit's balance in the base unit,
-// or every deposit's added up for a blank DepositoDefault; a quantity above
-// it is refused.
+// or every deposit's added up for a blank DepositoDefault; a line of free
+// text ("*") has nothing in stock; a quantity above the stock is refused.
 struct ConfiguracionStock {
     bool udkg;
     const char* deposito;
     const char* valida;
 };
-bool RehusaPorRegla(const ConfiguracionStock& c, int cantidad) {
+bool RehusaPorRegla(const ConfiguracionStock& c, bool textoLibre, int cantidad) {
     const bool controla = QString::fromLatin1(c.valida).toUpper() == QLatin1String("SI");
     const bool blanco = QByteArray(c.deposito).trimmed().isEmpty();
-    const int stock = c.udkg ? (blanco ? 5 : 20) : (blanco ? 5 + 20 : 20);
+    const int stock = textoLibre ? 0 : c.udkg ? (blanco ? 5 : 20) : (blanco ? 5 + 20 : 20);
     return controla && cantidad > stock;
 }
 
 }  // namespace
 
-// The save refuses exactly what the quantity cell refuses, for a line typed,
-// loaded from a work order or loaded from a production order: the cell
+// The save refuses exactly what the quantity cell refuses, for a line typed
+// (of DIS115, or of free text), loaded from a work order or loaded from a
+// production order: the cell
 // judges the quantity typed over the line's, and the save the line left
 // standing with it by a path that did not check it (as a work order's
 // loader leaves its lines), with the figures the line came with.
@@ -710,9 +711,11 @@ TEST_F(SolicitudCompleta, LaGrabacionRehusaLoQueLaCeldaRehusaSeaCualSeaElOrigenD
         Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
                 .arg(QString::fromUtf8(clave), valor));
     };
-    enum class Via { Tecleada, OrdenDeTrabajo, OrdenDeProduccion };
-    const std::pair<Via, const char*> vias[] = {
-        {Via::Tecleada, "tecleada"}, {Via::OrdenDeTrabajo, "de la OT"}, {Via::OrdenDeProduccion, "de la OP"}};
+    enum class Via { Tecleada, TextoLibre, OrdenDeTrabajo, OrdenDeProduccion };
+    const std::pair<Via, const char*> vias[] = {{Via::Tecleada, "tecleada"},
+                                                {Via::TextoLibre, "de texto libre"},
+                                                {Via::OrdenDeTrabajo, "de la OT"},
+                                                {Via::OrdenDeProduccion, "de la OP"}};
     const QString sinStock = QStringLiteral("No hay stock suficiente para la cantidad solicitada");
     int grabadas = 0;
     for (const bool udkg : {false, true})
@@ -725,7 +728,8 @@ TEST_F(SolicitudCompleta, LaGrabacionRehusaLoQueLaCeldaRehusaSeaCualSeaElOrigenD
                                          .arg(udkg ? "SI" : "NO", deposito, valida, nombreVia)
                                          .arg(cantidad)
                                          .toStdString());
-                        const bool rehusa = RehusaPorRegla(c, cantidad);
+                        const bool libre = via == Via::TextoLibre;
+                        const bool rehusa = RehusaPorRegla(c, libre, cantidad);
                         configura("USA_STK_STOCK_UDKG", udkg ? QStringLiteral("SI") : QStringLiteral("NO"));
                         configura("DepositoDefault", QString::fromLatin1(deposito));
                         configura("ValidaCantidadPañol", QString::fromLatin1(valida));
@@ -735,8 +739,11 @@ TEST_F(SolicitudCompleta, LaGrabacionRehusaLoQueLaCeldaRehusaSeaCualSeaElOrigenD
                         FrmBrisomar& w = Abre();
                         Grilla& g = w.MSFlexGrid2;
                         w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
-                        if (via == Via::Tecleada) {
-                            ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("DIS115")));
+                        if (via == Via::Tecleada || libre) {
+                            ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, libre ? QStringLiteral("*")
+                                                                                 : QStringLiteral("DIS115")));
+                            if (libre)
+                                ASSERT_TRUE(w.IngresaEnLinea(1, Col::Descripcion, QStringLiteral("Grasa")));
                             ASSERT_TRUE(w.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
                             ASSERT_TRUE(w.IngresaEnLinea(1, Col::CpteOrigen, kOT246));
                         } else if (via == Via::OrdenDeTrabajo) {
@@ -744,7 +751,8 @@ TEST_F(SolicitudCompleta, LaGrabacionRehusaLoQueLaCeldaRehusaSeaCualSeaElOrigenD
                         } else {
                             CargaLineasDe(w)->CargaOrdenProduccion(kOP31);
                         }
-                        ASSERT_EQ(g.TextMatrix(1, Col::Articulo), QStringLiteral("DIS115"));
+                        const QString articulo = libre ? QStringLiteral("*") : QStringLiteral("DIS115");
+                        ASSERT_EQ(g.TextMatrix(1, Col::Articulo), articulo);
                         ASSERT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas()[0].texto.toStdString();
                         // The cell.
                         if (rehusa) respuestas.Espera(Respuesta::Aceptar);
@@ -763,15 +771,16 @@ TEST_F(SolicitudCompleta, LaGrabacionRehusaLoQueLaCeldaRehusaSeaCualSeaElOrigenD
                         EXPECT_EQ(w.HayError(), rehusa);
                         if (rehusa) {
                             ASSERT_EQ(respuestas.Cajas().size(), 1);
-                            EXPECT_EQ(respuestas.Cajas()[0].texto, QStringLiteral("La línea 1 (DIS115): ") + sinStock);
+                            EXPECT_EQ(respuestas.Cajas()[0].texto,
+                                      QStringLiteral("La línea 1 (%1): ").arg(articulo) + sinStock);
                             EXPECT_EQ(Solicitudes(), antes);
                         } else {
                             EXPECT_TRUE(respuestas.Cajas().isEmpty())
                                 << respuestas.Cajas().value(0).texto.toStdString();
                             EXPECT_EQ(Solicitudes(), antes + 1);
                             ++grabadas;
-                            EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE IDARTICULO = "
-                                                            "'DIS115'")),
+                            EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE IDARTICULO IN "
+                                                            "('DIS115', '*')")),
                                       grabadas);
                             EXPECT_EQ(Cuenta(QStringLiteral("SELECT CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = "
                                                             "(SELECT max(NROSOLICITUD) FROM BRISOMAR)")),

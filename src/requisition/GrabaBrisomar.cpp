@@ -233,7 +233,9 @@ QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(Li
 // holds the database.
 class TransaccionGrabacion {
 public:
-    TransaccionGrabacion() { gDatos().Conexion().Execute(QStringLiteral("BEGIN TRANSACTION")); }
+    TransaccionGrabacion() : nivel_(gDatos().Conexion().NivelTransaccion()) {
+        gDatos().Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+    }
     ~TransaccionGrabacion() {
         try {
             Deshaz();
@@ -247,13 +249,16 @@ public:
         gDatos().Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
         hecha_ = true;
     }
+    // Only its own: one that an outer action holds open is that action's.
     void Deshaz() {
         if (hecha_) return;
         hecha_ = true;
-        Deshace();
+        KelvaraDatos& d = gDatos();
+        if (d.Conectado() && d.Conexion().NivelTransaccion() > nivel_) d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
     }
 
 private:
+    const int nivel_;
     bool hecha_ = false;
 };
 

@@ -5,6 +5,7 @@
 // exactly what the cells would refuse for the same line, whether the line
 // was typed, loaded from an order or put in any other way.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 #include <optional>
@@ -31,6 +32,13 @@ EstadoArticulo EstadoDeArticulo(const Valor& suspendido, const Valor& bloqueado)
 
 // An origin's voucher type, trimmed: none, or OT or OP in any letter case.
 bool TipoOrigenValido(QStringView tipo);
+
+// Which origin vouchers exist: those of type `tipo` whose number is one of
+// `numeros` (SQL literals of the trimmed texts), found by their type and
+// number as the database compares them. `existe` is handed each one found,
+// its type and number as stored.
+void ComprobantesDeOrigen(const QString& tipo, const QStringList& numeros,
+                          const std::function<void(const QString& tipo, const QString& numero)>& existe);
 
 // The store-room check of a quantity `cantidad`, in the line's unit
 // `unidad` (trimmed), against `stock` less `reserva`, both in the

@@ -433,19 +433,14 @@ void LeeComprobantes(Revision& rv) {
     std::vector<char>& origenExiste = rv.origenExiste;
     const std::vector<ComprobantesDeTipo>& comprobantes = rv.comprobantes;
     QString& k = rv.k;
-    // The vouchers by their type and number, so that the unique key on type,
-    // number and complement finds each: by number alone every voucher the
-    // company ever made would be read.
     for (const ComprobantesDeTipo& c : comprobantes)
-        LeePorTandas(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE with(nolock) WHERE TC = ") + c.tipo +
-                         QStringLiteral(" AND IDCOMPROBANTE"),
-                     c.numeros, {}, [&](const Recordset& rs) {
-                         ClaveEn(k, rs.Fields(0).Texto());
-                         k += QLatin1Char('|');
-                         AgregaClave(k, QStringView(rs.Fields(1).Texto()).trimmed());
-                         const auto i = origenes.constFind(k);
-                         if (i != origenes.cend()) origenExiste[size_t(*i)] = 1;
-                     });
+        ComprobantesDeOrigen(c.tipo, c.numeros, [&](const QString& tipo, const QString& numero) {
+            ClaveEn(k, tipo);
+            k += QLatin1Char('|');
+            AgregaClave(k, QStringView(numero).trimmed());
+            const auto i = origenes.constFind(k);
+            if (i != origenes.cend()) origenExiste[size_t(*i)] = 1;
+        });
 }
 
 // A line's cells as the checks read them, trimmed.

@@ -405,13 +405,9 @@ std::optional<QString> Validacion::Unidad(const QString& valor) {
 
 std::optional<QString> Validacion::CpteOrigen(const QString& valor) {
     if (valor.isEmpty()) return {};
-    Recordset rs;
-    gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") +
-                               LiteralSQL::Texto(Recorta(Celda(v_, cTcOrigen))) +
-                               QStringLiteral(" AND IDCOMPROBANTE = ") + LiteralSQL::Texto(valor),
-                           rs, nullptr, 0, 1);
-    const bool existe = !rs.Bof();
-    gDatos().CierraRecordset(rs);
+    bool existe = false;
+    ComprobantesDeOrigen(LiteralSQL::Texto(Recorta(Celda(v_, cTcOrigen))), {LiteralSQL::Texto(valor)},
+                         [&existe](const QString&, const QString&) { existe = true; });
     if (!existe) return QStringLiteral("El comprobante no existe");
     return {};
 }

@@ -601,6 +601,20 @@ ReservaArticulo ReservaBrsm(const QString& IdArticulo, const QString& UnidadBase
 
 qint32 ControStockBrsmReseva(const QString& IdArticulo) { return ReservaBrsm(IdArticulo).EnBase; }
 
+namespace {
+// Where an article's balance is read from, for a deposit: with the option
+// USA_STK_STOCK_UDKG, the row of that deposit in STK_STOCK_UDKG, whatever
+// the unit (a blank deposit is the row of the blank deposit, not a sum);
+// otherwise STK_SALDOS_UNIDADES in the unit asked, the row of that deposit,
+// or with a blank deposit the rows of every deposit added up. The one rule
+// of both readings below.
+enum class FuenteStock { UnidadesKg, Deposito, TodosLosDepositos };
+FuenteStock FuenteDeStock(const QString& IdDeposito) {
+    if (gUsaStkStockUdKg) return FuenteStock::UnidadesKg;
+    return RecortaBlancos(IdDeposito).isEmpty() ? FuenteStock::TodosLosDepositos : FuenteStock::Deposito;
+}
+}  // namespace
+
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock) {
     if (RecortaBlancos(IdArticulo).isEmpty()) return;
     KelvaraDatos& d = gDatos();
@@ -611,15 +625,20 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
     CorrePasos({
         [&] {
             const Ancho articulo{IdArticulo, 25};
-            if (gUsaStkStockUdKg)
+            switch (FuenteDeStock(IdDeposito)) {
+            case FuenteStock::UnidadesKg:
                 sql = Sentencia(u"SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = ",
                                 articulo, u" AND IDDEPOSITO = ", Ancho{IdDeposito, 4});
-            else if (!RecortaBlancos(IdDeposito).isEmpty())
+                break;
+            case FuenteStock::Deposito:
                 sql = Sentencia(u"SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = ", articulo,
                                 u" AND EQUIVALENCIA = ", Ancho{IdUnidad, 4}, u" AND IDDEPOSITO = ", Ancho{IdDeposito, 4});
-            else
+                break;
+            case FuenteStock::TodosLosDepositos:
                 sql = Sentencia(u"SELECT SUM(STOCK) AS STOCK  FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = ",
                                 articulo, u" AND EQUIVALENCIA = ", Ancho{IdUnidad, 4}, u" ");
+                break;
+            }
         },
         [&] {
             d.AbreRecordset(sql, rs, nullptr, 0, 1);
@@ -629,6 +648,26 @@ void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QS
         [&] { d.CierraRecordset(rs); },
     }, reporta);
 }
+
+namespace StockDeArticulos {
+
+QString Union() {
+    return gUsaStkStockUdKg ? QStringLiteral(" LEFT JOIN STK_STOCK_UDKG s with(nolock) ON s.IDARTICULO = a.IDARTICULO")
+                            : QStringLiteral(" LEFT JOIN STK_SALDOS_UNIDADES s with(nolock) ON s.IDARTICULO = "
+                                             "a.IDARTICULO AND s.EQUIVALENCIA = a.IDUNIDAD");
+}
+
+QString Columnas() {
+    return gUsaStkStockUdKg ? QStringLiteral("s.IDDEPOSITO, s.CANTIDADUD") : QStringLiteral("s.IDDEPOSITO, s.STOCK");
+}
+
+bool Cuenta(const QString& IdDeposito, const QString& deposito) {
+    // compared as the statement of ControlStock compares them
+    return FuenteDeStock(IdDeposito) == FuenteStock::TodosLosDepositos ||
+           ColacionTSQL::Compara(deposito, gFunciones().AnchoFijo(IdDeposito, 4)) == 0;
+}
+
+}  // namespace StockDeArticulos
 
 void ConvierteUnidadesFila(Grilla& Grid) {
     const int fila = Grid.Row();

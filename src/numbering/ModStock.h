@@ -154,6 +154,19 @@ private:
 // all deposits). A blank article leaves `Stock` as it was.
 void ControlStock(const QString& IdDeposito, const QString& IdArticulo, const QString& IdUnidad, double& Stock);
 
+// ControlStock's rule for many articles at once, each in its own base unit,
+// for a statement that reads them from V_MA_ARTICULOS under the alias `a`:
+// Union() joins (as `s`) the rows each one's stock may be read from, and
+// Columnas() names their deposit and their stock, in that order (null for
+// an article without any). Of an article's rows, those Cuenta() keeps for
+// the deposit `IdDeposito` add up to what ControlStock(IdDeposito, the
+// article, its base unit) gives: the same table, the same deposits.
+namespace StockDeArticulos {
+QString Union();
+QString Columnas();
+bool Cuenta(const QString& IdDeposito, const QString& deposito);
+}  // namespace StockDeArticulos
+
 // Fills the package, cubic-metre and kilogram quantities (columns 63, 62
 // and 64) of the current row of a voucher article grid.
 void ConvierteUnidadesFila(Grilla& Grid);

@@ -27,6 +27,9 @@
 
 class QWidget;
 class FrmBrisomar;
+namespace GrabacionBrisomar {
+struct LineasJuzgadas;
+}
 
 // The window's designed caption, also the title of the program's own notices.
 QString TituloAplicacion();
@@ -141,6 +144,10 @@ public:
     std::array<QString, 6> TextoAlEntrar{};
     // The deposit last accepted by the deposit validation.
     QString DepositoAnterior;
+    // The lines GRABAR's whole-form validation judged, as the save is to
+    // store them (RevisaLineasBrisomar.h): handed from the validation to the
+    // save, which takes them; none outside a GRABAR.
+    std::shared_ptr<const GrabacionBrisomar::LineasJuzgadas> LineasParaGrabar;
 
     // The window's caption; "Solicitud de Compra: USER" after a change of user.
     QString Caption;

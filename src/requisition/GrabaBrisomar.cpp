@@ -97,6 +97,20 @@ bool HayCantidades(FrmBrisomar& f) {
     return false;
 }
 
+// The lines of a save judged, as the save is to store them: the amounts
+// their columns must hold, at least one with a quantity, and every line by
+// the save's last gate (RevisaLineasBrisomar.h). None when refused (told,
+// ConError set).
+std::shared_ptr<const LineasJuzgadas> JuzgaLineas(FrmBrisomar& f) {
+    if (!ImportesGrabables(f) || !HayCantidades(f)) return nullptr;
+    std::optional<LineasJuzgadas> juzgadas = RevisaLineas(f);
+    if (!juzgadas) {
+        f.ConError = Valor(true);
+        return nullptr;
+    }
+    return std::make_shared<const LineasJuzgadas>(std::move(*juzgadas));
+}
+
 // The statements' fixed parts, in the characters of the texts they begin.
 constexpr QStringView kInsertLinea(u"INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION,UNIMED, CANTIDAD, "
                                    u"ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO,TCORIGEN, CPTEORIGEN) VALUES (");
@@ -212,11 +226,46 @@ namespace {
 // blank cell so becomes 0).
 QString LiteralPrecio(const QString& celda) { return LiteralSQL::Numero(Valor(LiteralSQL::Numero(Valor(celda)))); }
 
-// The save; a fault raises out of it, and the caller undoes the
-// transaction before it tells the user.
-void Graba(FrmBrisomar& f) {
+// The save's transaction: begun when it is made, rolled back when it
+// ends without having been committed, whatever way the save leaves
+// (a refusal found inside, a fault raised). A refusal rolls it back
+// itself before it is told: no message may wait while the transaction
+// holds the database.
+class TransaccionGrabacion {
+public:
+    TransaccionGrabacion() : nivel_(gDatos().Conexion().NivelTransaccion()) {
+        gDatos().Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+    }
+    ~TransaccionGrabacion() {
+        try {
+            Deshaz();
+        } catch (...) {
+            // the caller's rule rolls back what is still open
+        }
+    }
+    TransaccionGrabacion(const TransaccionGrabacion&) = delete;
+    TransaccionGrabacion& operator=(const TransaccionGrabacion&) = delete;
+    void Confirma() {
+        gDatos().Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
+        hecha_ = true;
+    }
+    // Only its own: one that an outer action holds open is that action's.
+    void Deshaz() {
+        if (hecha_) return;
+        hecha_ = true;
+        KelvaraDatos& d = gDatos();
+        if (d.Conectado() && d.Conexion().NivelTransaccion() > nivel_) d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    }
+
+private:
+    const int nivel_;
+    bool hecha_ = false;
+};
+
+// The save of the lines the validation judged; a fault raises out of it,
+// and the caller undoes the transaction before it tells the user.
+void Graba(FrmBrisomar& f, const LineasJuzgadas& juzgadas) {
     KelvaraDatos& d = gDatos();
-    if (!ImportesGrabables(f) || !HayCantidades(f)) return;
     // The number-range service may have something to tell the user: it is
     // asked before the transaction, whose numbers it does not depend on.
     QString motivo;
@@ -226,7 +275,7 @@ void Graba(FrmBrisomar& f) {
         f.ConError = Valor(true);
         return;
     }
-    d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
+    TransaccionGrabacion transaccion;
     // A database busy with another user's work is found here, with one wait,
     // before the numbering and the header read anything inside the
     // transaction.
@@ -254,7 +303,7 @@ void Graba(FrmBrisomar& f) {
     QString nro;
     for (int intento = 1;; ++intento) {
         if (!f.ProponeNumero(sucursal, &motivo)) {
-            Deshace();
+            transaccion.Deshaz();
             MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
             f.ConError = Valor(true);
             return;
@@ -271,7 +320,7 @@ void Graba(FrmBrisomar& f) {
         if (error.NativeError == 2627 && intento < kIntentosCabecera) continue;
         // A busy database is asked as such by the caller.
         if (error.NativeError == kBaseOcupada) throw Falla(error.NativeError, error.Description, error.Source);
-        Deshace();
+        transaccion.Deshaz();
         const Falla falla(error.NativeError, error.Description);
         if (RechazoSinRemedio(falla)) RechazoSinRemedioAvisado();
         MsgBox(RechazoSinRemedio(falla)
@@ -282,9 +331,8 @@ void Graba(FrmBrisomar& f) {
         return;
     }
 
-    // Lines: rows with an article and a quantity above 0, numbered by their
-    // grid row; each raises the prepared quantity of its origin's input.
-    const Grilla& g = f.MSFlexGrid2;
+    // Lines: those the validation judged, each numbered by its grid row;
+    // each raises the prepared quantity of its origin's input.
     const QString clave = LiteralSQL::Texto(nro);
     InsumosDeOrdenes ordenes;
     // The room of a line's statements, used again by the next line, as
@@ -297,60 +345,51 @@ void Graba(FrmBrisomar& f) {
     // against a build making both anew for each line).
     QString insertTexto;
     QStringList updates;
-    int escritas = 0;
-    for (int r = 1; r < g.Rows(); ++r) {
-        const std::optional<double> leida = CantidadQueSeGraba(g, r);
-        if (!leida) continue;
-        const QString& codigo = Celda(g, r, ColArticulo);
-        const double cantidad = *leida;
-        const QString& celdaUnidad = Celda(g, r, ColUnidad);
-        const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
-                          cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
-        const QString& descripcion = Celda(g, r, ColDescripcion);
-        const QString &cliente = Celda(g, r, ColCliente), &ot = Celda(g, r, ColOT);
+    for (const LineaAGrabar& l : juzgadas.lineas) {
+        const QString& codigo = l.articulo;
+        const QString &tc = l.tc, &cpte = l.cpte;
         TextoSentencia insert(insertTexto, kInsertLinea.size() + 160 +
-                              2 * (codigo.size() + descripcion.size() + cliente.size() + ot.size()));
+                              2 * (codigo.size() + l.descripcion.size() + l.cliente.size() + l.ot.size()));
         insert << kInsertLinea << QStringView(clave) << ',';
         insert.Texto(codigo, 25) << ',';
-        insert.Texto(descripcion) << ',';
-        insert.Texto(celdaUnidad, 4) << ',';
-        insert.Numero(cantidad) << QLatin1StringView(",1,") << QStringView(usuario) << ',';
-        insert.Numero(r) << ',';
-        insert.Texto(QStringView(cliente).trimmed()) << ',';
-        insert.Texto(QStringView(ot).trimmed()) << ',' << QStringView(LiteralPrecio(Celda(g, r, ColPrecio))) << ',';
+        insert.Texto(l.descripcion) << ',';
+        insert.Texto(l.unidad, 4) << ',';
+        insert.Numero(l.cantidad) << QLatin1StringView(",1,") << QStringView(usuario) << ',';
+        insert.Numero(l.secuencia) << ',';
+        insert.Texto(l.cliente) << ',';
+        insert.Texto(l.ot) << ',' << QStringView(LiteralPrecio(l.precio)) << ',';
         insert.Texto(tc) << ',';
         insert.Texto(cpte) << ')';
         InsumosArticulo* insumos = !tc.isEmpty() && !cpte.isEmpty() ? ordenes.De(tc, cpte, codigo) : nullptr;
         QString sinEquivalencia, codigoPropio, unidadPropia;
         const std::optional<qsizetype> nUpdates =
-            SubePreparadas(insumos, Recortado(codigo, codigoPropio), Recortado(celdaUnidad, unidadPropia), cantidad, tc,
+            SubePreparadas(insumos, Recortado(codigo, codigoPropio), Recortado(l.unidad, unidadPropia), l.cantidad, tc,
                            cpte, codigo, &sinEquivalencia, &updates);
         if (!nUpdates) {
             // Raising the input by the line's figure in another unit would
             // prepare what nobody asked for: nothing is stored.
             // The validation found none a moment ago: another program
             // changed the order's inputs since.
-            Deshace();
-            MsgBox(TextoSinEquivalencia(g, r, sinEquivalencia), Estilo::Exclamacion | Estilo::SoloAceptar,
-                   TituloAplicacion());
+            transaccion.Deshaz();
+            MsgBox(TextoSinEquivalencia(l, sinEquivalencia),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
             f.ConError = Valor(true);
-            f.MSFlexGrid2.MueveA(r, ColCantidad);
+            f.MSFlexGrid2.MueveA(l.secuencia, ColCantidad);
             f.ControlDelRechazo = &f.MSFlexGrid2;
             return;
         }
         d.Conexion().Execute(insert.Hecho());
         for (qsizetype k = 0; k < *nUpdates; ++k) d.Conexion().Execute(updates.at(k));
-        ++escritas;
     }
-    if (escritas == 0) {
-        Deshace();
+    if (juzgadas.lineas.isEmpty()) {
+        transaccion.Deshaz();
         MsgBox(QStringLiteral("No se encontraron artículos para la solicitud!!!"),
                Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al Usuario"));
         f.ConError = Valor(true);
         f.ControlDelRechazo = &f.MSFlexGrid2;
         return;
     }
-    d.Conexion().Execute(QStringLiteral("COMMIT TRANSACTION"));
+    transaccion.Confirma();
 
     // The number boxes still show the stored number.
     if (!f.Paso) {
@@ -363,6 +402,7 @@ void Graba(FrmBrisomar& f) {
 namespace {
 bool Valida(FrmBrisomar& f) {
     f.ConError = Valor(false);
+    f.LineasParaGrabar.reset();
     // Only the stored requisition the window loaded is deleted: a number the
     // window proposed is no requisition (and may by now be another clerk's).
     // Told before the boxes are checked, and what the window shows stays.
@@ -395,8 +435,8 @@ bool Valida(FrmBrisomar& f) {
         }
     }
     // Every line the save stores, as it stands, and what it raises on its
-    // origin's inputs.
-    if (!f.HayError() && !f.ModoBaja && !RevisaLineas(f)) f.ConError = Valor(true);
+    // origin's inputs: what the save then writes.
+    if (!f.HayError() && !f.ModoBaja) f.LineasParaGrabar = JuzgaLineas(f);
     // A delete is refused to a user without the exemption while any line
     // of the requisition has no origin voucher, as it always was.
     if (!f.HayError() && f.ModoBaja && !f.PermiteSinOT) {
@@ -483,11 +523,18 @@ void ActualizarDatos(FrmBrisomar& f) {
                                        QStringLiteral(" No quedó nada a medias."),
                                    QStringLiteral("deja la solicitud en la ventana"), TituloAplicacion());
     };
-    CorreEntera(gDatos(), [&f] {
+    // The lines the validation judged are what a save stores; a save no
+    // validation judged judges them first.
+    std::shared_ptr<const LineasJuzgadas> juzgadas = std::exchange(f.LineasParaGrabar, nullptr);
+    CorreEntera(gDatos(), [&f, &juzgadas] {
         f.ConError = Valor(false);
         const QString nro = NumeroDelEncabezado(f);
-        if (f.ModoBaja) Borra(f, nro);
-        else Graba(f);
+        if (f.ModoBaja) {
+            Borra(f, nro);
+            return;
+        }
+        if (!juzgadas) juzgadas = JuzgaLineas(f);
+        if (juzgadas) Graba(f, *juzgadas);
     }, falla, ocupada);
 }
 

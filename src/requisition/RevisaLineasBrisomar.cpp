@@ -2,6 +2,7 @@
 #include "FrmBrisomar.h"
 #include "GrabaBrisomar.h"
 #include "InsumosBrisomar.h"
+#include "ReglasLineaBrisomar.h"
 #include "ValidaBrisomar.h"
 #include "numbering/ModStock.h"
 #include "platform/KelvaraFunciones.h"
@@ -20,13 +21,12 @@
 
 namespace GrabacionBrisomar {
 
-QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo) {
+QString TextoSinEquivalencia(const LineaAGrabar& l, const QString& unidadInsumo) {
     return QStringLiteral("No se grabó la solicitud: la línea %1 (%2) pide %3 %4, y el insumo de %5 %6 está en %7. El "
                           "artículo no tiene equivalencia de %4 a %7, así que no se sabe cuánto prepara. Corrija la "
                           "línea antes de grabar.")
-        .arg(r)
-        .arg(Celda(g, r, ColArticulo).trimmed(), Celda(g, r, ColCantidad).trimmed(), Celda(g, r, ColUnidad).trimmed(),
-             Celda(g, r, ColTcOrigen).trimmed(), Celda(g, r, ColCpteOrigen).trimmed(), unidadInsumo);
+        .arg(l.secuencia)
+        .arg(l.articulo.trimmed(), Valor(l.cantidad).Texto(), l.unidad.trimmed(), l.tc, l.cpte, unidadInsumo);
 }
 
 namespace {
@@ -43,24 +43,19 @@ struct LineaRevisada {
 
 // The first of `lineas` whose quantity cannot be told in the unit of the
 // origin's input it raises, found the way the save raises them, from the
-// inputs as they stand now; 0 when there is none.
-int LineaSinEquivalencia(const Grilla& g, const QVector<LineaRevisada>& lineas, InsumosDeOrdenes& ordenes,
-                         QString* unidadInsumo) {
-    for (const LineaRevisada& l : lineas) {
-        const int r = l.fila;
-        const QString& codigo = Celda(g, r, ColArticulo);
-        const double cantidad = l.cantidad;
-        const QStringView tc = QStringView(Celda(g, r, ColTcOrigen)).trimmed(),
-                          cpte = QStringView(Celda(g, r, ColCpteOrigen)).trimmed();
-        if (tc.isEmpty() || cpte.isEmpty()) continue;
-        InsumosArticulo* insumos = ordenes.De(tc, cpte, codigo);
+// inputs as they stand now; none when there is none.
+const LineaAGrabar* LineaSinEquivalencia(const QVector<LineaAGrabar>& lineas, InsumosDeOrdenes& ordenes,
+                                         QString* unidadInsumo) {
+    for (const LineaAGrabar& l : lineas) {
+        if (l.tc.isEmpty() || l.cpte.isEmpty()) continue;
+        InsumosArticulo* insumos = ordenes.De(l.tc, l.cpte, l.articulo);
         if (!insumos) continue;
         QString codigoPropio, unidadPropia;
-        if (!SubePreparadas(insumos, Recortado(codigo, codigoPropio), Recortado(Celda(g, r, ColUnidad), unidadPropia),
-                            cantidad, tc, cpte, codigo, unidadInsumo))
-            return r;
+        if (!SubePreparadas(insumos, Recortado(l.articulo, codigoPropio), Recortado(l.unidad, unidadPropia),
+                            l.cantidad, l.tc, l.cpte, l.articulo, unidadInsumo))
+            return &l;
     }
-    return 0;
+    return nullptr;
 }
 
 // ---- The save's last gate ----------------------------------------------------------
@@ -100,14 +95,14 @@ struct ArticuloDeLinea {
     // (see Claves)
     bool conClaves = false;
     QString claveBase, claveCompra;
-    Valor suspendido, bloqueado;
+    EstadoArticulo estado = EstadoArticulo::Habilitado;
     QSet<QString> equivalentes;  // units an equivalence ties to the base, as keys
     double stock = 0;            // in the base unit, in the default deposit
     // the most any of its lines shows open requisitions to hold of it, as
     // read when the line was typed or loaded; none when no line shows it
     std::optional<double> reservaMostrada;
-    bool releida = false;              // the reserve read afresh at the save
-    std::optional<double> disponible;  // the stock less the reserve, once known
+    bool releida = false;           // the reserve read afresh at the save
+    std::optional<double> reserva;  // the reserve judged against, once known
 };
 
 // A field's text, trimmed; a null reads as an empty text.
@@ -143,8 +138,7 @@ QString Linea(const Grilla& g, int r, bool minuscula = false) {
 // voucher given exists (`existe`), of that type.
 std::optional<RechazoLinea> RevisaOrigen(const Grilla& g, int r, const QString& tc, const QString& cpte,
                                          bool permiteSinOT, bool existe) {
-    const bool tipoValido = tc.isEmpty() || tc.compare(QLatin1String("OT"), Qt::CaseInsensitive) == 0 ||
-                            tc.compare(QLatin1String("OP"), Qt::CaseInsensitive) == 0;
+    const bool tipoValido = TipoOrigenValido(tc);
     if (tc.isEmpty() && cpte.isEmpty()) {
         if (permiteSinOT) return std::nullopt;
         return RechazoLinea{r, ColTcOrigen,
@@ -188,7 +182,8 @@ struct ComprobantesDeTipo {
     QStringList numeros;
 };
 
-// The stock of the articles in their base unit, per deposit, as read.
+// The stock rows of the articles, as read: the article, the row's
+// deposit and its stock.
 struct StockLeido {
     int articulo;
     QString deposito;
@@ -333,12 +328,11 @@ void LeeArticulos(const Grilla& g, Revision& rv) {
     std::optional<ReservasDeCarga>& reservas = rv.reservas;
     stocks.reserve(articulos.size());
 
-    // Each article with its stock in its base unit, per deposit, in one
-    // statement.
-    LeePorTandas(QStringLiteral("SELECT a.IDARTICULO, a.DESCRIPCION, a.IDUNIDAD, a.UD_CPRA, a.SUSPENDIDO, a.SUSPENDIDOC, "
-                                "s.IDDEPOSITO, s.STOCK FROM V_MA_ARTICULOS a with(nolock) LEFT JOIN STK_SALDOS_UNIDADES s "
-                                "with(nolock) ON s.IDARTICULO = a.IDARTICULO AND s.EQUIVALENCIA = a.IDUNIDAD WHERE "
-                                "a.IDARTICULO"),
+    // Each article with the rows its stock in its base unit is read from
+    // (StockDeArticulos), in one statement.
+    LeePorTandas(QStringLiteral("SELECT a.IDARTICULO, a.DESCRIPCION, a.IDUNIDAD, a.UD_CPRA, a.SUSPENDIDO, a.SUSPENDIDOC, ") +
+                     StockDeArticulos::Columnas() + QStringLiteral(" FROM V_MA_ARTICULOS a with(nolock)") +
+                     StockDeArticulos::Union() + QStringLiteral(" WHERE a.IDARTICULO"),
                  literalesArticulos, {}, [&](const Recordset& rs) {
                      // the code read once: for its key, and kept
                      const QString codigo = rs.Fields(0).Texto();
@@ -351,39 +345,23 @@ void LeeArticulos(const Grilla& g, Revision& rv) {
                          it->descripcion = TextoDe(rs, 1);
                          it->base = TextoDe(rs, 2);
                          it->compra = TextoDe(rs, 3);
-                         it->suspendido = rs.Fields(4);
-                         it->bloqueado = rs.Fields(5);
+                         it->estado = EstadoDeArticulo(rs.Fields(4), rs.Fields(5));
                      }
                      const Valor deposito = rs.Fields(6);
                      if (!deposito.EsNulo())
                          stocks.push_back({*i, deposito.Texto(), fn.TextoADoble(fn.ValorNoNulo(rs.Fields(7)))});
                  });
     // The store-room check: the stock of each article in its base unit in
-    // the default deposit (all deposits when none is set), less what open
-    // requisitions hold of it, as the quantity cell reads them. (The
-    // configuration is read after the articles: a database held against
-    // readers is asked about by the save, not by the configuration reader.)
-    rv.controlaStock =
-        Cfg(QStringLiteral("ValidaCantidadPañol")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    // the store room's deposit, by the rule the quantity cell reads it with,
+    // less what open requisitions hold of it, as the quantity cell reads
+    // them. (The configuration is read after the articles: a database held
+    // against readers is asked about by the save, not by the configuration
+    // reader.)
+    rv.controlaStock = ControlaStockPanol();
     if (rv.controlaStock) {
-        const QString deposito = Cfg(QStringLiteral("DepositoDefault"));
-        const QString claveDeposito = Clave(deposito);
-        if (gUsaStkStockUdKg) {
-            LeePorTandas(QStringLiteral("SELECT IDARTICULO, CANTIDADUD FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO"),
-                         literalesArticulos,
-                         claveDeposito.isEmpty()
-                             ? QString()
-                             : QStringLiteral(" AND IDDEPOSITO = ") + LiteralSQL::Texto(fn.AnchoFijo(deposito, 4)),
-                         [&](const Recordset& rs) {
-                             const auto i = indices.constFind(ClaveEn(k, rs.Fields(0).Texto()));
-                             if (i != indices.cend())
-                                 articulos[size_t(*i)].stock += fn.TextoADoble(fn.ValorNoNulo(rs.Fields(1)));
-                         });
-        } else {
-            for (const StockLeido& s : stocks)
-                if (claveDeposito.isEmpty() || ClaveEn(k, s.deposito) == claveDeposito)
-                    articulos[size_t(s.articulo)].stock += s.cantidad;
-        }
+        const QString deposito = DepositoDelPanol();
+        for (const StockLeido& s : stocks)
+            if (StockDeArticulos::Cuenta(deposito, s.deposito)) articulos[size_t(s.articulo)].stock += s.cantidad;
         // What open requisitions hold of an article is judged as its lines
         // show it, the figure the clerk asked against; its cell read it
         // when the line was typed or loaded. Reading it again here for
@@ -455,19 +433,14 @@ void LeeComprobantes(Revision& rv) {
     std::vector<char>& origenExiste = rv.origenExiste;
     const std::vector<ComprobantesDeTipo>& comprobantes = rv.comprobantes;
     QString& k = rv.k;
-    // The vouchers by their type and number, so that the unique key on type,
-    // number and complement finds each: by number alone every voucher the
-    // company ever made would be read.
     for (const ComprobantesDeTipo& c : comprobantes)
-        LeePorTandas(QStringLiteral("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE with(nolock) WHERE TC = ") + c.tipo +
-                         QStringLiteral(" AND IDCOMPROBANTE"),
-                     c.numeros, {}, [&](const Recordset& rs) {
-                         ClaveEn(k, rs.Fields(0).Texto());
-                         k += QLatin1Char('|');
-                         AgregaClave(k, QStringView(rs.Fields(1).Texto()).trimmed());
-                         const auto i = origenes.constFind(k);
-                         if (i != origenes.cend()) origenExiste[size_t(*i)] = 1;
-                     });
+        ComprobantesDeOrigen(c.tipo, c.numeros, [&](const QString& tipo, const QString& numero) {
+            ClaveEn(k, tipo);
+            k += QLatin1Char('|');
+            AgregaClave(k, QStringView(numero).trimmed());
+            const auto i = origenes.constFind(k);
+            if (i != origenes.cend()) origenExiste[size_t(*i)] = 1;
+        });
 }
 
 // A line's cells as the checks read them, trimmed.
@@ -476,30 +449,30 @@ struct CeldasDeLinea {
 };
 
 // The store-room check of line `l` in `unidad`, whose key is `ku` unless
-// the unit is written as the base unit (`comoBase`). False when refused.
+// the unit is written as the base unit (`comoBase`): the quantity cell's
+// rule for the line's quantity as if typed over itself. False when refused.
 bool RevisaStock(Revision& rv, const Grilla& g, const LineaRevisada& l, ArticuloDeLinea& a, const QString& unidad,
                  bool comoBase, const QString& ku) {
     const int r = l.fila;
     const double cantidad = l.cantidad;
-    if (!a.disponible) {
-        const double reserva = a.reservaMostrada ? *a.reservaMostrada : ReservaBrsm(a.codigo, a.base).EnBase;
-        a.disponible = RedondeoPar(a.stock - reserva);
-    }
-    std::optional<double> enBase = cantidad;
-    if (!comoBase && ku != a.claveBase) {
-        auto& c = rv.conversiones[a.clave + QLatin1Char('|') + ku];
+    if (!a.reserva) a.reserva = a.reservaMostrada ? *a.reservaMostrada : double(ReservaBrsm(a.codigo, a.base).EnBase);
+    const auto aBase = [&](double q) -> std::optional<double> {
+        auto& c = rv.conversiones[a.clave + QLatin1Char('|') + (comoBase ? a.base : ku)];
         if (!c) c = std::make_shared<ConversionUnidades>(a.codigo, unidad, a.base);
-        enBase = c->CantidadEnUnidad(unidad, cantidad, a.base);
-    }
-    // a unit the order gives without an equivalence cannot be
-    // compared: the unit rule above let it through
-    if (!enBase || *enBase <= *a.disponible) return true;
+        return c->CantidadEnUnidad(unidad, q, a.base);
+    };
+    // What the line asks already is the quantity itself: a unit the
+    // quantity cannot be told in passes, as it does in the cell.
+    const auto alcanza = [&] {
+        return JuzgaStock(cantidad, unidad, a.base, a.stock, *a.reserva, cantidad, aBase) != JuicioStock::NoAlcanza;
+    };
+    if (alcanza()) return true;
     // A reserve shown may have come down since (a line rejected, a
     // requisition finalized): before a refusal it is read afresh.
     if (a.reservaMostrada && !a.releida) {
         a.releida = true;
-        a.disponible = RedondeoPar(a.stock - ReservaBrsm(a.codigo, a.base).EnBase);
-        if (*enBase <= *a.disponible) return true;
+        a.reserva = double(ReservaBrsm(a.codigo, a.base).EnBase);
+        if (alcanza()) return true;
     }
     rv.Rehusa(r, ColCantidad, Linea(g, r) + QStringLiteral(": No hay stock suficiente para la cantidad solicitada"));
     return false;
@@ -519,16 +492,9 @@ bool RevisaArticulo(Revision& rv, const Grilla& g, const LineaRevisada& l, const
                                       QString::number(r) + QStringLiteral(" no existe"));
         return false;
     }
-    // The same reading as the field validation's, which reads the
-    // flag's text; a bit column's "True" or "False" says what the
-    // bit says.
     QString motivo;
-    if (!a.suspendido.EsNulo() && (a.suspendido.tipo() == Valor::Tipo::Booleano
-                                       ? a.suspendido.ComoBooleano()
-                                       : TextoABooleano(a.suspendido.Texto(), true)))
-        motivo = QStringLiteral(" (suspendido)");
-    else if (!a.bloqueado.EsNulo() && a.bloqueado.ComoBooleano())
-        motivo = QStringLiteral(" (bloqueado para compras)");
+    if (a.estado == EstadoArticulo::Suspendido) motivo = QStringLiteral(" (suspendido)");
+    else if (a.estado == EstadoArticulo::BloqueadoCompras) motivo = QStringLiteral(" (bloqueado para compras)");
     if (!motivo.isEmpty()) {
         rv.bloqueadas << QString::number(r) + QStringLiteral(": ") + codigo + motivo;
         if (rv.primeraBloqueada < 0) rv.primeraBloqueada = r;
@@ -582,6 +548,12 @@ void RevisaCadaLinea(const Grilla& g, bool permiteSinOT, Revision& rv) {
             if (c.descripcion.isEmpty())
                 rv.Rehusa(r, ColDescripcion,
                           Linea(g, r) + QStringLiteral(" no tiene descripción: escriba qué artículo pide."));
+            // Nothing of it is in stock, as its quantity cell counts it.
+            else if (rv.controlaStock &&
+                     JuzgaStock(l.cantidad, c.unidad, {}, 0, 0, l.cantidad, [](double) { return std::nullopt; }) ==
+                         JuicioStock::NoAlcanza)
+                rv.Rehusa(r, ColCantidad,
+                          Linea(g, r) + QStringLiteral(": No hay stock suficiente para la cantidad solicitada"));
         } else if (!RevisaArticulo(rv, g, l, c)) {
             continue;
         }
@@ -591,17 +563,31 @@ void RevisaCadaLinea(const Grilla& g, bool permiteSinOT, Revision& rv) {
     }
 }
 
+// The lines as the save stores them, each taken from its row once.
+LineasJuzgadas AGrabar(const Grilla& g, const QVector<LineaRevisada>& lineas) {
+    LineasJuzgadas juzgadas;
+    juzgadas.lineas.reserve(lineas.size());
+    for (const LineaRevisada& l : lineas) {
+        const int r = l.fila;
+        juzgadas.lineas.append({r, Celda(g, r, ColArticulo), Celda(g, r, ColDescripcion), Celda(g, r, ColUnidad),
+                                l.cantidad, Celda(g, r, ColCliente).trimmed(), Celda(g, r, ColOT).trimmed(),
+                                Celda(g, r, ColPrecio), Celda(g, r, ColTcOrigen).trimmed(),
+                                Celda(g, r, ColCpteOrigen).trimmed()});
+    }
+    return juzgadas;
+}
+
 }  // namespace
 
 // The lines read, then what the database holds of their articles and
 // origins, then every line judged, and one refusal told: the first
 // line's, the held lines told together at the first of them.
 // The reserves read for the store-room check live until the verdict.
-bool RevisaLineas(FrmBrisomar& f) {
+std::optional<LineasJuzgadas> RevisaLineas(FrmBrisomar& f) {
     Grilla& g = f.MSFlexGrid2;
     Revision rv;
     LeeLineas(g, rv);
-    if (rv.lineas.isEmpty()) return true;
+    if (rv.lineas.isEmpty()) return LineasJuzgadas{};
     LeeArticulos(g, rv);
     LeeEquivalencias(g, rv);
     LeeComprobantes(rv);
@@ -620,20 +606,21 @@ bool RevisaLineas(FrmBrisomar& f) {
     if (!rechazo) {
         // A line whose quantity its origin's input cannot be told in is
         // refused here too, before anything is written.
+        LineasJuzgadas juzgadas = AGrabar(g, lineas);
         QString unidadInsumo;
-        const int r = LineaSinEquivalencia(g, lineas, ordenes, &unidadInsumo);
-        if (r == 0) return true;
-        MsgBox(TextoSinEquivalencia(g, r, unidadInsumo), Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+        const LineaAGrabar* l = LineaSinEquivalencia(juzgadas.lineas, ordenes, &unidadInsumo);
+        if (!l) return juzgadas;
+        MsgBox(TextoSinEquivalencia(*l, unidadInsumo), Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
         f.ConError = Valor(true);
-        g.MueveA(r, ColCantidad);
+        g.MueveA(l->secuencia, ColCantidad);
         f.ControlDelRechazo = &g;
-        return false;
+        return std::nullopt;
     }
     MsgBox(rechazo->mensaje, Estilo::Exclamacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
     f.ConError = Valor(true);
     g.MueveA(rechazo->fila, rechazo->col);
     f.ControlDelRechazo = &g;
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace GrabacionBrisomar

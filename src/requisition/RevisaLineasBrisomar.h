@@ -7,6 +7,8 @@
 #include "platform/ui/Grilla.h"
 #include <QString>
 #include <QStringView>
+#include <QVector>
+#include <optional>
 
 class FrmBrisomar;
 
@@ -33,12 +35,31 @@ inline const QString& Recortado(const QString& t, QString& propio) {
     return propio;
 }
 
+// A line as the save stores it, as the gate judged it: every value the
+// save writes of it, taken from the grid once, by the gate.
+struct LineaAGrabar {
+    int secuencia = 0;    // its grid row
+    QString articulo;     // the code as the grid holds it (the statements widen it)
+    QString descripcion;  // as the grid holds it
+    QString unidad;       // as the grid holds it (the statements widen it)
+    double cantidad = 0;  // as the save reads the cell (above 0)
+    QString cliente, ot;  // trimmed
+    QString precio;       // the cell's text, written as the save writes a price
+    QString tc, cpte;     // the origin, trimmed; both empty without one
+};
+// The lines the gate judged, in grid order, handed from the gate to the
+// save: the save writes these and reads the grid no more.
+struct LineasJuzgadas {
+    QVector<LineaAGrabar> lineas;
+};
+
 // What a line whose unit its origin's input cannot be told in is refused
 // with.
-QString TextoSinEquivalencia(const Grilla& g, int r, const QString& unidadInsumo);
+QString TextoSinEquivalencia(const LineaAGrabar& l, const QString& unidadInsumo);
 
 // The gate. A refusal is told and hands the keyboard to the cell to fix,
-// as the save's other line refusals do; true when every line may be stored.
-bool RevisaLineas(FrmBrisomar& f);
+// as the save's other line refusals do; none then. Otherwise the lines the
+// save stores, every one judged.
+std::optional<LineasJuzgadas> RevisaLineas(FrmBrisomar& f);
 
 }  // namespace GrabacionBrisomar

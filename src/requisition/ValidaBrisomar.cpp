@@ -1,5 +1,6 @@
 #include "ValidaBrisomar.h"
 #include "FrmBrisomar.h"
+#include "ReglasLineaBrisomar.h"
 #include "lookup/BuscaArticulo.h"
 #include "numbering/ModStock.h"
 #include "platform/KelvaraFunciones.h"
@@ -89,7 +90,7 @@ FigurasStock LeeFiguras(const QString& codigo, const QString& unidadBase) {
     FigurasStock f;
     f.articulo = Recorta(codigo);
     f.unidadBase = Recorta(unidadBase);
-    ControlStock(Cfg(QStringLiteral("DepositoDefault")), codigo, unidadBase, f.stock);
+    ControlStock(DepositoDelPanol(), codigo, unidadBase, f.stock);
     f.reserva = ReservaBrsm(codigo, unidadBase);
     return f;
 }
@@ -144,39 +145,32 @@ CantidadEscrita LeeCantidad(const QString& valor) {
     return c;
 }
 
-// A quantity read as typed (above), and, with the store-room control on, no
-// more than the stock less the reserve. Both are in the article's base
-// unit, and so is the quantity before it is compared: one in another unit
-// of the article counts as that unit holds (9 CJ of 100 UN are 900 UN).
-// One in a unit the article has no equivalence for cannot be compared: it
-// passes when it asks for no more than `pedida`, what the line asks for
-// already (a work order's input loaded in a unit of its own can always be
-// lowered), and a raise is refused saying what to do.
+// A quantity read as typed (above), and, with the store-room control on,
+// the store-room rule (JuzgaStock) against the figures the line keeps; a
+// raise in a unit the article has no equivalence for is refused saying
+// what to do.
 std::optional<QString> CompruebaCantidad(const CantidadEscrita& c, const FigurasStock& figuras,
                                          const QString& articulo, const QString& unidad, double pedida = 0) {
     if (c.rechazo) return c.rechazo;
-    if (!Es<"SI">(Cfg(QStringLiteral("ValidaCantidadPañol")))) return {};
-    // Stock less reserve, as a whole number; no 16-bit bound.
-    const double disponible = RedondeoPar(figuras.stock - figuras.reserva.EnBase);
-    double enBase = c.numero;
+    if (!ControlaStockPanol()) return {};
     const QString linea = Recorta(unidad), base = figuras.unidadBase;
-    if (!linea.isEmpty() && !base.isEmpty() && linea.compare(base, Qt::CaseInsensitive) != 0) {
-        const std::optional<double> convertida = CantidadEnUnidad(articulo, linea, c.numero, base);
-        if (!convertida) {
-            if (c.numero <= pedida) return {};
-            const QString tope =
-                pedida > 0 ? QStringLiteral(" de ") + Valor(pedida).Texto() + QLatin1Char(' ') + linea : QString();
-            return QStringLiteral("No se puede controlar el stock de %1 en %2: el artículo no tiene equivalencia de %2 a "
-                                  "%3, la unidad de su stock, así que la cantidad de la línea no puede subir%4 (sí "
-                                  "bajar). Para pedir más, pida que se cargue en el maestro de artículos la "
-                                  "equivalencia de %2 a %3, o borre la línea e ingrese el artículo otra vez, en la "
-                                  "unidad que el maestro le da.")
-                .arg(Recorta(articulo), linea, base, tope);
-        }
-        enBase = *convertida;
+    switch (JuzgaStock(c.numero, linea, base, figuras.stock, figuras.reserva.EnBase, pedida,
+                       [&](double q) { return CantidadEnUnidad(articulo, linea, q, base); })) {
+    case JuicioStock::Alcanza:
+        return {};
+    case JuicioStock::NoAlcanza:
+        return QStringLiteral("No hay stock suficiente para la cantidad solicitada");
+    case JuicioStock::SinEquivalencia:
+        break;
     }
-    if (enBase > disponible) return QStringLiteral("No hay stock suficiente para la cantidad solicitada");
-    return {};
+    const QString tope =
+        pedida > 0 ? QStringLiteral(" de ") + Valor(pedida).Texto() + QLatin1Char(' ') + linea : QString();
+    return QStringLiteral("No se puede controlar el stock de %1 en %2: el artículo no tiene equivalencia de %2 a "
+                          "%3, la unidad de su stock, así que la cantidad de la línea no puede subir%4 (sí "
+                          "bajar). Para pedir más, pida que se cargue en el maestro de artículos la "
+                          "equivalencia de %2 a %3, o borre la línea e ingrese el artículo otra vez, en la "
+                          "unidad que el maestro le da.")
+        .arg(Recorta(articulo), linea, base, tope);
 }
 
 // One check: the message of a refusal, empty when accepted.
@@ -249,7 +243,7 @@ std::optional<QString> Validacion::Corre() {
     if (Es<"IdDepositoArt">(campo)) return DepositoArticulo(valor);
     if (Es<"IDUNIDAD">(campo) || Es<"IDLISTAPRECIOARTICULO">(campo)) return Unidad(valor);
     if (Es<"TcOrigen">(campo)) {
-        if (!valor.isEmpty() && !Es<"OT">(valor) && !Es<"OP">(valor))
+        if (!TipoOrigenValido(valor))
             return QStringLiteral("Solo puede informar OT u OP (Orden de trabajo u Orden de produccion)");
         return {};
     }
@@ -324,15 +318,16 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
     if (v_.Grabando) return {};
 
     const ColumnasArticulo col = ColumnasDe(rs);
-    // A null Suspendido is an article nobody suspended.
-    const Valor suspendido = rs.Fields(col.suspendido);
-    if (!suspendido.EsNulo() && TextoABooleano(suspendido.Texto(), true))
+    switch (EstadoDeArticulo(rs.Fields(col.suspendido), rs.Fields(col.bloqueado))) {
+    case EstadoArticulo::Habilitado:
+        break;
+    case EstadoArticulo::Suspendido:
         return QStringLiteral("El Código Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde "
                               "Maestro de Articulos");
-    const Valor bloqueado = rs.Fields(col.bloqueado);
-    if (!bloqueado.EsNulo() && bloqueado.ComoBooleano())
+    case EstadoArticulo::BloqueadoCompras:
         return QStringLiteral("El Código Informado se encuentra bloqueado para compras.") + QStringLiteral("\r\n") +
                QStringLiteral("Para utilizarlo debe habilitarlo desde Maestro de Articulos");
+    }
 
     // Everything is read first and written last: a failure on the way leaves
     // the line as it was.
@@ -410,13 +405,9 @@ std::optional<QString> Validacion::Unidad(const QString& valor) {
 
 std::optional<QString> Validacion::CpteOrigen(const QString& valor) {
     if (valor.isEmpty()) return {};
-    Recordset rs;
-    gDatos().AbreRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") +
-                               LiteralSQL::Texto(Recorta(Celda(v_, cTcOrigen))) +
-                               QStringLiteral(" AND IDCOMPROBANTE = ") + LiteralSQL::Texto(valor),
-                           rs, nullptr, 0, 1);
-    const bool existe = !rs.Bof();
-    gDatos().CierraRecordset(rs);
+    bool existe = false;
+    ComprobantesDeOrigen(LiteralSQL::Texto(Recorta(Celda(v_, cTcOrigen))), {LiteralSQL::Texto(valor)},
+                         [&existe](const QString&, const QString&) { existe = true; });
     if (!existe) return QStringLiteral("El comprobante no existe");
     return {};
 }

@@ -84,6 +84,18 @@ TEST_F(Stock, SaldoPorDepositoEnTotalYEnUnidades) {
         double stock = -1;
         ControlStock(c.deposito, "TOR840", c.unidad, stock);
         EXPECT_DOUBLE_EQ(stock, c.stock) << c.deposito << "/" << c.unidad << "/" << c.udkg;
+        // The same rule for many articles at once, in the base unit (UN).
+        if (QByteArray(c.unidad) != "UN") continue;
+        Recordset rs;
+        gDatos().AbreRecordset(QStringLiteral("SELECT ") + StockDeArticulos::Columnas() +
+                                   QStringLiteral(" FROM V_MA_ARTICULOS a") + StockDeArticulos::Union() +
+                                   QStringLiteral(" WHERE a.IDARTICULO = 'TOR840'"),
+                               rs);
+        double suma = 0;
+        for (; !rs.Eof(); rs.MoveNext())
+            if (!rs.Fields(0).EsNulo() && StockDeArticulos::Cuenta(c.deposito, rs.Fields(0).Texto()))
+                suma += rs.Fields(1).ComoDoble();
+        EXPECT_DOUBLE_EQ(suma, c.stock) << "por artículos: " << c.deposito << "/" << c.udkg;
     }
     double intacto = -1;
     ControlStock("0001", "  ", "UN", intacto);

@@ -555,7 +555,9 @@ TEST_F(GrabaBrisomarTest, LaGrabacionJuzgaCadaLineaQueGuardaTalComoEsta) {
          "líneas 2,0"},
         {"texto libre sin descripción", {"*", "", "", "5", "OT", "000100000245X", ""},
          "La línea 2 (*) no tiene descripción", "líneas 2,1"},
-        {"texto libre", {"*", "Grasa para rodamientos", "", "5", "OT", "000100000245X", ""}, nullptr, nullptr},
+        // nothing of it in stock, as its quantity cell counts it
+        {"texto libre", {"*", "Grasa para rodamientos", "", "5", "OT", "000100000245X", ""},
+         "La línea 2 (*): No hay stock suficiente para la cantidad solicitada", "líneas 2,4"},
         // ELE25 is kept in KG, with no equivalence to UN
         {"unidad ajena", {"ELE25", "Electrodo revestido 2,5 mm", "UN", "5", "OT", "000100000245X", ""},
          "La línea 2 (ELE25) está en UN, que no es una unidad del artículo", "líneas 2,0"},
@@ -1396,14 +1398,15 @@ TEST_F(GrabaBrisomarTest, UnaTransaccionQueQuedaAbiertaSeDeshaceYSeAvisaYLaVenta
     EnlazaGrabacion(w, vista);
     Encabezado(QStringLiteral("14/03/2024"), QStringLiteral("queda"));
     Lineas({kTornillo});
-    // A line the database refuses, and a rollback the connection then fails
-    // to carry out: the save ends with its transaction still open.
+    // A line the database refuses, and rollbacks the connection then fails
+    // to carry out (the save's own and its error rule's): the save ends with
+    // its transaction still open.
     ConexionEnvuelta& e = Envuelve();
     int rollbacks = 0;
     e.Antes = [&](const QString& sql) {
         if (sql.startsWith(QLatin1String("INSERT INTO BRISOMARDET")))
             throw Falla(1205, QStringLiteral("Transaction was deadlocked on lock resources."));
-        if (sql.startsWith(QLatin1String("ROLLBACK")) && rollbacks++ == 0)
+        if (sql.startsWith(QLatin1String("ROLLBACK")) && rollbacks++ < 2)
             throw Falla(0, QStringLiteral("Communication link failure"));
     };
     respuestas.Espera(Respuesta::Abortar);

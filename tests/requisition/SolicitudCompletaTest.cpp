@@ -656,3 +656,163 @@ TEST_F(SolicitudCompleta, UnTextoDejadoEnElEditorSeAsientaAntesDeGrabarOCargar) 
 }
 
 }  // namespace
+
+namespace {
+
+// The table of the configurations a line's checks read, and the three ways
+// a line comes to stand. DIS115 (in UN) has 5 in stock in the deposit of
+// blank code and 20 in deposit 0002, in both stock tables, and no reserve.
+// The rule, written here apart from the program: the store-room check is
+// on when ValidaCantidadPañol is "SI" in any letter case, blanks counted
+// (configuration flags are compared that way; "SI " is not "SI"); the
+// stock is the row of DepositoDefault's deposit in STK_STOCK_UDKG when
+// USA_STK_STOCK_UDKG is on (the blank deposit's row for a blank
+// DepositoDefault: no sum), else that deposit's balance in the base unit,
+// or every deposit's added up for a blank DepositoDefault; a line of free
+// text ("*") has nothing in stock; a quantity above the stock is refused.
+struct ConfiguracionStock {
+    bool udkg;
+    const char* deposito;
+    const char* valida;
+};
+bool RehusaPorRegla(const ConfiguracionStock& c, bool textoLibre, int cantidad) {
+    const bool controla = QString::fromLatin1(c.valida).toUpper() == QLatin1String("SI");
+    const bool blanco = QByteArray(c.deposito).trimmed().isEmpty();
+    const int stock = textoLibre ? 0 : c.udkg ? (blanco ? 5 : 20) : (blanco ? 5 + 20 : 20);
+    return controla && cantidad > stock;
+}
+
+}  // namespace
+
+// The save refuses exactly what the quantity cell refuses, for a line typed
+// (of DIS115, or of free text), loaded from a work order or loaded from a
+// production order: the cell
+// judges the quantity typed over the line's, and the save the line left
+// standing with it by a path that did not check it (as a work order's
+// loader leaves its lines), with the figures the line came with.
+TEST_F(SolicitudCompleta, LaGrabacionRehusaLoQueLaCeldaRehusaSeaCualSeaElOrigenDeLaLinea) {
+    Sql(QStringLiteral("DELETE FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = 'DIS115'"));
+    Sql(QStringLiteral("INSERT INTO STK_SALDOS_UNIDADES (IDARTICULO, EQUIVALENCIA, IDDEPOSITO, STOCK) VALUES "
+                       "('DIS115', 'UN', '', 5), ('DIS115', 'UN', '0002', 20)"));
+    Sql(QStringLiteral("INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CANTIDADUD) VALUES ('DIS115', '', 5), "
+                       "('DIS115', '0002', 20)"));
+    Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE IDARTICULO = 'DIS115'"));
+    // OT 246 asks DIS115 alone, its budget approved; OP 31's composite is
+    // made of DIS115 alone.
+    Sql(QStringLiteral("UPDATE V_MV_CPTE SET APROBADO = 1 WHERE TC = 'PR' AND NROORDENDETRABAJO = '000100000246X'"));
+    const QString kOT246 = QStringLiteral("000100000246X"), kOP31 = QStringLiteral("000100000031X");
+    Sql(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND IDCOMPROBANTE = '000100000246X' AND "
+                       "IDARTICULO <> 'DIS115'"));
+    Sql(QStringLiteral("DELETE FROM V_MA_INSUMOS WHERE IDARTICULO = 'KITFIJ'"));
+    Sql(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IDARTICULOINSUMO, IDUNIDADINSUMO, CANTIDAD) VALUES "
+                       "('KITFIJ', 'DIS115', 'UN', 1)"));
+    const auto configura = [this](const char* clave, const QString& valor) {
+        Sql(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(QString::fromUtf8(clave)));
+        Sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('%1', '%2')")
+                .arg(QString::fromUtf8(clave), valor));
+    };
+    enum class Via { Tecleada, TextoLibre, OrdenDeTrabajo, OrdenDeProduccion };
+    const std::pair<Via, const char*> vias[] = {{Via::Tecleada, "tecleada"},
+                                                {Via::TextoLibre, "de texto libre"},
+                                                {Via::OrdenDeTrabajo, "de la OT"},
+                                                {Via::OrdenDeProduccion, "de la OP"}};
+    const QString sinStock = QStringLiteral("No hay stock suficiente para la cantidad solicitada");
+    int grabadas = 0;
+    for (const bool udkg : {false, true})
+        for (const char* deposito : {"", "0002"})
+            for (const char* valida : {"SI", "si", "SI ", "NO"})
+                for (const auto& [via, nombreVia] : vias)
+                    for (const int cantidad : {10, 20, 22}) {
+                        const ConfiguracionStock c{udkg, deposito, valida};
+                        SCOPED_TRACE(QStringLiteral("UDKG %1, depósito '%2', valida '%3', línea %4, cantidad %5")
+                                         .arg(udkg ? "SI" : "NO", deposito, valida, nombreVia)
+                                         .arg(cantidad)
+                                         .toStdString());
+                        const bool libre = via == Via::TextoLibre;
+                        const bool rehusa = RehusaPorRegla(c, libre, cantidad);
+                        configura("USA_STK_STOCK_UDKG", udkg ? QStringLiteral("SI") : QStringLiteral("NO"));
+                        configura("DepositoDefault", QString::fromLatin1(deposito));
+                        configura("ValidaCantidadPañol", QString::fromLatin1(valida));
+                        Sql(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDAD = %1, CANTIDADPREPARADA = 0 WHERE TC = "
+                                           "'OT' AND IDCOMPROBANTE = '000100000246X'")
+                                .arg(cantidad));
+                        FrmBrisomar& w = Abre();
+                        Grilla& g = w.MSFlexGrid2;
+                        w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+                        if (via == Via::Tecleada || libre) {
+                            ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, libre ? QStringLiteral("*")
+                                                                                 : QStringLiteral("DIS115")));
+                            if (libre)
+                                ASSERT_TRUE(w.IngresaEnLinea(1, Col::Descripcion, QStringLiteral("Grasa")));
+                            ASSERT_TRUE(w.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
+                            ASSERT_TRUE(w.IngresaEnLinea(1, Col::CpteOrigen, kOT246));
+                        } else if (via == Via::OrdenDeTrabajo) {
+                            CargaLineasDe(w)->CargaOrdenTrabajo(kOT246);
+                        } else {
+                            CargaLineasDe(w)->CargaOrdenProduccion(kOP31);
+                        }
+                        const QString articulo = libre ? QStringLiteral("*") : QStringLiteral("DIS115");
+                        ASSERT_EQ(g.TextMatrix(1, Col::Articulo), articulo);
+                        ASSERT_TRUE(respuestas.Cajas().isEmpty()) << respuestas.Cajas()[0].texto.toStdString();
+                        // The cell.
+                        if (rehusa) respuestas.Espera(Respuesta::Aceptar);
+                        EXPECT_EQ(!w.IngresaEnLinea(1, Col::Cantidad, QString::number(cantidad)), rehusa);
+                        ASSERT_EQ(respuestas.Cajas().size(), rehusa ? 1 : 0);
+                        if (rehusa) EXPECT_EQ(respuestas.Cajas()[0].texto, sinStock);
+                        respuestas.Olvida();
+                        // Refused, the text is dropped when the cell is left;
+                        // the line is then left standing with it all the same.
+                        g.MueveA(1, Col::Articulo);
+                        g.SetTextMatrix(1, Col::Cantidad, QString::number(cantidad));
+                        // The save.
+                        const long long antes = Solicitudes();
+                        if (rehusa) respuestas.Espera(Respuesta::Aceptar);
+                        w.Kelvara1_Click(QStringLiteral("GRABAR"));
+                        EXPECT_EQ(w.HayError(), rehusa);
+                        if (rehusa) {
+                            ASSERT_EQ(respuestas.Cajas().size(), 1);
+                            EXPECT_EQ(respuestas.Cajas()[0].texto,
+                                      QStringLiteral("La línea 1 (%1): ").arg(articulo) + sinStock);
+                            EXPECT_EQ(Solicitudes(), antes);
+                        } else {
+                            EXPECT_TRUE(respuestas.Cajas().isEmpty())
+                                << respuestas.Cajas().value(0).texto.toStdString();
+                            EXPECT_EQ(Solicitudes(), antes + 1);
+                            ++grabadas;
+                            EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE IDARTICULO IN "
+                                                            "('DIS115', '*')")),
+                                      grabadas);
+                            EXPECT_EQ(Cuenta(QStringLiteral("SELECT CANTIDAD FROM BRISOMARDET WHERE NROSOLICITUD = "
+                                                            "(SELECT max(NROSOLICITUD) FROM BRISOMAR)")),
+                                      cantidad);
+                        }
+                        respuestas.Olvida();
+                        Reinicia();
+                    }
+}
+
+// What the save stores is what its check judged: a change made to the
+// grid after the check (here by a hook run between the two) reaches
+// nothing stored.
+TEST_F(SolicitudCompleta, LaGrabacionGuardaLasLineasQueSuControlJuzgo) {
+    FrmBrisomar& w = Abre();
+    const QString numero = Texto("SUCURSAL") + Texto("NUMERO") + Texto("LETRA");
+    w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("TOR840")));
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("5")));
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
+    ASSERT_TRUE(w.IngresaEnLinea(1, Col::CpteOrigen, kOT245));
+    const auto valida = w.Enlaces.Datosvalidos;
+    w.Enlaces.Datosvalidos = [&valida](FrmBrisomar& v) {
+        const bool validos = valida(v);
+        v.MSFlexGrid2.SetTextMatrix(1, Col::Cantidad, QStringLiteral("900"));
+        v.MSFlexGrid2.SetTextMatrix(1, Col::Descripcion, QStringLiteral("otra cosa"));
+        return validos;
+    };
+    w.Kelvara1_Click(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(w.HayError());
+    EXPECT_TRUE(respuestas.Cajas().isEmpty());
+    EXPECT_EQ(TornilloGuardado(numero), QStringLiteral("UN 5"));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE DESCRIPCION = 'otra cosa'")), 0);
+    EXPECT_EQ(Preparada("TOR840"), QStringLiteral("21"));
+}

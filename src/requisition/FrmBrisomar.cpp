@@ -198,7 +198,7 @@ void FrmBrisomar::Inicializa() {
             OmitirMensaje = false;
             // whatever the window showed is let go first
             NroCargado.clear();
-            HuellaCargada.clear();
+            HuellaCargada = HuellaSolicitud();
         },
         [&] { AbrirRecordset(TablaActiva); },
         [&] { Campos.LimpiaCampos(TxtFields, QStringLiteral("txtfields")); },
@@ -293,6 +293,10 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             [&] { TxtFields[4]->SetFocus(); },
         }, regla);
     } else if (es("BORRAR")) {
+        if (Enlaces.RehusaBorrar && Enlaces.RehusaBorrar(*this)) {
+            emit Cambiado();
+            return;
+        }
         bool confirmada = false;
         CorrePasos({
             [&] {

@@ -155,6 +155,10 @@ bool Carga(FrmBrisomar& f, HuellaSolicitud& huella) {
                Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
         return false;
     }
+    // Only now, with a requisition to load, is unsaved work on screen given
+    // up, and only when the clerk says so. What was read stays what is
+    // shown: a change while he answers is the fingerprint's to find.
+    if (!f.AbandonaTrabajo()) return false;
 
     // Header: the number cut into its boxes, and the dates and comment as
     // the list shows them, from the read the fingerprint covers.

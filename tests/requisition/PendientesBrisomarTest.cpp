@@ -155,14 +155,13 @@ TEST_F(PendientesBrisomarTest, SinNadaQueCargarLaVentanaQuedaComoEstaba) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const int cajas = int(respuestas.Cajas().size());
-        // A row that names a requisition first asks whether to drop the
-        // comment typed (the title row loads nothing: it asks nothing).
-        if (c.aviso) {
-            respuestas.Espera(Respuesta::Si);
-            respuestas.Espera(Respuesta::Aceptar);
-        }
+        // A row that names a requisition that cannot be loaded says so
+        // before it asks anything: the comment typed is not offered up for
+        // a load that cannot happen (the title row loads nothing, says
+        // nothing).
+        if (c.aviso) respuestas.Espera(Respuesta::Aceptar);
         DobleClic(w, c.fila);
-        ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.aviso ? 2 : 0));
+        ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.aviso ? 1 : 0));
         if (c.aviso) {
             EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromLatin1(c.aviso)));
         }
@@ -180,10 +179,11 @@ TEST_F(PendientesBrisomarTest, SinNadaQueCargarLaVentanaQuedaComoEstaba) {
 // the header stored under a row's number: deleted the requisition and saved
 // another under the freed number (a new clerk's line, TUE8 7), or changed
 // its comment, promised date, load date, mode or user. The row is not
-// loaded over what it showed: the clerk is told, what he typed stays, and
-// the list is read again, so that the row shows what is stored (or is gone,
-// given to another user) and a second double click loads that, its boxes as
-// the row shows them. A row that still shows what is stored loads at once.
+// loaded over what it showed: the clerk is told before he is asked to drop
+// what he typed, which stays, and the list is read again, so that the row
+// shows what is stored (or is gone, given to another user) and a second
+// double click loads that, its boxes as the row shows them. A row that
+// still shows what is stored loads once the clerk gives up his typing.
 TEST_F(PendientesBrisomarTest, UnaFilaQueCambioDesdeQueSeLeyoLaListaNoSeCargaYLaListaSeLeeDeNuevo) {
     const QString nro = QStringLiteral("000100000003X");
     struct Caso {
@@ -239,12 +239,12 @@ TEST_F(PendientesBrisomarTest, UnaFilaQueCambioDesdeQueSeLeyoLaListaNoSeCargaYLa
         w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("a medio cargar"));
         const QString propuesto = Numero();
         respuestas.Olvida();
-        respuestas.Espera(Respuesta::Si);
-        if (c.sql) respuestas.Espera(Respuesta::Aceptar);
+        // refused before the question that would drop what was typed
+        respuestas.Espera(c.sql ? Respuesta::Aceptar : Respuesta::Si);
         DobleClic(w, fila);
         QStringList cajas;
         for (const CajaMostrada& caja : respuestas.Cajas()) cajas << caja.texto;
-        EXPECT_EQ(cajas, c.sql ? (QStringList{pregunta, aviso}) : (QStringList{pregunta}));
+        EXPECT_EQ(cajas, QStringList{c.sql ? aviso : pregunta});
         if (c.sql) {
             EXPECT_FALSE(w.SolicitudCargada);
             EXPECT_TRUE(validados.isEmpty());
@@ -272,7 +272,8 @@ TEST_F(PendientesBrisomarTest, UnaFilaQueCambioDesdeQueSeLeyoLaListaNoSeCargaYLa
             // Chosen again, it loads.
             respuestas.Espera(Respuesta::Si);
             DobleClic(w, nueva);
-            EXPECT_EQ(respuestas.Cajas().size(), 3);
+            ASSERT_EQ(respuestas.Cajas().size(), 2);
+            EXPECT_EQ(respuestas.Cajas()[1].texto, pregunta);
         }
         ASSERT_TRUE(w.SolicitudCargada);
         const int cargada = FilaDe(w, nro);

@@ -4,10 +4,8 @@
 #include "ImprimeBrisomar.h"
 #include "InsumosBrisomar.h"
 #include "numbering/ModStock.h"
-#include "platform/KelvaraFunciones.h"
 #include "platform/Respondedor.h"
 #include "startup/Globales.h"
-#include "startup/Rutinas.h"
 
 namespace GrabacionBrisomar {
 
@@ -74,46 +72,27 @@ bool BajaPreparadas(InsumosArticulo* insumos, const QString& codigo, const QStri
     return true;
 }
 
+bool RehusaBorrar(FrmBrisomar& f) {
+    const Rechazo r = RechazoSinCargada(f, NumeroDelEncabezado(f), AccionSobreCargada::Borrar);
+    if (r) MsgBox(r.texto, r.estilo, TituloAplicacion());
+    return bool(r);
+}
+
 void Borra(FrmBrisomar& f, const QString& nro) {
-    if (nro.isEmpty()) {
-        MsgBox(QStringLiteral("DEBE INFORMAR EL NUMERO DE SOLICITUD"), Estilo::SoloAceptar, TituloAplicacion());
-        return;
-    }
     const QString clave = LiteralSQL::Texto(nro);
-    bool existe = false, finalizada = false;
-    QString usuario;
-    {
-        KelvaraDatos& d = gDatos();
-        Recordset rs;
-        d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMAR WHERE NROSOLICITUD = ") + clave + QStringLiteral(" "), rs,
-                        nullptr, 0, 1);
-        existe = !rs.Eof();
-        if (existe) {
-            KelvaraFunciones& fn = gFunciones();
-            finalizada = TextoABooleano(fn.ValorNoNulo(rs.Fields(QStringLiteral("finalizada"))).Texto(), true);
-            usuario = fn.ValorNoNulo(rs.Fields(QStringLiteral("USUARIO"))).Texto().trimmed();
-        }
-        d.CierraRecordset(rs);
-    }
-    if (existe && finalizada) {
-        MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD FINALIZADA"), Estilo::SoloAceptar, TituloAplicacion());
-        return;
-    }
-    if (existe && !AlAlcanceDelUsuario(usuario)) {
-        MsgBox(QStringLiteral("NO PUEDE ANULAR UNA SOLICITUD DE OTRO USUARIO"), Estilo::SoloAceptar, TituloAplicacion());
-        return;
-    }
     KelvaraDatos& d = gDatos();
     d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
     // The inputs are read and lowered under the write lock, so that no
     // other save moves them in between.
     d.Conexion().ReservaEscritura();
-    // Before anything is written: what is stored under the number is still
-    // what the window loaded (another clerk may have deleted it and saved a
-    // requisition of his own under the freed number).
-    if (const QString motivo = MotivoParaNoActuar(f, nro, QStringLiteral("borrar")); !motivo.isEmpty()) {
+    // Before anything is written, holding the lock, so that nothing another
+    // program committed while this one waited slips past: what is stored
+    // under the number is still what the window loaded (another clerk may
+    // have deleted it and saved a requisition of his own under the freed
+    // number), not finalized meanwhile, and within the user's reach.
+    if (const Rechazo motivo = MotivoParaNoActuar(f, nro, AccionSobreCargada::Borrar)) {
         Deshace();
-        MsgBox(motivo, Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
+        MsgBox(motivo.texto, motivo.estilo, TituloAplicacion());
         return;
     }
     QStringList updates;

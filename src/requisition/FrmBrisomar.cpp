@@ -198,7 +198,7 @@ void FrmBrisomar::Inicializa() {
             OmitirMensaje = false;
             // whatever the window showed is let go first
             NroCargado.clear();
-            HuellaCargada.clear();
+            HuellaCargada = HuellaSolicitud();
         },
         [&] { AbrirRecordset(TablaActiva); },
         [&] { Campos.LimpiaCampos(TxtFields, QStringLiteral("txtfields")); },
@@ -293,6 +293,10 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             [&] { TxtFields[4]->SetFocus(); },
         }, regla);
     } else if (es("BORRAR")) {
+        if (Enlaces.RehusaBorrar && Enlaces.RehusaBorrar(*this)) {
+            emit Cambiado();
+            return;
+        }
         bool confirmada = false;
         CorrePasos({
             [&] {
@@ -785,13 +789,19 @@ void FrmBrisomar::MSFlexGrid1_Click() {
 }
 
 void FrmBrisomar::MSFlexGrid1_DblClick() {
-    // A row that names no requisition loads nothing: nothing to ask.
-    const int r = MSFlexGrid1.Row();
-    const bool nombra = r >= MSFlexGrid1.FixedRows() && r < MSFlexGrid1.Rows() && MSFlexGrid1.Cols() > 0 &&
-                        !MSFlexGrid1.TextMatrix(r, 0).trimmed().isEmpty();
-    if (nombra && !AbandonaTrabajo()) return;
-    if (Enlaces.CargaSolicitud) Enlaces.CargaSolicitud(*this);
-    else Avisa(QStringLiteral("Cargar una solicitud pendiente"));
+    if (Enlaces.CargaSolicitud) {
+        // The loader asks before unsaved work is dropped, once it knows
+        // there is a requisition to load: a row that cannot be loaded is
+        // refused before anything is asked.
+        Enlaces.CargaSolicitud(*this);
+    } else {
+        // A row that names no requisition loads nothing: nothing to ask.
+        const int r = MSFlexGrid1.Row();
+        const bool nombra = r >= MSFlexGrid1.FixedRows() && r < MSFlexGrid1.Rows() && MSFlexGrid1.Cols() > 0 &&
+                            !MSFlexGrid1.TextMatrix(r, 0).trimmed().isEmpty();
+        if (nombra && !AbandonaTrabajo()) return;
+        Avisa(QStringLiteral("Cargar una solicitud pendiente"));
+    }
     emit Cambiado();
 }
 

@@ -10,6 +10,7 @@
 // through the hooks of `Enlaces`. A hook left empty answers with a message
 // that the function is not available yet, so no command is ever silently
 // dead.
+#include "HuellaSolicitud.h"
 #include "LecturaPendientes.h"
 #include "platform/Valor.h"
 #include "platform/db/Recordset.h"
@@ -54,6 +55,10 @@ struct EnlacesSolicitud {
     Accion cmdConsultar;
     // Whole-form validation before a save or a deletion.
     std::function<bool(FrmBrisomar&)> Datosvalidos;
+    // Before BORRAR asks anything: true when a deletion cannot act on what
+    // the window shows (the clerk was told why); BORRAR then ends there and
+    // everything on screen stays.
+    std::function<bool(FrmBrisomar&)> RehusaBorrar;
     // The save (or the deletion while ModoBaja is set); failure in ConError.
     Accion ActualizarDatos;
     // Prints the requisition whose number the header shows (REPORTE).
@@ -132,7 +137,7 @@ public:
     // how it stood when it was read (see HuellaSolicitud.h); both empty while
     // the window shows none. A delete or a finalize acts only on it.
     QString NroCargado;
-    QString HuellaCargada;
+    HuellaSolicitud HuellaCargada;
     bool OmitirMensaje = false;
     bool PermiteSinOT = false;
     bool Arrastrando = false;

@@ -403,18 +403,6 @@ namespace {
 bool Valida(FrmBrisomar& f) {
     f.ConError = Valor(false);
     f.LineasParaGrabar.reset();
-    // Only the stored requisition the window loaded is deleted: a number the
-    // window proposed is no requisition (and may by now be another clerk's).
-    // Told before the boxes are checked, and what the window shows stays.
-    if (f.ModoBaja) {
-        const QString nro = NumeroDelEncabezado(f);
-        if (!nro.isEmpty() && !MuestraLaCargada(f, nro)) {
-            MsgBox(TextoNoGrabada(nro, QStringLiteral("borrar")), Estilo::Exclamacion | Estilo::SoloAceptar,
-                   TituloAplicacion());
-            f.ConError = Valor(true);
-            return false;
-        }
-    }
     // Number boxes left empty mean the numbering could not propose a number
     // (used up, or a point of sale it cannot use): a save says why, not that
     // the first of those boxes must be filled in. A number free again by now
@@ -541,6 +529,7 @@ void ActualizarDatos(FrmBrisomar& f) {
 void EnlazaGrabacion(FrmBrisomar& f, QWidget* padre) {
     f.Enlaces.Datosvalidos = [](FrmBrisomar& v) { return Datosvalidos(v); };
     f.Enlaces.ActualizarDatos = [](FrmBrisomar& v) { ActualizarDatos(v); };
+    f.Enlaces.RehusaBorrar = [](FrmBrisomar& v) { return RehusaBorrar(v); };
     f.Enlaces.ImprimeSolicitudActual = [](FrmBrisomar& v) { ImprimeSolicitudActual(v); };
     f.Enlaces.CmdFinaliza = [](FrmBrisomar& v) { CmdFinaliza_Click(v); };
     f.Enlaces.CmdImprimir = [padre](FrmBrisomar& v) { CmdImprimir_Click(v, padre ? padre : v.Ventana); };

@@ -26,12 +26,13 @@ bool LeeDueno(const QString& nro, QString& usuario) {
     return existe;
 }
 
+}  // namespace
+
 QString FueraDeAlcance(const QString& nro, const QString& accion) {
     return QStringLiteral("La solicitud ") + nro.trimmed() +
            QStringLiteral(" fue cargada por otro usuario: solo puede ") + accion +
            QStringLiteral(" sus propias solicitudes.");
 }
-}  // namespace
 
 bool AlAlcanceDelUsuario(const QString& usuario) {
     return gDatos().EsAdministrador() || usuario.trimmed().compare(gUsuario.trimmed(), Qt::CaseInsensitive) == 0;
@@ -88,30 +89,24 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
                                              QStringLiteral("La solicitud no se finalizó: sigue pendiente.")),
                       Estilo::Exclamacion | Estilo::SoloAceptar, TituloAplicacion());
     };
-    const auto reinicia = [&] {
-        CorrePasos({[&] { f.Inicializa(); }}, reporta);
-        // The window starts a new requisition: the keyboard goes where one starts.
-        CorrePasosOmitiendo({[&] { f.TxtFields[4]->SetFocus(); }});
-    };
     QString nro;
-    bool fuera = false, abandonada = false;
+    bool fuera = false;
     if (!CorrePasos({
             [&] { nro = NumeroDelEncabezado(f); },
+            [&] {
+                // Only a stored requisition loaded from the pending list is
+                // finalized. Any other number is refused before anything is
+                // asked, and everything on screen stays: nothing can be
+                // finalized, so nothing is dropped for it.
+                if (const Rechazo r = RechazoSinCargada(f, nro, AccionSobreCargada::Finalizar)) {
+                    fuera = true;
+                    MsgBox(r.texto, r.estilo, kAviso);
+                }
+            },
             // Finalizing clears the window: work typed and not stored is
             // dropped only when the clerk says so, as NUEVO asks.
             [&] {
-                abandonada = f.HayTrabajoSinGuardar();
-                fuera = !f.AbandonaTrabajo();
-            },
-            [&] {
-                // Only a stored requisition loaded from the pending list is
-                // finalized: the number of one being typed is no requisition.
-                if (fuera || MuestraLaCargada(f, nro)) return;
-                fuera = true;
-                MsgBox(TextoNoGrabada(nro, QStringLiteral("finalizar")), Estilo::Exclamacion | Estilo::SoloAceptar,
-                       kAviso);
-                // what the clerk agreed to drop goes
-                if (abandonada) reinicia();
+                if (!fuera) fuera = !f.AbandonaTrabajo();
             },
             [&] {
                 if (fuera) return;
@@ -127,24 +122,21 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
     // messages wait until the database is let go. The window is read again
     // within the same run, so that the whole action, however many
     // statements it sends, waits one command time-out at most.
-    bool ajena = false, reiniciada = false;
-    QString error, motivo;
+    bool reiniciada = false;
+    QString error;
+    Rechazo motivo;
     if (!CorreEntera(gDatos(), [&] {
-            ajena = false;
             error.clear();
-            motivo.clear();
+            motivo = {};
             KelvaraDatos& d = gDatos();
-            QString usuario;
-            if (LeeDueno(nro, usuario) && !AlAlcanceDelUsuario(usuario)) {
-                ajena = true;
-                return;
-            }
             d.Conexion().Execute(QStringLiteral("BEGIN TRANSACTION"));
             d.Conexion().ReservaEscritura();
-            // Before the update: what is stored under the number is still
-            // the requisition the window loaded.
-            motivo = MotivoParaNoActuar(f, nro, QStringLiteral("finalizar"));
-            if (!motivo.isEmpty()) {
+            // Before the update, holding the write lock: what is stored under
+            // the number is still the requisition the window loaded, still
+            // open and within the user's reach, whatever another program
+            // committed while this one waited for the lock.
+            motivo = MotivoParaNoActuar(f, nro, AccionSobreCargada::Finalizar);
+            if (motivo) {
                 d.Conexion().Execute(QStringLiteral("ROLLBACK TRANSACTION"));
                 return;
             }
@@ -156,14 +148,15 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
                 reiniciada = true;
                 return;
             }
+            // A busy database is asked about; one that cannot be written
+            // at all (read only, the file replaced) is told once, as any
+            // statement's would be, and the window stays as it was: read
+            // again, it could only fail again.
             const ErrorBD e = d.Conexion().Errors().Item(0);
-            if (e.NativeError == kBaseOcupada) throw Falla(e.NativeError, e.Description, e.Source);
+            if (e.NativeError == kBaseOcupada || RechazoSinRemedio(Falla(e.NativeError, e.Description)))
+                throw Falla(e.NativeError, e.Description, e.Source);
             d.EjecutaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-            const Falla falla(e.NativeError, e.Description);
-            error = RechazoSinRemedio(falla)
-                        ? TextoRechazoSinRemedio(falla, d.BaseDatosSesion,
-                                                 QStringLiteral("La solicitud no se finalizó: sigue pendiente."))
-                        : e.Description;
+            error = e.Description;
         },
         reporta,
         [](int segundos) {
@@ -172,15 +165,12 @@ void CmdFinaliza_Click(FrmBrisomar& f) {
                                        QStringLiteral("deja la ventana como estaba"), TituloAplicacion());
         }))
         return;
-    if (ajena) {
-        MsgBox(FueraDeAlcance(nro, QStringLiteral("finalizar")), Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
-        return;
-    }
-    // A requisition changed since it was loaded is told, and the window is
+    // A requisition that cannot be finalized is told, and the window is
     // read again, so that the pending list shows what is stored now.
-    if (!motivo.isEmpty()) MsgBox(motivo, Estilo::Exclamacion | Estilo::SoloAceptar, kAviso);
+    if (motivo) MsgBox(motivo.texto, motivo.estilo, kAviso);
     if (!error.isEmpty()) MsgBox(error, Estilo::SoloAceptar, TituloAplicacion());
     if (!reiniciada) CorrePasos({[&] { f.Inicializa(); }}, reporta);
+    // The window starts a new requisition: the keyboard goes where one starts.
     CorrePasosOmitiendo({[&] { f.TxtFields[4]->SetFocus(); }});
 }
 

@@ -13,6 +13,9 @@ class QWidget;
 
 // Whether the current user may act on a requisition stored by `usuario`.
 bool AlAlcanceDelUsuario(const QString& usuario);
+// The sentence for a requisition of another user that the current one
+// cannot `accion` ("imprimir", "finalizar").
+QString FueraDeAlcance(const QString& nro, const QString& accion);
 // The number the header boxes show (branch, number and letter joined).
 QString NumeroDelEncabezado(FrmBrisomar& f);
 
@@ -22,10 +25,12 @@ bool ImprimeSolicitudNro(FrmBrisomar& f, const QString& nro);
 // Prints the requisition whose number the header shows.
 bool ImprimeSolicitudActual(FrmBrisomar& f);
 
-// "Marca Solicitud Finalizada": with work not stored on screen first asks
-// CANCELAR's question; finalizes only the stored requisition the window
-// loaded from the pending list, as it was loaded (any other number is told
-// and left alone); asks, marks it finalized and clears the window.
+// "Marca Solicitud Finalizada": finalizes only the stored requisition the
+// window loaded from the pending list (any other number is told before
+// anything is asked, and everything on screen stays); with work not stored
+// on screen asks CANCELAR's question; asks, and, holding the write lock,
+// marks it finalized while it is still as loaded (its lines' states aside),
+// open and within the user's reach; then clears the window.
 void CmdFinaliza_Click(FrmBrisomar& f);
 // Print by number: the number prompt, preset with the pending list's
 // current requisition; closing the prompt by its close box prints nothing.

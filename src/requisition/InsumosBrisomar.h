@@ -166,5 +166,9 @@ std::optional<qsizetype> SubePreparadas(InsumosArticulo* insumos, const QString&
 // prepared. Lines another program accepted or rejected keep their share:
 // what became of them is that program's business.
 void Borra(FrmBrisomar& f, const QString& nro);
+// BORRAR's first step: a window that holds no loaded requisition of the
+// number it shows (or no number) is told so, before anything is asked;
+// true then.
+bool RehusaBorrar(FrmBrisomar& f);
 
 }  // namespace GrabacionBrisomar

@@ -36,7 +36,7 @@ public:
         if (v.tipo() != Valor::Tipo::Fecha) {
             // a text repeated from the row before (the user, the mode) is
             // held once in memory for all the rows that show it
-            QString t = gFunciones().ValorNoNulo(v).Texto();
+            QString t = TextoDeLista(v);
             if (t.isNull() == anterior_.isNull() && t == anterior_) return anterior_;
             anterior_ = t;
             return t;
@@ -240,6 +240,8 @@ void LigaTodos(QVector<FilaPendiente>& filas, const QVector<QString>& origenes) 
     }
 }
 }  // namespace
+
+QString TextoDeLista(const Valor& v) { return gFunciones().ValorNoNulo(v).Texto(); }
 
 QString SentenciaPendientes(const QString& camposSolicitud, bool embebida) {
     const bool todos = gDatos().EsAdministrador();

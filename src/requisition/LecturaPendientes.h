@@ -17,6 +17,10 @@
 // 3 comment, 4 linked voucher, 5 its date, 6 mode, 7 user.
 using FilaPendiente = std::array<QString, 8>;
 
+class Valor;
+// A column's text as the list shows it (a null as the empty text).
+QString TextoDeLista(const Valor& v);
+
 // The list's statement. `camposSolicitud` is the window's select list of the
 // requisition, which the server's form reads; the embedded form reads only
 // the columns the list shows.

@@ -24,7 +24,9 @@ struct LineaCargada {
     QString celdas[16];
 };
 
-// The requisition's pending lines, each added to `huella` as it is read.
+// The requisition's pending lines. Every line, whatever its state, is added
+// to `huella` in the same read: what the lines grid shows and what the
+// fingerprint covers are one read.
 QVector<LineaCargada> LeeLineasPendientes(const QString& numero, HuellaSolicitud& huella) {
     KelvaraDatos& d = gDatos();
     // The columns' names.
@@ -34,12 +36,13 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero, HuellaSolicitud
                          kOT = QStringLiteral("OT"), kTcOrigen = QStringLiteral("TcOrigen"),
                          kCpteOrigen = QStringLiteral("cpteorigen"), kCodigoBarra = QStringLiteral("CodigoBarra"),
                          kIdTipo = QStringLiteral("IdTipo"), kPresentacion = QStringLiteral("Presentacion"),
-                         kIdUnidad = QStringLiteral("IdUnidad");
+                         kIdUnidad = QStringLiteral("IdUnidad"), kEstado = QStringLiteral("Estado");
     QVector<LineaCargada> lineas;
     Recordset rs;
-    d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMARDET WHERE NROSOLICITUD = ") + LiteralSQL::Texto(numero) +
-                        QStringLiteral(" AND ESTADO = 1"),
-                    rs, nullptr, 0, 1);
+    // Every line: the pending ones are told apart here, as "ESTADO = 1"
+    // tells them, and the others only go into the fingerprint.
+    d.AbreRecordset(QStringLiteral("SELECT * FROM BRISOMARDET WHERE NROSOLICITUD = ") + LiteralSQL::Texto(numero), rs,
+                    nullptr, 0, 1);
     try {
         lineas.reserve(rs.RecordCount());
         // Each column of the lines is found by name once for the whole
@@ -49,8 +52,8 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero, HuellaSolicitud
             const QString& nombre;
             int ordinal = -1;
         };
-        Columna columnas[] = {{kArticulo},  {kDescripcion}, {kUniMed},   {kCantidad},   {kPrecio},
-                              {kCliente},   {kOT},          {kTcOrigen}, {kCpteOrigen}};
+        Columna columnas[] = {{kArticulo}, {kDescripcion}, {kUniMed},   {kCantidad},   {kPrecio},
+                              {kCliente},  {kOT},          {kTcOrigen}, {kCpteOrigen}, {kEstado}};
         for (Columna& c : columnas) {
             if (!rs.TieneCampo(c.nombre)) continue;
             const QString clave = c.nombre.toLower();
@@ -59,22 +62,25 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero, HuellaSolicitud
         }
         for (; !rs.Eof(); rs.MoveNext()) {
             // a null field shows as an empty text
-            const auto campo = [&](int k) {
+            const auto valor = [&](int k) {
                 const Columna& c = columnas[k];
-                return (c.ordinal >= 0 ? rs.Fields(c.ordinal) : rs.Fields(c.nombre)).Texto();
+                return c.ordinal >= 0 ? rs.Fields(c.ordinal) : rs.Fields(c.nombre);
             };
+            const auto campo = [&](int k) { return valor(k).Texto(); };
+            const Valor estado = valor(9);
             LineaCargada l;
             QString articulo = campo(0);
             l.celdas[0] = articulo.trimmed();
-            l.celdas[1] = campo(1);
             l.celdas[3] = campo(2);
             l.celdas[4] = campo(3);
+            l.celdas[12] = campo(7);
+            l.celdas[13] = campo(8);
+            huella.AgregaLinea(estado.Texto(), l.celdas[0], l.celdas[3], l.celdas[4], l.celdas[12], l.celdas[13]);
+            if (!EsLineaPendiente(estado)) continue;
+            l.celdas[1] = campo(1);
             l.celdas[5] = campo(4);
             l.celdas[6] = campo(5);
             l.celdas[7] = campo(6);
-            l.celdas[12] = campo(7);
-            l.celdas[13] = campo(8);
-            huella.AgregaLinea(l.celdas[0], l.celdas[3], l.celdas[4], l.celdas[12], l.celdas[13]);
             // The article as stored; one that no longer exists leaves its
             // four cells empty.
             QString codigo = std::move(articulo);
@@ -97,9 +103,21 @@ QVector<LineaCargada> LeeLineasPendientes(const QString& numero, HuellaSolicitud
     return lineas;
 }
 
+// The pending list alone read again: the header boxes and the lines stay
+// as they are.
+void ReleeLista(FrmBrisomar& f) {
+    Grilla& lista = f.MSFlexGrid1;
+    lista.SetRedraw(false);
+    // the grid keeps one row under its titles, empty when nothing is pending
+    lista.SetRows(2);
+    for (int c = 0; c < lista.Cols(); ++c) lista.SetTextMatrix(1, c, QString());
+    lista.SetRedraw(true);
+    f.CargaPendientes();
+}
+
 // True when a requisition was loaded; `huella` then holds how it was
 // stored when it was read.
-bool Carga(FrmBrisomar& f, QString& huella) {
+bool Carga(FrmBrisomar& f, HuellaSolicitud& huella) {
     Grilla& lista = f.MSFlexGrid1;
     const int fila = lista.Row();
     // The title row, or a row that holds no requisition (an empty list),
@@ -113,7 +131,23 @@ bool Carga(FrmBrisomar& f, QString& huella) {
     // finalize, never the other way round.
     HuellaSolicitud leida;
     QVector<LineaCargada> lineas;
-    if (leida.LeeCabecera(numero)) lineas = LeeLineasPendientes(numero, leida);
+    const bool existe = leida.LeeCabecera(numero);
+    // The clerk chose the row by what it showed. A header stored since
+    // under that number that the row does not show (the requisition deleted
+    // and another saved under the freed number, or changed) is not loaded
+    // over the row: the list is read again, to show what is stored now.
+    if (existe) {
+        for (int c : {1, 2, 3, 6, 7}) {
+            if (leida.Cabecera()[c] == lista.TextMatrix(fila, c)) continue;
+            MsgBox(QStringLiteral("La solicitud ") + numero.trimmed() +
+                       QStringLiteral(" cambió desde que se leyó la lista: la lista de pendientes se leyó de nuevo. "
+                                      "Si sigue en ella, vuelva a elegirla."),
+                   Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
+            ReleeLista(f);
+            return false;
+        }
+        lineas = LeeLineasPendientes(numero, leida);
+    }
     if (lineas.isEmpty()) {
         MsgBox(QStringLiteral("La solicitud ") + numero.trimmed() +
                    QStringLiteral(" ya no tiene líneas pendientes: fue finalizada, borrada o atendida desde que se leyó "
@@ -121,14 +155,20 @@ bool Carga(FrmBrisomar& f, QString& huella) {
                Estilo::Informacion | Estilo::SoloAceptar, QStringLiteral("Aviso al operador"));
         return false;
     }
+    // Only now, with a requisition to load, is unsaved work on screen given
+    // up, and only when the clerk says so. What was read stays what is
+    // shown: a change while he answers is the fingerprint's to find.
+    if (!f.AbandonaTrabajo()) return false;
 
-    // Header: the number cut into its boxes and the list's dates and comment.
+    // Header: the number cut into its boxes, and the dates and comment as
+    // the list shows them, from the read the fingerprint covers.
+    const FilaPendiente& cabecera = leida.Cabecera();
     f.Campo(QStringLiteral("SUCURSAL")).SetText(numero.left(4));
     f.Campo(QStringLiteral("NUMERO")).SetText(numero.mid(4, 8));
     f.Campo(QStringLiteral("LETRA")).SetText(numero.mid(12, 1));
-    f.Campo(QStringLiteral("FECHA")).SetText(lista.TextMatrix(fila, 1));
-    f.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(lista.TextMatrix(fila, 2));
-    f.Campo(QStringLiteral("Comentario")).SetText(lista.TextMatrix(fila, 3));
+    f.Campo(QStringLiteral("FECHA")).SetText(cabecera[1]);
+    f.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(cabecera[2]);
+    f.Campo(QStringLiteral("Comentario")).SetText(cabecera[3]);
     int enter = Tecla::Enter;
     const int letra = f.Campos.IndiceCampo(QStringLiteral("LETRA"), f.TxtFields);
     if (letra >= 0) f.TxtFields_KeyDown(letra, enter, 0);
@@ -145,7 +185,7 @@ bool Carga(FrmBrisomar& f, QString& huella) {
         for (int c = 0; c < 16 && c < g.Cols(); ++c) g.PonTextoCelda(k, c, std::move(l.celdas[c]));
     }
     g.SetRedraw(true);
-    huella = leida.Texto();
+    huella = std::move(leida);
     return true;
 }
 
@@ -181,7 +221,7 @@ void AjustaAnchos(Grilla& g, const QFontMetrics& fm) {
 
 void CargaSolicitudPendiente(FrmBrisomar& f) {
     bool cargada = false;
-    QString huella;
+    HuellaSolicitud huella;
     try {
         cargada = Carga(f, huella);
     } catch (const std::exception& e) {

@@ -4,9 +4,11 @@
 // back into the window, read-only, so that it can be printed, finalized or
 // deleted under its own number.
 //
-// Everything is read before the window is touched: a requisition that
-// another user finalized, deleted or had attended since the list was read
-// gives a message and leaves the window as it was, never half loaded.
+// Everything is read before the window is touched or anything is asked: a
+// requisition that another user finalized, deleted or had attended since
+// the list was read, or whose header is no longer what its row shows (the
+// list is then read again), gives a message and leaves the window as it
+// was, never half loaded.
 class FrmBrisomar;
 class FrmBrisomarVista;
 

@@ -993,8 +993,8 @@ TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaPreguntaYDejaLaVentanaComoEst
 }
 
 // The notice of a busy database tells how long the action really waited,
-// which the time-out only bounds: a read that took 2 s, then an update that
-// met the lock for the 1 s time-out, is "se esperó 3 segundos".
+// which the time-out only bounds: a start of the transaction that took 2 s,
+// then the lock met for the 1 s time-out, is "se esperó 3 segundos".
 TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaDiceCuantoEsperoDeVerdad) {
     FrmBrisomar& w = Abre();
     CargaDeLaLista(QStringLiteral("000100000003X"));
@@ -1005,7 +1005,7 @@ TEST_F(GrabaBrisomarTest, FinalizarConLaBaseOcupadaDiceCuantoEsperoDeVerdad) {
     ConexionEnvuelta& e = Envuelve();
     gDatos().Conexion().SetCommandTimeout(1);
     e.Antes = [](const QString& sql) {
-        if (sql.startsWith(QLatin1String("SELECT USUARIO FROM BRISOMAR"))) QThread::msleep(2000);
+        if (sql.startsWith(QLatin1String("BEGIN TRANSACTION"))) QThread::msleep(2000);
     };
     QElapsedTimer reloj;
     qint64 alAvisar = -1;
@@ -1844,10 +1844,10 @@ TEST_F(GrabaBrisomarTest, UnaBaseDeSoloLecturaSeExplicaAlIniciarGrabarYFinalizar
 // ---- Deleting ------------------------------------------------------------------------
 
 // BORRAR deletes only the stored requisition the window loaded from the
-// pending list. A number it did not load (the proposal of a requisition
-// being typed, even one another clerk has since stored) is told before the
-// boxes are checked and left alone, the window as it was; so are an empty
-// number and a requisition finalized meanwhile.
+// pending list. Without one (no number, the window's own proposal, a
+// proposal another clerk has stored under meanwhile) it says so before it
+// asks anything and leaves the window as it was; a requisition finalized
+// since the load is refused after the confirmation, as it always was.
 TEST_F(GrabaBrisomarTest, BorrarEliminaSoloLaSolicitudCargadaDeLaLista) {
     struct Caso {
         const char* nombre;
@@ -1855,21 +1855,22 @@ TEST_F(GrabaBrisomarTest, BorrarEliminaSoloLaSolicitudCargadaDeLaLista) {
         const char* muestra;      // put in the number boxes instead, or nullptr
         const char* preparacion;  // SQL run once the window shows it, or nullptr
         const char* mensaje;      // nullptr: deleted without a word
+        bool primero;             // told before the confirmation is asked
     };
-    const char* noGrabada = "La solicitud 000100000004X no está grabada: solo se puede borrar una solicitud grabada, "
-                            "cargándola desde la lista de pendientes.";
+    const char* noCargada = "La ventana no tiene cargada la solicitud 000100000004X: solo se puede borrar una "
+                            "solicitud grabada, cargándola desde la lista de pendientes.";
     const Caso casos[] = {
-        {"vacío", nullptr, "", nullptr, "DEBE INFORMAR EL NUMERO DE SOLICITUD"},
+        {"vacío", nullptr, "", nullptr, "DEBE INFORMAR EL NUMERO DE SOLICITUD", true},
         {"finalizada", "000100000003X", nullptr,
          "UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = '000100000003X'",
-         "NO PUEDE ANULAR UNA SOLICITUD FINALIZADA"},
-        {"nunca grabada", nullptr, nullptr, nullptr, noGrabada},
+         "NO PUEDE ANULAR UNA SOLICITUD FINALIZADA", false},
+        {"nunca grabada", nullptr, nullptr, nullptr, noCargada, true},
         {"propuesta y tomada por otro", nullptr, nullptr,
          "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, USUARIO, UNEGOCIO) VALUES ('000100000004X', "
          "'20240312 10:20:00', 'JUAN', '   1'); INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, UNIMED, CANTIDAD, "
          "ESTADO, SECUENCIA) VALUES ('000100000004X', 'TUE8', 'UN', 7, 1, 1)",
-         noGrabada},
-        {"propia", "000100000003X", nullptr, nullptr, nullptr},
+         noCargada, true},
+        {"propia", "000100000003X", nullptr, nullptr, nullptr, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -1880,14 +1881,17 @@ TEST_F(GrabaBrisomarTest, BorrarEliminaSoloLaSolicitudCargadaDeLaLista) {
         if (!c.carga && !c.muestra) Encabezado(QString(), QStringLiteral("queda"));
         const QStringList antes = Filas(QStringLiteral("SELECT * FROM BRISOMAR ORDER BY NROSOLICITUD")),
                           renglones = Filas(QStringLiteral("SELECT * FROM BRISOMARDET ORDER BY NROSOLICITUD, SECUENCIA"));
+        const QString numero = Numero(), comentario = Texto("Comentario");
         respuestas.Olvida();
-        respuestas.Espera(Respuesta::Si);
+        if (!c.primero) respuestas.Espera(Respuesta::Si);
         if (c.mensaje) respuestas.Espera(Respuesta::Aceptar);
         w.Kelvara1_Click(QStringLiteral("BORRAR"));
-        ASSERT_EQ(respuestas.Cajas().size(), c.mensaje ? 2 : 1);
-        if (c.mensaje) {
-            EXPECT_EQ(respuestas.Cajas()[1].texto, QString::fromUtf8(c.mensaje));
-        }
+        QStringList cajas;
+        for (const CajaMostrada& caja : respuestas.Cajas()) cajas << caja.texto;
+        QStringList esperadas;
+        if (!c.primero) esperadas << QStringLiteral("Confirma la baja de este registro?");
+        if (c.mensaje) esperadas << QString::fromUtf8(c.mensaje);
+        EXPECT_EQ(cajas, esperadas);
         const bool borra = !c.mensaje;
         if (!borra) {
             EXPECT_EQ(Filas(QStringLiteral("SELECT * FROM BRISOMAR ORDER BY NROSOLICITUD")), antes);
@@ -1896,11 +1900,10 @@ TEST_F(GrabaBrisomarTest, BorrarEliminaSoloLaSolicitudCargadaDeLaLista) {
         // The deletion mode ends with the command, whatever it did.
         EXPECT_FALSE(w.ModoBaja);
         EXPECT_FALSE(w.Grabando);
-        const bool sinGrabar = c.mensaje && QByteArray(c.mensaje) == QByteArray(noGrabada);
-        EXPECT_EQ(w.HayError(), sinGrabar);
-        if (sinGrabar) {
-            EXPECT_EQ(Numero(), QStringLiteral("0001/00000004/X"));
-            EXPECT_EQ(Texto("Comentario"), QStringLiteral("queda"));
+        if (c.primero) {
+            // nothing asked, nothing dropped
+            EXPECT_EQ(Numero(), numero);
+            EXPECT_EQ(Texto("Comentario"), comentario);
         }
         if (borra) {
             EXPECT_EQ(Solicitudes(), 2);

@@ -80,6 +80,8 @@ TEST_F(PendientesBrisomarTest, ElDobleClicCargaSoloLosRenglonesPendientesSinEdic
         "SECUENCIA, CLIENTE, OT, TCORIGEN, CPTEORIGEN) VALUES "
         "('000100000003X', 'TUE8                     ', 'Tuerca aceptada', 'UN  ', 40, NULL, 0, 'JUAN', 2, '', '', "
         "'OT', '000100000245X'),"
+        "('000100000003X', 'ARA10                    ', 'Arandela rechazada', 'UN  ', 3, NULL, 2, 'JUAN', 4, '', '', "
+        "'OT', '000100000245X'),"
         "('000100000003X', 'BORRADO                  ', 'Artículo dado de baja', 'UN  ', 2.5, 12.5, 1, 'JUAN', 3, "
         "'Cliente Demo', '245', 'OT', '000100000245X')"));
     FrmBrisomar& w = Abre();
@@ -153,14 +155,13 @@ TEST_F(PendientesBrisomarTest, SinNadaQueCargarLaVentanaQuedaComoEstaba) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const int cajas = int(respuestas.Cajas().size());
-        // A row that names a requisition first asks whether to drop the
-        // comment typed (the title row loads nothing: it asks nothing).
-        if (c.aviso) {
-            respuestas.Espera(Respuesta::Si);
-            respuestas.Espera(Respuesta::Aceptar);
-        }
+        // A row that names a requisition that cannot be loaded says so
+        // before it asks anything: the comment typed is not offered up for
+        // a load that cannot happen (the title row loads nothing, says
+        // nothing).
+        if (c.aviso) respuestas.Espera(Respuesta::Aceptar);
         DobleClic(w, c.fila);
-        ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.aviso ? 2 : 0));
+        ASSERT_EQ(int(respuestas.Cajas().size()), cajas + (c.aviso ? 1 : 0));
         if (c.aviso) {
             EXPECT_TRUE(respuestas.Cajas().back().texto.contains(QString::fromLatin1(c.aviso)));
         }
@@ -171,6 +172,117 @@ TEST_F(PendientesBrisomarTest, SinNadaQueCargarLaVentanaQuedaComoEstaba) {
         EXPECT_EQ(Numero(), propuesto);
         EXPECT_EQ(w.MSFlexGrid2.Rows(), 2);
         EXPECT_TRUE(validados.isEmpty());
+    }
+}
+
+// The list was read; before the double click another connection changed
+// the header stored under a row's number: deleted the requisition and saved
+// another under the freed number (a new clerk's line, TUE8 7), or changed
+// its comment, promised date, load date, mode or user. The row is not
+// loaded over what it showed: the clerk is told before he is asked to drop
+// what he typed, which stays, and the list is read again, so that the row
+// shows what is stored (or is gone, given to another user) and a second
+// double click loads that, its boxes as the row shows them. A row that
+// still shows what is stored loads once the clerk gives up his typing.
+TEST_F(PendientesBrisomarTest, UnaFilaQueCambioDesdeQueSeLeyoLaListaNoSeCargaYLaListaSeLeeDeNuevo) {
+    const QString nro = QStringLiteral("000100000003X");
+    struct Caso {
+        const char* nombre;
+        const char* sql;         // the other connection's change, or nullptr
+        const char* comentario;  // the row's comment then; nullptr: no row
+        const char* articulo;    // the pending line loaded in the end
+    };
+    const Caso casos[] = {
+        {"sin cambios", nullptr, "OT 245 - primera entrega", "TOR840"},
+        {"borrada y su número tomado por otra",
+         "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; "
+         "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'; "
+         "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, "
+         "FINALIZADA) VALUES ('000100000003X', '20240312 10:21:00', '20240315', 'JUAN', 'pedido de otro', '   1', '', 0); "
+         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA, "
+         "TCORIGEN, CPTEORIGEN) VALUES ('000100000003X', 'TUE8', 'Tuerca hexagonal 8 mm zincada', 'UN', 7, 1, 'JUAN', 1, "
+         "'OT', '000100000245X')",
+         "pedido de otro", "TUE8"},
+        {"comentario", "UPDATE BRISOMAR SET COMENTARIO = 'OT 245 - otra' WHERE NROSOLICITUD = '000100000003X'",
+         "OT 245 - otra", "TOR840"},
+        {"entrega", "UPDATE BRISOMAR SET FECHACOMPROMETIDO = '20240309' WHERE NROSOLICITUD = '000100000003X'",
+         "OT 245 - primera entrega", "TOR840"},
+        {"carga", "UPDATE BRISOMAR SET FECHACARGA = '20240306 09:15:31' WHERE NROSOLICITUD = '000100000003X'",
+         "OT 245 - primera entrega", "TOR840"},
+        {"modo", "UPDATE BRISOMAR SET MODO = 'URGENTE' WHERE NROSOLICITUD = '000100000003X'", "OT 245 - primera entrega",
+         "TOR840"},
+        {"usuario", "UPDATE BRISOMAR SET USUARIO = 'ANA' WHERE NROSOLICITUD = '000100000003X'", nullptr, nullptr},
+    };
+    const QString pregunta = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
+    const QString aviso = QStringLiteral("La solicitud 000100000003X cambió desde que se leyó la lista: la lista de "
+                                         "pendientes se leyó de nuevo. Si sigue en ella, vuelva a elegirla.");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // requisition 3 as the demo ships it
+        Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'"));
+        Sql(QStringLiteral("DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'"));
+        Sql(QStringLiteral(
+            "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, "
+            "FINALIZADA) VALUES ('000100000003X', '20240306 09:15:30', '20240308', 'JUAN', 'OT 245 - "
+            "primera entrega', '   1', '', 0)"));
+        Sql(QStringLiteral(
+            "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA, "
+            "CLIENTE, OT, TCORIGEN, CPTEORIGEN) VALUES ('000100000003X', 'TOR840                   ', 'Tornillo "
+            "hexagonal 8 x 40 mm zincado', 'UN  ', 16, 1, 'JUAN', 1, '', '', 'OT', '000100000245X')"));
+        FrmBrisomar& w = Abre();
+        validados.clear();
+        const int fila = FilaDe(w, nro);
+        ASSERT_GT(fila, 0);
+        QStringList mostrada;
+        for (int col = 0; col < 8; ++col) mostrada << w.MSFlexGrid1.TextMatrix(fila, col);
+        if (c.sql) Sql(QString::fromUtf8(c.sql));
+        w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("a medio cargar"));
+        const QString propuesto = Numero();
+        respuestas.Olvida();
+        // refused before the question that would drop what was typed
+        respuestas.Espera(c.sql ? Respuesta::Aceptar : Respuesta::Si);
+        DobleClic(w, fila);
+        QStringList cajas;
+        for (const CajaMostrada& caja : respuestas.Cajas()) cajas << caja.texto;
+        EXPECT_EQ(cajas, QStringList{c.sql ? aviso : pregunta});
+        if (c.sql) {
+            EXPECT_FALSE(w.SolicitudCargada);
+            EXPECT_TRUE(validados.isEmpty());
+            EXPECT_EQ(Texto("Comentario"), QStringLiteral("a medio cargar"));
+            EXPECT_EQ(Numero(), propuesto);
+            EXPECT_EQ(w.MSFlexGrid2.Rows(), 2);
+            EXPECT_TRUE(w.MSFlexGrid2.TextMatrix(1, 0).isEmpty());
+            // The list as stored now.
+            const QVector<FilaPendiente> ahora = LeePendientes(w.CamposSolicitud);
+            ASSERT_EQ(w.MSFlexGrid1.Rows(), std::max(2, int(ahora.size()) + 1));
+            for (int r = 1; r < w.MSFlexGrid1.Rows(); ++r)
+                for (int col = 0; col < 8; ++col)
+                    EXPECT_EQ(w.MSFlexGrid1.TextMatrix(r, col), r <= ahora.size() ? ahora[r - 1][col] : QString())
+                        << r << "," << col;
+            const int nueva = FilaDe(w, nro);
+            if (!c.comentario) {
+                EXPECT_EQ(nueva, -1);
+                Reinicia();
+                continue;
+            }
+            ASSERT_GT(nueva, 0);
+            QStringList muestra;
+            for (int col = 0; col < 8; ++col) muestra << w.MSFlexGrid1.TextMatrix(nueva, col);
+            EXPECT_NE(muestra, mostrada);
+            // Chosen again, it loads.
+            respuestas.Espera(Respuesta::Si);
+            DobleClic(w, nueva);
+            ASSERT_EQ(respuestas.Cajas().size(), 2);
+            EXPECT_EQ(respuestas.Cajas()[1].texto, pregunta);
+        }
+        ASSERT_TRUE(w.SolicitudCargada);
+        const int cargada = FilaDe(w, nro);
+        EXPECT_EQ(Texto("Comentario"), QString::fromUtf8(c.comentario));
+        EXPECT_EQ(Texto("FECHA"), w.MSFlexGrid1.TextMatrix(cargada, 1));
+        EXPECT_EQ(Texto("FECHACOMPROMETIDO"), w.MSFlexGrid1.TextMatrix(cargada, 2));
+        EXPECT_EQ(w.MSFlexGrid2.Rows(), 2);
+        EXPECT_EQ(w.MSFlexGrid2.TextMatrix(1, 0), QString::fromLatin1(c.articulo));
+        Reinicia();
     }
 }
 

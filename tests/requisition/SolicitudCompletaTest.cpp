@@ -12,6 +12,9 @@
 #include "requisition/PendientesBrisomar.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
+#include "platform/db/ConexionEnvuelta.h"
+#include <QThread>
+#include <thread>
 
 namespace {
 
@@ -61,6 +64,47 @@ protected:
         const QString r = rs.Eof() ? QString() : rs.Fields(0).Texto().trimmed() + QLatin1Char(' ') + rs.Fields(1).Texto();
         base.Datos().CierraRecordset(rs);
         return r;
+    }
+
+    // Every row of the tables a delete or a finalize may write, in order.
+    QStringList Tablas() {
+        QStringList filas;
+        for (const char* sql : {"SELECT * FROM BRISOMAR ORDER BY NROSOLICITUD",
+                                "SELECT * FROM BRISOMARDET ORDER BY NROSOLICITUD, SECUENCIA",
+                                "SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID"}) {
+            Recordset rs;
+            base.Datos().AbreRecordset(QString::fromLatin1(sql), rs);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QStringList campos;
+                for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.Fields(i).Texto();
+                filas << campos.join(QLatin1Char('|'));
+            }
+        }
+        return filas;
+    }
+    // Requisition 3 loaded from the pending list, as the clerk's double
+    // click loads it.
+    void CargaLaTres(FrmBrisomar& w) {
+        int fila = 1;
+        while (fila < w.MSFlexGrid1.Rows() && w.MSFlexGrid1.TextMatrix(fila, 0) != QLatin1String("000100000003X")) ++fila;
+        ASSERT_LT(fila, w.MSFlexGrid1.Rows());
+        w.MSFlexGrid1.MueveA(fila, 0);
+        w.MSFlexGrid1_DblClick();
+        ASSERT_TRUE(w.SolicitudCargada);
+    }
+    // Requisition 3 and OT 245's inputs as the demo ships them.
+    void RestauraLaTres() {
+        Sql(QStringLiteral(
+            "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; "
+            "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'; "
+            "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, "
+            "FINALIZADA) VALUES ('000100000003X', '20240306 09:15:30', '20240308', 'JUAN', 'OT 245 - "
+            "primera entrega', '   1', '', 0); "
+            "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, "
+            "SECUENCIA, CLIENTE, OT, TCORIGEN, CPTEORIGEN) VALUES ('000100000003X', 'TOR840                   ', "
+            "'Tornillo hexagonal 8 x 40 mm zincado', 'UN  ', 16, 1, 'JUAN', 1, '', '', 'OT', '000100000245X'); "
+            "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = CASE IDARTICULO WHEN 'TOR840' THEN 16 ELSE NULL END "
+            "WHERE IDCOMPROBANTE = '000100000245X' AND IDARTICULO IN ('TOR840', 'TUE8')"));
     }
 
     CartelMudo cartel;
@@ -118,71 +162,86 @@ TEST_F(SolicitudCompleta, UnaSolicitudCargadaDeLaListaPendienteSeBorra) {
     }
 }
 
-// Finalizar acts only on a stored requisition loaded from the pending list.
-// With a requisition being typed it first asks CANCELAR's question: No
-// leaves everything as it was; Sí tells that the requisition is not stored,
-// finalizes nothing and clears the window. With nothing typed it only tells.
-// The finalize question never names a number that is not stored.
-TEST_F(SolicitudCompleta, FinalizarUnaSolicitudSinGrabarLoDiceYNoFinalizaNada) {
-    struct Caso {
-        const char* nombre;
-        bool escrita;
-        int respuesta;  // to CANCELAR's question
-    };
-    const QString noGrabada = QStringLiteral("La solicitud 000100000004X no está grabada: solo se puede finalizar una "
-                                             "solicitud grabada, cargándola desde la lista de pendientes.");
-    for (const Caso& c : {Caso{"escrita, No", true, Respuesta::No}, Caso{"escrita, Sí", true, Respuesta::Si},
-                          Caso{"sin escribir", false, 0}}) {
-        SCOPED_TRACE(c.nombre);
-        FrmBrisomar& w = Abre();
-        if (c.escrita) {
-            w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
-            w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("Urgente"));
-            ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("ARA10")));
-            ASSERT_TRUE(w.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("7")));
+// Finalizar and BORRAR act only on a stored requisition loaded from the
+// pending list. On any other number (the window's proposal for the
+// requisition being typed) there is nothing they could act on: they say so
+// before they ask anything, so that no question drops the typed work for an
+// action that cannot happen (before, the tick first asked CANCELAR's
+// question and, answered Sí, cleared the window and then refused), and
+// everything on screen and in the tables stays. The sentence is true also
+// when another clerk has meanwhile stored a requisition under the proposed
+// number: it says the window holds none of that number, never that a
+// stored one is not stored.
+TEST_F(SolicitudCompleta, FinalizarOBorrarSinUnaSolicitudCargadaLoDiceAntesDePreguntarYNoTocaNada) {
+    for (const bool finaliza : {true, false}) {
+        for (const bool escrita : {true, false}) {
+            for (const bool tomada : {false, true}) {
+                SCOPED_TRACE(std::string(finaliza ? "Finalizar" : "BORRAR") + (escrita ? ", escrita" : ", sin escribir") +
+                             (tomada ? ", número tomado por otro" : ""));
+                FrmBrisomar& w = Abre();
+                if (escrita) {
+                    w.Campo(QStringLiteral("FECHACOMPROMETIDO")).SetText(QStringLiteral("14/03/2024"));
+                    w.Campo(QStringLiteral("Comentario")).SetText(QStringLiteral("Urgente"));
+                    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, QStringLiteral("ARA10")));
+                    ASSERT_TRUE(w.IngresaEnLinea(1, Col::Cantidad, QStringLiteral("7")));
+                }
+                if (tomada)
+                    Sql(QStringLiteral(
+                        "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, USUARIO, COMENTARIO, UNEGOCIO, FINALIZADA) "
+                        "VALUES ('000100000004X', '20240312 10:20:00', 'JUAN', 'de otro puesto', '   1', 0); "
+                        "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA) "
+                        "VALUES ('000100000004X', 'TUE8', 'UN', 7, 1, 'JUAN', 1)"));
+                const QString numero = Numero(), comentario = Texto("Comentario"), entrega = Texto("FECHACOMPROMETIDO");
+                const QVector<QString> lineas = w.MSFlexGrid2.Textos();
+                const QStringList tablas = Tablas();
+                respuestas.Olvida();
+                respuestas.Espera(Respuesta::Aceptar);
+                if (finaliza) w.CmdFinaliza_Click();
+                else w.Kelvara1_Click(QStringLiteral("BORRAR"));
+                ASSERT_EQ(respuestas.Cajas().size(), 1) << respuestas.Cajas().first().texto.toStdString();
+                const CajaMostrada& caja = respuestas.Cajas()[0];
+                EXPECT_EQ(caja.texto, QStringLiteral("La ventana no tiene cargada la solicitud 000100000004X: solo se "
+                                                     "puede %1 una solicitud grabada, cargándola desde la lista de "
+                                                     "pendientes.")
+                                          .arg(finaliza ? QStringLiteral("finalizar") : QStringLiteral("borrar")));
+                EXPECT_EQ(caja.estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
+                EXPECT_EQ(caja.titulo, finaliza ? QStringLiteral("Aviso al operador") : TituloAplicacion());
+                EXPECT_EQ(Tablas(), tablas);
+                EXPECT_EQ(Numero(), numero);
+                EXPECT_EQ(Texto("Comentario"), comentario);
+                EXPECT_EQ(Texto("FECHACOMPROMETIDO"), entrega);
+                EXPECT_EQ(w.MSFlexGrid2.Textos(), lineas);
+                EXPECT_FALSE(w.ModoBaja);
+                EXPECT_FALSE(w.Grabando);
+                Reinicia();
+                base.Sql(QStringLiteral("DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000004X'; "
+                                        "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000004X'"));
+            }
         }
-        const QString numero = Numero(), comentario = Texto("Comentario");
-        const QVector<QString> lineas = w.MSFlexGrid2.Textos();
-        const long long antes = Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE FINALIZADA = 1"));
-        respuestas.Olvida();
-        if (c.escrita) respuestas.Espera(c.respuesta);
-        const bool dice = !c.escrita || c.respuesta == Respuesta::Si;
-        if (dice) respuestas.Espera(Respuesta::Aceptar);
-        w.CmdFinaliza_Click();
-        QStringList cajas;
-        for (const CajaMostrada& caja : respuestas.Cajas()) cajas << caja.texto;
-        QStringList esperadas;
-        if (c.escrita) esperadas << QStringLiteral("¿Realmente desea abandonar la carga de datos?");
-        if (dice) esperadas << noGrabada;
-        EXPECT_EQ(cajas, esperadas);
-        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE FINALIZADA = 1")), antes);
-        EXPECT_EQ(Solicitudes(), 3);
-        EXPECT_EQ(Numero(), numero);
-        const bool limpia = c.escrita && c.respuesta == Respuesta::Si;
-        EXPECT_EQ(Texto("Comentario"), limpia ? QString() : comentario);
-        if (limpia) {
-            EXPECT_TRUE(w.MSFlexGrid2.TextMatrix(1, Col::Articulo).isEmpty());
-        } else {
-            EXPECT_EQ(w.MSFlexGrid2.Textos(), lineas);
-        }
-        Reinicia();
     }
 }
 
-// A requisition loaded from the pending list that another clerk then deleted
-// and replaced by one of his own under the freed number, or whose line
-// another program attended, or that was deleted: BORRAR and Finalizar say
-// so and change nothing, whatever is stored under the number stays whole,
-// and the window is read again so that the list shows what is stored now.
-TEST_F(SolicitudCompleta, BorrarOFinalizarUnaSolicitudQueCambioDesdeQueSeCargoNoTocaNada) {
+// A requisition loaded from the pending list that has changed since: another
+// clerk deleted it and saved one of his own under the freed number, its
+// line's quantity changed, a line was added, it was deleted, or its only
+// line was attended by another program (accepted). BORRAR, which removes the
+// lines and gives back what the pending ones raised, says so on any change
+// and changes nothing; so does Finalizar, except when only the lines'
+// states changed: a finalize changes no line and gives nothing back, so a
+// requisition whose every line was accepted since the load is finalized
+// (before, it could never be: reloaded, it is no longer on the pending
+// list). Either way the window is read again.
+TEST_F(SolicitudCompleta, BorrarOFinalizarUnaSolicitudQueCambioDesdeQueSeCargo) {
     const QString nro = QStringLiteral("000100000003X");
     struct Cambio {
         const char* nombre;
         const char* sql;
-        const char* mensaje;
+        const char* borrar;     // BORRAR's refusal
+        const char* finalizar;  // Finalizar's; nullptr: it finalizes
     };
     const char* cambio = "La solicitud 000100000003X cambió desde que la cargó: vuelva a cargarla desde la lista de "
                          "pendientes.";
+    const char* borrada = "La solicitud 000100000003X ya no está grabada: se borró desde que la cargó.";
     const Cambio cambios[] = {
         {"reemplazada por otra",
          "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; "
@@ -197,65 +256,142 @@ TEST_F(SolicitudCompleta, BorrarOFinalizarUnaSolicitudQueCambioDesdeQueSeCargoNo
          "'OT', '000100000245X'); "
          "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = 7 WHERE IDCOMPROBANTE = '000100000245X' AND IDARTICULO = "
          "'TUE8'",
-         cambio},
-        {"línea atendida", "UPDATE BRISOMARDET SET ESTADO = 0 WHERE NROSOLICITUD = '000100000003X'", cambio},
+         cambio, cambio},
+        {"cantidad", "UPDATE BRISOMARDET SET CANTIDAD = 17 WHERE NROSOLICITUD = '000100000003X'", cambio, cambio},
+        {"línea agregada",
+         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA) "
+         "VALUES ('000100000003X', 'TUE8', 'Tuerca hexagonal 8 mm zincada', 'UN', 7, 0, 'JUAN', 2)",
+         cambio, cambio},
         {"borrada", "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; "
                     "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'",
-         "La solicitud 000100000003X ya no está grabada: se borró desde que la cargó."},
-    };
-    const auto estado = [this] {
-        QStringList filas;
-        for (const char* sql : {"SELECT * FROM BRISOMAR ORDER BY NROSOLICITUD",
-                                "SELECT * FROM BRISOMARDET ORDER BY NROSOLICITUD, SECUENCIA",
-                                "SELECT ID, CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS ORDER BY ID"}) {
-            Recordset rs;
-            base.Datos().AbreRecordset(QString::fromLatin1(sql), rs);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                QStringList campos;
-                for (int i = 0; i < rs.FieldCount(); ++i) campos << rs.Fields(i).Texto();
-                filas << campos.join(QLatin1Char('|'));
-            }
-        }
-        return filas;
+         borrada, borrada},
+        {"toda línea aceptada",
+         "UPDATE BRISOMARDET SET ESTADO = 0, FHHSAUTORIZACION = '20240312 09:00:00' WHERE NROSOLICITUD = "
+         "'000100000003X'",
+         cambio, nullptr},
     };
     for (const bool finaliza : {false, true}) {
         for (const Cambio& c : cambios) {
             SCOPED_TRACE(std::string(finaliza ? "Finalizar / " : "BORRAR / ") + c.nombre);
             FrmBrisomar& w = Abre();
-            int fila = 1;
-            while (fila < w.MSFlexGrid1.Rows() && w.MSFlexGrid1.TextMatrix(fila, 0) != nro) ++fila;
-            ASSERT_LT(fila, w.MSFlexGrid1.Rows());
-            w.MSFlexGrid1.MueveA(fila, 0);
-            w.MSFlexGrid1_DblClick();
-            ASSERT_TRUE(w.SolicitudCargada);
+            CargaLaTres(w);
             Sql(QString::fromUtf8(c.sql));
-            const QStringList antes = estado();
+            const QStringList antes = Tablas();
+            const char* mensaje = finaliza ? c.finalizar : c.borrar;
             respuestas.Olvida();
             respuestas.Espera(Respuesta::Si);
-            respuestas.Espera(Respuesta::Aceptar);
+            if (mensaje) respuestas.Espera(Respuesta::Aceptar);
             if (finaliza) w.CmdFinaliza_Click();
             else w.Kelvara1_Click(QStringLiteral("BORRAR"));
-            ASSERT_EQ(respuestas.Cajas().size(), 2);
+            ASSERT_EQ(respuestas.Cajas().size(), mensaje ? 2 : 1);
             EXPECT_EQ(respuestas.Cajas()[0].texto, finaliza ? QStringLiteral("Desea Finalizar la solicitud de compra ") + nro
                                                             : QStringLiteral("Confirma la baja de este registro?"));
-            EXPECT_EQ(respuestas.Cajas()[1].texto, QString::fromUtf8(c.mensaje));
-            EXPECT_EQ(estado(), antes);
+            if (mensaje) {
+                EXPECT_EQ(respuestas.Cajas()[1].texto, QString::fromUtf8(mensaje));
+            } else {
+                // finalized, and nothing else written
+                EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE FINALIZADA = 1 AND NROSOLICITUD = "
+                                                "'000100000003X'")),
+                          1);
+                Sql(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 0 WHERE NROSOLICITUD = '000100000003X'"));
+            }
+            EXPECT_EQ(Tablas(), antes);
             EXPECT_EQ(gDatos().Conexion().NivelTransaccion(), 0);
             EXPECT_FALSE(w.SolicitudCargada);
             EXPECT_FALSE(w.HayError());
             Reinicia();
-            base.Sql(QStringLiteral(
-                "DELETE FROM BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; "
-                "DELETE FROM BRISOMAR WHERE NROSOLICITUD = '000100000003X'; "
-                "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO, "
-                "FINALIZADA) VALUES ('000100000003X', '20240306 09:15:30', '20240308', 'JUAN', 'OT 245 - "
-                "primera entrega', '   1', '', 0); "
-                "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, ESTADO, USUARIO, "
-                "SECUENCIA, CLIENTE, OT, TCORIGEN, CPTEORIGEN) VALUES ('000100000003X', 'TOR840                   ', "
-                "'Tornillo hexagonal 8 x 40 mm zincado', 'UN  ', 16, 1, 'JUAN', 1, '', '', 'OT', '000100000245X'); "
-                "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = CASE IDARTICULO WHEN 'TOR840' THEN 16 ELSE NULL END "
-                "WHERE IDCOMPROBANTE = '000100000245X' AND IDARTICULO IN ('TOR840', 'TUE8')"));
+            RestauraLaTres();
         }
+    }
+}
+
+// Another program, which took the write lock first, commits while the window
+// waits for it to delete or finalize the requisition it loaded (two
+// connections interleaved at the lock). What it committed is seen, since
+// every condition the action depends on is read once the window holds the
+// lock: a requisition finalized meanwhile is not deleted and keeps what its
+// line prepared (before, the delete read FINALIZADA before it waited, and
+// gave back OT 245's 16 screws); one deleted, or finalized, meanwhile is not
+// finalized again; one whose lines were accepted meanwhile is finalized, not
+// deleted.
+TEST_F(SolicitudCompleta, LoQueOtroConfirmaMientrasLaVentanaEsperaElBloqueoSeVe) {
+    const char* finalizada = "UPDATE BRISOMAR SET FINALIZADA = 1 WHERE NROSOLICITUD = '000100000003X'";
+    const char* aceptada = "UPDATE BRISOMARDET SET ESTADO = 0 WHERE NROSOLICITUD = '000100000003X'";
+    struct Caso {
+        const char* nombre;
+        bool finaliza;        // the window's action: Finalizar, or BORRAR
+        const char* otro;     // what the other program commits meanwhile
+        const char* mensaje;  // the window's refusal; nullptr: it acts
+    };
+    const Caso casos[] = {
+        {"BORRAR / finalizada", false, finalizada, "NO PUEDE ANULAR UNA SOLICITUD FINALIZADA"},
+        {"BORRAR / reemplazada por otra",
+         false,
+         "DELETE BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; DELETE BRISOMAR WHERE NROSOLICITUD = '000100000003X'; "
+         "INSERT INTO BRISOMAR (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, UNEGOCIO, MODO) "
+         "VALUES ('000100000003X', '20240312 10:21:00', '20240315', 'JUAN', 'pedido de otro', '   1', ''); "
+         "INSERT INTO BRISOMARDET (NROSOLICITUD, IDARTICULO, UNIMED, CANTIDAD, ESTADO, USUARIO, SECUENCIA, TCORIGEN, "
+         "CPTEORIGEN) VALUES ('000100000003X', 'TUE8', 'UN', 7, 1, 'JUAN', 1, 'OT', '000100000245X')",
+         "La solicitud 000100000003X cambió desde que la cargó: vuelva a cargarla desde la lista de pendientes."},
+        {"BORRAR / línea aceptada", false, aceptada,
+         "La solicitud 000100000003X cambió desde que la cargó: vuelva a cargarla desde la lista de pendientes."},
+        {"Finalizar / borrada", true,
+         "DELETE BRISOMARDET WHERE NROSOLICITUD = '000100000003X'; DELETE BRISOMAR WHERE NROSOLICITUD = '000100000003X'",
+         "La solicitud 000100000003X ya no está grabada: se borró desde que la cargó."},
+        {"Finalizar / finalizada", true, finalizada,
+         "La solicitud 000100000003X ya está finalizada: se finalizó desde que la cargó."},
+        {"Finalizar / línea aceptada", true, aceptada, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        FrmBrisomar& w = Abre();
+        CargaLaTres(w);
+        auto envuelta = std::make_unique<ConexionEnvuelta>(gDatos().CambiaConexion(nullptr));
+        ConexionEnvuelta& e = *envuelta;
+        gDatos().CambiaConexion(std::move(envuelta));
+        std::thread confirma;
+        QStringList despues;  // the tables once the other committed
+        e.Antes = [&](const QString& sql) {
+            if (confirma.joinable() || !sql.trimmed().startsWith(QLatin1String("BEGIN TRAN"), Qt::CaseInsensitive)) return;
+            // The other program takes the lock and writes, and commits a
+            // moment later, while the window waits for the lock.
+            KelvaraDatos& otro = base.Datos();
+            otro.EjecutaSQL(QStringLiteral("BEGIN TRANSACTION"));
+            otro.EjecutaSQL(QString::fromLatin1(c.otro));
+            ASSERT_EQ(otro.Conexion().Errors().Count(), 0);
+            confirma = std::thread([&otro] {
+                QThread::msleep(300);
+                otro.EjecutaSQL(QStringLiteral("COMMIT TRANSACTION"));
+            });
+        };
+        respuestas.Olvida();
+        respuestas.Espera(Respuesta::Si);
+        if (c.mensaje) respuestas.Espera(Respuesta::Aceptar);
+        if (c.finaliza) w.CmdFinaliza_Click();
+        else w.Kelvara1_Click(QStringLiteral("BORRAR"));
+        ASSERT_TRUE(confirma.joinable());
+        confirma.join();
+        ASSERT_EQ(respuestas.Cajas().size(), c.mensaje ? 2 : 1);
+        if (c.mensaje) {
+            EXPECT_EQ(respuestas.Cajas()[1].texto, QString::fromUtf8(c.mensaje));
+        }
+        // Only the other's work is stored, and the window's finalize.
+        const long long finalizadas = Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR WHERE FINALIZADA = 1 AND "
+                                                           "NROSOLICITUD = '000100000003X'"));
+        EXPECT_EQ(finalizadas, (c.finaliza && !c.mensaje) || c.otro == finalizada ? 1 : 0);
+        if (c.otro != finalizada && finalizadas == 1)
+            Sql(QStringLiteral("UPDATE BRISOMAR SET FINALIZADA = 0 WHERE NROSOLICITUD = '000100000003X'"));
+        despues = Tablas();
+        Reinicia();
+        RestauraLaTres();
+        Sql(QString::fromLatin1(c.otro));
+        EXPECT_EQ(despues, Tablas());
+        // What the line prepared stays prepared unless the other program
+        // gave it back itself.
+        if (c.otro == finalizada || c.otro == aceptada) {
+            EXPECT_EQ(Preparada("TOR840"), QStringLiteral("16"));
+        }
+        RestauraLaTres();
     }
 }
 

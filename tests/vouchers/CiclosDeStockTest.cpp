@@ -285,15 +285,21 @@ LineaGrilla LineaDeSalida(const Ciclo& c, const Entrada& e, const Saldos& saldos
     return l;
 }
 
-// What a cycle disagrees on: the balances against the rule's, and every
-// serial holding its piece or nothing.
-QString Diferencias(const Saldos& esperados, const Saldos& leidos, const QMap<QString, double>& piezas) {
+// Each balance read that is not the rule's, read and expected.
+QStringList SaldosDistintos(const Saldos& esperados, const Saldos& leidos) {
     QStringList d;
     QStringList claves = esperados.keys() + leidos.keys();
     claves.removeDuplicates();
     for (const QString& k : claves)
         if (std::abs(esperados.value(k) - leidos.value(k)) > 0.00005)
             d << QStringLiteral("[%1] %2 y no %3").arg(k, N(leidos.value(k)), N(esperados.value(k)));
+    return d;
+}
+
+// What a cycle disagrees on: the balances against the rule's, and every
+// serial holding its piece or nothing.
+QString Diferencias(const Saldos& esperados, const Saldos& leidos, const QMap<QString, double>& piezas) {
+    QStringList d = SaldosDistintos(esperados, leidos);
     for (auto it = leidos.cbegin(); it != leidos.cend(); ++it) {
         const QString serie = it.key().section('|', 2);
         if (!serie.isEmpty() && std::abs(it.value() - piezas.value(serie.toUpper(), 0)) > 0.00005)
@@ -670,13 +676,7 @@ TEST_F(CiclosDeStock, UnaSerieSaleComoLoQueTieneComoHayaEntrado) {
         for (int i = 0; i < r.series.size(); ++i) esperados[Clave("0001", "", r.series[i])] = r.base[i];
         if (r.resto > 0) esperados[Clave("0001", "", "")] = r.resto;
         const auto revisa = [&](const QString& cuando) {
-            const Saldos leidos = Leidos(v.art.codigo);
-            QStringList d;
-            QStringList claves = esperados.keys() + leidos.keys();
-            claves.removeDuplicates();
-            for (const QString& k : claves)
-                if (std::abs(esperados.value(k) - leidos.value(k)) > 0.00005)
-                    d << QStringLiteral("[%1] %2 y no %3").arg(k, N(leidos.value(k)), N(esperados.value(k)));
+            const QStringList d = SaldosDistintos(esperados, Leidos(v.art.codigo));
             if (!d.isEmpty()) paso << cuando + ": " + d.join("; ");
         };
         if (!Postea1(r.linea, Parametros("IR", id()))) {

@@ -293,56 +293,7 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
             [&] { TxtFields[4]->SetFocus(); },
         }, regla);
     } else if (es("BORRAR")) {
-        if (Enlaces.RehusaBorrar && Enlaces.RehusaBorrar(*this)) {
-            emit Cambiado();
-            return;
-        }
-        bool confirmada = false;
-        CorrePasos({
-            [&] {
-                fin = MsgBox(QStringLiteral("Confirma la baja de este registro?"),
-                             Estilo::SiNo | Estilo::Exclamacion | Estilo::SegundoBoton,
-                             QStringLiteral("Atención!")) != Respuesta::Si;
-            },
-            [&] {
-                // The whole-form validation knows it is a deletion: the
-                // checks of lines about to be stored do not apply.
-                if (!fin) Grabando = confirmada = ModoBaja = true;
-            },
-            [&] {
-                if (!fin) fin = !Datosvalidos();
-            },
-            [&] {
-                if (fin) return;
-                ModoAlta = false;
-                ModoBaja = true;
-                ModoModificacion = false;
-            },
-            [&] {
-                if (!fin) ActualizarDatos();
-            },
-            [&] {
-                if (!fin) fin = HayError();
-            },
-            [&] {
-                if (!fin) Inicializa();
-            },
-            [&] {
-                if (!fin) AbrirRecordset(TablaActiva);
-            },
-            // The window was cleared for a new requisition: the keyboard goes
-            // where one starts, as after NUEVO, never to a control of the
-            // requisition just deleted.
-            [&] {
-                if (!fin) TxtFields[4]->SetFocus();
-            },
-        }, regla);
-        // A confirmed deletion ends here whatever its outcome: a later GRABAR
-        // saves (never deletes) and typed articles are checked again.
-        if (confirmada) {
-            ModoBaja = false;
-            Grabando = false;
-        }
+        Borra();
     } else if (es("GRABAR")) {
         bool salta = false;
         CorrePasos({
@@ -420,6 +371,57 @@ void FrmBrisomar::Kelvara1_Click(const QString& palabraClave) {
         }, regla);
     }
     emit Cambiado();
+}
+
+void FrmBrisomar::Borra() {
+    if (Enlaces.RehusaBorrar && Enlaces.RehusaBorrar(*this)) return;
+    const Reporte regla = ReglaOmiteCinco(QStringLiteral("Kelvara1_click"));
+    bool fin = false, confirmada = false;
+    CorrePasos({
+        [&] {
+            fin = MsgBox(QStringLiteral("Confirma la baja de este registro?"),
+                         Estilo::SiNo | Estilo::Exclamacion | Estilo::SegundoBoton,
+                         QStringLiteral("Atención!")) != Respuesta::Si;
+        },
+        [&] {
+            // The whole-form validation knows it is a deletion: the
+            // checks of lines about to be stored do not apply.
+            if (!fin) Grabando = confirmada = ModoBaja = true;
+        },
+        [&] {
+            if (!fin) fin = !Datosvalidos();
+        },
+        [&] {
+            if (fin) return;
+            ModoAlta = false;
+            ModoBaja = true;
+            ModoModificacion = false;
+        },
+        [&] {
+            if (!fin) ActualizarDatos();
+        },
+        [&] {
+            if (!fin) fin = HayError();
+        },
+        [&] {
+            if (!fin) Inicializa();
+        },
+        [&] {
+            if (!fin) AbrirRecordset(TablaActiva);
+        },
+        // The window was cleared for a new requisition: the keyboard goes
+        // where one starts, as after NUEVO, never to a control of the
+        // requisition just deleted.
+        [&] {
+            if (!fin) TxtFields[4]->SetFocus();
+        },
+    }, regla);
+    // A confirmed deletion ends here whatever its outcome: a later GRABAR
+    // saves (never deletes) and typed articles are checked again.
+    if (confirmada) {
+        ModoBaja = false;
+        Grabando = false;
+    }
 }
 
 void FrmBrisomar::Form_KeyDown(int& codigo, int /*mayusculas*/) { Kelvara1.ProcesaTecla(codigo); }

@@ -279,6 +279,10 @@ public:
     // go on, that is when nothing is unsaved or the clerk answered Sí to the
     // question CANCELAR asks (No is the default).
     bool AbandonaTrabajo();
+    // BORRAR: refused first when the window holds no loaded requisition to
+    // delete, else confirmed, checked and deleted (the toolbar's caller
+    // tells the window changed).
+    void Borra();
 
     // ---- Routines of the window's template that no control calls ----
     void ActivaBotonConsulta();

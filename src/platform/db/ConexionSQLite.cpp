@@ -46,6 +46,29 @@ const char* const ConexionSQLite::kModoDiario = "PRAGMA journal_mode=DELETE";
 
 // ---- connection ------------------------------------------------------------
 
+namespace {
+// Why a file the process's size limit keeps from being opened cannot be
+// opened, and what beside it must be kept: the first read plays back what a
+// save left unfinished, which writes into the file.
+QString AbiertaBajoElLimite(const QString& archivo) {
+    const QString diario = archivo + QStringLiteral("-journal"), registro = archivo + QStringLiteral("-wal");
+    // a file in WAL mode, whose switch to the journal writes its log into
+    // it: the log holds the latest saves
+    if (!QFileInfo(diario).isFile() && QFileInfo(registro).isFile() && QFileInfo(registro).size() > 0)
+        return BaseEmbebida::Archivo::PorLimiteDeTamano() +
+               QStringLiteral(" La base de datos está en modo WAL: lo último que se grabó en ella está en su "
+                              "registro, '%1', que es parte de ella: no lo borre ni lo mueva. El primer programa que "
+                              "la abra sin ese límite lo pasará a la base.")
+                   .arg(registro);
+    if (!QFileInfo(diario).isFile()) return BaseEmbebida::Archivo::PorLimiteDeTamano();
+    return QStringLiteral("junto a ella está su diario, '%1', de una grabación que no terminó, y devolverla a como "
+                          "estaba antes de esa grabación es escribir en ella: %2 El diario es el camino de vuelta y "
+                          "parte de la base: no lo borre ni lo mueva. El primer programa que la abra sin ese límite la "
+                          "devolverá a como estaba.")
+        .arg(diario, BaseEmbebida::Archivo::PorLimiteDeTamano());
+}
+}  // namespace
+
 std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QString* error, bool crear, int esperaSegundos) {
     auto falla = [&](const QString& por) {
         if (error) *error = QStringLiteral("No se pudo abrir la base de datos '%1': %2").arg(archivo, por);
@@ -136,21 +159,7 @@ std::unique_ptr<ConexionSQLite> ConexionSQLite::Abre(const QString& archivo, QSt
         if ((primario == SQLITE_FULL || (codigo == SQLITE_IOERR_WRITE && sistema == 0) ||
              (primario == SQLITE_IOERR && sistema == EFBIG)) &&
             BaseEmbebida::Archivo::PorElLimite(sistema, archivo)) {
-            const QString diario = archivo + QStringLiteral("-journal"), registro = archivo + QStringLiteral("-wal");
-            // a file in WAL mode, whose switch to the journal writes its log
-            // into it: the log holds the latest saves
-            if (!QFileInfo(diario).isFile() && QFileInfo(registro).isFile() && QFileInfo(registro).size() > 0)
-                return falla(BaseEmbebida::Archivo::PorLimiteDeTamano() +
-                             QStringLiteral(" La base de datos está en modo WAL: lo último que se grabó en ella está en "
-                                            "su registro, '%1', que es parte de ella: no lo borre ni lo mueva. El primer "
-                                            "programa que la abra sin ese límite lo pasará a la base.")
-                                 .arg(registro));
-            if (!QFileInfo(diario).isFile()) return falla(BaseEmbebida::Archivo::PorLimiteDeTamano());
-            return falla(QStringLiteral("junto a ella está su diario, '%1', de una grabación que no terminó, y "
-                                        "devolverla a como estaba antes de esa grabación es escribir en ella: %2 El "
-                                        "diario es el camino de vuelta y parte de la base: no lo borre ni lo mueva. El "
-                                        "primer programa que la abra sin ese límite la devolverá a como estaba.")
-                             .arg(diario, BaseEmbebida::Archivo::PorLimiteDeTamano()));
+            return falla(AbiertaBajoElLimite(archivo));
         }
         if (primario == SQLITE_CANTOPEN && soloLectura)
             return falla(QStringLiteral("es de solo lectura y está en modo WAL, pero su archivo de memoria compartida "

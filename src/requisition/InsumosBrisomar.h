@@ -4,7 +4,8 @@
 // they are read and walked, and the transaction's own undo. The save raises
 // the inputs' prepared quantities (GrabaBrisomar.cpp); the delete gives back
 // what its pending lines raised (BorraBrisomar.cpp). For those two files,
-// and the save's last gate (RevisaLineasBrisomar.cpp), only.
+// the save's last gate (RevisaLineasBrisomar.cpp) and the unit rule's
+// reads for a line's cells (ValidaBrisomar.cpp), only.
 #include "platform/Valor.h"
 #include "platform/db/LiteralSQL.h"
 #include <QHash>

@@ -1,4 +1,5 @@
 #include "ReglasLineaBrisomar.h"
+#include "InsumosBrisomar.h"
 #include "ValidaBrisomar.h"
 #include "platform/KelvaraFunciones.h"
 #include "platform/Valor.h"
@@ -52,4 +53,14 @@ JuicioStock JuzgaStock(double cantidad, const QString& unidad, const QString& ba
         enBase = *convertida;
     }
     return enBase > disponible ? JuicioStock::NoAlcanza : JuicioStock::Alcanza;
+}
+
+bool EsUnidadDeLinea(const QString& unidad, const QString& base, const QString& compra,
+                     const std::function<bool()>& equivalente, const GrabacionBrisomar::InsumosArticulo* insumos) {
+    if (unidad == base || unidad == compra || equivalente()) return true;
+    // a work order's input comes in the order's unit
+    if (insumos)
+        for (const GrabacionBrisomar::Insumo& i : *insumos)
+            if (GrabacionBrisomar::ClaveArticulo(i.unidad) == unidad) return true;
+    return false;
 }

@@ -11,6 +11,9 @@
 #include <optional>
 
 class Valor;
+namespace GrabacionBrisomar {
+struct InsumosArticulo;
+}
 
 // The store-room switch: the configuration value of ValidaCantidadPañol is
 // "SI", letter case aside and blanks counted, as every configuration flag
@@ -52,3 +55,13 @@ void ComprobantesDeOrigen(const QString& tipo, const QStringList& numeros,
 enum class JuicioStock { Alcanza, NoAlcanza, SinEquivalencia };
 JuicioStock JuzgaStock(double cantidad, const QString& unidad, const QString& base, double stock, double reserva,
                        double pedida, const std::function<std::optional<double>(double)>& aBase);
+
+// The units a line of an article may stand in: the article's base unit,
+// its purchase unit, a unit an equivalence of the article ties to the base
+// (`equivalente`, asked only when the others fail), or a unit one of its
+// origin order's inputs of the article is in (`insumos`; none for a line
+// without an origin, or when the order lists no input of it). `unidad`,
+// `base` and `compra` are keys (ClaveArticulo), so that units are compared
+// as the database compares codes.
+bool EsUnidadDeLinea(const QString& unidad, const QString& base, const QString& compra,
+                     const std::function<bool()>& equivalente, const GrabacionBrisomar::InsumosArticulo* insumos);

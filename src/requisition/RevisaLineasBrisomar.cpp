@@ -506,17 +506,14 @@ bool RevisaArticulo(Revision& rv, const Grilla& g, const LineaRevisada& l, const
                                       QStringLiteral(": vuelva a ingresar el código del artículo para completarla."));
         return false;
     }
-    // The unit: the article's own, one it converts to, or the one its
-    // origin order asks it in (a work order's input comes in the
-    // order's unit).
-    // A unit written as the base unit needs no key to be known.
+    // The unit, by the rule its cell applies (EsUnidadDeLinea). A unit
+    // written as the base unit needs no key to be known.
     const bool comoBase = unidad == a.base;
     if (!comoBase) Claves(a);
     const QString ku = comoBase ? QString() : Clave(unidad);
-    bool unidadValida = comoBase || ku == a.claveBase || ku == a.claveCompra || a.equivalentes.contains(ku);
-    if (!unidadValida && !tc.isEmpty() && !cpte.isEmpty())
-        if (const InsumosArticulo* insumos = rv.ordenes.De(tc, cpte, codigo))
-            for (const Insumo& i : *insumos) unidadValida = unidadValida || Clave(i.unidad) == ku;
+    const bool unidadValida =
+        comoBase || EsUnidadDeLinea(ku, a.claveBase, a.claveCompra, [&] { return a.equivalentes.contains(ku); },
+                                    tc.isEmpty() || cpte.isEmpty() ? nullptr : rv.ordenes.De(tc, cpte, codigo));
     if (!unidadValida) {
         rv.Rehusa(r, ColArticulo, Linea(g, r) + QStringLiteral(" está en %1, que no es una unidad del artículo: ni la "
                                                                "suya (%2) ni una que tenga equivalencia con ella. Borre "

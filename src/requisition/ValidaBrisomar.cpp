@@ -1,5 +1,6 @@
 #include "ValidaBrisomar.h"
 #include "FrmBrisomar.h"
+#include "InsumosBrisomar.h"
 #include "ReglasLineaBrisomar.h"
 #include "lookup/BuscaArticulo.h"
 #include "numbering/ModStock.h"
@@ -38,6 +39,21 @@ QString Celda(FrmBrisomar& v, int col) { return v.MSFlexGrid2.TextMatrix(v.MSFle
 
 // The text of an article row's column, a null read as empty, trimmed.
 QString Campo(const Recordset& rs, int columna) { return Recorta(rs.Fields(columna).Texto()); }
+
+// Whether the line in row `fila` of article `articulo`, whose base and
+// purchase units are `base` and `compra`, may stand in `unidad`, by the
+// rule the save judges it with (EsUnidadDeLinea): its equivalences, and the
+// inputs of the order its origin cells name, are read for it.
+bool EsUnidadDeLaFila(const Grilla& g, int fila, const QString& articulo, const QString& base, const QString& compra,
+                      const QString& unidad) {
+    using GrabacionBrisomar::ClaveArticulo;
+    const QString tc = Recorta(g.TextMatrix(fila, cTcOrigen)), cpte = Recorta(g.TextMatrix(fila, cCpteOrigen));
+    GrabacionBrisomar::InsumosDeOrdenes ordenes;
+    return EsUnidadDeLinea(
+        ClaveArticulo(Recorta(unidad)), ClaveArticulo(base), ClaveArticulo(compra),
+        [&] { return EsUnidadDelArticulo(articulo, unidad); },
+        tc.isEmpty() || cpte.isEmpty() ? nullptr : ordenes.De(tc, cpte, Recorta(articulo)));
+}
 
 // The columns of an article's row the validation reads, by ordinal (-1 for
 // one the row lacks: reading it raises as reading it by name does).
@@ -367,7 +383,7 @@ std::optional<QString> Validacion::Articulo(const QString& valor) {
         // there as if typed; refused, the line stays as it was.
         const bool mismoArticulo =
             Recorta(g.TextMatrix(fila, cArticulo)).compare(Recorta(codigo), Qt::CaseInsensitive) == 0;
-        if (mismoArticulo || EsUnidadDelArticulo(codigo, actual))
+        if (mismoArticulo || EsUnidadDeLaFila(g, fila, codigo, base, Campo(rs, col.compra), actual))
             unidad = actual;
         else if (auto rechazo = CompruebaCantidad(LeeCantidad(cantidad), figuras, codigo, unidad))
             return rechazo;
@@ -398,8 +414,18 @@ std::optional<QString> Validacion::Unidad(const QString& valor) {
     if (Recorta(articulo) == QLatin1String("*")) return {};
     if (!gDatos().ExisteCodigo(QStringLiteral("V_TA_UNIDAD"), valor, QStringLiteral("IDUNIDAD")))
         return QStringLiteral("La Unidad informada no existe!!!");
-    if (Recorta(UnidadArticulo(articulo)).isEmpty())
-        return QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base");
+    const QString base = Recorta(UnidadArticulo(articulo));
+    if (base.isEmpty()) return QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base");
+    const QString compra = Recorta(gFunciones()
+                                       .ValorNoNulo(gDatos().DescripcionCodigo(QStringLiteral("V_MA_ARTICULOS"),
+                                                                               Recorta(articulo),
+                                                                               QStringLiteral("UD_CPRA"),
+                                                                               QStringLiteral("IDARTICULO")))
+                                       .Texto());
+    if (!EsUnidadDeLaFila(v_.MSFlexGrid2, v_.MSFlexGrid2.Row(), articulo, base, compra, valor))
+        return QStringLiteral("La unidad %1 no es una unidad del artículo: ni la suya (%2) ni una que tenga "
+                              "equivalencia con ella.")
+            .arg(Recorta(valor), base);
     return {};
 }
 

@@ -288,6 +288,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, S("Arandela plana 10 mm")}, {3, S("UN")}, {4, S("24")}}},
         CasoValida{"ArticuloOtroUnidadAjenaSinStock", {}, 0, S("ARA10"), EnUnidadAjena(S("900")), true, kSinStock,
                    {{0, S("TOR840")}, {3, S("PAR")}, {4, S("900")}}},
+        // Another article whose input in the line's origin order is in the
+        // line's unit keeps it: the save takes a line in that unit.
+        CasoValida{"ArticuloOtroUnidadDeSuInsumo", {}, 0, S("ARA10"),
+                   [](LineasTest& t) {
+                       EnKilos(t);
+                       auto& v = static_cast<LineasValidaTest&>(t);
+                       v.Llena({{12, S("OT")}, {13, S("000100000245X")}});
+                       v.Ejecuta(S("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SECUENCIA, "
+                                   "IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, CANTIDADPREPARADA) VALUES ('OT', "
+                                   "'000100000245X', 0, 9, 'ARA10', 'Arandela plana 10 mm', 'KG', 30, 0)"));
+                   },
+                   false, {}, {{1, S("Arandela plana 10 mm")}, {3, S("KG")}, {4, S("24")}}},
         CasoValida{"ArticuloSinDepositoDefault", {}, 0, S("TUE8"),
                    [](LineasTest& t) { static_cast<LineasValidaTest&>(t).Configura(S("DepositoDefault"), QString()); },
                    false, {}, {{14, S("2100")}, {15, S("0")}}},

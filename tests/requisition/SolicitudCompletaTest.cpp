@@ -2,14 +2,10 @@
 // pending list, save and loaders), driven as a clerk drives it: a stored
 // requisition brought in from the pending list and deleted, lines typed by
 // barcode and saved, refused loaded lines kept out of a save.
-#include "EntornoSolicitud.h"
+#include "VentanaEnlazada.h"
 #include "lookup/FrmConsComprobantes.h"
 #include "platform/Respondedor.h"
-#include "requisition/CargaLineasBrisomar.h"
 #include "requisition/FrmFiltrosCarga.h"
-#include "requisition/GrabaBrisomar.h"
-#include "requisition/LineasBrisomar.h"
-#include "requisition/PendientesBrisomar.h"
 #include "startup/Dll_Display.h"
 #include "startup/Rutinas.h"
 #include "platform/db/ConexionEnvuelta.h"
@@ -21,29 +17,11 @@ namespace {
 using Col = LineasBrisomar::Columna;
 const QString kOT245 = QStringLiteral("000100000245X");
 
-class SolicitudCompleta : public EntornoSolicitud {
+class SolicitudCompleta : public VentanaEnlazada {
 protected:
-    void SetUp() override {
-        EntornoSolicitud::SetUp();
-        EstableceCartel(&cartel);
-    }
-    void TearDown() override {
-        EstableceCartel(nullptr);
-        EntornoSolicitud::TearDown();
-    }
-    // The window with every module plugged in, in the program's order.
-    FrmBrisomar& Abre() {
-        FrmBrisomar& w = Carga();
-        EnlazaLineas(w);
-        EnlazaPendientes(w, nullptr);
-        EnlazaGrabacion(w);
-        EnlazaCargaLineas(w);
-        return w;
-    }
     long long Renglones(const char* nro) {
         return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMARDET WHERE NROSOLICITUD = '%1'").arg(QString::fromLatin1(nro)));
     }
-    long long Solicitudes() { return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR")); }
     QString Preparada(const char* articulo) {
         Recordset rs;
         base.Datos().AbreRecordset(QStringLiteral("SELECT CANTIDADPREPARADA FROM V_MV_CPTEINSUMOS WHERE TC = 'OT' AND "
@@ -106,8 +84,6 @@ protected:
             "UPDATE V_MV_CPTEINSUMOS SET CANTIDADPREPARADA = CASE IDARTICULO WHEN 'TOR840' THEN 16 ELSE NULL END "
             "WHERE IDCOMPROBANTE = '000100000245X' AND IDARTICULO IN ('TOR840', 'TUE8')"));
     }
-
-    CartelMudo cartel;
 };
 
 // The pending list puts the stored load date with its time into FECHA; the
@@ -878,8 +854,9 @@ TEST_F(SolicitudCompleta, LaGrabacionRehusaLoQueLaCeldaRehusaSeaCualSeaElOrigenD
                         if (via == Via::Tecleada || libre) {
                             ASSERT_TRUE(w.IngresaEnLinea(1, Col::Articulo, libre ? QStringLiteral("*")
                                                                                  : QStringLiteral("DIS115")));
-                            if (libre)
+                            if (libre) {
                                 ASSERT_TRUE(w.IngresaEnLinea(1, Col::Descripcion, QStringLiteral("Grasa")));
+                            }
                             ASSERT_TRUE(w.IngresaEnLinea(1, Col::TcOrigen, QStringLiteral("OT")));
                             ASSERT_TRUE(w.IngresaEnLinea(1, Col::CpteOrigen, kOT246));
                         } else if (via == Via::OrdenDeTrabajo) {
@@ -894,7 +871,9 @@ TEST_F(SolicitudCompleta, LaGrabacionRehusaLoQueLaCeldaRehusaSeaCualSeaElOrigenD
                         if (rehusa) respuestas.Espera(Respuesta::Aceptar);
                         EXPECT_EQ(!w.IngresaEnLinea(1, Col::Cantidad, QString::number(cantidad)), rehusa);
                         ASSERT_EQ(respuestas.Cajas().size(), rehusa ? 1 : 0);
-                        if (rehusa) EXPECT_EQ(respuestas.Cajas()[0].texto, sinStock);
+                        if (rehusa) {
+                            EXPECT_EQ(respuestas.Cajas()[0].texto, sinStock);
+                        }
                         respuestas.Olvida();
                         // Refused, the text is dropped when the cell is left;
                         // the line is then left standing with it all the same.

@@ -1,40 +1,14 @@
 // A requisition line's unit, judged in its cell and at the save, in the
 // window wired as the program wires it, driven as a clerk drives it.
-#include "EntornoSolicitud.h"
+#include "VentanaEnlazada.h"
 #include "platform/Respondedor.h"
-#include "requisition/CargaLineasBrisomar.h"
-#include "requisition/GrabaBrisomar.h"
-#include "requisition/LineasBrisomar.h"
-#include "requisition/PendientesBrisomar.h"
 #include "startup/Dll_Display.h"
 
 namespace {
 
 using Col = LineasBrisomar::Columna;
 
-class UnidadDeLinea : public EntornoSolicitud {
-protected:
-    void SetUp() override {
-        EntornoSolicitud::SetUp();
-        EstableceCartel(&cartel);
-    }
-    void TearDown() override {
-        EstableceCartel(nullptr);
-        EntornoSolicitud::TearDown();
-    }
-    // The window with every module plugged in, in the program's order.
-    FrmBrisomar& Abre() {
-        FrmBrisomar& w = Carga();
-        EnlazaLineas(w);
-        EnlazaPendientes(w, nullptr);
-        EnlazaGrabacion(w);
-        EnlazaCargaLineas(w);
-        return w;
-    }
-    long long Solicitudes() { return Cuenta(QStringLiteral("SELECT count(*) FROM BRISOMAR")); }
-
-    CartelMudo cartel;
-};
+using UnidadDeLinea = VentanaEnlazada;
 
 // The unit a line stands in is judged by the same rule in its cell and at
 // the save, for a line typed with or without an origin and one loaded from
